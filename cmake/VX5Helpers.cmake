@@ -1,0 +1,62 @@
+# Shared build rules: warnings, sanitizers and the glob-based library and test helpers.
+
+set(VX5_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+if(VX5_WERROR)
+  list(APPEND VX5_WARNINGS -Werror)
+endif()
+
+if(VX5_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Apply our warning set to a target of our own code.
+function(vx5_warnings target)
+  target_compile_options(${target} PRIVATE ${VX5_WARNINGS})
+endfunction()
+
+# vx5_library(NAME name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library whose headers are reached as <folder/Unit.h> from the repository root.
+# A folder that has no sources yet gives an interface library with the same links.
+function(vx5_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${A_NAME} STATIC ${A_SOURCES})
+    target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+    vx5_warnings(${A_NAME})
+  else()
+    add_library(${A_NAME} INTERFACE)
+    target_include_directories(${A_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${A_NAME} INTERFACE ${A_PUBLIC_LIBS} ${A_PRIVATE_LIBS})
+  endif()
+endfunction()
+
+# vx5_test_folder(FOLDER dir LIBS ... [MAIN gui|widgets])
+# Every test_*.cpp in the folder becomes one GoogleTest executable and one CTest entry.
+# Helper sources (*.cpp not named test_*) of the folder are linked into each of them.
+function(vx5_test_folder)
+  cmake_parse_arguments(A "" "FOLDER;MAIN" "LIBS" ${ARGN})
+  if(NOT A_MAIN)
+    set(A_MAIN gui)
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${A_FOLDER}/test_*.cpp)
+  file(GLOB all CONFIGURE_DEPENDS ${A_FOLDER}/*.cpp)
+  set(helpers ${all})
+  if(tests)
+    list(REMOVE_ITEM helpers ${tests})
+  endif()
+  get_filename_component(folderName ${A_FOLDER} NAME)
+  foreach(src IN LISTS tests)
+    get_filename_component(base ${src} NAME_WE)
+    set(target ${folderName}_${base})
+    add_executable(${target} ${src} ${helpers})
+    target_link_libraries(${target} PRIVATE ${A_LIBS} vx5_test_main_${A_MAIN} GTest::gtest GTest::gmock)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    vx5_warnings(${target})
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VX5_SOURCE_DIR=${PROJECT_SOURCE_DIR};VX5_BINARY_DIR=${PROJECT_BINARY_DIR}"
+      TIMEOUT 600)
+  endforeach()
+endfunction()
