@@ -1,14 +1,21 @@
 #pragma once
-// The numbered message table of the current language (messages 0..379), the fixed strings
-// that are never translated, and the one-byte result codes with their messages.
+// The numbered message table of the current language (messages 0..380), the fixed strings
+// that are never translated, the one-byte result codes with their messages, and the filling
+// of the messages that are format strings.
 
 #include <QString>
 
 #include <cstdint>
+#include <span>
+#include <variant>
 
-constexpr int MessageCount = 380;
+constexpr int MessageCount = 381;
 
-// Message n of the current language; "" for a number outside 0..379.
+// Message of result code 13: a spot would pass 65535 frames.
+constexpr int MsgFrameLimitReached = 380;
+
+// Message n of the current language; "" for a number outside 0..380.
+// Until a language is loaded every message is empty except the identity lines 0 and 1.
 const QString &Msg(int n);
 // Weekday name, 0 = Monday .. 6 = Sunday (messages 48..54).
 const QString &WeekdayName(int day);
@@ -51,7 +58,52 @@ enum eErrorCode : uint8_t {
     ecFileLength = 20,
 };
 
-// Message number of a result code.
+// Message number of a result code; codes that are never produced give 285 "unknown error".
 int ErrorMessageNumber(uint8_t code);
 // The code's message in the current language.
 QString ErrorText(uint8_t code);
+
+// One argument of a format string: a whole number, a real number or a text.
+class TFormatArg
+{
+public:
+    TFormatArg(int v) : m_value(static_cast<qint64>(v)) {}
+    TFormatArg(unsigned v) : m_value(static_cast<qint64>(v)) {}
+    TFormatArg(long v) : m_value(static_cast<qint64>(v)) {}
+    TFormatArg(long long v) : m_value(static_cast<qint64>(v)) {}
+    TFormatArg(unsigned long v) : m_value(static_cast<qint64>(v)) {}
+    TFormatArg(unsigned long long v) : m_value(static_cast<qint64>(v)) {}
+    TFormatArg(double v) : m_value(v) {}
+    TFormatArg(const QString &v) : m_value(v) {}
+    TFormatArg(const char *v) : m_value(QString::fromUtf8(v)) {}
+
+    const std::variant<qint64, double, QString> &value() const { return m_value; }
+
+private:
+    std::variant<qint64, double, QString> m_value;
+};
+
+// Fills a format string as printf does: %d %i %u %x %X %s %f %c and %%, with the flags
+// '-', '0', '+' and ' ', a width and a precision (%.2d gives at least two digits, %.3s at
+// most three characters). Arguments are taken in order and converted to what the
+// directive asks. A directive without an argument, or one that is not understood, is kept
+// as it stands, so a faulty translation shows instead of failing.
+QString FormatText(const QString &format, std::span<const TFormatArg> args);
+
+template <typename... Args>
+QString FormatText(const QString &format, const Args &...args)
+{
+    if constexpr (sizeof...(Args) == 0) {
+        return FormatText(format, std::span<const TFormatArg>());
+    } else {
+        const TFormatArg list[] = {TFormatArg(args)...};
+        return FormatText(format, std::span<const TFormatArg>(list));
+    }
+}
+
+// Message n filled with the arguments.
+template <typename... Args>
+QString MsgFormat(int n, const Args &...args)
+{
+    return FormatText(Msg(n), args...);
+}
