@@ -5,6 +5,8 @@
 #include "model/Ustreams.h"
 #include "model/Utsizehelper.h"
 
+#include <QBuffer>
+
 using vx5test::FromHex;
 using vx5test::Hex;
 
@@ -82,6 +84,35 @@ TEST(Streams, OverCapacityKeepsAlignment)
     EXPECT_FALSE(ReadStreamStringBuf(r, text, 2));
     EXPECT_EQ(text, QStringLiteral("ab"));
     EXPECT_EQ(r.Remaining(), 1);
+}
+
+TEST(Streams, DeviceReaderKeepsAlignmentAndStopsAtTheEnd)
+{
+    // Files are read through a device: the same rules hold there.
+    QBuffer file;
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    TBinaryWriter w(&file);
+    WriteStreamString(w, QStringLiteral("abcdef"));
+    w.WriteU8(0x7E);
+    WriteStreamString(w, QStringLiteral("xy"));
+    w.WriteI32(4); // a length whose characters are missing
+    ASSERT_TRUE(w.ok());
+    ASSERT_TRUE(file.seek(0));
+
+    TBinaryReader r(&file);
+    QString text;
+    EXPECT_FALSE(ReadStreamStringBuf(r, text, 3));
+    EXPECT_EQ(text, QStringLiteral("abc"));
+    EXPECT_EQ(r.Position(), 4 + 12); // the rest of the characters was skipped
+
+    TBinaryReader again(&file);
+    EXPECT_EQ(again.ReadU8(), 0x7E);
+    EXPECT_TRUE(ReadStreamStringBuf(again, text));
+    EXPECT_EQ(text, QStringLiteral("xy"));
+    EXPECT_FALSE(ReadStreamStringBuf(again, text));
+    EXPECT_EQ(text, QStringLiteral("xy"));
+    EXPECT_EQ(again.ReadU8(), 0);
+    EXPECT_FALSE(again.ok());
 }
 
 TEST(Streams, CharStringStopsAtZero)
