@@ -1,0 +1,595 @@
+#include "model/Utvx5display.h"
+
+#include "model/Ulngstrings.h"
+#include "model/Utsizehelper.h"
+
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Offsets inside the configuration record.
+constexpr int RecPixelWidth = 0;
+constexpr int RecPixelHeight = 2;
+constexpr int RecBoardType = 4;
+constexpr int RecDisplayType = 5;
+constexpr int RecAddresses = 6;
+constexpr int RecAddressesPerPort = 2 * MaxBoardsPerPort;
+constexpr int RecBoardMap = 646;
+constexpr int RecSchedule = 966;
+constexpr int RecForAllDays = 1134;
+constexpr int RecBrightJ = 1135;
+constexpr int RecBrightP = 1139;
+
+// Default sensor curve, taken when a display node stores seven zeros.
+constexpr std::array<uint8_t, 7> DefaultCurve = {1, 2, 3, 4, 25, 50, 75};
+
+QString BoolText(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool ReadBoolAttr(const QDomElement &e, const QString &name, bool &out)
+{
+    if (!e.hasAttribute(name))
+        return false;
+    const QString text = e.attribute(name);
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        out = true;
+        return true;
+    }
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+// An unsigned decimal attribute not above max.
+bool ReadUIntAttr(const QDomElement &e, const QString &name, uint32_t max, uint32_t &out)
+{
+    if (!e.hasAttribute(name))
+        return false;
+    bool ok = false;
+    const uint v = e.attribute(name).toUInt(&ok, 10);
+    if (!ok || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+bool ReadByteAttr(const QDomElement &e, const QString &name, uint8_t &out)
+{
+    uint32_t v = 0;
+    if (!ReadUIntAttr(e, name, 255, v))
+        return false;
+    out = static_cast<uint8_t>(v);
+    return true;
+}
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return u - u'A' + 10;
+}
+
+bool IsHexAddress(const QString &address)
+{
+    if (address.size() != 4)
+        return false;
+    for (QChar c : address)
+        if (!IsHexDigit(c))
+            return false;
+    return true;
+}
+
+QChar ScheduleLetter(uint8_t value)
+{
+    if (value == BrightnessAutomatic)
+        return QLatin1Char('X');
+    // The text holds 'A'..'K'; anything higher is kept as the highest letter so the node
+    // still reads back.
+    const int v = value > MaxScheduleTextValue ? MaxScheduleTextValue : value;
+    return QChar(u'A' + v);
+}
+
+bool ScheduleValue(QChar c, uint8_t &out)
+{
+    if (c == QLatin1Char('X')) {
+        out = BrightnessAutomatic;
+        return true;
+    }
+    if (c >= QLatin1Char('A') && c.unicode() <= u'A' + MaxScheduleTextValue) {
+        out = static_cast<uint8_t>(c.unicode() - u'A');
+        return true;
+    }
+    return false;
+}
+
+void PutU16BE(QByteArray &a, int pos, uint32_t v)
+{
+    a[pos] = static_cast<char>((v >> 8) & 0xFF);
+    a[pos + 1] = static_cast<char>(v & 0xFF);
+}
+
+uint8_t ByteAt(const QByteArray &a, int pos)
+{
+    return static_cast<uint8_t>(a.at(pos));
+}
+
+QString HexByte(uint8_t v)
+{
+    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TBoard
+
+void TBoard::WriteXml(QXmlStreamWriter &writer) const
+{
+    writer.writeAttribute(QStringLiteral("Adress"), address);
+    writer.writeAttribute(QStringLiteral("Port"), QString::number(port));
+    writer.writeAttribute(QStringLiteral("x"), QString::number(x));
+    writer.writeAttribute(QStringLiteral("y"), QString::number(y));
+}
+
+bool TBoard::ReadXml(const QDomElement &node)
+{
+    const QString adressName = QStringLiteral("Adress");
+    if (!node.hasAttribute(adressName))
+        return false;
+    uint32_t portValue = 0;
+    uint32_t xValue = 0;
+    uint32_t yValue = 0;
+    if (!ReadUIntAttr(node, QStringLiteral("Port"), PortsPerController - 1, portValue)
+        || !ReadUIntAttr(node, QStringLiteral("x"), std::numeric_limits<uint32_t>::max(), xValue)
+        || !ReadUIntAttr(node, QStringLiteral("y"), std::numeric_limits<int32_t>::max(), yValue))
+        return false;
+    address = node.attribute(adressName);
+    port = static_cast<uint8_t>(portValue);
+    x = xValue;
+    y = static_cast<int32_t>(yValue);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// TVX5Display
+
+TVX5Display::TVX5Display() : Name(Msg(167))
+{
+    schedule.fill(MaxScheduleBrightness);
+    SetSize(1, 1);
+}
+
+TVX5Display::TVX5Display(const TVX5Display &other)
+{
+    CopyFrom(other);
+}
+
+TVX5Display &TVX5Display::operator=(const TVX5Display &other)
+{
+    if (this != &other) {
+        previousWidth = 1;
+        previousHeight = 1;
+        previousDisplayType = 255;
+        previousBoardType = BoardTypeNone;
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+void TVX5Display::CopyFrom(const TVX5Display &other)
+{
+    Width = other.Width;
+    Height = other.Height;
+    DisplayType = other.DisplayType;
+    BoardType = other.BoardType;
+    Name = other.Name;
+    IP = other.IP;
+    Port = other.Port;
+    BrightnessForAllDays = other.BrightnessForAllDays;
+    Bright_J1 = other.Bright_J1;
+    Bright_J2 = other.Bright_J2;
+    Bright_J3 = other.Bright_J3;
+    Bright_J4 = other.Bright_J4;
+    Bright_P1 = other.Bright_P1;
+    Bright_P2 = other.Bright_P2;
+    Bright_P3 = other.Bright_P3;
+    Checked = other.Checked;
+    listedForSending = other.listedForSending;
+    Halves = other.Halves;
+    // The grid comes from the copied kind; the source's boards are then laid over it. A
+    // source whose list does not match its size gives what fits.
+    boards.clear();
+    columns = other.columns;
+    rows = other.rows;
+    pixelWidth = other.pixelWidth;
+    pixelHeight = other.pixelHeight;
+    SetSize(Width, Height);
+    if (Width == 0 || Height == 0) {
+        // SetSize kept the grid as it was: take the source's as it stands.
+        boards = other.boards;
+    } else {
+        const size_t n = std::min(boards.size(), other.boards.size());
+        std::copy_n(other.boards.begin(), n, boards.begin());
+    }
+    schedule = other.schedule;
+}
+
+void TVX5Display::SetSize(int width, int height)
+{
+    Width = width;
+    Height = height;
+    if (width == 0 || height == 0)
+        return;
+    const TBoardDimensions &d = BoardDimensions(BoardType);
+    columns = static_cast<uint32_t>(d.boardsAcross * width);
+    rows = d.boardsDown * height;
+    TSizeHelper::PixelSize(width, height, BoardType, Halves, pixelWidth, pixelHeight);
+    boards.assign(static_cast<size_t>(std::max<qint64>(0, BoardCellCount())), TBoard());
+}
+
+void TVX5Display::SetKind(int width, int height, uint8_t displayType, eBoardType moduleType, bool halves)
+{
+    previousWidth = Width;
+    previousHeight = Height;
+    previousDisplayType = DisplayType;
+    previousBoardType = BoardType;
+    DisplayType = displayType;
+    BoardType = moduleType;
+    Halves = halves;
+    SetSize(width, height);
+    SetDefaultAddressing();
+}
+
+void TVX5Display::SetDefaultAddressing()
+{
+    const uint32_t gridColumns = IsDoubleSided() ? 2 * columns : columns;
+    auto boardAt = [&](uint32_t i, int32_t r) -> TBoard * {
+        const qint64 index = static_cast<qint64>(i) + static_cast<qint64>(r) * gridColumns;
+        return index < static_cast<qint64>(boards.size()) ? &boards[static_cast<size_t>(index)] : nullptr;
+    };
+    if (DisplayType == dtRectSingle || DisplayType == dtRectDouble) {
+        for (int32_t r = 0; r < rows; ++r)
+            for (uint32_t i = 0; i < gridColumns; ++i)
+                if (TBoard *b = boardAt(i, r))
+                    b->port = i < columns ? 0 : 4;
+        return;
+    }
+    if (!IsCross())
+        return;
+    const bool large = BoardType == 2 || BoardType == 3;
+    const uint32_t faceColumns = large ? 6 : 3;
+    for (int32_t r = 0; r < rows; ++r) {
+        for (uint32_t i = 0; i < gridColumns; ++i) {
+            TBoard *b = boardAt(i, r);
+            if (!b)
+                continue;
+            const TBoardPosition pos{static_cast<int>(i) + 1, r + 1};
+            const bool cutout = large ? std::find(CrossCutoutsDouble.begin(), CrossCutoutsDouble.end(), pos)
+                                            != CrossCutoutsDouble.end()
+                                      : std::find(CrossCutoutsSingle.begin(), CrossCutoutsSingle.end(), pos)
+                                            != CrossCutoutsSingle.end();
+            if (cutout) {
+                b->address = QStringLiteral("0000");
+                b->port = 7;
+            } else {
+                b->address.clear();
+                b->port = i < faceColumns ? 0 : 4;
+            }
+            b->x = i;
+            b->y = r;
+        }
+    }
+}
+
+bool TVX5Display::AddressesComplete() const
+{
+    if (boards.empty())
+        return false;
+    return std::all_of(boards.begin(), boards.end(), [](const TBoard &b) { return b.address.size() == 4; });
+}
+
+qint64 TVX5Display::BoardCellCount() const
+{
+    const qint64 n = static_cast<qint64>(columns) * rows;
+    return IsDoubleSided() ? 2 * n : n;
+}
+
+void TVX5Display::WriteXml(QXmlStreamWriter &writer) const
+{
+    writer.writeAttribute(QStringLiteral("Name"), Name);
+    writer.writeAttribute(QStringLiteral("IP"), IP);
+    writer.writeAttribute(QStringLiteral("Port"), QString::number(static_cast<uint32_t>(Port)));
+    writer.writeAttribute(QStringLiteral("Width"), QString::number(static_cast<uint32_t>(Width)));
+    writer.writeAttribute(QStringLiteral("Height"), QString::number(static_cast<uint32_t>(Height)));
+    writer.writeAttribute(QStringLiteral("DisplayType"), QString::number(DisplayType));
+    writer.writeAttribute(QStringLiteral("BoardType"), QString::number(BoardType));
+    writer.writeAttribute(QStringLiteral("Checked"), BoolText(Checked));
+    writer.writeAttribute(QStringLiteral("Halves"), BoolText(Halves));
+
+    writer.writeStartElement(QStringLiteral("Boards"));
+    for (size_t k = 0; k < boards.size(); ++k) {
+        writer.writeStartElement(QStringLiteral("BD") + QString::number(k + 1));
+        boards[k].WriteXml(writer);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+
+    writer.writeStartElement(QStringLiteral("Brightness"));
+    writer.writeAttribute(QStringLiteral("BrightnessForAllDays"), BoolText(BrightnessForAllDays));
+    writer.writeAttribute(QStringLiteral("Bright_J1"), QString::number(Bright_J1));
+    writer.writeAttribute(QStringLiteral("Bright_J2"), QString::number(Bright_J2));
+    writer.writeAttribute(QStringLiteral("Bright_J3"), QString::number(Bright_J3));
+    writer.writeAttribute(QStringLiteral("Bright_J4"), QString::number(Bright_J4));
+    writer.writeAttribute(QStringLiteral("Bright_P1"), QString::number(Bright_P1));
+    writer.writeAttribute(QStringLiteral("Bright_P2"), QString::number(Bright_P2));
+    writer.writeAttribute(QStringLiteral("Bright_P3"), QString::number(Bright_P3));
+    QString text;
+    text.reserve(ScheduleSize);
+    for (uint8_t v : schedule)
+        text.append(ScheduleLetter(v));
+    writer.writeCharacters(text);
+    writer.writeEndElement();
+}
+
+bool TVX5Display::ReadXml(const QDomElement &node)
+{
+    // Everything is read into a copy, so a node that fails leaves this display as it was.
+    TVX5Display d(*this);
+
+    uint32_t port = 0, width = 0, height = 0;
+    if (!node.hasAttribute(QStringLiteral("Name")) || !node.hasAttribute(QStringLiteral("IP"))
+        || !ReadUIntAttr(node, QStringLiteral("Port"), 65535, port)
+        || !ReadUIntAttr(node, QStringLiteral("Width"), MaxModulesPerSide, width)
+        || !ReadUIntAttr(node, QStringLiteral("Height"), MaxModulesPerSide, height)
+        || !ReadByteAttr(node, QStringLiteral("DisplayType"), d.DisplayType)
+        || !ReadByteAttr(node, QStringLiteral("BoardType"), d.BoardType)
+        || !ReadBoolAttr(node, QStringLiteral("Checked"), d.Checked)
+        || !ReadBoolAttr(node, QStringLiteral("Halves"), d.Halves))
+        return false;
+    d.Name = node.attribute(QStringLiteral("Name"));
+    d.IP = node.attribute(QStringLiteral("IP"));
+    d.Port = static_cast<int>(port);
+
+    d.boards.clear();
+    const QDomElement boardsNode = node.firstChildElement(QStringLiteral("Boards"));
+    d.SetSize(static_cast<int>(width), static_cast<int>(height));
+    if (boardsNode.isNull())
+        return false;
+    size_t k = 0;
+    for (QDomElement child = boardsNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (k >= d.boards.size())
+            return false;
+        TBoard board;
+        if (!board.ReadXml(child))
+            return false;
+        d.boards[k++] = board;
+    }
+
+    const QDomElement bright = node.firstChildElement(QStringLiteral("Brightness"));
+    if (bright.isNull())
+        return false;
+    const QDomNodeList children = bright.childNodes();
+    for (int i = 0; i < children.size(); ++i)
+        if (!children.at(i).isText())
+            return false;
+    std::array<uint8_t, 7> curve{};
+    if (!ReadBoolAttr(bright, QStringLiteral("BrightnessForAllDays"), d.BrightnessForAllDays))
+        return false;
+    const char *const curveNames[7] = {"Bright_J1", "Bright_J2", "Bright_J3", "Bright_J4",
+                                       "Bright_P1", "Bright_P2", "Bright_P3"};
+    for (size_t i = 0; i < curve.size(); ++i)
+        if (!ReadByteAttr(bright, QString::fromLatin1(curveNames[i]), curve[i]))
+            return false;
+    if (std::all_of(curve.begin(), curve.end(), [](uint8_t v) { return v == 0; }))
+        curve = DefaultCurve;
+    d.Bright_J1 = curve[0];
+    d.Bright_J2 = curve[1];
+    d.Bright_J3 = curve[2];
+    d.Bright_J4 = curve[3];
+    d.Bright_P1 = curve[4];
+    d.Bright_P2 = curve[5];
+    d.Bright_P3 = curve[6];
+
+    const QString text = bright.text();
+    if (text.size() != ScheduleSize)
+        return false;
+    for (int i = 0; i < ScheduleSize; ++i)
+        if (!ScheduleValue(text[i], d.schedule[static_cast<size_t>(i)]))
+            return false;
+
+    d.previousWidth = previousWidth;
+    d.previousHeight = previousHeight;
+    d.previousDisplayType = previousDisplayType;
+    d.previousBoardType = previousBoardType;
+    *this = std::move(d);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Configuration record
+
+int TVX5Display::BoardMapCell(uint32_t x, int32_t y) const
+{
+    if (y < 0 || y >= rows)
+        return -1;
+    qint64 cell;
+    if (x < columns)
+        cell = static_cast<qint64>(x) + static_cast<qint64>(columns) * y;
+    else if (IsDoubleSided() && x < 2 * static_cast<qint64>(columns))
+        cell = static_cast<qint64>(x - columns) + static_cast<qint64>(columns) * (y + static_cast<qint64>(rows));
+    else
+        return -1;
+    if (cell >= MaxBoardCells)
+        return -1;
+    return RecBoardMap + static_cast<int>(cell);
+}
+
+TConfigProblem TVX5Display::CheckConfig() const
+{
+    TConfigProblem problem;
+    if (DisplayType > dtCrossDouble) {
+        problem.message = 185;
+        return problem;
+    }
+    if (boards.empty()) {
+        problem.message = 257;
+        return problem;
+    }
+    if (BoardCellCount() > MaxBoardCells) {
+        problem.message = 256;
+        return problem;
+    }
+    std::array<int, PortsPerController> perPort{};
+    for (const TBoard &b : boards) {
+        if (b.port >= PortsPerController || !IsHexAddress(b.address) || BoardMapCell(b.x, b.y) < 0) {
+            problem.message = 256;
+            return problem;
+        }
+        if (++perPort[b.port] > MaxBoardsPerPort) {
+            problem.message = 188;
+            problem.port = b.port;
+            problem.column = b.x;
+            problem.row = b.y;
+            return problem;
+        }
+    }
+    return problem;
+}
+
+int TVX5Display::BuildConfigImage(QByteArray &image) const
+{
+    const TConfigProblem problem = CheckConfig();
+    if (problem.message != 0) {
+        image.clear();
+        return problem.message;
+    }
+    image.fill(0, ConfigImageSize);
+    PutU16BE(image, RecPixelWidth, static_cast<uint32_t>(pixelWidth) & 0xFFFF);
+    PutU16BE(image, RecPixelHeight, static_cast<uint32_t>(pixelHeight) & 0xFFFF);
+    image[RecBoardType] = static_cast<char>(BoardType);
+    image[RecDisplayType] = static_cast<char>(DisplayType);
+
+    std::array<int, PortsPerController> perPort{};
+    for (const TBoard &b : boards) {
+        const int p = b.port;
+        const int entry = RecAddresses + RecAddressesPerPort * p + 2 * perPort[static_cast<size_t>(p)]++;
+        image[entry] = static_cast<char>(HexValue(b.address[0]) * 16 + HexValue(b.address[1]));
+        image[entry + 1] = static_cast<char>(HexValue(b.address[2]) * 16 + HexValue(b.address[3]));
+        image[BoardMapCell(b.x, b.y)] = static_cast<char>(p + 1);
+    }
+
+    // The controller takes fixed levels 0..4 or automatic.
+    for (int k = 0; k < ScheduleSize; ++k) {
+        uint8_t v = schedule[static_cast<size_t>(k)];
+        if (v != BrightnessAutomatic && v > MaxScheduleBrightness)
+            v = MaxScheduleBrightness;
+        image[RecSchedule + k] = static_cast<char>(v);
+    }
+    image[RecForAllDays] = BrightnessForAllDays ? 1 : 0;
+    image[RecBrightJ] = static_cast<char>(Bright_J1);
+    image[RecBrightJ + 1] = static_cast<char>(Bright_J2);
+    image[RecBrightJ + 2] = static_cast<char>(Bright_J3);
+    image[RecBrightJ + 3] = static_cast<char>(Bright_J4);
+    image[RecBrightP] = static_cast<char>(Bright_P1);
+    image[RecBrightP + 1] = static_cast<char>(Bright_P2);
+    image[RecBrightP + 2] = static_cast<char>(Bright_P3);
+    return 0;
+}
+
+bool TVX5Display::ReadConfigRecord(const QByteArray &record)
+{
+    if (record.size() < ConfigRecordSize)
+        return false;
+    const uint32_t pw = ByteAt(record, RecPixelWidth) * 256u + ByteAt(record, RecPixelWidth + 1);
+    const uint32_t ph = ByteAt(record, RecPixelHeight) * 256u + ByteAt(record, RecPixelHeight + 1);
+    const uint8_t boardType = ByteAt(record, RecBoardType);
+    const uint8_t displayType = ByteAt(record, RecDisplayType);
+
+    // Everything is checked before the display changes.
+    if (!IsKnownBoardType(boardType) || displayType > dtCrossDouble || pw == 0 || ph == 0)
+        return false;
+    const TBoardDimensions &dim = BoardDimensions(boardType);
+    const int height = static_cast<int>((ph + static_cast<uint32_t>(dim.heightPx) - 1) / static_cast<uint32_t>(dim.heightPx));
+    const int width = static_cast<int>(pw / static_cast<uint32_t>(dim.widthPx));
+    if (width < 1 || height < 1)
+        return false;
+    const bool doubleSided = displayType == dtRectDouble || displayType == dtCrossDouble;
+    const qint64 gridColumns = static_cast<qint64>(dim.boardsAcross) * width;
+    const qint64 gridRows = static_cast<qint64>(dim.boardsDown) * height;
+    const qint64 cells = gridColumns * gridRows * (doubleSided ? 2 : 1);
+    if (cells > MaxBoardCells)
+        return false;
+    std::array<int, PortsPerController> perPort{};
+    for (int j = 0; j < cells; ++j) {
+        const uint8_t c = ByteAt(record, RecBoardMap + j);
+        if (c < 1 || c > PortsPerController)
+            return false;
+        if (++perPort[c - 1u] > MaxBoardsPerPort)
+            return false;
+    }
+
+    BoardType = boardType;
+    DisplayType = displayType;
+    Halves = ph % BoardHeight != 0;
+    SetSize(width, height);
+
+    auto portOfCell = [&](qint64 j) { return static_cast<uint8_t>(ByteAt(record, RecBoardMap + static_cast<int>(j)) - 1); };
+    const qint64 n = static_cast<qint64>(columns) * rows;
+    if (!doubleSided) {
+        for (int32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < columns; ++c) {
+                TBoard &b = boards[c + static_cast<size_t>(columns) * static_cast<size_t>(r)];
+                b.port = portOfCell(c + static_cast<qint64>(columns) * r);
+                b.x = c;
+                b.y = r;
+            }
+    } else {
+        for (qint64 j = 0; j < 2 * n; ++j) {
+            const bool second = j >= n;
+            const qint64 k = second ? j - n : j;
+            const auto r = static_cast<int32_t>(k / columns);
+            const auto c = static_cast<uint32_t>(k % columns);
+            const size_t index = static_cast<size_t>(r) * 2 * columns + (second ? columns : 0) + c;
+            TBoard &b = boards[index];
+            b.port = portOfCell(j);
+            b.x = second ? columns + c : c;
+            b.y = r;
+        }
+    }
+
+    perPort.fill(0);
+    for (TBoard &b : boards) {
+        const int entry = RecAddresses + RecAddressesPerPort * b.port + 2 * perPort[b.port]++;
+        b.address = HexByte(ByteAt(record, entry)) + HexByte(ByteAt(record, entry + 1));
+    }
+
+    for (int k = 0; k < ScheduleSize; ++k)
+        schedule[static_cast<size_t>(k)] = ByteAt(record, RecSchedule + k);
+    BrightnessForAllDays = ByteAt(record, RecForAllDays) != 0;
+    Bright_J1 = ByteAt(record, RecBrightJ);
+    Bright_J2 = ByteAt(record, RecBrightJ + 1);
+    Bright_J3 = ByteAt(record, RecBrightJ + 2);
+    Bright_J4 = ByteAt(record, RecBrightJ + 3);
+    Bright_P1 = ByteAt(record, RecBrightP);
+    Bright_P2 = ByteAt(record, RecBrightP + 1);
+    Bright_P3 = ByteAt(record, RecBrightP + 2);
+    return true;
+}
