@@ -1,0 +1,713 @@
+#include "platform/Ulevelbitmap.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Red and green of every palette entry (blue is 0 throughout).
+struct TPaletteChannels
+{
+    std::array<int, LevelPaletteSize> red{};
+    std::array<int, LevelPaletteSize> green{};
+    constexpr TPaletteChannels()
+    {
+        for (int i = 0; i < LevelPaletteSize; ++i) {
+            red[static_cast<size_t>(i)] = qRed(LevelPaletteRgb(i));
+            green[static_cast<size_t>(i)] = qGreen(LevelPaletteRgb(i));
+        }
+    }
+};
+constexpr TPaletteChannels kChannels;
+
+// Nearest level of a colour with real channels (halftone averages, text edges); on equal
+// distance the lower level wins.
+uint8_t NearestLevelF(double red, double green, double blue)
+{
+    int level = static_cast<int>(std::ceil(red / 17.0 - 0.5));
+    level = std::clamp(level, 0, 15);
+    const double dr = red - 17.0 * level;
+    const double toRed = dr * dr + green * green + blue * blue;
+    const double dg = green - 255.0;
+    const double toGreen = red * red + dg * dg + blue * blue;
+    return toGreen < toRed ? LevelPaletteTransparent : static_cast<uint8_t>(level);
+}
+
+QRgb RgbOfColor(int32_t color)
+{
+    const auto c = static_cast<uint32_t>(color);
+    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+// One target column (or row) of a stretch: the source index it samples, or the source
+// interval it averages.
+struct TSpan
+{
+    int first = 0;      // first source index covered
+    int count = 0;      // number of source indices covered
+    double headWeight;  // coverage of the first index
+    double tailWeight;  // coverage of the last index (when count > 1)
+};
+
+// A rectangle with a possibly negative extent, as a start, a positive length and a flip.
+struct TAxis
+{
+    int start = 0;
+    int length = 0;
+    bool flipped = false;
+};
+
+TAxis Axis(int from, int to)
+{
+    if (to >= from)
+        return {from, to - from, false};
+    // Negative extent: the pixels from `to` + 1 up to `from`, mirrored.
+    return {to + 1, from - to, true};
+}
+
+// Source index sampled by target index i of n over a source of length m (pixel centres).
+int SampleIndex(int i, int n, int m)
+{
+    return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * m / (2 * static_cast<int64_t>(n)));
+}
+
+std::vector<TSpan> AreaSpans(int n, int m)
+{
+    std::vector<TSpan> spans(static_cast<size_t>(n));
+    const double scale = static_cast<double>(m) / n;
+    for (int i = 0; i < n; ++i) {
+        const double a = i * scale;
+        const double b = (i + 1) * scale;
+        int first = static_cast<int>(std::floor(a));
+        int last = static_cast<int>(std::ceil(b)) - 1;
+        if (last < first)
+            last = first;
+        TSpan &s = spans[static_cast<size_t>(i)];
+        s.first = first;
+        s.count = last - first + 1;
+        if (s.count == 1) {
+            s.headWeight = b - a;
+            s.tailWeight = 0;
+        } else {
+            s.headWeight = (first + 1) - a;
+            s.tailWeight = b - last;
+        }
+    }
+    return spans;
+}
+
+// The lines of a DrawText text: broken at CR LF, at a lone CR and at a lone LF.
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(current);
+            current.clear();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            current.append(c);
+        }
+    }
+    lines.append(current);
+    return lines;
+}
+
+// Mnemonic markers: "&&" shows one "&", a single "&" is left out.
+QString StripPrefix(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('&')) {
+            if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('&')) {
+                out.append(QLatin1Char('&'));
+                ++i;
+            }
+            continue;
+        }
+        out.append(line.at(i));
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Palette -------------------------------------------------------------------------------
+
+QList<QRgb> LevelColorTable()
+{
+    QList<QRgb> table(LevelPaletteSize);
+    for (int i = 0; i < LevelPaletteSize; ++i)
+        table[i] = LevelPaletteRgb(i);
+    return table;
+}
+
+uint8_t NearestLevel(int red, int green, int blue)
+{
+    red = std::clamp(red, 0, 255);
+    int level = (red * 2 + 17) / 34;
+    level = std::clamp(level, 0, 15);
+    const int dr = red - 17 * level;
+    const int toRed = dr * dr + green * green + blue * blue;
+    const int dg = green - 255;
+    const int toGreen = red * red + dg * dg + blue * blue;
+    return toGreen < toRed ? LevelPaletteTransparent : static_cast<uint8_t>(level);
+}
+
+uint8_t NearestLevel(QRgb rgb)
+{
+    return NearestLevel(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+uint8_t LevelOfColor(int32_t color)
+{
+    return NearestLevel(RgbOfColor(color));
+}
+
+int32_t ColorOfLevel(int index)
+{
+    const QRgb rgb = LevelPaletteRgb(index);
+    return static_cast<int32_t>(static_cast<uint32_t>(qRed(rgb)) |
+                                (static_cast<uint32_t>(qGreen(rgb)) << 8) |
+                                (static_cast<uint32_t>(qBlue(rgb)) << 16));
+}
+
+// ---- Basic type ----------------------------------------------------------------------------
+
+TLevelBitmap::TLevelBitmap(int width, int height, uint8_t level)
+{
+    if (SetSize(width, height))
+        Fill(level);
+}
+
+bool TLevelBitmap::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == m_width && height == m_height)
+        return true;
+    if (width == 0 || height == 0) {
+        m_pixels.clear();
+        m_pixels.shrink_to_fit();
+        m_width = width;
+        m_height = height;
+        return true;
+    }
+    std::vector<uint8_t> resized;
+    try {
+        resized.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc &) {
+        m_pixels.clear();
+        m_width = 0;
+        m_height = 0;
+        return false;
+    } catch (const std::length_error &) {
+        m_pixels.clear();
+        m_width = 0;
+        m_height = 0;
+        return false;
+    }
+    const int keepW = std::min(width, m_width);
+    const int keepH = std::min(height, m_height);
+    for (int y = 0; y < keepH; ++y)
+        std::memcpy(resized.data() + static_cast<size_t>(y) * width, ScanLine(y),
+                    static_cast<size_t>(keepW));
+    m_pixels.swap(resized);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void TLevelBitmap::Fill(uint8_t level)
+{
+    std::fill(m_pixels.begin(), m_pixels.end(), level);
+}
+
+uint8_t TLevelBitmap::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0;
+    return ScanLine(y)[x];
+}
+
+void TLevelBitmap::SetPixel(int x, int y, uint8_t level)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    ScanLine(y)[x] = level;
+}
+
+void TLevelBitmap::ReadPixels(uint8_t *pixels) const
+{
+    if (!m_pixels.empty())
+        std::memcpy(pixels, m_pixels.data(), m_pixels.size());
+}
+
+void TLevelBitmap::WritePixels(const uint8_t *pixels)
+{
+    if (!m_pixels.empty())
+        std::memcpy(m_pixels.data(), pixels, m_pixels.size());
+}
+
+void TLevelBitmap::Assign(const TLevelBitmap &other)
+{
+    if (&other == this)
+        return;
+    m_pixels = other.m_pixels;
+    m_width = other.m_width;
+    m_height = other.m_height;
+}
+
+bool TLevelBitmap::SameLevels(const TLevelBitmap &other) const
+{
+    return m_width == other.m_width && m_height == other.m_height && m_pixels == other.m_pixels;
+}
+
+QImage TLevelBitmap::ToImage() const
+{
+    if (IsEmpty())
+        return {};
+    QImage image(m_width, m_height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return {};
+    image.setColorTable(LevelColorTable());
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(image.scanLine(y), ScanLine(y), static_cast<size_t>(m_width));
+    return image;
+}
+
+bool TLevelBitmap::AssignImage(const QImage &image)
+{
+    if (image.isNull() || !SetSize(image.width(), image.height())) {
+        SetSize(0, 0);
+        return false;
+    }
+    // Premultiplied pixels are the colours composed over black.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRgb lastRgb = 0;
+    uint8_t lastLevel = 0;
+    for (int y = 0; y < m_height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uint8_t *out = ScanLine(y);
+        for (int x = 0; x < m_width; ++x) {
+            const QRgb rgb = in[x] & 0xFFFFFFu;
+            if (rgb != lastRgb || (x == 0 && y == 0)) {
+                lastRgb = rgb;
+                lastLevel = NearestLevel(rgb);
+            }
+            out[x] = lastLevel;
+        }
+    }
+    return true;
+}
+
+void TLevelBitmap::MoveTo(int x, int y)
+{
+    m_penX = x;
+    m_penY = y;
+}
+
+// ---- Copies --------------------------------------------------------------------------------
+
+void TLevelBitmap::Copy(int x, int y, int width, int height, const TLevelBitmap &source,
+                        int sourceX, int sourceY, TCopyMode mode)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    // Clip against the source, then against the target.
+    if (sourceX < 0) {
+        x -= sourceX;
+        width += sourceX;
+        sourceX = 0;
+    }
+    if (sourceY < 0) {
+        y -= sourceY;
+        height += sourceY;
+        sourceY = 0;
+    }
+    if (x < 0) {
+        sourceX -= x;
+        width += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sourceY -= y;
+        height += y;
+        y = 0;
+    }
+    width = std::min({width, source.m_width - sourceX, m_width - x});
+    height = std::min({height, source.m_height - sourceY, m_height - y});
+    if (width <= 0 || height <= 0)
+        return;
+
+    // A copy within one bitmap reads from a snapshot of the source rows.
+    std::vector<uint8_t> snapshot;
+    const uint8_t *src = nullptr;
+    size_t srcStride = 0;
+    if (&source == this) {
+        snapshot.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int k = 0; k < height; ++k)
+            std::memcpy(snapshot.data() + static_cast<size_t>(k) * width,
+                        ScanLine(sourceY + k) + sourceX, static_cast<size_t>(width));
+        src = snapshot.data();
+        srcStride = static_cast<size_t>(width);
+    } else {
+        src = source.ScanLine(sourceY) + sourceX;
+        srcStride = static_cast<size_t>(source.m_width);
+    }
+    for (int k = 0; k < height; ++k) {
+        uint8_t *t = ScanLine(y + k) + x;
+        const uint8_t *s = src + static_cast<size_t>(k) * srcStride;
+        if (mode == TCopyMode::Copy) {
+            std::memcpy(t, s, static_cast<size_t>(width));
+        } else {
+            for (int m = 0; m < width; ++m)
+                t[m] = static_cast<uint8_t>(t[m] & s[m]);
+        }
+    }
+}
+
+void TLevelBitmap::Stretch(const TRect &target, const TLevelBitmap &source, const TRect &sourceRect,
+                           TStretchMode mode)
+{
+    const TAxis tx = Axis(target.left, target.right);
+    const TAxis ty = Axis(target.top, target.bottom);
+    const TAxis sx = Axis(sourceRect.left, sourceRect.right);
+    const TAxis sy = Axis(sourceRect.top, sourceRect.bottom);
+    if (tx.length == 0 || ty.length == 0 || sx.length == 0 || sy.length == 0)
+        return;
+    const bool flipX = tx.flipped != sx.flipped;
+    const bool flipY = ty.flipped != sy.flipped;
+
+    // Visible target range.
+    const int x0 = std::max(tx.start, 0);
+    const int x1 = std::min(tx.start + tx.length, m_width);
+    const int y0 = std::max(ty.start, 0);
+    const int y1 = std::min(ty.start + ty.length, m_height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+
+    const TLevelBitmap *src = &source;
+    TLevelBitmap snapshot;
+    if (&source == this) {
+        snapshot.Assign(source);
+        src = &snapshot;
+    }
+    auto sourceLevel = [src](int x, int y) -> uint8_t {
+        if (x < 0 || y < 0 || x >= src->m_width || y >= src->m_height)
+            return 0;
+        return src->ScanLine(y)[x];
+    };
+
+    if (mode == TStretchMode::Sample) {
+        std::vector<int> columns(static_cast<size_t>(x1 - x0));
+        for (int x = x0; x < x1; ++x) {
+            int i = x - tx.start;
+            if (flipX)
+                i = tx.length - 1 - i;
+            columns[static_cast<size_t>(x - x0)] = sx.start + SampleIndex(i, tx.length, sx.length);
+        }
+        for (int y = y0; y < y1; ++y) {
+            int j = y - ty.start;
+            if (flipY)
+                j = ty.length - 1 - j;
+            const int srow = sy.start + SampleIndex(j, ty.length, sy.length);
+            uint8_t *out = ScanLine(y);
+            for (int x = x0; x < x1; ++x)
+                out[x] = sourceLevel(columns[static_cast<size_t>(x - x0)], srow);
+        }
+        return;
+    }
+
+    // Halftone: area average of the covered source pixels in screen colours.
+    const std::vector<TSpan> colSpans = AreaSpans(tx.length, sx.length);
+    const std::vector<TSpan> rowSpans = AreaSpans(ty.length, sy.length);
+    auto weight = [](const TSpan &s, int k) {
+        if (s.count == 1)
+            return s.headWeight;
+        if (k == 0)
+            return s.headWeight;
+        if (k == s.count - 1)
+            return s.tailWeight;
+        return 1.0;
+    };
+    for (int y = y0; y < y1; ++y) {
+        int j = y - ty.start;
+        if (flipY)
+            j = ty.length - 1 - j;
+        const TSpan &rs = rowSpans[static_cast<size_t>(j)];
+        uint8_t *out = ScanLine(y);
+        for (int x = x0; x < x1; ++x) {
+            int i = x - tx.start;
+            if (flipX)
+                i = tx.length - 1 - i;
+            const TSpan &cs = colSpans[static_cast<size_t>(i)];
+            double red = 0, green = 0, total = 0;
+            for (int r = 0; r < rs.count; ++r) {
+                const double wr = weight(rs, r);
+                const int syy = sy.start + rs.first + r;
+                for (int c = 0; c < cs.count; ++c) {
+                    const double w = wr * weight(cs, c);
+                    const uint8_t level = sourceLevel(sx.start + cs.first + c, syy);
+                    red += w * kChannels.red[level];
+                    green += w * kChannels.green[level];
+                    total += w;
+                }
+            }
+            out[x] = total > 0 ? NearestLevelF(red / total, green / total, 0) : 0;
+        }
+    }
+}
+
+void TLevelBitmap::TransparentCopy(const TRect &target, const TLevelBitmap &source,
+                                   const TRect &sourceRect, int32_t keyColor)
+{
+    const TAxis tx = Axis(target.left, target.right);
+    const TAxis ty = Axis(target.top, target.bottom);
+    const TAxis sx = Axis(sourceRect.left, sourceRect.right);
+    const TAxis sy = Axis(sourceRect.top, sourceRect.bottom);
+    if (tx.length == 0 || ty.length == 0 || sx.length == 0 || sy.length == 0)
+        return;
+    const bool flipX = tx.flipped != sx.flipped;
+    const bool flipY = ty.flipped != sy.flipped;
+    const int x0 = std::max(tx.start, 0);
+    const int x1 = std::min(tx.start + tx.length, m_width);
+    const int y0 = std::max(ty.start, 0);
+    const int y1 = std::min(ty.start + ty.length, m_height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+
+    std::array<bool, LevelPaletteSize> skip{};
+    const QRgb key = RgbOfColor(keyColor) & 0xFFFFFFu;
+    for (int i = 0; i < LevelPaletteSize; ++i)
+        skip[static_cast<size_t>(i)] = (LevelPaletteRgb(i) & 0xFFFFFFu) == key;
+
+    const TLevelBitmap *src = &source;
+    TLevelBitmap snapshot;
+    if (&source == this) {
+        snapshot.Assign(source);
+        src = &snapshot;
+    }
+    for (int y = y0; y < y1; ++y) {
+        int j = y - ty.start;
+        if (flipY)
+            j = ty.length - 1 - j;
+        const int srow = sy.start + SampleIndex(j, ty.length, sy.length);
+        if (srow < 0 || srow >= src->m_height)
+            continue;
+        const uint8_t *in = src->ScanLine(srow);
+        uint8_t *out = ScanLine(y);
+        for (int x = x0; x < x1; ++x) {
+            int i = x - tx.start;
+            if (flipX)
+                i = tx.length - 1 - i;
+            const int scol = sx.start + SampleIndex(i, tx.length, sx.length);
+            if (scol < 0 || scol >= src->m_width)
+                continue;
+            const uint8_t level = in[scol];
+            if (!skip[level])
+                out[x] = level;
+        }
+    }
+}
+
+// ---- Shapes --------------------------------------------------------------------------------
+
+void TLevelBitmap::FillRect(const TRect &rect)
+{
+    const TRect r = rect.Intersected(ClientRect());
+    if (r.IsEmpty())
+        return;
+    const uint8_t level = LevelOfColor(m_brushColor);
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memset(ScanLine(y) + r.left, level, static_cast<size_t>(r.Width()));
+}
+
+void TLevelBitmap::Rectangle(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    FillRect(TRect(left + 1, top + 1, right - 1, bottom - 1));
+    const uint8_t pen = LevelOfColor(m_penColor);
+    for (int x = left; x < right; ++x) {
+        SetPixel(x, top, pen);
+        SetPixel(x, bottom - 1, pen);
+    }
+    for (int y = top; y < bottom; ++y) {
+        SetPixel(left, y, pen);
+        SetPixel(right - 1, y, pen);
+    }
+}
+
+void TLevelBitmap::LineTo(int x, int y)
+{
+    const uint8_t pen = LevelOfColor(m_penColor);
+    int cx = m_penX;
+    int cy = m_penY;
+    const int dx = std::abs(x - cx);
+    const int dy = -std::abs(y - cy);
+    const int stepX = cx < x ? 1 : -1;
+    const int stepY = cy < y ? 1 : -1;
+    int err = dx + dy;
+    while (cx != x || cy != y) {
+        SetPixel(cx, cy, pen);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            cx += stepX;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            cy += stepY;
+        }
+    }
+    m_penX = x;
+    m_penY = y;
+}
+
+void TLevelBitmap::GradientFill(const TRect &rect, int32_t color1, int32_t color2, bool vertical)
+{
+    const int n = vertical ? rect.Height() : rect.Width();
+    if (n <= 0 || rect.IsEmpty())
+        return;
+    const QRgb a = RgbOfColor(color1);
+    const QRgb b = RgbOfColor(color2);
+    const TRect clip = rect.Intersected(ClientRect());
+    if (clip.IsEmpty())
+        return;
+    auto mix = [n](int c1, int c2, int k) {
+        if (n == 1)
+            return c1;
+        const int64_t d = n - 1;
+        return static_cast<int>(((c1 * (d - k) + c2 * static_cast<int64_t>(k)) * 2 + d) / (2 * d));
+    };
+    auto levelAt = [&](int k) {
+        return NearestLevel(mix(qRed(a), qRed(b), k), mix(qGreen(a), qGreen(b), k),
+                            mix(qBlue(a), qBlue(b), k));
+    };
+    if (vertical) {
+        for (int y = clip.top; y < clip.bottom; ++y)
+            std::memset(ScanLine(y) + clip.left, levelAt(y - rect.top), static_cast<size_t>(clip.Width()));
+    } else {
+        std::vector<uint8_t> row(static_cast<size_t>(clip.Width()));
+        for (int x = clip.left; x < clip.right; ++x)
+            row[static_cast<size_t>(x - clip.left)] = levelAt(x - rect.left);
+        for (int y = clip.top; y < clip.bottom; ++y)
+            std::memcpy(ScanLine(y) + clip.left, row.data(), row.size());
+    }
+}
+
+// ---- Text ----------------------------------------------------------------------------------
+
+int TLevelBitmap::TextHeight() const
+{
+    return QFontMetrics(MakeQFont(m_font, m_characterExtra)).height();
+}
+
+int TLevelBitmap::TextWidth(const QString &text) const
+{
+    return QFontMetrics(MakeQFont(m_font, m_characterExtra)).horizontalAdvance(text);
+}
+
+int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
+{
+    QStringList lines = SplitLines(text);
+    if (!(format & DT_NOPREFIX)) {
+        for (QString &line : lines)
+            line = StripPrefix(line);
+    }
+    const QFont font = MakeQFont(m_font, m_characterExtra);
+    const QFontMetrics metrics(font);
+    const int lineHeight = metrics.height();
+    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+
+    std::vector<int> widths;
+    widths.reserve(static_cast<size_t>(lines.size()));
+    int widest = 0;
+    for (const QString &line : lines) {
+        widths.push_back(metrics.horizontalAdvance(line));
+        widest = std::max(widest, widths.back());
+    }
+    if (format & DT_CALCRECT) {
+        rect.right = rect.left + widest;
+        rect.bottom = rect.top + textHeight;
+        return textHeight;
+    }
+    if (IsEmpty())
+        return textHeight;
+
+    // Start of each line.
+    std::vector<int> starts(widths.size());
+    int minX = 0, maxX = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        int x = rect.left;
+        if (format & DT_RIGHT)
+            x = rect.right - widths[i];
+        else if (format & DT_CENTER)
+            x = rect.left + (rect.Width() - widths[i]) / 2;
+        starts[i] = x;
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x + widths[i] : std::max(maxX, x + widths[i]);
+    }
+    // The painted area: the lines' boxes with room for overhanging glyphs, inside the bitmap
+    // and, unless DT_NOCLIP, inside the rectangle.
+    const int pad = lineHeight / 2 + 2;
+    TRect area(minX - pad, rect.top - pad, maxX + pad, rect.top + textHeight + pad);
+    area = area.Intersected(ClientRect());
+    if (!(format & DT_NOCLIP))
+        area = area.Intersected(rect);
+    if (area.IsEmpty())
+        return textHeight;
+
+    QImage coverage(area.Width(), area.Height(), QImage::Format_Alpha8);
+    if (coverage.isNull())
+        return textHeight;
+    coverage.fill(0);
+    {
+        QPainter painter(&coverage);
+        painter.setRenderHint(QPainter::TextAntialiasing, m_font.quality != FontQualityNonAntialiased);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 0, 255));
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const int baseline = rect.top + static_cast<int>(i) * lineHeight + metrics.ascent();
+            painter.drawText(QPoint(starts[i] - area.left, baseline - area.top), lines[static_cast<qsizetype>(i)]);
+        }
+    }
+
+    const uint8_t textLevel = LevelOfColor(m_font.color);
+    const int textRed = kChannels.red[textLevel];
+    const int textGreen = kChannels.green[textLevel];
+    for (int y = 0; y < area.Height(); ++y) {
+        const uchar *cov = coverage.constScanLine(y);
+        uint8_t *out = ScanLine(area.top + y) + area.left;
+        for (int x = 0; x < area.Width(); ++x) {
+            const int a = cov[x];
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                out[x] = textLevel;
+                continue;
+            }
+            const int red = kChannels.red[out[x]];
+            const int green = kChannels.green[out[x]];
+            const double t = a / 255.0;
+            out[x] = NearestLevelF(red + (textRed - red) * t, green + (textGreen - green) * t, 0);
+        }
+    }
+    return textHeight;
+}
