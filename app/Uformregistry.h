@@ -1,0 +1,21 @@
+#pragma once
+// The windows and embedded frames that take their texts from the language files, with a
+// way to build each of them (offscreen, without the data module). The language-file check
+// walks this list; every new form adds itself here.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct TFormEntry
+{
+    QString section;                                // the section the form applies
+    std::function<std::unique_ptr<QWidget>()> create;
+    QStringList runtimeTexts;                       // components whose texts the form sets itself
+};
+
+const std::vector<TFormEntry> &LanguageForms();
