@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs one fuzz target with libFuzzer for a while on a copy of its seed corpus.
+#   tools/fuzz.sh TARGET SECONDS      e.g. tools/fuzz.sh fuzz_composition 600
+# Builds with clang in build-fuzz (VX5_BUILD_FUZZ=ON); every library is built with coverage
+# and the address and undefined-behaviour sanitizers, so the fuzzer sees into the readers.
+# Findings go to build-fuzz/findings/TARGET.
+set -eu
+if [ $# -ne 2 ]; then
+    echo "usage: $0 TARGET SECONDS" >&2
+    exit 2
+fi
+target=$1
+seconds=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+
+CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -G Ninja \
+    -DVX5_BUILD_FUZZ=ON -DVX5_BUILD_BENCH=OFF -DVX5_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -Wno-unknown-warning-option" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$build" --target "$target" -j4
+
+work="$build/corpus/$target"
+findings="$build/findings/$target"
+mkdir -p "$work" "$findings"
+if [ -d "$root/fuzz/corpus/$target" ]; then
+    cp -n "$root/fuzz/corpus/$target"/* "$work"/ 2>/dev/null || true
+fi
+
+cd "$findings"
+QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work"
