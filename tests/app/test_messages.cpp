@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/Fr_question.h"
+#include "app/Utlanguagechanger.h"
 #include "app/Umsgroutines.h"
 #include "app/Uscripteddialogs.h"
 #include "model/Ulngstrings.h"
@@ -225,4 +226,29 @@ TEST(QuestionQt, YesWithTheBoxTickedAndTheCloseButtonAnswerNo)
         EXPECT_FALSE(dialog.Ask(QStringLiteral("Add?"), QString(), true, &askAgain));
         EXPECT_TRUE(askAgain);
     }
+}
+
+TEST(QuestionLanguage, TextsComeFromTheLanguageSection)
+{
+    struct Case
+    {
+        const char *code;
+        const char *yes;
+    };
+    for (const Case &c : {Case{"EN", "Yes"}, Case{"PL", nullptr}, Case{"FR", nullptr}}) {
+        TLanguageChanger changer{QString()};
+        ASSERT_TRUE(changer.LoadLanguage(QString::fromLatin1(c.code)));
+        TfQuestion dialog;
+        changer.Apply(&dialog, QStringLiteral("fQuestion"));
+        const QString section = QStringLiteral("fQuestion");
+        EXPECT_EQ(dialog.windowTitle(), changer.Ini().ReadString(section, QStringLiteral("CfQuestion")));
+        EXPECT_EQ(dialog.btnOk->text(), changer.Ini().ReadString(section, QStringLiteral("CbtnOk")));
+        EXPECT_EQ(dialog.btnCancel->text(), changer.Ini().ReadString(section, QStringLiteral("CbtnCancel")));
+        EXPECT_EQ(dialog.chbDontAsk->text(), changer.Ini().ReadString(section, QStringLiteral("CchbDontAsk")));
+        EXPECT_FALSE(dialog.btnOk->text().isEmpty()) << c.code;
+        if (c.yes) {
+            EXPECT_EQ(dialog.btnOk->text(), QString::fromLatin1(c.yes));
+        }
+    }
+    ResetMessages();
 }
