@@ -262,8 +262,10 @@ void ForEachOwnedComponent(QObject *control, const std::function<void(QObject *)
         const QObjectList children = parent->children();
         for (QObject *child : children) {
             const QString name = child->objectName();
-            if (name.startsWith(QLatin1String("qt_")))
-                continue; // Qt's own parts of a widget
+            if (name.startsWith(QLatin1String("qt_"))) {
+                walk(child); // Qt's own parts of a widget (a tab widget's page stack) hold ours
+                continue;
+            }
             if (IsOwnedForm(child)) {
                 visit(child); // keeps its own level
                 continue;

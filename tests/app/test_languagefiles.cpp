@@ -1,0 +1,258 @@
+// Checks the shipped language files: layout, complete messages with the same format
+// directives as English, the same sections and keys in every language, and for every
+// form built so far, keys without a component and components without a key.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "app/Uformregistry.h"
+#include "app/Utlanguagechanger.h"
+#include "model/Ulngstrings.h"
+#include "model/Utmeminifile.h"
+
+namespace {
+
+// A form with a few components, to show what the check reports.
+class TfSample : public QDialog
+{
+    Q_OBJECT
+public:
+    TfSample()
+    {
+        setObjectName(QStringLiteral("fSample"));
+        auto named = [this](QWidget *w, const char *name) { w->setParent(this); w->setObjectName(QString::fromLatin1(name)); };
+        named(new QPushButton, "btnOk");
+        named(new QCheckBox, "chbKeep");
+        named(new QLabel, "lbStatus");
+        auto *box = new QComboBox;
+        box->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        named(box, "cbKind");
+        auto *picture = new QLabel;
+        picture->setPixmap(QPixmap(4, 4));
+        named(picture, "imgLogo");
+    }
+};
+
+const QStringList Codes = {QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("PL")};
+const QString MsgSection = QStringLiteral("MSG");
+
+QByteArray ResourceBytes(const QString &code)
+{
+    QFile file(LanguageResourcePath(code));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+TMemIniFile Parsed(const QString &code)
+{
+    TMemIniFile ini;
+    ini.SetText(LanguageTextFromBytes(ResourceBytes(code)));
+    return ini;
+}
+
+// The printf directives of a text, in order.
+QStringList Directives(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("%[-+ #0]*[0-9]*(?:\\.[0-9]+)?[a-zA-Z%]"));
+    QStringList found;
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    return found;
+}
+
+// Problems of one form against one language's section: keys that address no component
+// (or a letter the component does not take, or an item it does not have) and components
+// that show a text but have no key.
+QStringList FormProblems(const TMemIniFile &ini, const TFormEntry &entry)
+{
+    QStringList problems;
+    std::unique_ptr<QWidget> form = entry.create();
+    if (!form)
+        return {QStringLiteral("cannot be built")};
+
+    QHash<QString, QObject *> components;
+    QSet<QString> captionKeys{OwnCaptionKey(form.get()).toCaseFolded()};
+    ForEachOwnedComponent(form.get(), [&](QObject *c) {
+        components.insert(c->objectName().toCaseFolded(), c);
+        if (IsOwnedForm(c))
+            captionKeys.insert(OwnCaptionKey(c).toCaseFolded());
+    });
+
+    QSet<QString> keyed;
+    const QStringList keys = ini.Keys(entry.section);
+    for (const QString &key : keys) {
+        if (captionKeys.contains(key.toCaseFolded()))
+            continue;
+        const QChar letter = key.isEmpty() ? QChar() : key.at(0).toUpper();
+        QString name = key.mid(1);
+        QObject *c = components.value(name.toCaseFolded());
+        int item = -1;
+        if (!c && (letter == QLatin1Char('I') || letter == QLatin1Char('S'))) {
+            qsizetype digits = name.size();
+            while (digits > 0 && name.at(digits - 1).isDigit())
+                --digits;
+            if (digits < name.size()) {
+                item = name.mid(digits).toInt();
+                name = name.left(digits);
+                c = components.value(name.toCaseFolded());
+            }
+        }
+        if (!c) {
+            problems << QStringLiteral("key %1: no component").arg(key);
+            continue;
+        }
+        keyed.insert(name.toCaseFolded());
+        if (!KeyLetters(c).contains(letter))
+            problems << QStringLiteral("key %1: component takes no '%2'").arg(key, letter);
+        else if (item >= KeyItemCount(c, letter))
+            problems << QStringLiteral("key %1: no item %2").arg(key).arg(item);
+    }
+    for (auto it = components.cbegin(); it != components.cend(); ++it) {
+        const QString name = it.value()->objectName();
+        if (NeedsLanguageText(it.value()) && !keyed.contains(it.key()) && !entry.runtimeTexts.contains(name)
+            && !IsOwnedForm(it.value()))
+            problems << QStringLiteral("component %1: no key").arg(name);
+    }
+    return problems;
+}
+
+} // namespace
+
+TEST(LanguageCheck, ReportsStrayKeysAndComponentsWithoutKeys)
+{
+    TMemIniFile ini;
+    ini.SetText(QStringLiteral("[fSample]\r\n"
+                               "CfSample=Sample\r\n"
+                               "CbtnOk=Yes\r\n"
+                               "HbtnOk=Accept\r\n"
+                               "ScbKind0=first\r\n"
+                               "ScbKind2=no such item\r\n"
+                               "TbtnOk=a button has no text field\r\n"
+                               "CbtnGone=no such component\r\n"));
+    const TFormEntry entry{QStringLiteral("fSample"), [] { return std::make_unique<TfSample>(); },
+                           {QStringLiteral("lbStatus")}};
+    QStringList problems = FormProblems(ini, entry);
+    problems.sort();
+    EXPECT_EQ(problems, (QStringList{
+                            QStringLiteral("component chbKeep: no key"),
+                            QStringLiteral("key CbtnGone: no component"),
+                            QStringLiteral("key ScbKind2: no item 2"),
+                            QStringLiteral("key TbtnOk: component takes no 'T'"),
+                        }));
+}
+
+TEST(LanguageFiles, LayoutAndSettings)
+{
+    for (const QString &code : Codes) {
+        SCOPED_TRACE(code.toStdString());
+        const QByteArray bytes = ResourceBytes(code);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "every line ends with CR LF";
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        EXPECT_FALSE(QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter)) << "valid UTF-8";
+
+        const TMemIniFile ini = Parsed(code);
+        const QString settings = QStringLiteral("_SETTINGS_");
+        EXPECT_EQ(ini.ReadString(settings, QStringLiteral("LNGCode")), code);
+        EXPECT_EQ(ini.ReadString(settings, QStringLiteral("Code")), QStringLiteral("VX5"));
+        bool named = false;
+        for (const TLangData &lang : TLanguageChanger::StandardLanguages())
+            named = named || (lang.code == code && lang.name == ini.ReadString(settings, QStringLiteral("Language")));
+        EXPECT_TRUE(named);
+
+        const QStringList sections = ini.Sections();
+        EXPECT_EQ(QSet<QString>(sections.begin(), sections.end()).size(), sections.size()) << "no repeated section";
+    }
+}
+
+TEST(LanguageFiles, EveryMessageWithTheDirectivesOfEnglish)
+{
+    const TMemIniFile english = Parsed(QStringLiteral("EN"));
+    for (const QString &code : Codes) {
+        SCOPED_TRACE(code.toStdString());
+        const TMemIniFile ini = Parsed(code);
+        QStringList problems;
+        for (int i = 0; i < MessageCount; ++i) {
+            const QString key = QString::number(i);
+            const QString text = ini.ReadString(MsgSection, key);
+            if (text.isEmpty())
+                problems << QStringLiteral("message %1 missing or empty").arg(i);
+            const QStringList want = Directives(english.ReadString(MsgSection, key));
+            if (Directives(text) != want)
+                problems << QStringLiteral("message %1: directives %2, English has %3")
+                                .arg(i)
+                                .arg(Directives(text).join(QLatin1Char(' ')), want.join(QLatin1Char(' ')));
+            if (text.contains(QStringLiteral("\\r\\n"), Qt::CaseInsensitive)
+                != english.ReadString(MsgSection, key).contains(QStringLiteral("\\r\\n"), Qt::CaseInsensitive))
+                problems << QStringLiteral("message %1: line breaks differ from English").arg(i);
+        }
+        const QStringList keys = ini.Keys(MsgSection);
+        if (keys.size() != MessageCount)
+            problems << QStringLiteral("%1 message keys, expected %2").arg(keys.size()).arg(MessageCount);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(LanguageFiles, SameSectionsAndKeysAsEnglish)
+{
+    const TMemIniFile english = Parsed(QStringLiteral("EN"));
+    for (const QString &code : Codes) {
+        SCOPED_TRACE(code.toStdString());
+        const TMemIniFile ini = Parsed(code);
+        EXPECT_EQ(ini.Sections(), english.Sections());
+        for (const QString &section : english.Sections()) {
+            QStringList have = ini.Keys(section);
+            QStringList want = english.Keys(section);
+            have.sort(Qt::CaseInsensitive);
+            want.sort(Qt::CaseInsensitive);
+            EXPECT_EQ(have, want) << section.toStdString();
+            for (const QString &key : ini.Keys(section))
+                EXPECT_FALSE(ini.ReadString(section, key).isEmpty()) << (section + QLatin1Char('/') + key).toStdString();
+        }
+    }
+}
+
+TEST(LanguageFiles, FormsAndTheirSectionsMatch)
+{
+    for (const QString &code : Codes) {
+        const TMemIniFile ini = Parsed(code);
+        for (const TFormEntry &entry : LanguageForms()) {
+            SCOPED_TRACE((code + QLatin1Char('/') + entry.section).toStdString());
+            EXPECT_TRUE(ini.SectionExists(entry.section));
+            const QStringList problems = FormProblems(ini, entry);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+TEST(LanguageFiles, EveryLanguageLoadsAndApplies)
+{
+    for (const TLangData &lang : TLanguageChanger::StandardLanguages()) {
+        SCOPED_TRACE(lang.code.toStdString());
+        ResetMessages();
+        TLanguageChanger changer{QString()};
+        ASSERT_TRUE(changer.LoadLanguage(lang.code));
+        FormatFrameTimeMessages();
+        EXPECT_TRUE(Msg(93).contains(QStringLiteral("17")));
+        EXPECT_TRUE(Msg(192).contains(QStringLiteral("17")));
+        EXPECT_FALSE(Msg(235).isEmpty());
+        for (const TFormEntry &entry : LanguageForms()) {
+            std::unique_ptr<QWidget> form = entry.create();
+            changer.Apply(form.get(), entry.section);
+            EXPECT_EQ(form->windowTitle(), changer.Ini().ReadString(entry.section, OwnCaptionKey(form.get())))
+                << entry.section.toStdString();
+        }
+    }
+    ResetMessages();
+}
+
+#include "test_languagefiles.moc"
