@@ -1,0 +1,200 @@
+#include "model/Utframepacket.h"
+
+#include "model/Utfrm.h"
+#include "model/Utporthelper.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Longest run one token carries (c = 253) and the longest literal (n = 255).
+constexpr qsizetype MaxRunCopies = 254;
+constexpr qsizetype MaxLiteral = 255;
+constexpr uint8_t LiteralMark = 255;
+
+// Room the encoder may write beyond its limit before it notices: one literal token.
+constexpr qsizetype EncoderSlack = 600;
+
+// A pixel value the four-bit level cannot hold is sent as 0.
+inline uint32_t Level(uint8_t v)
+{
+    return v > LevelMax ? 0u : v;
+}
+
+// Packs 2 x pairs pixels: the first of each pair in the low nibble.
+inline void PackPixels(const uint8_t *src, uint8_t *dst, qsizetype pairs)
+{
+    for (qsizetype k = 0; k < pairs; ++k)
+        dst[k] = static_cast<uint8_t>(Level(src[2 * k]) | (Level(src[2 * k + 1]) << 4));
+}
+
+} // namespace
+
+qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
+{
+    if (n <= 0)
+        return 0;
+    // The encoder walks the comparisons of each byte with its successor. A stretch of equal
+    // comparisons is a run: every 254 of them give a token (253, v), the rest one token
+    // (rest - 1, v) when the stretch ends. A stretch of unequal comparisons adds its bytes
+    // to the literal, which goes out every 255 bytes and when the next run starts. So the
+    // byte that ends a run starts the literal after it, and a literal is always a
+    // contiguous piece of the input.
+    enum class Mode { Undecided, Run, Literal };
+    Mode mode = Mode::Undecided;
+    int counter = -1; // copies of the open run less one; -1 when no run is open
+    uint8_t runValue = 0;
+    qsizetype litStart = 0;
+    qsizetype litLength = 0;
+    uint8_t *o = out;
+    const uint8_t *const stop = out + limit;
+
+    auto flushRun = [&] {
+        if (counter >= 0) {
+            *o++ = static_cast<uint8_t>(counter);
+            *o++ = runValue;
+            counter = -1;
+        }
+    };
+    auto flushLiteral = [&] {
+        if (litLength > 0) {
+            *o++ = LiteralMark;
+            *o++ = static_cast<uint8_t>(litLength - 1);
+            std::memcpy(o, in + litStart, static_cast<size_t>(litLength));
+            o += litLength;
+            litLength = 0;
+        }
+    };
+
+    const qsizetype last = n - 1; // comparisons 0 .. last - 1
+    qsizetype i = 0;
+    while (i < last) {
+        if (in[i] == in[i + 1]) {
+            const uint8_t v = in[i];
+            qsizetype j = i + 1;
+            while (j < last && in[j + 1] == v)
+                ++j;
+            if (mode == Mode::Literal)
+                flushLiteral();
+            mode = Mode::Run;
+            runValue = v;
+            qsizetype equal = j - i;
+            while (equal >= MaxRunCopies) {
+                *o++ = MaxRunCopies - 1;
+                *o++ = v;
+                equal -= MaxRunCopies;
+                if (o > stop)
+                    return -1;
+            }
+            counter = static_cast<int>(equal) - 1;
+            i = j;
+        } else {
+            qsizetype j = i + 1;
+            while (j < last && in[j] != in[j + 1])
+                ++j;
+            if (mode == Mode::Run)
+                flushRun();
+            mode = Mode::Literal;
+            // The literal is empty here: the run before this stretch flushed it.
+            litStart = i;
+            litLength = j - i;
+            while (litLength >= MaxLiteral) {
+                const qsizetype rest = litLength - MaxLiteral;
+                litLength = MaxLiteral;
+                flushLiteral();
+                litStart += MaxLiteral;
+                litLength = rest;
+                if (o > stop)
+                    return -1;
+            }
+            i = j;
+        }
+        if (o > stop)
+            return -1;
+    }
+    if (mode == Mode::Literal)
+        flushLiteral();
+    else if (mode == Mode::Run)
+        flushRun();
+    counter = 0;
+    runValue = in[last];
+    flushRun();
+    return o > stop ? -1 : o - out;
+}
+
+QByteArray RunLengthEncode(const QByteArray &packed)
+{
+    const qsizetype n = packed.size();
+    // Worst case: five bytes for every two (a pair of equal bytes between literals).
+    const qsizetype limit = 3 * n + 16;
+    QByteArray out(limit + EncoderSlack, Qt::Uninitialized);
+    const qsizetype length = RunLengthEncode(reinterpret_cast<const uint8_t *>(packed.constData()), n,
+                                             reinterpret_cast<uint8_t *>(out.data()), limit);
+    out.truncate(qMax<qsizetype>(0, length));
+    return out;
+}
+
+eErrorCode EncodeFramePacket(const TFrm &frame, const TPortHelper &ports, QByteArray &packet)
+{
+    const qint64 pixelCount = static_cast<qint64>(frame.Pixels.size());
+    const eErrorCode fits = ports.CheckPixelCount(pixelCount);
+    if (fits != ecOK) {
+        packet.clear();
+        return fits;
+    }
+    const bool special = frame.Special;
+    const qsizetype packed = special ? pixelCount / 2 : ports.PackedSize();
+
+    packet.fill(0, FramePacketHeaderSize + packed);
+    auto *payload = reinterpret_cast<uint8_t *>(packet.data()) + FramePacketHeaderSize;
+    const uint8_t *pixels = frame.Pixels.data();
+    if (special) {
+        PackPixels(pixels, payload, packed);
+    } else {
+        const qsizetype stride = static_cast<qsizetype>(ports.widthBoards) * BoardWidth;
+        uint8_t *dst = payload;
+        for (int p = 0; p < PortsPerController; ++p) {
+            for (const TPortHelper::TPortCoords &c : ports.Port(p)) {
+                const uint8_t *src = pixels + c.offset;
+                for (int r = 0; r < c.rows; ++r, src += stride, dst += BoardWidth / 2)
+                    PackPixels(src, dst, BoardWidth / 2);
+                // Half-height boards: the missing rows stay 0.
+                dst += (BoardHeight - c.rows) * (BoardWidth / 2);
+            }
+        }
+    }
+
+    qsizetype length = packed;
+    bool compressed = false;
+    if (packed > 0) {
+        const qsizetype threshold = packed * 4 / 5;
+        std::unique_ptr<uint8_t[]> rle(new uint8_t[static_cast<size_t>(threshold + EncoderSlack)]);
+        const qsizetype encoded = RunLengthEncode(payload, packed, rle.get(), threshold);
+        if (encoded > 0 && encoded <= threshold) {
+            std::memcpy(payload, rle.get(), static_cast<size_t>(encoded));
+            packet.truncate(FramePacketHeaderSize + encoded);
+            length = encoded;
+            compressed = true;
+        }
+    }
+
+    const uint32_t number = ports.frameNumber;
+    const uint32_t time = qMin(frame.DisplayTime, MaxPacketDisplayTime);
+    packet[0] = static_cast<char>((number >> 8) & 0xFF);
+    packet[1] = static_cast<char>(number & 0xFF);
+    packet[2] = compressed ? 1 : 0;
+    packet[3] = special ? 1 : 0;
+    packet[4] = static_cast<char>((length >> 8) & 0xFF);
+    packet[5] = static_cast<char>(length & 0xFF);
+    packet[6] = static_cast<char>((time >> 8) & 0xFF);
+    packet[7] = static_cast<char>(time & 0xFF);
+
+    if (special) {
+        if (frame.SpecialFrame)
+            frame.SpecialFrame->EncodeForDevice(packet);
+        else
+            packet.append(SpecialFrameDeviceSize, '\0');
+    }
+    return ecOK;
+}
