@@ -5,6 +5,7 @@
 // is fixed by the C++ standard, reduced to a range without a library distribution, so a
 // seed gives the same numbers with every compiler and library.
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -21,6 +22,9 @@ public:
 
     // An integer from 0 to n - 1; 0 when n is 0 or negative.
     int Random(int n);
+    // Fills `count` bytes with integers from 0 to n - 1 (n at most 256), in order; each
+    // 32-bit number gives two of them, from its low and its high half.
+    void FillRandom(uint8_t *out, size_t count, int n);
     // The next raw 32-bit number.
     uint32_t Next() { return m_engine(); }
 

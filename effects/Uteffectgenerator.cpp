@@ -1,0 +1,347 @@
+#include "effects/Uteffectgenerator.h"
+
+#include "model/Utspot.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Half the machine's physical memory, or 1 GiB when the system does not tell.
+qint64 DefaultFrameMemoryBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return qint64(1) << 30;
+    return static_cast<qint64>(pages) * pageSize / 2;
+}
+
+// Transparent pixels have no meaning on a controller (it packs two levels into one byte):
+// a plain frame shows them as off.
+void ClearTransparent(std::vector<TPixelLevel> &pixels)
+{
+    for (TPixelLevel &p : pixels)
+        if (p == LevelTransparent)
+            p = LevelOff;
+}
+
+} // namespace
+
+TEffectGenerator::TEffectGenerator()
+    : FrameMemoryBudget(DefaultFrameMemoryBudget())
+    , CreationHelper(std::make_unique<TEffectCreationHelper>())
+{
+    RandomSource.SeedFromClock();
+    Filler.Fill(&Effects);
+    BuildCrossMask(CrossMask48, 48);
+    CrossWork48.SetSize(48, 48);
+    BuildCrossMask(CrossMask96, 96);
+    CrossWork96.SetSize(96, 96);
+    BindDisplay(nullptr);
+}
+
+TEffectGenerator::~TEffectGenerator() = default;
+
+bool TEffectGenerator::BuildCrossMask(TLevelBitmap &mask, int side)
+{
+    if (!mask.SetSize(side, side))
+        return false;
+    // Level 15 keeps every level inside the cross (AND 15); the corner squares of one
+    // module each are 0.
+    mask.Fill(LevelMax);
+    const int module = side / 3;
+    mask.SetBrushColor(LevelColors[0]);
+    for (const int x : {0, 2 * module})
+        for (const int y : {0, 2 * module})
+            mask.FillRect(TRect(x, y, x + module, y + module));
+    return true;
+}
+
+// ---- Binding --------------------------------------------------------------------------------
+
+bool TEffectGenerator::BindDisplay(const TSizeHelper *size)
+{
+    int width = 1;
+    int height = 1;
+    bool cross48 = false;
+    bool cross96 = false;
+    if (size != nullptr) {
+        width = size->widthPx;
+        height = size->heightPx;
+        if (width < 1 || height < 1 || width > MaxDisplaySide || height > MaxDisplaySide ||
+            static_cast<qint64>(width) * height > MaxDisplayPixels)
+            return false;
+        const bool cross = size->displayType == dtCrossSingle || size->displayType == dtCrossDouble;
+        const bool bigModules = size->boardType == 2 || size->boardType == 3;
+        cross48 = cross && !bigModules;
+        cross96 = cross && bigModules;
+    }
+    Size = size;
+    Width = width;
+    Height = height;
+    Cross48 = cross48;
+    Cross96 = cross96;
+    Manipulator.SetSize(size);
+    DisplayRect = TRect(0, 0, Width, Height);
+    SourceBitmap.SetSize(Width, Height);
+    BackgroundBitmap.SetSize(Width, Height);
+    return true;
+}
+
+// ---- Frame sink -----------------------------------------------------------------------------
+
+bool TEffectGenerator::FitsMemoryBudget(size_t frameCount) const
+{
+    const qint64 perFrame = static_cast<qint64>(Width) * Height + static_cast<qint64>(sizeof(TFrm));
+    return static_cast<qint64>(frameCount) * perFrame <= FrameMemoryBudget;
+}
+
+eErrorCode TEffectGenerator::CheckSinkRoom(const std::vector<TFrm> &list) const
+{
+    if (list.size() >= MaxFramesPerSpot)
+        return ecTooManyFrames;
+    return ecOK;
+}
+
+bool TEffectGenerator::ReadFramePixels(const TLevelBitmap *bitmap, TPixelLevel *pixels)
+{
+    if (bitmap == nullptr || pixels == nullptr || bitmap->Width() != Width ||
+        bitmap->Height() != Height)
+        return false;
+    bitmap->ReadPixels(pixels);
+    if (!Cross48 && !Cross96)
+        return true;
+    // Inside the cross a level is ANDed with 15 (transparent 16 becomes 0); the corner
+    // squares become 0. Only the part of the mask that lies on the frame counts.
+    const TLevelBitmap &mask = Cross48 ? CrossMask48 : CrossMask96;
+    const int w = std::min(Width, mask.Width());
+    const int h = std::min(Height, mask.Height());
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *m = mask.ScanLine(y);
+        TPixelLevel *row = pixels + static_cast<size_t>(y) * Width;
+        for (int x = 0; x < w; ++x)
+            row[x] = static_cast<TPixelLevel>(row[x] & m[x]);
+    }
+    return true;
+}
+
+bool TEffectGenerator::WriteFramePixels(TLevelBitmap *bitmap, const TPixelLevel *pixels) const
+{
+    if (bitmap == nullptr || pixels == nullptr)
+        return false;
+    if ((bitmap->Width() != Width || bitmap->Height() != Height) && !bitmap->SetSize(Width, Height))
+        return false;
+    bitmap->WritePixels(pixels);
+    return true;
+}
+
+eErrorCode TEffectGenerator::AddFrame(const TLevelBitmap *bitmap, const unsigned &ms)
+{
+    return AddFrameTo(bitmap, &Frames, ms);
+}
+
+eErrorCode TEffectGenerator::AddFrameTo(const TLevelBitmap *bitmap, std::vector<TFrm> *list,
+                                        const unsigned &ms)
+{
+    if (bitmap == nullptr || list == nullptr)
+        return ecInputDataError;
+    if (const eErrorCode room = CheckSinkRoom(*list); room != ecOK)
+        return room;
+    if (bitmap->Width() != Width || bitmap->Height() != Height)
+        return ecDataError;
+    if (!FitsMemoryBudget(list->size() + 1))
+        return ecNoMemory;
+    try {
+        TFrm frame(Width * Height, ms);
+        if (!ReadFramePixels(bitmap, frame.Pixels.data()))
+            return ecDataError;
+        ClearTransparent(frame.Pixels);
+        list->push_back(std::move(frame));
+    } catch (const std::bad_alloc &) {
+        return ecNoMemory;
+    }
+    return ecOK;
+}
+
+eErrorCode TEffectGenerator::AddFrameWithTemplate(const TLevelBitmap *bitmap, TFrm &frame)
+{
+    if (bitmap == nullptr)
+        return ecInputDataError;
+    if (const eErrorCode room = CheckSinkRoom(Frames); room != ecOK)
+        return room;
+    if (bitmap->Width() != Width || bitmap->Height() != Height ||
+        frame.Pixels.size() != static_cast<size_t>(Width) * Height)
+        return ecDataError;
+    if (!FitsMemoryBudget(Frames.size() + 1))
+        return ecNoMemory;
+    if (!ReadFramePixels(bitmap, frame.Pixels.data()))
+        return ecDataError;
+    if (!frame.Special)
+        ClearTransparent(frame.Pixels);
+    try {
+        Frames.push_back(frame);
+    } catch (const std::bad_alloc &) {
+        return ecNoMemory;
+    }
+    return ecOK;
+}
+
+bool TEffectGenerator::PushFrame(const TFrm &frame)
+{
+    if (Frames.size() >= MaxFramesPerSpot ||
+        frame.Pixels.size() != static_cast<size_t>(Width) * Height ||
+        !FitsMemoryBudget(Frames.size() + 1))
+        return false;
+    try {
+        Frames.push_back(frame);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    if (!Frames.back().Special)
+        ClearTransparent(Frames.back().Pixels);
+    return true;
+}
+
+TFrm TEffectGenerator::NewBlankFrame() const
+{
+    return TFrm(Width * Height, MinFrameTime);
+}
+
+// ---- Work bitmaps ---------------------------------------------------------------------------
+
+void TEffectGenerator::PrepareFrameBitmap(TLevelBitmap *bitmap) const
+{
+    PrepareBitmap(bitmap, Width, Height);
+}
+
+void TEffectGenerator::PrepareBitmap(TLevelBitmap *bitmap, const int &width, const int &height) const
+{
+    if (bitmap == nullptr)
+        return;
+    bitmap->SetSize(width, height);
+    bitmap->SetFont(SourceBitmap.Font());
+}
+
+void TEffectGenerator::PrepareBlackBitmap(TLevelBitmap *bitmap) const
+{
+    if (bitmap == nullptr)
+        return;
+    bitmap->SetSize(Width, Height);
+    bitmap->Fill(LevelOff);
+}
+
+void TEffectGenerator::ApplyPalette(TLevelBitmap *) const
+{
+}
+
+// ---- Frames into spots ----------------------------------------------------------------------
+
+void TEffectGenerator::AppendFramesToSpot(TSpot &spot, const bool &move)
+{
+    spot.Frames.reserve(spot.Frames.size() + Frames.size());
+    if (move) {
+        for (TFrm &frame : Frames)
+            spot.Frames.push_back(std::move(frame));
+        Frames.clear();
+        Frames.shrink_to_fit();
+    } else {
+        spot.Frames.insert(spot.Frames.end(), Frames.begin(), Frames.end());
+    }
+}
+
+void TEffectGenerator::AppendFrameListToSpot(TSpot &spot, std::vector<TFrm> &list)
+{
+    for (TFrm &frame : list)
+        frame.Selected = false;
+    spot.Frames.insert(spot.Frames.end(), list.begin(), list.end());
+}
+
+// ---- Settings and dispatch ------------------------------------------------------------------
+
+void TEffectGenerator::ResetStripeSettings()
+{
+    for (TEffect &effect : Effects)
+        for (const char *key : {"StripesH", "StripesV"})
+            if (const auto it = effect.Settings.find(key); it != effect.Settings.end())
+                it->second.Choices = QVariant();
+}
+
+TEffectGenerator::TGenerator TEffectGenerator::GeneratorOf(uint8_t effectType)
+{
+    switch (effectType) {
+    case eefStatic:
+        return &TEffectGenerator::GenerateStatic;
+    case eefMove:
+        return &TEffectGenerator::GenerateMove;
+    case eefPicturesFromFlash:
+        return &TEffectGenerator::GenerateFromFlash;
+    case eefPicturesFromMovie:
+        return &TEffectGenerator::GenerateFromMovie;
+    case eefPlasma:
+    case eefRotate:
+    case eefSpace:
+    case eefPictures:
+    case eefBlink:
+    case eefMove_In_Out:
+    case eefZoom:
+    case eefMagnifier:
+    case eefShutters:
+    case eefSlide:
+    case eefStripes:
+    case eefDust:
+    case eefRolling:
+    case eefWind:
+    case eefSynchro:
+    case eefZipper:
+    case eefRandom:
+    case eefRainOn:
+    case eefLasVegas:
+    case eefLaser:
+    case eefFire:
+    case eefInk:
+    case eefWinter:
+    case eefRotateChangeZ:
+    case eefStripes2:
+        return &TEffectGenerator::GenerateNotAvailable;
+    default:
+        // Two lines and Counting are made by their own dialogs; other values name no effect.
+        return nullptr;
+    }
+}
+
+void TEffectGenerator::GenerateEffect(eErrorCode &status)
+{
+    const eErrorCode prepared = PrepareGeneration();
+    if (prepared != ecOK)
+        status = prepared;
+    if (status != ecOK)
+        return;
+    if (const TGenerator generator = GeneratorOf(CreationHelper->EffectType))
+        (this->*generator)(status);
+}
+
+void TEffectGenerator::GenerateNotAvailable(eErrorCode &status)
+{
+    status = ecEffectNotAvailable;
+}
+
+void TEffectGenerator::GenerateFromFlash(eErrorCode &)
+{
+    if (OnFlash)
+        OnFlash();
+}
+
+void TEffectGenerator::GenerateFromMovie(eErrorCode &status)
+{
+    const auto it = CreationHelper->Options.find("Dithering");
+    if (it == CreationHelper->Options.end()) {
+        status = ecNoEffectOptions;
+        return;
+    }
+    if (OnMovie)
+        OnMovie(it->second != 0);
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The frame factory of the program. One generator, owned by the data module, is bound to the
+// size of the composition's display; it holds the effect catalogue, the inputs of the next
+// generation, the work bitmaps in which frames are drawn and the frames generated last.
+//
+// A generation prepares the "source" (the still picture the inputs describe: a text in its
+// font over a background, or a placed picture), then runs the generator of the chosen effect,
+// which draws every frame into a level bitmap and hands it to the frame sink. The sink reads
+// exactly the display's pixels into a TFrm, blacks out the corners of cross displays, turns
+// transparent pixels of plain frames into 0 and keeps at most 65535 frames.
+
+#include "effects/Utcolorconverter.h"
+#include "effects/Uteffectfiller.h"
+#include "effects/Utimagemanipulator.h"
+#include "model/Ulngstrings.h"
+#include "model/Uteffect.h"
+#include "model/Utfrm.h"
+#include "model/Utsizehelper.h"
+#include "platform/Ulevelbitmap.h"
+#include "platform/Urandom.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TSpot;
+
+// Status of an effect whose generator is not part of this build yet.
+constexpr eErrorCode ecEffectNotAvailable = ecRangeExceeded;
+
+// Largest display the generator binds to: each side at most this many pixels and at most
+// MaxDisplayPixels pixels in all (a frame list of 65535 frames must stay conceivable).
+constexpr int MaxDisplaySide = 16384;
+constexpr qint64 MaxDisplayPixels = 4096LL * 1024;
+
+class TEffectGenerator
+{
+public:
+    TEffectGenerator();
+    ~TEffectGenerator();
+    TEffectGenerator(const TEffectGenerator &) = delete;
+    TEffectGenerator &operator=(const TEffectGenerator &) = delete;
+
+    // ---- Binding ----
+    // Binds to the size record (not owned; the composition's own), or to no display (1 x 1)
+    // for null. A size whose width or height is below 1, or whose pixel count is beyond
+    // MaxDisplayPixels, is refused: false, and the generator keeps its former binding.
+    bool BindDisplay(const TSizeHelper *size);
+
+    // ---- Frame sink ----
+    // Appends a frame of Width x Height pixels read from `bitmap`, shown `ms` milliseconds.
+    // 6 null bitmap, 13 the list already holds 65535 frames, 5 the bitmap is not of the
+    // display's size, 3 the frame memory budget or the allocator refuses, 0 added.
+    // Nothing is added unless the result is 0.
+    eErrorCode AddFrame(const TLevelBitmap *bitmap, const unsigned &ms = MinFrameTime);
+    // The same into the caller's list (6 also for a null list); the limit counts that list.
+    eErrorCode AddFrameTo(const TLevelBitmap *bitmap, std::vector<TFrm> *list,
+                          const unsigned &ms = MinFrameTime);
+    // Reads the bitmap's pixels into `frame` (keeping its time and special part) and
+    // appends a copy of it. As AddFrame; a frame whose pixel count is not the display's
+    // is refused with 5.
+    eErrorCode AddFrameWithTemplate(const TLevelBitmap *bitmap, TFrm &frame);
+    // Appends a copy of a ready frame; false (nothing added) when the list is full, the
+    // frame's pixel count is not the display's or the memory budget refuses.
+    bool PushFrame(const TFrm &frame);
+    // A frame of Width x Height zero pixels, shown 17 ms.
+    TFrm NewBlankFrame() const;
+    // Copies the bitmap's levels, rows top to bottom, into `pixels` (Width x Height bytes),
+    // the cross mask applied on a cross display. False for a null bitmap or one that is not
+    // Width x Height.
+    bool ReadFramePixels(const TLevelBitmap *bitmap, TPixelLevel *pixels);
+    // Writes a frame's bytes into the bitmap, which takes the display's size; no masking.
+    bool WriteFramePixels(TLevelBitmap *bitmap, const TPixelLevel *pixels) const;
+
+    // Bytes the frame lists of the generator may hold; tests lower it. By default half the
+    // machine's physical memory.
+    qint64 FrameMemoryBudget;
+
+    // ---- Work bitmaps ----
+    // Display size, the font of the source; the pixels are not cleared.
+    void PrepareFrameBitmap(TLevelBitmap *bitmap) const;
+    // The same with a given size.
+    void PrepareBitmap(TLevelBitmap *bitmap, const int &width, const int &height) const;
+    // Display size, every pixel 0; the font is not set.
+    void PrepareBlackBitmap(TLevelBitmap *bitmap) const;
+    // Level bitmaps always show the level palette; kept for the callers that ask for it.
+    void ApplyPalette(TLevelBitmap *bitmap) const;
+
+    // ---- Frames into spots ----
+    // Appends the generated frames to the spot, in order; with `move` the generated list is
+    // emptied (each frame's pixels move, they are not copied).
+    void AppendFramesToSpot(TSpot &spot, const bool &move);
+    // Clears the selection mark of every frame of `list`, then appends copies to the spot.
+    static void AppendFrameListToSpot(TSpot &spot, std::vector<TFrm> &list);
+
+    // ---- Settings and dispatch ----
+    // Sets the choices of every "StripesH" and "StripesV" setting back to null, so that the
+    // main window builds the strip counts anew for a new display size.
+    void ResetStripeSettings();
+    // Prepares the source and runs the generator of the creation settings' effect. The
+    // frames are appended to Frames. `status` is written only on failure.
+    void GenerateEffect(eErrorCode &status);
+
+    // ---- Source (text, backgrounds, pictures, previews) ----
+    // Prepares the source from the creation settings: line ends of the texts, font and text
+    // layout, text background, source picture. 7 when a picture the source needs cannot be
+    // loaded (the source picture is then empty), else 0.
+    eErrorCode PrepareGeneration();
+    // Fits the source font and computes the text rectangle and the DrawText format.
+    void LayoutText(TEffectTextOptions &options, TRect &rect, uint32_t &format);
+    // Builds BackgroundBitmap by the text options' background kind; false when a background
+    // picture cannot be loaded.
+    bool PrepareTextBackground();
+    // Moves the rectangle one pixel by the shadow direction of the text options.
+    void OffsetByShadow(TRect &rect) const;
+    // Draws the background of the content kind into a display-size work bitmap.
+    void DrawBackground(TLevelBitmap *bitmap);
+    // Draws text 1 (with its shadow) into TextRect of the bitmap.
+    void DrawEffectText(TLevelBitmap *bitmap);
+    // The same into a given rectangle.
+    void DrawEffectTextInRect(TLevelBitmap *bitmap, const TRect &rect);
+    // Draws SourceBitmap into the bitmap by placement mode (0 fit height, 1 fit width,
+    // 2 stretch, 3 tile, 4 centre).
+    void PlacePicture(TLevelBitmap *bitmap, uint8_t mode);
+    // Prepares and draws the still source of the current inputs into a display-size bitmap,
+    // cross mask applied. `rebuild` is not used by the content kinds of the catalogue.
+    void DrawSourcePreview(TLevelBitmap *bitmap, const int *rebuild = nullptr);
+    // Background and text with the state of the last preparation; nothing for null.
+    void DrawSource(TLevelBitmap *bitmap);
+
+    // ---- Random numbers ----
+    // An integer from 0 to n - 1 from the generator's source (seeded from the clock when
+    // the generator is made; tests seed it).
+    int Random(int n) { return RandomSource.Random(n); }
+
+    // ---- Effects ----
+    void GenerateStatic(eErrorCode &status);
+    void GenerateMove(eErrorCode &status);
+    void GenerateFromFlash(eErrorCode &status);
+    void GenerateFromMovie(eErrorCode &status);
+    // Stands for the effects whose generator is not part of this build: status 9.
+    void GenerateNotAvailable(eErrorCode &status);
+
+    // ---- State ----
+    bool Cross48 = false; // cross of 16-pixel modules: frames masked with CrossMask48
+    bool Cross96 = false; // cross of 32-pixel modules: frames masked with CrossMask96
+    TLevelBitmap CrossMask48;
+    TLevelBitmap CrossWork48;
+    TLevelBitmap CrossMask96;
+    TLevelBitmap CrossWork96;
+    TLevelFont FontInfo;              // scratch font description
+    uint32_t TextFormat = DT_CENTER | DT_NOCLIP | DT_NOPREFIX;
+    int Width = 1;
+    int Height = 1;
+    TRect DisplayRect{0, 0, 1, 1};
+    TRect TextRect;
+    TRect ShadowRect;
+    TLevelBitmap SourceBitmap;        // the source picture; its font is the source font
+    TLevelBitmap BackgroundBitmap;    // the text background
+    TImageManipulator Manipulator;
+    TEffectFiller Filler;
+    const TSizeHelper *Size = nullptr; // bound size record, not owned
+    std::vector<TFrm> Frames;          // the generated frames
+    std::vector<TEffect> Effects;      // the catalogue
+    std::function<void()> OnFlash;     // the main window's Flash extractor
+    std::function<void(bool dithering)> OnMovie; // the main window's movie extractor
+    std::unique_ptr<TEffectCreationHelper> CreationHelper;
+    TColorConverter Converter;
+    TRandomSource RandomSource;
+    // The tile shuffle of the Static effect draws from a sequence of its own that starts at
+    // a fixed point and is never reseeded: successive shuffles continue it.
+    TRandomSource ShuffleSource{TRandomSource::DefaultSeed};
+    // Tile swaps of the last shuffle: first tile x, y, second tile x, y.
+    std::array<std::array<int, 4>, 100> SwapTable{};
+
+private:
+    using TGenerator = void (TEffectGenerator::*)(eErrorCode &);
+    static TGenerator GeneratorOf(uint8_t effectType);
+
+    bool BuildCrossMask(TLevelBitmap &mask, int side);
+    bool FitsMemoryBudget(size_t frameCount) const;
+    eErrorCode CheckSinkRoom(const std::vector<TFrm> &list) const;
+    void LoadSourcePicture(const QString &path, TLevelBitmap &target, bool dithering, bool &ok);
+    void DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &textRect, const TRect &shadowRect);
+
+    // Effect parts.
+    eErrorCode StaticFadeInOut();
+    eErrorCode StaticShuffle();
+    eErrorCode StaticNoise();
+    eErrorCode MoveText(int direction);
+    eErrorCode MovePicture(int direction);
+};
+
+// Line ends of a text as the generator uses them: every CR LF, lone CR and lone LF becomes
+// CR LF.
+QString NormalizeLineEnds(const QString &text);
