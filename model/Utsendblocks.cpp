@@ -48,13 +48,23 @@ const char *DeviceCodePageName(eDeviceCodePage codePage)
     return codePage == dcpWindows1250 ? "WINDOWS-1250" : "WINDOWS-1252";
 }
 
+bool DeviceCodePageFromName(const QString &name, eDeviceCodePage &codePage)
+{
+    for (eDeviceCodePage page : {dcpWindows1250, dcpWindows1252})
+        if (name.compare(QLatin1String(DeviceCodePageName(page)), Qt::CaseInsensitive) == 0) {
+            codePage = page;
+            return true;
+        }
+    return false;
+}
+
 void BuildSpotHeader(const QString &name, uint16_t number, eDeviceCodePage codePage, QByteArray &header)
 {
-    header.fill(0, SpotHeaderSize);
+    header.fill(0, SpotHeaderLength);
     // One byte of the name field always stays 0 to end the name.
-    const QByteArray bytes = ToSingleByteCodePage(name, DeviceCodePageName(codePage), SpotNameFieldSize - 1);
+    const QByteArray bytes = ToSingleByteCodePage(name, DeviceCodePageName(codePage), SpotNameFieldLength - 1);
     header.replace(0, bytes.size(), bytes);
-    PutU16BE(header, SpotNameFieldSize, number);
+    PutU16BE(header, SpotNameFieldLength, number);
 }
 
 bool BuildCompositionScheduleBlock(const TComposition &composition, QByteArray &block)
@@ -64,7 +74,7 @@ bool BuildCompositionScheduleBlock(const TComposition &composition, QByteArray &
         block.clear();
         return false;
     }
-    block.fill(0, ScheduleBlockSize);
+    block.fill(0, ScheduleBlockLength);
     PutU16BE(block, BlockWidth, static_cast<uint32_t>(composition.Size.widthPx));
     PutU16BE(block, BlockHeight, static_cast<uint32_t>(composition.Size.heightPx));
     PutU16BE(block, BlockSpotCount, static_cast<uint32_t>(spots.size()));

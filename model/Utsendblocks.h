@@ -11,10 +11,10 @@
 class TComposition;
 
 // Size of the schedule block and of the spot header.
-constexpr int ScheduleBlockSize = 8761;
-constexpr int SpotHeaderSize = 70;
+constexpr int ScheduleBlockLength = 8761;
+constexpr int SpotHeaderLength = 70;
 // Bytes of the spot header that hold the name; the last of them always stays 0.
-constexpr int SpotNameFieldSize = 68;
+constexpr int SpotNameFieldLength = 68;
 
 // Code page of the spot names sent to controllers: a setting, Windows-1250 for a Polish
 // user interface and Windows-1252 otherwise.
@@ -29,8 +29,11 @@ eDeviceCodePage DeviceCodePage();
 void SetDeviceCodePage(eDeviceCodePage codePage);
 // The code page that goes with a language code of the program ("PL" gives Windows-1250).
 eDeviceCodePage DeviceCodePageForLanguage(const QString &languageCode);
-// iconv's name of the code page.
+// iconv's name of the code page ("WINDOWS-1250", "WINDOWS-1252").
 const char *DeviceCodePageName(eDeviceCodePage codePage);
+// The code page of a name such as "windows-1250" (any letter case). False, with codePage
+// unchanged, for a name that is not one of the two.
+bool DeviceCodePageFromName(const QString &name, eDeviceCodePage &codePage);
 
 // The 70-byte spot header: the name in the code page from byte 0 (at most 67 bytes, the
 // rest 0), the number big-endian in bytes 68-69.

@@ -481,7 +481,7 @@ int TVX5Display::BuildConfigImage(QByteArray &image) const
         image.clear();
         return problem.message;
     }
-    image.fill(0, ConfigImageSize);
+    image.fill(0, DisplayConfigImageSize);
     PutU16BE(image, RecPixelWidth, static_cast<uint32_t>(pixelWidth) & 0xFFFF);
     PutU16BE(image, RecPixelHeight, static_cast<uint32_t>(pixelHeight) & 0xFFFF);
     image[RecBoardType] = static_cast<char>(BoardType);
@@ -516,7 +516,7 @@ int TVX5Display::BuildConfigImage(QByteArray &image) const
 
 bool TVX5Display::ReadConfigRecord(const QByteArray &record)
 {
-    if (record.size() < ConfigRecordSize)
+    if (record.size() < DisplayConfigRecordSize)
         return false;
     const uint32_t pw = ByteAt(record, RecPixelWidth) * 256u + ByteAt(record, RecPixelWidth + 1);
     const uint32_t ph = ByteAt(record, RecPixelHeight) * 256u + ByteAt(record, RecPixelHeight + 1);

@@ -45,9 +45,9 @@ public:
 
 // Size of the configuration image sent to a controller, and of the configuration record at
 // its start; the rest of the image is the font block.
-constexpr int ConfigImageSize = 34154;
-constexpr int ConfigRecordSize = 1162;
-constexpr int ConfigFontBlockOffset = ConfigRecordSize;
+constexpr int DisplayConfigImageSize = 34154;
+constexpr int DisplayConfigRecordSize = 1162;
+constexpr int DisplayConfigFontOffset = DisplayConfigRecordSize;
 // Capacity of the configuration record: boards on one port and cells of the board map.
 constexpr int MaxBoardsPerPort = 40;
 constexpr int MaxBoardCells = 320;

@@ -146,6 +146,11 @@ TEST(SpotHeader, CodePageSetting)
     EXPECT_EQ(DeviceCodePageForLanguage(QStringLiteral("PL")), dcpWindows1250);
     EXPECT_EQ(DeviceCodePageForLanguage(QStringLiteral("EN")), dcpWindows1252);
     EXPECT_EQ(DeviceCodePageForLanguage(QStringLiteral("FR")), dcpWindows1252);
+    eDeviceCodePage page = dcpWindows1252;
+    EXPECT_TRUE(DeviceCodePageFromName(QStringLiteral("windows-1250"), page));
+    EXPECT_EQ(page, dcpWindows1250);
+    EXPECT_FALSE(DeviceCodePageFromName(QStringLiteral("utf-8"), page));
+    EXPECT_EQ(page, dcpWindows1250);
     SetDeviceCodePage(dcpWindows1250);
     EXPECT_EQ(DeviceCodePage(), dcpWindows1250);
     SetDeviceCodePage(dcpWindows1252);
