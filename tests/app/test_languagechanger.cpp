@@ -211,7 +211,7 @@ TEST_F(LanguageChanger, LoadsShippedLanguagesAndRefusesUnknownCodes)
     int same = 0;
     for (int i = 2; i < MessageCount; ++i)
         same += Msg(i) == english.at(i - 2) ? 1 : 0;
-    EXPECT_LT(same, 40); // only names that read the same in both (OK, Plasma 1, Laser, ...)
+    EXPECT_LT(same, 10); // only names that read the same in both: OK, Flash, Spot, Port, Laser, Las Vegas
 
     // An unknown code fails and leaves the INI and the table as they were.
     EXPECT_FALSE(changer.LoadLanguage(QStringLiteral("DE")));
