@@ -1,6 +1,6 @@
 // Composition files from untrusted bytes: the header reader, the whole-file reader for
 // opening and for merging, and, for every file that reads, a save and read again that must
-// give the same bytes, plus the controller form of every special frame.
+// settle on the same bytes, plus the controller form of every special frame.
 #include "model/Utcomposition.h"
 
 #include <QByteArray>
@@ -46,13 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     std::abort();
             }
         }
-        const QByteArray first = Save(composition);
-        TComposition again;
-        TBinaryReader back(first);
-        if (!again.LoadFromStream(back))
-            std::abort();
-        if (Save(again) != first)
-            std::abort();
+        // What was read must be written and read again. Texts cut at a stored zero
+        // character may settle on the second pass (an empty font name reads back as the
+        // default name), so the second and third writes must be equal.
+        QByteArray previous = Save(composition);
+        for (int pass = 0; pass < 2; ++pass) {
+            TComposition again;
+            TBinaryReader back(previous);
+            if (!again.LoadFromStream(back))
+                std::abort();
+            const QByteArray next = Save(again);
+            if (pass == 1 && next != previous)
+                std::abort();
+            previous = next;
+        }
     }
 
     // Merging into a composition of one spot either appends everything or changes nothing.

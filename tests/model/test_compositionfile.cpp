@@ -1,0 +1,618 @@
+// The composition file: exact bytes of small compositions, the three format versions, the
+// header reader, damaged files, and open and merge that never destroy the composition.
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "model/Ulngstrings.h"
+#include "model/Utcomposition.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using vx5test::FromHex;
+using vx5test::Hex;
+
+namespace {
+
+// Header of a file for one 16 x 16 module (module type 0, display type 0), mode 0.
+const char *const HeaderHex = "4B5256542D5658352D4D 00 00 00 01000000 01000000 00";
+// Background options record of a new special frame.
+const char *const DefaultOptionsHex = "00000000 04 00000000 00000000 FF000000 01 01";
+
+class CompositionFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetMsg(170, QStringLiteral("Spot"));
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override { ResetMessages(); }
+
+    QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    static QByteArray Save(TComposition &c)
+    {
+        QByteArray bytes;
+        TBinaryWriter out(&bytes);
+        EXPECT_TRUE(c.SaveToStream(out));
+        return bytes;
+    }
+
+    static bool Load(TComposition &c, const QByteArray &bytes)
+    {
+        TBinaryReader in(bytes);
+        return c.LoadFromStream(in);
+    }
+
+    static void WriteFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A composition for one 16 x 16 module with one spot "Spot 1", not modified.
+    static void OneSpot(TComposition &c)
+    {
+        c.SetSize(1, 1, dtRectSingle, 0, false);
+        c.AddSpot();
+        c.SettingsChanged = false;
+    }
+
+    // Two spots: a special frame (time element, one label, gradient background) and a
+    // plain frame in the first, a plain frame in the second; weekly mode.
+    static void Rich(TComposition &c)
+    {
+        c.SetSize(1, 1, dtRectSingle, 0, false);
+        c.SetModeQuietly(cmWeekly);
+        c.AddSpot();
+        c.AddSpot();
+        TSpot &first = c.Spots[0];
+        first.Repeats = 3;
+        first.Hour = 23;
+        first.Minute = 59;
+        first.Weekday = 6;
+        TFrm special(256, 100);
+        special.SetSpecial(true);
+        special.SpecialFrame->SetType(sekTime);
+        auto time = std::static_pointer_cast<TSpecialFrameTimeContainer>(special.SpecialFrame->containers[0]);
+        time->utcOffset = 1;
+        time->x = 3;
+        time->size = 2;
+        special.SpecialFrame->containers[4] = NewSpecialContainer(sekClock);
+        special.SpecialFrame->labels.emplace_back();
+        special.SpecialFrame->labels[0].text = QStringLiteral("Hi");
+        special.SpecialFrame->backgroundOptions.Kind = bkGradient;
+        special.SpecialFrame->backgroundOptions.Image.Path = QStringLiteral("bg.png");
+        for (int i = 0; i < 256; ++i) {
+            special.Pixels[i] = static_cast<TPixelLevel>(i % 16);
+            special.SpecialFrame->background[i] = static_cast<TPixelLevel>(15 - i % 16);
+        }
+        first.AddFrame(special);
+        first.AddFrame(TFrm(256, 40));
+        c.Spots[1].AddFrame(TFrm(256, 17));
+        c.Spots[1].Name = QStringLiteral("Second");
+        c.SettingsChanged = false;
+    }
+
+    // Everything that a save and a load carry, as text, for comparisons.
+    static QString Describe(const TComposition &c)
+    {
+        QByteArray bytes;
+        TBinaryWriter out(&bytes);
+        TComposition copy(c);
+        copy.SaveToStream(out);
+        return QStringLiteral("%1|%2|%3|%4").arg(c.FileName).arg(c.Mode).arg(c.SpotCount()).arg(Hex(bytes));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(CompositionFileTest, EmptyOneSpotComposition)
+{
+    TComposition c;
+    OneSpot(c);
+    c.Spots[0].Modified = true;
+    const QByteArray bytes = Save(c);
+    EXPECT_EQ(bytes.size(), 53);
+    EXPECT_EQ(Hex(bytes), Hex(FromHex(HeaderHex)
+                              + FromHex("01000000 0C000000 53007000 6F007400 20003100 0000 0100 00 00 00 00000000")));
+    EXPECT_FALSE(c.Spots[0].Modified);
+}
+
+TEST_F(CompositionFileTest, PlainAndSpecialFrameRecords)
+{
+    TComposition plain;
+    OneSpot(plain);
+    plain.Spots[0].AddFrame(TFrm(256, 17));
+    const QByteArray withPlain = Save(plain);
+    ASSERT_EQ(withPlain.size(), 53 + 265);
+    EXPECT_EQ(Hex(withPlain.mid(53, 9)), Hex(FromHex("00 11000000 00010000")));
+
+    TComposition special;
+    OneSpot(special);
+    TFrm frame(256, 17);
+    frame.SetSpecial(true);
+    frame.SpecialFrame->SetType(sekTemperature);
+    auto temp = std::static_pointer_cast<TSpecialFrameTempContainer>(frame.SpecialFrame->containers[0]);
+    temp->utcOffset = 2;
+    temp->x = 10;
+    temp->y = 2;
+    temp->format = 1;
+    temp->size = 4;
+    special.Spots[0].AddFrame(frame);
+    const QByteArray expectedFrame = FromHex("01")
+        + FromHex("03 02 00 01 0A00 0200 01 0F 04") + QByteArray(11, '\0')
+        + FromHex("00010000") + QByteArray(256, '\0')
+        + FromHex("00000000") + FromHex(DefaultOptionsHex)
+        + FromHex("F4010000 00010000") + QByteArray(256, '\0');
+    EXPECT_EQ(Hex(Save(special).mid(53)), Hex(expectedFrame));
+}
+
+TEST_F(CompositionFileTest, SpotScheduleFields)
+{
+    TComposition c;
+    OneSpot(c);
+    TSpot &s = c.Spots[0];
+    s.Name = QStringLiteral("A");
+    s.Repeats = 0x0102;
+    s.Hour = 12;
+    s.Minute = 30;
+    s.Weekday = 2;
+    c.SetModeQuietly(cmWeekly);
+    const QByteArray bytes = Save(c);
+    EXPECT_EQ(Hex(bytes), Hex(FromHex("4B5256542D5658352D4D 02 00 00 01000000 01000000 00 01000000"
+                                      "02000000 4100 0000 0201 0C 1E 02 00000000")));
+}
+
+TEST_F(CompositionFileTest, CurrentVersionRoundTrip)
+{
+    TComposition c;
+    Rich(c);
+    c.Spots[1].Number = 7; // numbers are stored as they are
+    const QByteArray bytes = Save(c);
+
+    TComposition back;
+    ASSERT_TRUE(Load(back, bytes));
+    EXPECT_EQ(back.ReadVersion, 2);
+    EXPECT_EQ(back.Mode, cmWeekly);
+    EXPECT_EQ(back.Size, c.Size);
+    ASSERT_EQ(back.SpotCount(), 2u);
+    EXPECT_EQ(back.Spots[1].Number, 7);
+    EXPECT_EQ(back.Spots[0].Repeats, 3);
+    EXPECT_EQ(back.Spots[0].Weekday, 6);
+    EXPECT_FALSE(back.IsModified());
+    EXPECT_EQ(back.Spots[0].Size, &back.Size);
+    const TFrm &frame = back.Spots[0].Frames[0];
+    ASSERT_TRUE(frame.SpecialFrame);
+    EXPECT_EQ(frame.DisplayTime, 500u);
+    EXPECT_EQ(frame.SpecialFrame->backgroundOptions, c.Spots[0].Frames[0].SpecialFrame->backgroundOptions);
+    EXPECT_EQ(frame.SpecialFrame->labels, c.Spots[0].Frames[0].SpecialFrame->labels);
+    EXPECT_EQ(frame.SpecialFrame->background, c.Spots[0].Frames[0].SpecialFrame->background);
+    EXPECT_EQ(frame.Pixels, c.Spots[0].Frames[0].Pixels);
+    // The reader appends frames like any other append: the first frame comes selected.
+    EXPECT_TRUE(frame.Selected);
+    EXPECT_EQ(Hex(Save(back)), Hex(bytes));
+}
+
+TEST_F(CompositionFileTest, OlderVersionsAndOtherVersionBytes)
+{
+    // Build the same composition in the layout of each version by hand.
+    const auto build = [](char versionByte, bool schedule, int optionsVersion) {
+        QByteArray bytes;
+        TBinaryWriter out(&bytes);
+        out.WriteBytes(QByteArray("KRVT-VX5-") + versionByte);
+        out.WriteU8(cmDaily);
+        TSizeHelper size;
+        size.Set(1, 1, dtRectSingle, 0, false);
+        size.SaveToStream(out);
+        out.WriteI32(1);
+        WriteStreamString(out, QStringLiteral("Old"));
+        out.WriteU16(5);
+        if (schedule) {
+            out.WriteU16(4);
+            out.WriteU8(8);
+            out.WriteU8(15);
+            out.WriteU8(3);
+        }
+        out.WriteU32(1);
+        out.WriteU8(1);
+        TSpecialFrameDateContainer date;
+        date.format = 4;
+        date.SaveToStream(out);
+        out.Fill(11);
+        out.WriteU32(256);
+        out.Fill(256, 2);
+        out.WriteU32(0);
+        if (optionsVersion >= 1) {
+            TEffectImageOptions image;
+            image.Path = QStringLiteral("p.bmp");
+            image.SaveToStream(out);
+        }
+        if (optionsVersion >= 2) {
+            out.WriteI32(5);
+            out.WriteI32(6);
+            out.WriteU8(0);
+            out.WriteU8(bkPicture);
+        }
+        out.WriteU32(750);
+        out.WriteU32(256);
+        out.Fill(256, 9);
+        return bytes;
+    };
+    struct Case
+    {
+        char versionByte;
+        bool schedule;
+        int optionsVersion;
+        int readVersion;
+    };
+    const Case cases[] = {
+        {'K', false, 0, 0},
+        {'L', true, 1, 1},
+        {'M', true, 2, 2},
+        {'Z', true, 2, 15},  // newer bytes are read with the current layout
+        {'A', false, 0, -10}, // below 'K': read like the first version
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.versionByte);
+        TComposition c;
+        ASSERT_TRUE(Load(c, build(k.versionByte, k.schedule, k.optionsVersion)));
+        EXPECT_EQ(c.ReadVersion, k.readVersion);
+        EXPECT_EQ(c.Mode, cmDaily);
+        ASSERT_EQ(c.SpotCount(), 1u);
+        const TSpot &s = c.Spots[0];
+        EXPECT_EQ(s.Name, QStringLiteral("Old"));
+        EXPECT_EQ(s.Number, 5);
+        EXPECT_EQ(s.Repeats, k.schedule ? 4 : 1);
+        EXPECT_EQ(s.Hour, k.schedule ? 8 : 0);
+        EXPECT_EQ(s.Minute, k.schedule ? 15 : 0);
+        EXPECT_EQ(s.Weekday, k.schedule ? 3 : 0);
+        ASSERT_EQ(s.FrameCount(), 1u);
+        const TFrm &f = s.Frames[0];
+        EXPECT_EQ(f.DisplayTime, 750u);
+        ASSERT_TRUE(f.SpecialFrame);
+        EXPECT_EQ(f.SpecialFrame->containers[0]->kind, sekDate);
+        const TEffectBackgroundOptions &o = f.SpecialFrame->backgroundOptions;
+        EXPECT_EQ(o.Image.Path, k.optionsVersion >= 1 ? QStringLiteral("p.bmp") : QString());
+        EXPECT_EQ(o.Kind, k.optionsVersion >= 2 ? bkPicture : bkSolid);
+        EXPECT_EQ(o.Color1, k.optionsVersion >= 2 ? 5 : LevelColors[0]);
+
+        // Saved again it is a current file that reads back the same.
+        TComposition again;
+        const QByteArray saved = Save(c);
+        EXPECT_EQ(saved.at(9), 'M');
+        ASSERT_TRUE(Load(again, saved));
+        EXPECT_EQ(Hex(Save(again)), Hex(saved));
+    }
+}
+
+TEST_F(CompositionFileTest, EmptyStoredNameTakesDefault)
+{
+    TComposition c;
+    OneSpot(c);
+    c.Spots[0].Name.clear();
+    TComposition back;
+    ASSERT_TRUE(Load(back, Save(c)));
+    EXPECT_EQ(back.Spots[0].Name, QStringLiteral("Spot"));
+}
+
+TEST_F(CompositionFileTest, EveryTruncationFails)
+{
+    TComposition c;
+    Rich(c);
+    const QByteArray bytes = Save(c);
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        TComposition target;
+        ASSERT_FALSE(Load(target, bytes.left(n))) << "cut at " << n;
+        EXPECT_EQ(target.SpotCount(), 0u);
+    }
+}
+
+TEST_F(CompositionFileTest, DamagedFiles)
+{
+    // One spot with one special frame with one label, built field by field so that each
+    // case changes one stored value and leaves enough bytes for the rest.
+    struct Spec
+    {
+        const char *magic = "KRVT-VX5-M";
+        uint8_t boardType = 0;
+        int32_t modulesAcross = 1;
+        int32_t spotCount = 1;
+        int32_t nameBytes = -1000; // -1000: the real length
+        uint8_t hour = 0, minute = 0, weekday = 0;
+        uint32_t frameCount = 1;
+        uint32_t backgroundSize = 256;
+        uint32_t labelCount = 1;
+        int32_t labelChars = 2;
+        uint32_t pixelCount = 256;
+        qint64 padding = 0;
+    };
+    const auto build = [](const Spec &s) {
+        QByteArray bytes;
+        TBinaryWriter out(&bytes);
+        out.WriteBytes(s.magic, 10);
+        out.WriteU8(0);
+        out.WriteU8(s.boardType);
+        out.WriteU8(0);
+        out.WriteI32(s.modulesAcross);
+        out.WriteI32(1);
+        out.WriteU8(0);
+        out.WriteI32(s.spotCount);
+        out.WriteI32(s.nameBytes == -1000 ? 4 : s.nameBytes);
+        out.WriteBytes(FromHex("41004200"));
+        out.WriteU16(0);
+        out.WriteU16(1);
+        out.WriteU8(s.hour);
+        out.WriteU8(s.minute);
+        out.WriteU8(s.weekday);
+        out.WriteU32(s.frameCount);
+        out.WriteU8(1);
+        out.Fill(12);
+        out.WriteU32(s.backgroundSize);
+        out.Fill(256);
+        out.WriteU32(s.labelCount);
+        out.WriteI32(0);
+        out.WriteI32(0);
+        out.WriteI32(s.labelChars);
+        out.WriteBytes(FromHex("41004200"));
+        const TFontRecord font;
+        WriteStreamFont(out, &font);
+        TEffectBackgroundOptions().SaveToStream(out);
+        out.WriteU32(500);
+        out.WriteU32(s.pixelCount);
+        out.Fill(256);
+        out.Fill(s.padding);
+        return bytes;
+    };
+
+    // The unchanged fixture reads, also with trailing bytes.
+    {
+        TComposition c;
+        ASSERT_TRUE(Load(c, build(Spec{})));
+        Spec padded;
+        padded.padding = 100;
+        ASSERT_TRUE(Load(c, build(padded)));
+        // 512 spots, the rest read from the zero padding as empty spots.
+        Spec most;
+        most.spotCount = 512;
+        most.padding = 600 * 15;
+        ASSERT_TRUE(Load(c, build(most)));
+        EXPECT_EQ(c.SpotCount(), 512u);
+    }
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(Spec &)> change;
+    };
+    const Case cases[] = {
+        {"other program's magic", [](Spec &s) { s.magic = "KRVT-VX6-M"; }},
+        {"zero version byte", [](Spec &s) { s.magic = "KRVT-VX5-\0"; }},
+        {"module count 0", [](Spec &s) { s.modulesAcross = 0; }},
+        {"negative spot count", [](Spec &s) { s.spotCount = -1; }},
+        // Zero padding reads as empty spots and frames, so only the count is wrong.
+        {"513 spots", [](Spec &s) { s.spotCount = 513; s.padding = 600 * 15; }},
+        {"spot count beyond the file", [](Spec &s) { s.spotCount = 0x7FFFFFFF; }},
+        {"65536 frames",
+         [](Spec &s) {
+             s.frameCount = 65536;
+             s.padding = 65536 * 9;
+         }},
+        {"frame count beyond the file", [](Spec &s) { s.frameCount = 1000; }},
+        {"odd name length", [](Spec &s) { s.nameBytes = 3; }},
+        {"negative name length", [](Spec &s) { s.nameBytes = -2; }},
+        {"name above 260 characters", [](Spec &s) { s.nameBytes = 522; s.padding = 1000; }},
+        {"name beyond the file", [](Spec &s) { s.nameBytes = 100000; }},
+        {"hour 24", [](Spec &s) { s.hour = 24; }},
+        {"minute 60", [](Spec &s) { s.minute = 60; }},
+        {"weekday 7", [](Spec &s) { s.weekday = 7; }},
+        {"background smaller than the frame", [](Spec &s) { s.backgroundSize = 255; }},
+        {"background beyond the file", [](Spec &s) { s.backgroundSize = 0xFFFFFFF0; }},
+        {"label count beyond the file", [](Spec &s) { s.labelCount = 0x7FFFFFFF; }},
+        {"label text beyond the file", [](Spec &s) { s.labelChars = 0x7FFFFFFF; }},
+        {"negative label text length", [](Spec &s) { s.labelChars = -1; }},
+        {"pixel count differs from the size", [](Spec &s) { s.pixelCount = 255; s.padding = 10; }},
+        {"pixel count beyond the file", [](Spec &s) { s.pixelCount = 0xFFFFFFFF; }},
+    };
+    for (const Case &k : cases) {
+        Spec spec;
+        k.change(spec);
+        const QByteArray bytes = build(spec);
+        TComposition c;
+        OneSpot(c);
+        c.FileName = QStringLiteral("kept.krvvx5");
+        const QString before = Describe(c);
+        EXPECT_FALSE(Load(c, bytes)) << k.what;
+        EXPECT_EQ(Describe(c), before) << k.what;
+        EXPECT_FALSE(c.IsModified()) << k.what;
+    }
+
+}
+
+TEST_F(CompositionFileTest, FrameLimitIsTheBound)
+{
+    // Frames of no pixels (no module type) cost nine bytes each: 65535 of them read.
+    const auto build = [](uint32_t frames) {
+        QByteArray bytes;
+        TBinaryWriter out(&bytes);
+        out.WriteBytes(QByteArray("KRVT-VX5-M"));
+        out.WriteU8(0);
+        out.WriteU8(BoardTypeNone);
+        out.WriteU8(0);
+        out.WriteI32(1);
+        out.WriteI32(1);
+        out.WriteU8(0);
+        out.WriteI32(1);
+        out.WriteI32(0);
+        out.WriteU16(0);
+        out.WriteU16(1);
+        out.Fill(3);
+        out.WriteU32(frames);
+        for (uint32_t i = 0; i < frames; ++i) {
+            out.WriteU8(0);
+            out.WriteU32(17);
+            out.WriteU32(0);
+        }
+        return bytes;
+    };
+    TComposition c;
+    ASSERT_TRUE(Load(c, build(65535)));
+    EXPECT_EQ(c.TotalFrames(), 65535u);
+    TComposition d;
+    EXPECT_FALSE(Load(d, build(65536)));
+}
+
+TEST_F(CompositionFileTest, HeaderReader)
+{
+    TComposition c;
+    Rich(c);
+    c.SetSize(2, 1, dtCrossSingle, 1, false);
+    c.Spots.clear();
+    const QByteArray good = Save(c);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool ok;
+    };
+    QByteArray zed = good;
+    zed[9] = 'Z';
+    QByteArray other = good;
+    other[3] = 'X';
+    const Case cases[] = {
+        {"good", good, true},
+        {"version Z", zed, true},
+        {"other magic", other, false},
+        {"short", good.left(5), false},
+        {"inside the size record", good.left(15), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case &k : cases) {
+        const QString path = Path(k.name);
+        WriteFile(path, k.bytes);
+        uint8_t mode = 99;
+        TSizeHelper size;
+        EXPECT_EQ(TComposition::ReadFileHeader(path, mode, size), k.ok) << k.name;
+        if (k.ok) {
+            EXPECT_EQ(mode, cmWeekly);
+            EXPECT_EQ(size, c.Size);
+        }
+    }
+    uint8_t mode = 0;
+    TSizeHelper size;
+    EXPECT_FALSE(TComposition::ReadFileHeader(Path("missing"), mode, size));
+}
+
+TEST_F(CompositionFileTest, SaveAndOpenFiles)
+{
+    TComposition c;
+    Rich(c);
+    c.SetMode(cmDaily);
+    ASSERT_TRUE(c.IsModified());
+    const QString path = Path("show.krvvx5");
+    ASSERT_TRUE(c.SaveToFile(path));
+    EXPECT_EQ(c.FileName, path);
+    EXPECT_FALSE(c.IsModified());
+
+    std::vector<std::pair<qint64, qint64>> steps;
+    TComposition opened;
+    opened.AddSpot();
+    opened.StripSpotIndex = 0;
+    ASSERT_TRUE(opened.LoadFromFile(path, [&](qint64 done, qint64 total) { steps.emplace_back(done, total); }));
+    EXPECT_EQ(opened.FileName, path);
+    EXPECT_EQ(opened.StripSpotIndex, -1);
+    EXPECT_FALSE(opened.IsModified());
+    EXPECT_EQ(Describe(opened), Describe(c));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().first, steps.back().second);
+    EXPECT_EQ(steps.back().second, QFileInfo(path).size());
+
+    // A folder that does not exist: false, nothing changes.
+    c.SetMode(cmWeekly);
+    EXPECT_FALSE(c.SaveToFile(Path("no/such/folder/x.krvvx5")));
+    EXPECT_TRUE(c.IsModified());
+    EXPECT_EQ(c.FileName, path);
+
+    // A composition the reader would refuse is not written; the old file stays.
+    const QByteArray old = ReadFile(path);
+    c.Spots[1].Hour = 24;
+    c.Spots[0].Modified = true;
+    EXPECT_FALSE(c.SaveToFile(path));
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_TRUE(c.Spots[0].Modified);
+    c.Spots[1].Hour = 0;
+    c.Spots[0].Frames[1].Pixels.pop_back();
+    EXPECT_FALSE(c.SaveToFile(path));
+    EXPECT_EQ(ReadFile(path), old);
+
+    // Opening a damaged or missing file leaves the composition as it was.
+    WriteFile(Path("cut.krvvx5"), old.left(old.size() - 1));
+    const QString before = Describe(opened);
+    EXPECT_FALSE(opened.LoadFromFile(Path("cut.krvvx5")));
+    EXPECT_FALSE(opened.LoadFromFile(Path("missing.krvvx5")));
+    EXPECT_EQ(Describe(opened), before);
+}
+
+TEST_F(CompositionFileTest, Merge)
+{
+    TComposition source;
+    OneSpot(source);
+    source.AddSpot();
+    source.Spots[0].AddFrame(TFrm(256, 20));
+    const QString path = Path("two.krvvx5");
+    ASSERT_TRUE(source.SaveToFile(path));
+
+    TComposition c;
+    OneSpot(c);
+    c.AddSpot();
+    c.AddSpot();
+    c.SetModeQuietly(cmManualSpots);
+    c.FileName = QStringLiteral("mine.krvvx5");
+    c.SettingsChanged = false;
+    ASSERT_TRUE(c.MergeFromFile(path));
+    std::vector<int> numbers;
+    for (const TSpot &s : c.Spots) {
+        numbers.push_back(s.Number);
+        EXPECT_EQ(s.Size, &c.Size);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(c.FileName, QStringLiteral("mine.krvvx5"));
+    EXPECT_EQ(c.Mode, cmManualSpots);
+    EXPECT_EQ(c.Spots[3].FrameCount(), 1u);
+    EXPECT_FALSE(c.Spots[3].Modified);
+    EXPECT_TRUE(c.IsModified());
+
+    // Refusals change nothing: a damaged file, another size, more than 512 spots.
+    const QByteArray bytes = ReadFile(path);
+    WriteFile(Path("cut.krvvx5"), bytes.left(bytes.size() - 3));
+    TComposition other;
+    other.SetSize(2, 1, dtRectSingle, 0, false);
+    other.AddSpot();
+    ASSERT_TRUE(other.SaveToFile(Path("wide.krvvx5")));
+
+    TComposition nearlyFull;
+    nearlyFull.SetSize(1, 1, dtRectSingle, 0, false);
+    while (nearlyFull.SpotCount() < MaxSpots - 1)
+        nearlyFull.AddSpot();
+    const QString fullBefore = Describe(nearlyFull);
+    EXPECT_FALSE(nearlyFull.MergeFromFile(path));
+    EXPECT_EQ(Describe(nearlyFull), fullBefore);
+
+    const QString before = Describe(c);
+    EXPECT_FALSE(c.MergeFromFile(Path("cut.krvvx5")));
+    EXPECT_FALSE(c.MergeFromFile(Path("wide.krvvx5")));
+    EXPECT_FALSE(c.MergeFromFile(Path("missing.krvvx5")));
+    EXPECT_EQ(Describe(c), before);
+}
