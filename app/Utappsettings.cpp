@@ -1,0 +1,496 @@
+#include "app/Utappsettings.h"
+
+#include "model/Utsendblocks.h"
+#include "platform/Ufolders.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString TrueText = QStringLiteral("true");
+const QString FalseText = QStringLiteral("false");
+
+QString BoolText(bool v)
+{
+    return v ? TrueText : FalseText;
+}
+
+// "true" or "false" in any letter case.
+bool ParseBool(const QString &text, bool &out)
+{
+    if (text.compare(TrueText, Qt::CaseInsensitive) == 0) {
+        out = true;
+        return true;
+    }
+    if (text.compare(FalseText, Qt::CaseInsensitive) == 0) {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool ParseInt(const QString &text, qint64 min, qint64 max, qint64 &out)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+// Reads an attribute into a byte field when present; counts a value it cannot use.
+void ReadByte(const QDomElement &e, const QString &name, uint8_t max, uint8_t &field, int &bad)
+{
+    if (!e.hasAttribute(name))
+        return;
+    qint64 v = 0;
+    if (ParseInt(e.attribute(name), 0, max, v))
+        field = static_cast<uint8_t>(v);
+    else
+        ++bad;
+}
+
+void ReadBoolAttribute(const QDomElement &e, const QString &name, bool &field, int &bad)
+{
+    if (!e.hasAttribute(name))
+        return;
+    if (!ParseBool(e.attribute(name), field))
+        ++bad;
+}
+
+QDomElement ChildOrAppend(QDomElement &parent, const QString &name)
+{
+    QDomElement child = parent.firstChildElement(name);
+    if (child.isNull())
+        child = parent.appendChild(parent.ownerDocument().createElement(name)).toElement();
+    return child;
+}
+
+// Replaces the element's text by the value (the children of an element whose text is set
+// are only its text).
+void SetText(QDomElement &e, const QString &text)
+{
+    while (!e.firstChild().isNull())
+        e.removeChild(e.firstChild());
+    e.appendChild(e.ownerDocument().createTextNode(text));
+}
+
+QString Number(int v)
+{
+    return QString::number(v);
+}
+
+constexpr uint8_t MaxLevelIndex = 15;
+constexpr uint8_t MaxBackgroundType = 2;
+constexpr uint8_t MaxGradientDirection = 1;
+constexpr uint8_t MaxModeValue = 4;
+
+const QByteArray DeclarationBytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+
+// The file's bytes, or an error text.
+bool ReadWhole(const QString &path, QByteArray &bytes, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool Parse(const QByteArray &bytes, QDomDocument &doc, QString &error)
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (doc.setContent(bytes, &message, &line, &column) && !doc.documentElement().isNull())
+        return true;
+    if (message.isEmpty())
+        message = QStringLiteral("no root element");
+    error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+    return false;
+}
+
+bool SaveBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString GuardText(const TEraseGuard &guard)
+{
+    QByteArray bytes(reinterpret_cast<const char *>(guard.data()), static_cast<qsizetype>(guard.size()));
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+bool ParseGuard(const QString &text, TEraseGuard &guard)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 2 * EraseGuardSize)
+        return false;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        if (!hex)
+            return false;
+    }
+    const QByteArray bytes = QByteArray::fromHex(t.toLatin1());
+    if (bytes.size() != EraseGuardSize)
+        return false;
+    for (int i = 0; i < EraseGuardSize; ++i)
+        guard[static_cast<size_t>(i)] = static_cast<uint8_t>(bytes[i]);
+    return true;
+}
+
+} // namespace
+
+// ---- Settings --------------------------------------------------------------------------
+
+int TAppSettings::TSpecialFrameSettings::Read(const QDomElement &element)
+{
+    int bad = 0;
+    struct TTextElement
+    {
+        const char *name;
+        bool *showFrame;
+        uint8_t *color;
+    };
+    const TTextElement texts[] = {
+        {"Time", &TimeShowFrame, &TimeColor},
+        {"Date", &DateShowFrame, &DateColor},
+        {"Temp", &TempShowFrame, &TempColor},
+    };
+    for (const TTextElement &t : texts) {
+        const QDomElement e = element.firstChildElement(QString::fromLatin1(t.name));
+        if (e.isNull())
+            continue;
+        ReadBoolAttribute(e, QStringLiteral("ShowFrame"), *t.showFrame, bad);
+        ReadByte(e, QStringLiteral("Color"), MaxLevelIndex, *t.color, bad);
+    }
+
+    const QDomElement clock = element.firstChildElement(QStringLiteral("Clock"));
+    if (!clock.isNull()) {
+        ReadByte(clock, QStringLiteral("FrameColor"), MaxLevelIndex, ClockFrameColor, bad);
+        ReadByte(clock, QStringLiteral("HourColor"), MaxLevelIndex, ClockHourColor, bad);
+        ReadByte(clock, QStringLiteral("MinuteColor"), MaxLevelIndex, ClockMinuteColor, bad);
+        ReadByte(clock, QStringLiteral("SecondColor"), MaxLevelIndex, ClockSecondColor, bad);
+    }
+
+    const QDomElement bg = element.firstChildElement(QStringLiteral("Background"));
+    if (!bg.isNull()) {
+        ReadByte(bg, QStringLiteral("Type"), MaxBackgroundType, Background.Type, bad);
+        ReadByte(bg, QStringLiteral("Color1"), MaxLevelIndex, Background.Color1, bad);
+        ReadByte(bg, QStringLiteral("Color2"), MaxLevelIndex, Background.Color2, bad);
+        ReadByte(bg, QStringLiteral("GradientDirection"), MaxGradientDirection, Background.GradientDirection, bad);
+        ReadByte(bg, QStringLiteral("Color3"), MaxLevelIndex, Background.Color3, bad);
+        ReadByte(bg, QStringLiteral("PictureDisplayMode"), 255, Background.PictureDisplayMode, bad);
+        if (bg.hasAttribute(QStringLiteral("PicturePath")))
+            Background.PicturePath = bg.attribute(QStringLiteral("PicturePath"));
+        ReadByte(bg, QStringLiteral("PictureBackground"), MaxLevelIndex, Background.PictureBackground, bad);
+    }
+
+    const QDomElement repeat = element.firstChildElement(QStringLiteral("EmptyFrameRepeatQuestion"));
+    if (!repeat.isNull() && !ParseBool(repeat.text().trimmed(), EmptyFrameRepeatQuestion))
+        ++bad;
+    return bad;
+}
+
+void TAppSettings::TSpecialFrameSettings::Write(QDomElement &element) const
+{
+    QDomElement time = ChildOrAppend(element, QStringLiteral("Time"));
+    time.setAttribute(QStringLiteral("ShowFrame"), BoolText(TimeShowFrame));
+    time.setAttribute(QStringLiteral("Color"), Number(TimeColor));
+
+    QDomElement date = ChildOrAppend(element, QStringLiteral("Date"));
+    date.setAttribute(QStringLiteral("ShowFrame"), BoolText(DateShowFrame));
+    date.setAttribute(QStringLiteral("Color"), Number(DateColor));
+
+    QDomElement temp = ChildOrAppend(element, QStringLiteral("Temp"));
+    temp.setAttribute(QStringLiteral("ShowFrame"), BoolText(TempShowFrame));
+    temp.setAttribute(QStringLiteral("Color"), Number(TempColor));
+
+    QDomElement clock = ChildOrAppend(element, QStringLiteral("Clock"));
+    clock.setAttribute(QStringLiteral("FrameColor"), Number(ClockFrameColor));
+    clock.setAttribute(QStringLiteral("HourColor"), Number(ClockHourColor));
+    clock.setAttribute(QStringLiteral("MinuteColor"), Number(ClockMinuteColor));
+    clock.setAttribute(QStringLiteral("SecondColor"), Number(ClockSecondColor));
+
+    QDomElement bg = ChildOrAppend(element, QStringLiteral("Background"));
+    bg.setAttribute(QStringLiteral("Type"), Number(Background.Type));
+    bg.setAttribute(QStringLiteral("Color1"), Number(Background.Color1));
+    bg.setAttribute(QStringLiteral("Color2"), Number(Background.Color2));
+    bg.setAttribute(QStringLiteral("GradientDirection"), Number(Background.GradientDirection));
+    bg.setAttribute(QStringLiteral("Color3"), Number(Background.Color3));
+    bg.setAttribute(QStringLiteral("PictureDisplayMode"), Number(Background.PictureDisplayMode));
+    bg.setAttribute(QStringLiteral("PicturePath"), Background.PicturePath);
+    bg.setAttribute(QStringLiteral("PictureBackground"), Number(Background.PictureBackground));
+
+    QDomElement repeat = ChildOrAppend(element, QStringLiteral("EmptyFrameRepeatQuestion"));
+    SetText(repeat, BoolText(EmptyFrameRepeatQuestion));
+}
+
+int TAppSettings::Read(const QDomElement &element)
+{
+    int bad = 0;
+    const QDomElement special = element.firstChildElement(QStringLiteral("SpecialFrameAdvancedSettings"));
+    if (!special.isNull())
+        bad += SpecialFrame.Read(special);
+
+    const QDomElement lang = element.firstChildElement(QStringLiteral("LangId"));
+    if (!lang.isNull())
+        LangId = lang.text();
+
+    const QDomElement guard = element.firstChildElement(QStringLiteral("EraseGuard"));
+    if (!guard.isNull() && !ParseGuard(guard.text(), EraseGuard))
+        ++bad;
+
+    const QDomElement codePage = element.firstChildElement(QStringLiteral("DeviceCodePage"));
+    if (!codePage.isNull()) {
+        const QString name = codePage.text().trimmed();
+        eDeviceCodePage known = dcpWindows1252;
+        if (name.isEmpty() || DeviceCodePageFromName(name, known))
+            DeviceCodePage = name.toLower();
+        else
+            ++bad;
+    }
+    return bad;
+}
+
+void TAppSettings::Write(QDomElement &element) const
+{
+    QDomElement special = ChildOrAppend(element, QStringLiteral("SpecialFrameAdvancedSettings"));
+    SpecialFrame.Write(special);
+    if (!LangId.isEmpty()) {
+        QDomElement lang = ChildOrAppend(element, QStringLiteral("LangId"));
+        SetText(lang, LangId);
+    }
+    if (EraseGuard != DefaultEraseGuard) {
+        QDomElement guard = ChildOrAppend(element, QStringLiteral("EraseGuard"));
+        SetText(guard, GuardText(EraseGuard));
+    }
+    if (!DeviceCodePage.isEmpty()) {
+        QDomElement codePage = ChildOrAppend(element, QStringLiteral("DeviceCodePage"));
+        SetText(codePage, DeviceCodePage);
+    }
+}
+
+// ---- config.xml ------------------------------------------------------------------------
+
+namespace {
+
+// DefaultSettings with all six attributes readable and in range.
+bool ReadDefaults(const QDomElement &e, TDefaultSettings &out)
+{
+    static const char *const names[] = {"BoardType", "DisplayType", "Height", "Width", "Mode", "Halves"};
+    for (const char *name : names)
+        if (!e.hasAttribute(QString::fromLatin1(name)))
+            return false;
+
+    TDefaultSettings d;
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 displayType = 0;
+    qint64 boardType = 0;
+    qint64 mode = 0;
+    if (!ParseInt(e.attribute(QStringLiteral("Width")), 1, MaxModulesPerSide, width)
+        || !ParseInt(e.attribute(QStringLiteral("Height")), 1, MaxModulesPerSide, height)
+        || !ParseInt(e.attribute(QStringLiteral("DisplayType")), 0, 255, displayType)
+        || !ParseInt(e.attribute(QStringLiteral("BoardType")), 0, 255, boardType)
+        || !ParseInt(e.attribute(QStringLiteral("Mode")), 0, MaxModeValue, mode)
+        || !ParseBool(e.attribute(QStringLiteral("Halves")), d.Halves))
+        return false;
+    if (displayType > 3 && displayType != 255)
+        return false;
+    if (!IsKnownBoardType(static_cast<int>(boardType)) && boardType != BoardTypeNone)
+        return false;
+    d.Width = static_cast<int>(width);
+    d.Height = static_cast<int>(height);
+    d.DisplayType = static_cast<uint8_t>(displayType);
+    d.BoardType = static_cast<eBoardType>(boardType);
+    d.Mode = static_cast<uint8_t>(mode);
+    out = d;
+    return true;
+}
+
+// The declaration is written by hand (QDom puts a line break after it); the one the file
+// had is dropped, whatever encoding it named, since the file is written in UTF-8.
+void RemoveDeclaration(QDomDocument &doc)
+{
+    for (QDomNode n = doc.firstChild(); !n.isNull();) {
+        const QDomNode next = n.nextSibling();
+        if (n.isProcessingInstruction() && n.toProcessingInstruction().target() == QStringLiteral("xml"))
+            doc.removeChild(n);
+        n = next;
+    }
+}
+
+} // namespace
+
+TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
+{
+    TConfigReadResult result;
+    if (!QFileInfo::exists(path))
+        return result;
+
+    QByteArray bytes;
+    QDomDocument doc;
+    if (!ReadWhole(path, bytes, result.error)) {
+        result.state = eFileState::Damaged;
+        return result;
+    }
+    if (!Parse(bytes, doc, result.error)) {
+        result.state = eFileState::Damaged;
+        const QString kept = path + DamagedFileSuffix;
+        if (KeepCopyOf(path, kept)) {
+            QFile::remove(path);
+            result.keptAs = kept;
+        }
+        return result;
+    }
+
+    result.state = eFileState::Read;
+    const QDomElement root = doc.documentElement();
+    const QDomElement defaults = root.firstChildElement(QStringLiteral("DefaultSettings"));
+    if (!defaults.isNull())
+        result.parametersKnown = ReadDefaults(defaults, result.defaults);
+
+    const QDomElement app = root.firstChildElement(QStringLiteral("AppSettings"));
+    if (!app.isNull())
+        result.badValues = settings.Read(app);
+    return result;
+}
+
+TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
+                                   const TAppSettings &settings, const QString &version)
+{
+    TConfigWriteResult result;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!EnsureFolder(folder)) {
+        result.error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return result;
+    }
+
+    QDomDocument doc;
+    if (QFileInfo::exists(path)) {
+        QByteArray bytes;
+        QString error;
+        bool fresh = false;
+        QString backup;
+        if (!ReadWhole(path, bytes, error) || !Parse(bytes, doc, error)) {
+            fresh = true;
+            backup = path + DamagedFileSuffix;
+        } else if (doc.documentElement().tagName() != SettingsRootName) {
+            // Adding our root beside another one would leave two top-level elements.
+            fresh = true;
+            backup = path + BackupFileSuffix;
+        }
+        if (fresh) {
+            if (!KeepCopyOf(path, backup)) {
+                result.error = QStringLiteral("cannot keep a copy of %1").arg(path);
+                return result;
+            }
+            result.backup = backup;
+            doc = QDomDocument();
+        }
+    }
+    RemoveDeclaration(doc);
+
+    QDomElement root = doc.documentElement();
+    if (root.isNull())
+        root = doc.appendChild(doc.createElement(SettingsRootName)).toElement();
+    root.setAttribute(QStringLiteral("ver"), version);
+
+    QDomElement ds = ChildOrAppend(root, QStringLiteral("DefaultSettings"));
+    ds.setAttribute(QStringLiteral("Width"), QString::number(static_cast<uint32_t>(defaults.Width)));
+    ds.setAttribute(QStringLiteral("Height"), QString::number(static_cast<uint32_t>(defaults.Height)));
+    ds.setAttribute(QStringLiteral("DisplayType"), Number(defaults.DisplayType));
+    ds.setAttribute(QStringLiteral("BoardType"), Number(defaults.BoardType));
+    ds.setAttribute(QStringLiteral("Mode"), Number(defaults.Mode));
+    ds.setAttribute(QStringLiteral("Halves"), BoolText(defaults.Halves));
+
+    QDomElement app = ChildOrAppend(root, QStringLiteral("AppSettings"));
+    settings.Write(app);
+
+    result.ok = SaveBytes(path, DeclarationBytes + doc.toByteArray(-1), &result.error);
+    return result;
+}
+
+// ---- displays.xml ----------------------------------------------------------------------
+
+TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list)
+{
+    TDisplaysReadResult result;
+    if (!QFileInfo::exists(path))
+        return result;
+
+    QByteArray bytes;
+    QDomDocument doc;
+    if (!ReadWhole(path, bytes, result.error) || !Parse(bytes, doc, result.error)) {
+        result.state = eFileState::Damaged;
+        return result;
+    }
+    result.state = eFileState::Read;
+
+    const QDomElement displays = doc.documentElement().firstChildElement(QStringLiteral("Displays"));
+    for (QDomElement e = displays.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        TVX5Display d;
+        if (d.ReadXml(e)) {
+            list.push_back(std::move(d));
+            ++result.appended;
+        } else {
+            ++result.skipped;
+        }
+    }
+    return result;
+}
+
+QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version)
+{
+    QByteArray body;
+    {
+        QXmlStreamWriter w(&body);
+        w.setAutoFormatting(false);
+        w.writeStartElement(SettingsRootName);
+        w.writeAttribute(QStringLiteral("ver"), version);
+        w.writeStartElement(QStringLiteral("Displays"));
+        for (size_t i = 0; i < list.size(); ++i) {
+            w.writeStartElement(QStringLiteral("Display") + QString::number(i + 1));
+            list[i].WriteXml(w);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    return DeclarationBytes + body;
+}
+
+bool WriteDisplaysFile(const QString &path, const std::vector<TVX5Display> &list, const QString &version,
+                       QString *error)
+{
+    return SaveBytes(path, DisplaysFileBytes(list, version), error);
+}
+
+bool KeepCopyOf(const QString &path, const QString &copyPath)
+{
+    QByteArray bytes;
+    QString error;
+    if (!ReadWhole(path, bytes, error))
+        return false;
+    return SaveBytes(copyPath, bytes, nullptr);
+}

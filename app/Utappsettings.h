@@ -1,0 +1,181 @@
+#pragma once
+// The program's settings and its two XML files in the per-version configuration folder:
+//
+// config.xml  - root "KRVWT5" (attribute ver): DefaultSettings with the size and mode of the
+//               last composition, and AppSettings with the default look of special frames,
+//               the language code and the transmission settings. The file is updated in
+//               place, so elements and attributes the program does not know survive a save.
+// displays.xml - root "KRVWT5" (attribute ver): Displays with one element "Display" + N per
+//               installed display (N from 1 in list order). Display-list export and import
+//               files have the same form. Rewritten whole at every save.
+//
+// Both are XML 1.0 in UTF-8 without whitespace between elements; booleans are "true" and
+// "false" (read in any letter case), integers decimal. Every write goes through QSaveFile.
+//
+// Damaged files never stop the program: a display entry that cannot be read is skipped, a
+// config.xml that cannot be parsed is kept aside as config.xml.bad and the defaults are used,
+// a value that cannot be read leaves its setting as it was.
+
+#include "devices/Uprotocol.h"
+#include "model/Uglobaldefs.h"
+#include "model/Utvx5display.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QDomElement;
+
+// Root element of both files and the names of the files in the configuration folder.
+inline const QString SettingsRootName = QStringLiteral("KRVWT5");
+inline const QString ConfigFileName = QStringLiteral("config.xml");
+inline const QString DisplaysFileName = QStringLiteral("displays.xml");
+// Suffixes of the copies kept of a damaged or replaced file.
+inline const QString DamagedFileSuffix = QStringLiteral(".bad");
+inline const QString BackupFileSuffix = QStringLiteral(".bak");
+
+// The background of a special frame.
+struct TBackgroundSettings
+{
+    uint8_t Type = 0;               // 0 gradient, 1 single colour, 2 picture
+    uint8_t PictureDisplayMode = 2; // how the picture is placed (image chooser)
+    uint8_t GradientDirection = 0;  // 0 or 1
+    uint8_t Color1 = 0;             // levels 0..15
+    uint8_t Color2 = 15;
+    uint8_t Color3 = 0;
+    uint8_t PictureBackground = 0;  // colour box index (0..15) of the picture's background
+    QString PicturePath;
+
+    bool operator==(const TBackgroundSettings &) const = default;
+};
+
+class TAppSettings
+{
+public:
+    // The default look of new special frames; colours are levels 0..15.
+    struct TSpecialFrameSettings
+    {
+        bool TimeShowFrame = false;
+        bool DateShowFrame = false;
+        bool TempShowFrame = false;
+        // Ask again before an empty special frame is added.
+        bool EmptyFrameRepeatQuestion = true;
+        TBackgroundSettings Background;
+        uint8_t TimeColor = 15;
+        uint8_t DateColor = 15;
+        uint8_t TempColor = 15;
+        uint8_t ClockFrameColor = 15;
+        uint8_t ClockHourColor = 13;
+        uint8_t ClockMinuteColor = 14;
+        uint8_t ClockSecondColor = 15;
+
+        bool operator==(const TSpecialFrameSettings &) const = default;
+
+        // Reads the children Time, Date, Temp, Clock, Background and
+        // EmptyFrameRepeatQuestion of a SpecialFrameAdvancedSettings element. A missing
+        // child or attribute, or a value that is not a number in its range (not a boolean),
+        // leaves its field as it was. Returns the number of values that could not be read.
+        int Read(const QDomElement &element);
+        // Finds or appends the children and sets their attributes and text.
+        void Write(QDomElement &element) const;
+    };
+
+    TSpecialFrameSettings SpecialFrame;
+    // Current language code ("EN", "FR", "PL"); empty until one is chosen.
+    QString LangId;
+    // Value the controller expects with the erase command.
+    TEraseGuard EraseGuard = DefaultEraseGuard;
+    // Code page of spot names sent to controllers ("windows-1250", "windows-1252"); empty
+    // means: the one that goes with the language (Windows-1250 for Polish).
+    QString DeviceCodePage;
+
+    bool operator==(const TAppSettings &) const = default;
+
+    // Reads an AppSettings element: SpecialFrameAdvancedSettings, LangId, EraseGuard (16
+    // hexadecimal digits) and DeviceCodePage. Returns the number of values that could not
+    // be read (their settings stay as they were).
+    int Read(const QDomElement &element);
+    // Writes into an AppSettings element. LangId, EraseGuard and DeviceCodePage are written
+    // only when they hold something other than their defaults; an element already in the
+    // file then stays as it is.
+    void Write(QDomElement &element) const;
+};
+
+// The composition parameters kept in DefaultSettings.
+struct TDefaultSettings
+{
+    int Width = 1;  // modules, 1..MaxModulesPerSide
+    int Height = 1;
+    uint8_t DisplayType = 255; // 0..3, 255 not chosen
+    eBoardType BoardType = BoardTypeNone;
+    uint8_t Mode = 0; // 0..4
+    bool Halves = false;
+
+    bool operator==(const TDefaultSettings &) const = default;
+};
+
+enum class eFileState : uint8_t {
+    Missing, // no such file
+    Read,    // parsed (entries or values may still have been skipped)
+    Damaged, // exists but could not be read or parsed
+};
+
+struct TConfigReadResult
+{
+    eFileState state = eFileState::Missing;
+    // DefaultSettings held all six attributes with readable values.
+    bool parametersKnown = false;
+    TDefaultSettings defaults;
+    // Settings values that could not be read and were left as they were.
+    int badValues = 0;
+    // The parser's message for a damaged file, and where the file was kept ("" when the
+    // copy could not be made).
+    QString error;
+    QString keptAs;
+};
+
+// Reads config.xml: the root element, whatever its name; its first DefaultSettings child
+// (used only when complete and readable); its first AppSettings child (read in any case).
+// A file that cannot be parsed is moved to path + ".bad" and the settings stay as they are.
+TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings);
+
+struct TConfigWriteResult
+{
+    bool ok = false;
+    // A copy of the file as it was, made when it could not be updated in place (not
+    // parseable: path + ".bad"; another root element: path + ".bak"); "" when none.
+    QString backup;
+    QString error;
+};
+
+// Writes config.xml: updates the existing document in place (creating the folder when
+// missing), or starts a fresh one. The root's ver attribute becomes the version.
+TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
+                                   const TAppSettings &settings, const QString &version);
+
+struct TDisplaysReadResult
+{
+    eFileState state = eFileState::Missing;
+    int appended = 0;
+    // Display entries that could not be read and were left out.
+    int skipped = 0;
+    QString error;
+};
+
+// Appends the displays of a display-list file to the list, in document order. The root's
+// name is not checked; a file without Displays appends nothing. Every element child of
+// Displays is one entry.
+TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list);
+
+// Writes a display list, replacing the file. False (with the parser-free reason in error)
+// when it could not be written.
+bool WriteDisplaysFile(const QString &path, const std::vector<TVX5Display> &list, const QString &version,
+                       QString *error = nullptr);
+
+// The bytes of a display-list file (what WriteDisplaysFile writes).
+QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version);
+
+// Copies a file atomically, replacing the copy. False when the file cannot be read or the
+// copy cannot be written.
+bool KeepCopyOf(const QString &path, const QString &copyPath);

@@ -1,0 +1,409 @@
+// config.xml and displays.xml: round trips, in-place updates, and damaged files.
+#include <gtest/gtest.h>
+
+#include "app/Utappsettings.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Version = QStringLiteral("5.08");
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QByteArray ReadText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QDomDocument ParseFile(const QString &path)
+{
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(ReadText(path))) << path.toStdString();
+    return doc;
+}
+
+TAppSettings ChangedSettings()
+{
+    TAppSettings s;
+    auto &f = s.SpecialFrame;
+    f.TimeShowFrame = true;
+    f.DateShowFrame = true;
+    f.TempShowFrame = true;
+    f.EmptyFrameRepeatQuestion = false;
+    f.TimeColor = 1;
+    f.DateColor = 2;
+    f.TempColor = 3;
+    f.ClockFrameColor = 4;
+    f.ClockHourColor = 5;
+    f.ClockMinuteColor = 6;
+    f.ClockSecondColor = 7;
+    f.Background = {2, 1, 1, 8, 9, 10, 11, QStringLiteral("/pictures/ł ź & \"x\".png")};
+    s.LangId = QStringLiteral("FR");
+    s.EraseGuard = {1, 2, 3, 4, 5, 6, 7, 0xFE};
+    s.DeviceCodePage = QStringLiteral("windows-1250");
+    return s;
+}
+
+TVX5Display SmallDisplay(const QString &name)
+{
+    TVX5Display d;
+    d.Name = name;
+    d.IP = QStringLiteral("10.0.0.7");
+    d.Port = 2102;
+    d.SetKind(2, 1, dtRectSingle, 0, false);
+    d.boards[0].address = QStringLiteral("0A1B");
+    d.boards[1].address = QStringLiteral("0A1C");
+    d.Checked = true;
+    return d;
+}
+
+} // namespace
+
+class SettingsFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+    QString Path(const QString &name) const { return temp.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir temp;
+};
+
+TEST_F(SettingsFiles, ConfigRoundTrip)
+{
+    const QString path = Path("sub/folder/config.xml"); // missing folders are created
+    const TDefaultSettings defaults{12, 3, 2, 3, 4, true};
+    const TAppSettings settings = ChangedSettings();
+    const TConfigWriteResult w = WriteConfigFile(path, defaults, settings, Version);
+    ASSERT_TRUE(w.ok) << w.error.toStdString();
+    EXPECT_TRUE(w.backup.isEmpty());
+
+    const QByteArray text = ReadText(path);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?><KRVWT5 ")) << text.constData();
+    EXPECT_FALSE(text.contains('\n'));
+
+    TAppSettings back;
+    const TConfigReadResult r = ReadConfigFile(path, back);
+    EXPECT_EQ(r.state, eFileState::Read);
+    EXPECT_TRUE(r.parametersKnown);
+    EXPECT_EQ(r.defaults, defaults);
+    EXPECT_EQ(r.badValues, 0);
+    EXPECT_EQ(back, settings);
+
+    const QDomElement root = ParseFile(path).documentElement();
+    EXPECT_EQ(root.tagName(), "KRVWT5");
+    EXPECT_EQ(root.attribute("ver"), Version);
+    EXPECT_EQ(root.firstChildElement("AppSettings").firstChildElement("EraseGuard").text(), "01020304050607FE");
+}
+
+TEST_F(SettingsFiles, DefaultSettingsAreWrittenOnlyWhereTheyDifferForOptionalElements)
+{
+    const QString path = Path("config.xml");
+    ASSERT_TRUE(WriteConfigFile(path, {}, TAppSettings{}, Version).ok);
+    const QDomElement app = ParseFile(path).documentElement().firstChildElement("AppSettings");
+    EXPECT_TRUE(app.firstChildElement("LangId").isNull());
+    EXPECT_TRUE(app.firstChildElement("EraseGuard").isNull());
+    EXPECT_TRUE(app.firstChildElement("DeviceCodePage").isNull());
+    EXPECT_EQ(app.firstChildElement("SpecialFrameAdvancedSettings").firstChildElement("EmptyFrameRepeatQuestion").text(),
+              "true");
+    EXPECT_EQ(ParseFile(path).documentElement().firstChildElement("DefaultSettings").attribute("DisplayType"), "255");
+}
+
+TEST_F(SettingsFiles, UpdateKeepsUnknownContentAndAnEmptyLanguageKeepsTheStoredOne)
+{
+    const QString path = Path("config.xml");
+    WriteText(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                    "<KRVWT5 ver=\"5.07\" extra=\"1\"><Mine a=\"b\"/>"
+                    "<DefaultSettings Width=\"1\" Height=\"1\" DisplayType=\"0\" BoardType=\"0\" Mode=\"0\" "
+                    "Halves=\"false\" Note=\"kept\"/>"
+                    "<AppSettings><LangId>FR</LangId><Other>x</Other></AppSettings></KRVWT5>");
+    TAppSettings s; // LangId empty
+    ASSERT_TRUE(WriteConfigFile(path, {5, 2, 1, 2, 3, false}, s, Version).ok);
+
+    const QByteArray text = ReadText(path);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>")) << text.constData();
+    const QDomElement root = ParseFile(path).documentElement();
+    EXPECT_EQ(root.attribute("ver"), Version);
+    EXPECT_EQ(root.attribute("extra"), "1");
+    EXPECT_EQ(root.firstChildElement("Mine").attribute("a"), "b");
+    const QDomElement ds = root.firstChildElement("DefaultSettings");
+    EXPECT_EQ(ds.attribute("Width"), "5");
+    EXPECT_EQ(ds.attribute("Note"), "kept");
+    const QDomElement app = root.firstChildElement("AppSettings");
+    EXPECT_EQ(app.firstChildElement("LangId").text(), "FR");
+    EXPECT_EQ(app.firstChildElement("Other").text(), "x");
+    EXPECT_EQ(root.elementsByTagName("DefaultSettings").size(), 1);
+}
+
+TEST_F(SettingsFiles, AnotherRootIsReadButReplacedWhenSavedWithACopyKept)
+{
+    const QString path = Path("config.xml");
+    const QByteArray original = "<Other><DefaultSettings Width=\"4\" Height=\"2\" DisplayType=\"0\" BoardType=\"1\" "
+                                "Mode=\"1\" Halves=\"TRUE\"/><AppSettings><LangId>PL</LangId></AppSettings></Other>";
+    WriteText(path, original);
+
+    TAppSettings s;
+    const TConfigReadResult r = ReadConfigFile(path, s);
+    EXPECT_TRUE(r.parametersKnown);
+    EXPECT_EQ(r.defaults, (TDefaultSettings{4, 2, 0, 1, 1, true}));
+    EXPECT_EQ(s.LangId, "PL");
+
+    const TConfigWriteResult w = WriteConfigFile(path, r.defaults, s, Version);
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.backup, path + ".bak");
+    EXPECT_EQ(ReadText(path + ".bak"), original);
+    const QDomDocument doc = ParseFile(path);
+    EXPECT_EQ(doc.documentElement().tagName(), "KRVWT5");
+    EXPECT_EQ(doc.documentElement().firstChildElement("AppSettings").firstChildElement("LangId").text(), "PL");
+}
+
+// A complete, valid DefaultSettings element with one attribute replaced or removed.
+struct TDefaultsCase
+{
+    const char *name;
+    const char *attributes;
+};
+
+class ConfigDefaultsCases : public SettingsFiles, public ::testing::WithParamInterface<TDefaultsCase>
+{
+};
+
+TEST_P(ConfigDefaultsCases, IncompleteOrUnreadableDefaultsAreNotUsedButSettingsAreRead)
+{
+    const QString path = Path("config.xml");
+    WriteText(path, QByteArray("<KRVWT5><DefaultSettings ") + GetParam().attributes
+                        + "/><AppSettings><LangId>EN</LangId>"
+                          "<SpecialFrameAdvancedSettings><Time Color=\"3\"/></SpecialFrameAdvancedSettings>"
+                          "</AppSettings></KRVWT5>");
+    TAppSettings s;
+    const TConfigReadResult r = ReadConfigFile(path, s);
+    EXPECT_EQ(r.state, eFileState::Read);
+    EXPECT_FALSE(r.parametersKnown);
+    EXPECT_EQ(r.defaults, TDefaultSettings{});
+    EXPECT_EQ(s.LangId, "EN");
+    EXPECT_EQ(s.SpecialFrame.TimeColor, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfigDefaultsCases,
+    ::testing::Values(
+        TDefaultsCase{"NoHalves", R"(Width="2" Height="2" DisplayType="0" BoardType="0" Mode="0")"},
+        TDefaultsCase{"NoWidth", R"(Height="2" DisplayType="0" BoardType="0" Mode="0" Halves="false")"},
+        TDefaultsCase{"WidthNotANumber", R"(Width="x" Height="2" DisplayType="0" BoardType="0" Mode="0" Halves="false")"},
+        TDefaultsCase{"WidthZero", R"(Width="0" Height="2" DisplayType="0" BoardType="0" Mode="0" Halves="false")"},
+        TDefaultsCase{"HeightTooLarge", R"(Width="2" Height="1000" DisplayType="0" BoardType="0" Mode="0" Halves="false")"},
+        TDefaultsCase{"DisplayTypeUnknown", R"(Width="2" Height="2" DisplayType="7" BoardType="0" Mode="0" Halves="false")"},
+        TDefaultsCase{"BoardTypeUnknown", R"(Width="2" Height="2" DisplayType="0" BoardType="4" Mode="0" Halves="false")"},
+        TDefaultsCase{"ModeOutOfRange", R"(Width="2" Height="2" DisplayType="0" BoardType="0" Mode="5" Halves="false")"},
+        TDefaultsCase{"HalvesNotABoolean", R"(Width="2" Height="2" DisplayType="0" BoardType="0" Mode="0" Halves="1")"}),
+    [](const ::testing::TestParamInfo<TDefaultsCase> &p) { return std::string(p.param.name); });
+
+TEST_F(SettingsFiles, UnreadableSettingValuesKeepTheirFieldsAndAreCounted)
+{
+    const QString path = Path("config.xml");
+    WriteText(path, "<KRVWT5><AppSettings><SpecialFrameAdvancedSettings>"
+                    "<Time ShowFrame=\"yes\" Color=\"16\"/>"      // both bad
+                    "<Date ShowFrame=\"True\" Color=\"4\"/>"      // both good
+                    "<Clock HourColor=\"-1\" SecondColor=\"2\"/>" // one bad
+                    "<Background Type=\"3\" GradientDirection=\"1\" PicturePath=\"p.bmp\"/>" // one bad
+                    "<EmptyFrameRepeatQuestion>maybe</EmptyFrameRepeatQuestion>"             // bad
+                    "</SpecialFrameAdvancedSettings>"
+                    "<EraseGuard>0102</EraseGuard><DeviceCodePage>koi8-r</DeviceCodePage>" // two bad
+                    "</AppSettings></KRVWT5>");
+    TAppSettings s;
+    const TConfigReadResult r = ReadConfigFile(path, s);
+    EXPECT_EQ(r.badValues, 7);
+    const TAppSettings defaults;
+    EXPECT_EQ(s.SpecialFrame.TimeShowFrame, defaults.SpecialFrame.TimeShowFrame);
+    EXPECT_EQ(s.SpecialFrame.TimeColor, defaults.SpecialFrame.TimeColor);
+    EXPECT_TRUE(s.SpecialFrame.DateShowFrame);
+    EXPECT_EQ(s.SpecialFrame.DateColor, 4);
+    EXPECT_EQ(s.SpecialFrame.ClockHourColor, defaults.SpecialFrame.ClockHourColor);
+    EXPECT_EQ(s.SpecialFrame.ClockSecondColor, 2);
+    EXPECT_EQ(s.SpecialFrame.Background.Type, 0);
+    EXPECT_EQ(s.SpecialFrame.Background.GradientDirection, 1);
+    EXPECT_EQ(s.SpecialFrame.Background.PicturePath, "p.bmp");
+    EXPECT_TRUE(s.SpecialFrame.EmptyFrameRepeatQuestion);
+    EXPECT_EQ(s.EraseGuard, DefaultEraseGuard);
+    EXPECT_TRUE(s.DeviceCodePage.isEmpty());
+}
+
+struct TDamagedCase
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+class DamagedConfigCases : public SettingsFiles, public ::testing::WithParamInterface<TDamagedCase>
+{
+};
+
+TEST_P(DamagedConfigCases, IsKeptAsBadAndTheDefaultsStay)
+{
+    const QString path = Path("config.xml");
+    WriteText(path, GetParam().bytes);
+    TAppSettings s;
+    const TConfigReadResult r = ReadConfigFile(path, s);
+    EXPECT_EQ(r.state, eFileState::Damaged);
+    EXPECT_FALSE(r.parametersKnown);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.keptAs, path + ".bad");
+    EXPECT_EQ(ReadText(path + ".bad"), GetParam().bytes);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(s, TAppSettings{});
+
+    // The next save starts a fresh file.
+    ASSERT_TRUE(WriteConfigFile(path, {}, s, Version).ok);
+    EXPECT_EQ(ParseFile(path).documentElement().tagName(), "KRVWT5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedConfigCases,
+    ::testing::Values(TDamagedCase{"Empty", QByteArray()},
+                      TDamagedCase{"Truncated", "<KRVWT5 ver=\"5.08\"><DefaultSettings Width=\"2\""},
+                      TDamagedCase{"Binary", QByteArray("\x00\xff\x13garbage", 10)},
+                      TDamagedCase{"TwoRoots", "<KRVWT5/><KRVWT5/>"},
+                      TDamagedCase{"UnclosedElement", "<KRVWT5><AppSettings></KRVWT5>"}),
+    [](const ::testing::TestParamInfo<TDamagedCase> &p) { return std::string(p.param.name); });
+
+TEST_F(SettingsFiles, SavingOverAFileThatTurnedUnparsableKeepsItAsBad)
+{
+    const QString path = Path("config.xml");
+    WriteText(path, "<KRVWT5><oops");
+    const TConfigWriteResult w = WriteConfigFile(path, {}, TAppSettings{}, Version);
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(w.backup, path + ".bad");
+    EXPECT_EQ(ReadText(path + ".bad"), "<KRVWT5><oops");
+    EXPECT_EQ(ParseFile(path).documentElement().tagName(), "KRVWT5");
+}
+
+TEST_F(SettingsFiles, MissingConfig)
+{
+    TAppSettings s;
+    const TConfigReadResult r = ReadConfigFile(Path("config.xml"), s);
+    EXPECT_EQ(r.state, eFileState::Missing);
+    EXPECT_FALSE(r.parametersKnown);
+}
+
+TEST_F(SettingsFiles, UnwritableConfigFolderIsAFailure)
+{
+    WriteText(Path("blocker"), "x");
+    const TConfigWriteResult w = WriteConfigFile(Path("blocker/config.xml"), {}, TAppSettings{}, Version);
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.error.isEmpty());
+}
+
+// ---- displays.xml ------------------------------------------------------------------------
+
+TEST_F(SettingsFiles, DisplaysRoundTripRenumbersAndAppends)
+{
+    const QString path = Path("displays.xml");
+    std::vector<TVX5Display> list{SmallDisplay("A & <one>"), SmallDisplay("Zażółć")};
+    list[1].SetKind(1, 1, dtRectDouble, 2, false);
+    QString error;
+    ASSERT_TRUE(WriteDisplaysFile(path, list, Version, &error)) << error.toStdString();
+
+    const QByteArray text = ReadText(path);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?><KRVWT5 ver=\"5.08\"><Displays><Display1 "))
+        << text.constData();
+    EXPECT_TRUE(text.contains("<Display2 "));
+    EXPECT_FALSE(text.contains('\n'));
+
+    std::vector<TVX5Display> back;
+    TDisplaysReadResult r = ReadDisplaysFile(path, back);
+    EXPECT_EQ(r.state, eFileState::Read);
+    EXPECT_EQ(r.appended, 2);
+    EXPECT_EQ(r.skipped, 0);
+    ASSERT_EQ(back.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(back[i].Name, list[i].Name);
+        EXPECT_EQ(back[i].IP, list[i].IP);
+        EXPECT_EQ(back[i].Port, list[i].Port);
+        EXPECT_EQ(back[i].DisplayType, list[i].DisplayType);
+        EXPECT_EQ(back[i].BoardType, list[i].BoardType);
+        EXPECT_EQ(back[i].boards, list[i].boards);
+        EXPECT_EQ(back[i].Checked, list[i].Checked);
+    }
+
+    // A second load appends the same displays again.
+    r = ReadDisplaysFile(path, back);
+    EXPECT_EQ(r.appended, 2);
+    EXPECT_EQ(back.size(), 4u);
+
+    // Element names are whatever they were; writing numbers them again from 1.
+    ASSERT_TRUE(WriteDisplaysFile(path, back, Version));
+    const QDomElement displays = ParseFile(path).documentElement().firstChildElement("Displays");
+    EXPECT_FALSE(displays.firstChildElement("Display4").isNull());
+}
+
+TEST_F(SettingsFiles, DisplaysWithABadEntryAndAnotherRoot)
+{
+    const QString path = Path("list.krvvx5c");
+    ASSERT_TRUE(WriteDisplaysFile(path, {SmallDisplay("one"), SmallDisplay("two"), SmallDisplay("three")}, Version));
+    QByteArray text = ReadText(path);
+    // Break the second entry (its port is no number) and rename the root.
+    const int second = text.indexOf("<Display2 ");
+    const int port = text.indexOf("Port=\"2102\"", second);
+    ASSERT_GT(port, second);
+    text.replace(port, 11, "Port=\"abcd\"");
+    text.replace("<KRVWT5 ", "<Other ");
+    text.replace("</KRVWT5>", "</Other>");
+    WriteText(path, text);
+
+    std::vector<TVX5Display> list{SmallDisplay("before")};
+    const TDisplaysReadResult r = ReadDisplaysFile(path, list);
+    EXPECT_EQ(r.state, eFileState::Read);
+    EXPECT_EQ(r.appended, 2);
+    EXPECT_EQ(r.skipped, 1);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].Name, "one");
+    EXPECT_EQ(list[2].Name, "three");
+}
+
+TEST_F(SettingsFiles, DisplaysFileStates)
+{
+    struct TCase
+    {
+        const char *name;
+        QByteArray bytes; // empty name of file: none written
+        eFileState state;
+    };
+    const TCase cases[] = {
+        {"no Displays child", "<KRVWT5 ver=\"5.08\"><Other/></KRVWT5>", eFileState::Read},
+        {"comments and text between entries", "<KRVWT5><Displays><!-- c -->text</Displays></KRVWT5>", eFileState::Read},
+        {"not XML", "Display1 Name=x", eFileState::Damaged},
+        {"empty", "", eFileState::Damaged},
+    };
+    for (const TCase &c : cases) {
+        const QString path = Path("displays.xml");
+        WriteText(path, c.bytes);
+        std::vector<TVX5Display> list;
+        const TDisplaysReadResult r = ReadDisplaysFile(path, list);
+        EXPECT_EQ(r.state, c.state) << c.name;
+        EXPECT_TRUE(list.empty()) << c.name;
+        EXPECT_EQ(r.skipped, 0) << c.name;
+    }
+    std::vector<TVX5Display> list;
+    EXPECT_EQ(ReadDisplaysFile(Path("none.xml"), list).state, eFileState::Missing);
+}
+
+TEST_F(SettingsFiles, KeepCopyReplacesAnOlderCopy)
+{
+    WriteText(Path("a"), "new");
+    WriteText(Path("a.bak"), "old");
+    EXPECT_TRUE(KeepCopyOf(Path("a"), Path("a.bak")));
+    EXPECT_EQ(ReadText(Path("a.bak")), "new");
+    EXPECT_FALSE(KeepCopyOf(Path("missing"), Path("missing.bak")));
+}
