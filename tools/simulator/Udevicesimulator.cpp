@@ -1,0 +1,1026 @@
+#include "tools/simulator/Udevicesimulator.h"
+
+#include "model/Uglobaldefs.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <chrono>
+#include <future>
+
+// ---- shared state -----------------------------------------------------------------------------
+
+struct TDeviceSimulator::TShared
+{
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+
+    // Settings.
+    TSimDisplay display;
+    std::function<void(const QString &)> log;
+    bool recording = true;
+    QByteArray configOverride;
+    TEraseGuard eraseGuard = DefaultEraseGuard;
+    uint32_t cardSizeMB = 512;
+    bool refuse = false;
+    bool stall = false;
+    eProbeFault probeFault = pfNone;
+    uint8_t probeVersion = 2;
+    bool garbage = false;
+    std::map<uint8_t, TSimFault> commandFaults;
+    std::map<int, TSimFault> spotEndFaults;
+    int hangUpAfterFrames = 0;
+    int hangUpsLeft = 0;
+    bool refuseAfterHangUp = false;
+    std::optional<TDeviceStatus> statusOverride;
+    std::optional<QByteArray> discoveryAnswer;
+    bool discoverySilent = false;
+
+    // Device state.
+    std::optional<TSimSchedule> schedule;
+    uint8_t uploadState = usNoComposition;
+    int uploadSpot = 0;
+    int goodFrames = 0;
+    uint16_t playSpot = 0;
+    uint16_t playFrame = 0;
+
+    // Records.
+    TSimRecord record;
+    int recordBase = 0; // connection index at the last ClearRecord
+
+    // Run state.
+    bool running = false;
+    uint16_t tcpPort = 0;
+    uint16_t udpPort = 0;
+    QString lastError;
+
+    TDeviceStatus TrueStatus() const
+    {
+        TDeviceStatus s;
+        s.currentSpot = playSpot;
+        s.frameInSpot = playFrame;
+        uint32_t before = 0;
+        if (schedule)
+            for (int i = 0; i < playSpot && i < int(schedule->frameCounts.size()); ++i)
+                before += schedule->frameCounts[size_t(i)];
+        s.frameFromStart = before + playFrame;
+        s.uploadState = uploadState;
+        s.lastGoodSpot = static_cast<uint16_t>(uploadSpot);
+        s.goodFrames = static_cast<uint16_t>(goodFrames);
+        return s;
+    }
+};
+
+std::vector<QByteArray> TSimRecord::PayloadsOf(uint8_t command) const
+{
+    std::vector<QByteArray> out;
+    for (const TSimCommand &c : commands)
+        if (c.command == command)
+            out.push_back(c.payload);
+    return out;
+}
+
+int TSimRecord::CountOf(uint8_t command) const
+{
+    int n = 0;
+    for (const TSimCommand &c : commands)
+        n += c.command == command ? 1 : 0;
+    return n;
+}
+
+// ---- the worker on the simulator's thread --------------------------------------------------------
+
+namespace {
+
+QByteArray Garbage(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 2 == 0 ? 0x5A : 0xA5);
+    return bytes;
+}
+
+QString HexText(const QByteArray &bytes, int limit = 16)
+{
+    QString text = QString::fromLatin1(bytes.left(limit).toHex(' ')).toUpper();
+    if (bytes.size() > limit)
+        text += QStringLiteral(" ...");
+    return text;
+}
+
+uint64_t CardCapacityFrames(uint32_t megabytes)
+{
+    const uint64_t sectors = uint64_t(megabytes) * 1024 * 1024 / 512;
+    return sectors < 80 ? 0 : (sectors - 80) / 81;
+}
+
+QByteArray DefaultConfigRecord(const TSimDisplay &display)
+{
+    QByteArray record(ConfigRecordSize, '\0');
+    record[0] = static_cast<char>(display.PixelWidth() >> 8);
+    record[1] = static_cast<char>(display.PixelWidth());
+    record[2] = static_cast<char>(display.PixelHeight() >> 8);
+    record[3] = static_cast<char>(display.PixelHeight());
+    return record;
+}
+
+} // namespace
+
+class TSimWorker : public QObject
+{
+public:
+    using TShared = TDeviceSimulator::TShared;
+
+    explicit TSimWorker(std::shared_ptr<TShared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+
+    ~TSimWorker() override
+    {
+        // Sockets go before the members their handlers use.
+        if (m_server) {
+            for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>()) {
+                socket->disconnect(this);
+                socket->abort();
+            }
+            delete m_server;
+        }
+        delete m_udp;
+    }
+    TSimWorker(const TSimWorker &) = delete;
+    TSimWorker &operator=(const TSimWorker &) = delete;
+
+    bool Listen(const TSimOptions &options);
+    // Opens or closes the command port (a closed port refuses connections).
+    void SetListening(bool on);
+
+private:
+    struct TConn
+    {
+        int index = 0;
+        QTcpSocket *socket = nullptr;
+        QByteArray buffer;
+        qsizetype pos = 0;
+        enum ePhase { phRequest, phPayload, phFrames, phSilent } phase = phRequest;
+        uint8_t command = 0;
+        int payloadSize = 0;
+        // Frames of the spot in progress on this connection.
+        int spot = 0;
+        int nextFrame = 0;
+        int frameCount = 0;
+        uint8_t spotCode = drOk;
+        int frames = 0; // frame packets on this connection
+    };
+
+    // What handling one chunk of input produced.
+    struct TOutput
+    {
+        QByteArray bytes;
+        bool abort = false;
+        QStringList log;
+    };
+
+    void OnNewConnection();
+    void OnReadyRead(TConn *conn);
+    void OnDatagrams();
+
+    // All below run with the shared mutex held.
+    void Process(TConn &conn, TOutput &out);
+    void HandleRequest(TConn &conn, QByteArrayView request, TOutput &out);
+    void HandleCommand(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out);
+    QByteArray CarryOut(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out);
+    void HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out);
+    void EndSpot(TConn &conn, TOutput &out);
+    // Sends the faulty answer; returns the bytes sent.
+    QByteArray ApplyFault(TConn &conn, const TSimFault &fault, TOutput &out);
+    int RecordIndex(const TConn &conn) const { return conn.index - m_shared->recordBase; }
+
+    std::shared_ptr<TShared> m_shared;
+    QTcpServer *m_server = nullptr;
+    QUdpSocket *m_udp = nullptr;
+    uint16_t m_port = 0;
+    int m_nextIndex = 0;
+};
+
+bool TSimWorker::Listen(const TSimOptions &options)
+{
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(QHostAddress::LocalHost, options.tcpPort)) {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->lastError = m_server->errorString();
+        return false;
+    }
+    m_port = m_server->serverPort();
+    connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+    uint16_t udpPort = 0;
+    if (options.udpPort >= 0) {
+        m_udp = new QUdpSocket(this);
+        if (!m_udp->bind(QHostAddress::LocalHost, static_cast<quint16>(options.udpPort))) {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->lastError = m_udp->errorString();
+            return false;
+        }
+        udpPort = m_udp->localPort();
+        connect(m_udp, &QUdpSocket::readyRead, this, [this] { OnDatagrams(); });
+    }
+    bool refuse = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->tcpPort = m_port;
+        m_shared->udpPort = udpPort;
+        refuse = m_shared->refuse;
+    }
+    if (refuse)
+        m_server->close();
+    return true;
+}
+
+void TSimWorker::SetListening(bool on)
+{
+    if (!m_server)
+        return;
+    if (!on) {
+        m_server->close();
+    } else if (!m_server->isListening() && !m_server->listen(QHostAddress::LocalHost, m_port)) {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->lastError = m_server->errorString();
+    }
+}
+
+void TSimWorker::OnNewConnection()
+{
+    while (m_server->hasPendingConnections()) {
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        auto conn = std::make_shared<TConn>();
+        conn->index = m_nextIndex++;
+        conn->socket = socket;
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        std::function<void(const QString &)> log;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            TSimRecord &rec = m_shared->record;
+            ++rec.connections;
+            ++rec.openConnections;
+            const int at = RecordIndex(*conn);
+            while (rec.received.size() <= at)
+                rec.received.append(QByteArray());
+            log = m_shared->log;
+        }
+        m_shared->changed.notify_all();
+        if (log)
+            log(QStringLiteral("connection %1 opened").arg(conn->index));
+        connect(socket, &QTcpSocket::readyRead, this, [this, conn] { OnReadyRead(conn.get()); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, conn] {
+            std::function<void(const QString &)> logger;
+            {
+                std::lock_guard lock(m_shared->mutex);
+                --m_shared->record.openConnections;
+                logger = m_shared->log;
+            }
+            m_shared->changed.notify_all();
+            if (logger)
+                logger(QStringLiteral("connection %1 closed").arg(conn->index));
+            conn->socket->deleteLater();
+        });
+        if (socket->bytesAvailable() > 0)
+            OnReadyRead(conn.get());
+    }
+}
+
+void TSimWorker::OnReadyRead(TConn *conn)
+{
+    if (!conn->socket || conn->socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    TOutput out;
+    std::function<void(const QString &)> log;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        const QByteArray data = conn->socket->readAll();
+        TSimRecord &rec = m_shared->record;
+        const int at = RecordIndex(*conn);
+        if (m_shared->recording && at >= 0 && at < rec.received.size())
+            rec.received[at].append(data);
+        if (m_shared->stall || conn->phase == TConn::phSilent) {
+            conn->phase = TConn::phSilent;
+        } else {
+            conn->buffer.append(data);
+            Process(*conn, out);
+            conn->buffer.remove(0, conn->pos);
+            conn->pos = 0;
+        }
+        rec.status = m_shared->TrueStatus();
+        log = m_shared->log;
+    }
+    m_shared->changed.notify_all();
+    if (!out.bytes.isEmpty()) {
+        conn->socket->write(out.bytes);
+        conn->socket->flush();
+    }
+    if (log)
+        for (const QString &line : out.log)
+            log(line);
+    if (out.abort) {
+        conn->buffer.clear();
+        conn->phase = TConn::phSilent;
+        conn->socket->abort();
+    }
+}
+
+void TSimWorker::Process(TConn &conn, TOutput &out)
+{
+    while (!out.abort && conn.phase != TConn::phSilent) {
+        const qsizetype available = conn.buffer.size() - conn.pos;
+        const QByteArrayView rest = QByteArrayView(conn.buffer).sliced(conn.pos);
+        if (conn.phase == TConn::phRequest) {
+            if (available < ProbeRequestSize)
+                return;
+            const QByteArrayView word = rest.first(ProbeRequestSize);
+            if (word == QByteArrayView(DeviceTag, DeviceTagSize)) {
+                if (available < CommandHeadSize)
+                    return;
+                const uint8_t command = static_cast<uint8_t>(rest[DeviceTagSize]);
+                conn.pos += CommandHeadSize;
+                const int size = CommandPayloadSize(command);
+                if (size < 0) {
+                    HandleCommand(conn, command, {}, out);
+                } else {
+                    conn.command = command;
+                    conn.payloadSize = size;
+                    conn.phase = TConn::phPayload;
+                }
+            } else {
+                conn.pos += ProbeRequestSize;
+                HandleRequest(conn, word, out);
+            }
+        } else if (conn.phase == TConn::phPayload) {
+            if (available < conn.payloadSize)
+                return;
+            const QByteArray payload = rest.first(conn.payloadSize).toByteArray();
+            conn.pos += conn.payloadSize;
+            conn.phase = TConn::phRequest;
+            HandleCommand(conn, conn.command, payload, out);
+        } else if (conn.phase == TConn::phFrames) {
+            if (available < FramePacketHeadSize)
+                return;
+            const std::optional<TFramePacketHead> head = ParseFramePacketHead(rest.first(FramePacketHeadSize));
+            if (!head) {
+                const QString error = QStringLiteral("spot %1 frame %2: frame packet head %3 out of range")
+                                          .arg(conn.spot)
+                                          .arg(conn.nextFrame)
+                                          .arg(HexText(rest.first(FramePacketHeadSize).toByteArray()));
+                m_shared->record.errors << error;
+                out.log << error;
+                out.abort = true;
+                return;
+            }
+            const int size = FramePacketSize(*head);
+            if (available < size)
+                return;
+            conn.pos += size;
+            HandleFrame(conn, rest.first(size), out);
+        }
+    }
+}
+
+void TSimWorker::HandleRequest(TConn &conn, QByteArrayView request, TOutput &out)
+{
+    TShared &s = *m_shared;
+    if (request == QByteArrayView(ProbeRequest, ProbeRequestSize)) {
+        ++s.record.probes;
+        out.log << QStringLiteral("connection %1: probe").arg(conn.index);
+        switch (s.probeFault) {
+        case pfStall:
+            conn.phase = TConn::phSilent;
+            return;
+        case pfHangUp:
+            ++s.record.hangUps;
+            out.abort = true;
+            return;
+        case pfWrongAnswer:
+            out.bytes += QByteArray("No") + char(s.probeVersion);
+            return;
+        default:
+            out.bytes += QByteArray(ProbeAnswerOk, 2) + char(s.probeVersion);
+            return;
+        }
+    }
+    if (request == QByteArrayView(DeviceInfoRequest, ProbeRequestSize)) {
+        ++s.record.deviceInfos;
+        QByteArray info(DeviceInfoAnswerSize(s.probeVersion), '\0');
+        const char *tag = s.probeFault == pfWrongDeviceInfo ? "Vn4X" : DeviceTag;
+        info.replace(qsizetype(0), DeviceTagSize, QByteArrayView(tag, DeviceTagSize));
+        out.bytes += info;
+        out.log << QStringLiteral("connection %1: device information (%2 bytes)").arg(conn.index).arg(info.size());
+        return;
+    }
+    const QString error = QStringLiteral("connection %1: unexpected bytes %2").arg(conn.index).arg(HexText(request.toByteArray()));
+    s.record.errors << error;
+    out.log << error;
+    out.abort = true;
+}
+
+QByteArray TSimWorker::ApplyFault(TConn &conn, const TSimFault &fault, TOutput &out)
+{
+    switch (fault.kind) {
+    case TSimFault::fkCode:
+        out.bytes += BuildDeviceReply(fault.code);
+        return BuildDeviceReply(fault.code);
+    case TSimFault::fkRaw:
+        out.bytes += fault.raw;
+        return fault.raw;
+    case TSimFault::fkStall:
+        conn.phase = TConn::phSilent;
+        return {};
+    case TSimFault::fkHangUp:
+        ++m_shared->record.hangUps;
+        out.abort = true;
+        return {};
+    default:
+        return {};
+    }
+}
+
+void TSimWorker::HandleCommand(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out)
+{
+    TShared &s = *m_shared;
+    TSimFault fault;
+    if (const auto it = s.commandFaults.find(command); it != s.commandFaults.end())
+        fault = it->second;
+    if (fault.kind == TSimFault::fkNone && s.garbage) {
+        const int fixed = CommandFixedAnswerSize(command);
+        fault = TSimFault::Raw(Garbage(fixed > 0 ? fixed : DeviceReplySize));
+    }
+    const qsizetype commandAt = qsizetype(s.record.commands.size());
+    s.record.commands.push_back(TSimCommand{RecordIndex(conn), command, payload, {}});
+    const qsizetype outBefore = out.bytes.size();
+    QByteArray answer;
+    if (fault.kind != TSimFault::fkNone)
+        answer = ApplyFault(conn, fault, out);
+    else
+        answer = CarryOut(conn, command, payload, out);
+    s.record.commands[size_t(commandAt)].answer = answer;
+    out.log << QStringLiteral("connection %1: command %2 with %3 bytes -> %4")
+                   .arg(conn.index)
+                   .arg(command, 2, 16, QLatin1Char('0'))
+                   .arg(payload.size())
+                   .arg(out.abort ? QStringLiteral("hang-up")
+                                  : conn.phase == TConn::phSilent ? QStringLiteral("no answer")
+                                                                  : HexText(out.bytes.mid(outBefore)));
+}
+
+// The normal answer of a command; changes the device state.
+QByteArray TSimWorker::CarryOut(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out)
+{
+    TShared &s = *m_shared;
+    QByteArray answer = BuildDeviceReply(drOk);
+    bool spotOpened = false;
+    switch (command) {
+    case cmdInfo:
+    case cmdGetStatus:
+        answer = BuildDeviceStatus(s.statusOverride ? *s.statusOverride : s.TrueStatus());
+        break;
+    case cmdGetConfig:
+        answer = !s.configOverride.isEmpty() ? s.configOverride
+                 : !s.record.configRecord.isEmpty() ? s.record.configRecord
+                                                    : DefaultConfigRecord(s.display);
+        answer.resize(ConfigRecordSize, '\0');
+        break;
+    case cmdSetConfig:
+        s.record.configRecord = payload;
+        break;
+    case cmdSetFonts:
+        s.record.fontBlock = payload;
+        break;
+    case cmdSetNetwork:
+        s.record.networkBlock = payload;
+        break;
+    case cmdSetDateTime:
+        s.record.dateTimeBlock = payload;
+        break;
+    case cmdReset:
+        break;
+    case cmdErase:
+        if (payload != QByteArray(reinterpret_cast<const char *>(s.eraseGuard.data()), EraseGuardSize)) {
+            s.record.errors << QStringLiteral("erase with a wrong guard %1").arg(HexText(payload));
+            answer = BuildDeviceReply(drValueOutOfRange);
+            break;
+        }
+        s.record.configRecord.clear();
+        s.record.fontBlock.clear();
+        s.schedule.reset();
+        s.uploadState = usNoComposition;
+        s.uploadSpot = s.goodFrames = 0;
+        s.playSpot = s.playFrame = 0;
+        break;
+    case cmdShowPorts: {
+        const uint8_t port = static_cast<uint8_t>(payload[0]);
+        if (!((port >= 1 && port <= PortsPerController) || port == ShowAllPorts || port == EndPortPresentation))
+            answer = BuildDeviceReply(drValueOutOfRange);
+        break;
+    }
+    case cmdSwitch: {
+        const TSwitchRequest req = *ParseSwitchPayload(payload);
+        if (s.uploadState != usComplete || !s.schedule) {
+            answer = BuildDeviceReply(drNoComposition);
+            break;
+        }
+        const std::vector<uint16_t> &counts = s.schedule->frameCounts;
+        const int n = int(counts.size());
+        switch (req.mode) {
+        case smSetSpot:
+            if (req.spot >= n || (req.frame > 0 && req.frame >= counts[req.spot])) {
+                answer = BuildDeviceReply(drValueOutOfRange);
+                break;
+            }
+            s.playSpot = req.spot;
+            s.playFrame = req.frame;
+            break;
+        case smNextSpot:
+            s.playSpot = static_cast<uint16_t>((s.playSpot + 1) % n);
+            s.playFrame = 0;
+            break;
+        case smPreviousSpot:
+            s.playSpot = static_cast<uint16_t>((s.playSpot + n - 1) % n);
+            s.playFrame = 0;
+            break;
+        case smNextFrame:
+        case smPreviousFrame: {
+            const int frames = counts[s.playSpot];
+            if (frames > 0)
+                s.playFrame = static_cast<uint16_t>((s.playFrame + (req.mode == smNextFrame ? 1 : frames - 1)) % frames);
+            break;
+        }
+        default:
+            if (req.mode > 7)
+                answer = BuildDeviceReply(drValueOutOfRange);
+            break;
+        }
+        break;
+    }
+    case cmdComposition: {
+        TSimSchedule schedule;
+        TSimCheck check = DecodeScheduleBlock(payload, s.display, schedule);
+        if (check.ok() && s.cardSizeMB > 0 && schedule.TotalFrames() > CardCapacityFrames(s.cardSizeMB))
+            check = {drCompositionTooBig, QStringLiteral("%1 frames do not fit the card").arg(schedule.TotalFrames())};
+        if (!check.ok()) {
+            s.record.errors << QStringLiteral("schedule block: ") + check.error;
+            out.log << QStringLiteral("schedule block: ") + check.error;
+            answer = BuildDeviceReply(check.code);
+            break;
+        }
+        QStringList counts;
+        for (uint16_t c : schedule.frameCounts)
+            counts << QString::number(c);
+        out.log << QStringLiteral("schedule: %1 x %2, mode %3, %4 spots, frames %5")
+                       .arg(schedule.width)
+                       .arg(schedule.height)
+                       .arg(schedule.mode)
+                       .arg(schedule.spotCount)
+                       .arg(counts.join(QLatin1Char(' ')));
+        s.schedule = schedule;
+        s.record.schedule = schedule;
+        s.record.scheduleBlock = payload;
+        s.uploadState = usPartlyUploaded;
+        s.uploadSpot = s.goodFrames = 0;
+        s.playSpot = s.playFrame = 0;
+        break;
+    }
+    case cmdSpot: {
+        const TSimSpotHeader header = *DecodeSpotHeader(payload);
+        if (s.uploadState != usPartlyUploaded || !s.schedule) {
+            answer = BuildDeviceReply(s.uploadState == usComplete ? drNoSpaceForSpot : drNoComposition);
+            break;
+        }
+        if (header.number != s.uploadSpot) {
+            s.record.errors << QStringLiteral("spot header number %1, expected %2").arg(header.number).arg(s.uploadSpot);
+            answer = BuildDeviceReply(drValueOutOfRange);
+            break;
+        }
+        s.record.spotHeaders.push_back(header);
+        out.log << QStringLiteral("spot %1 \"%2\"").arg(header.number).arg(QString::fromLatin1(header.name));
+        s.goodFrames = 0;
+        conn.spot = s.uploadSpot;
+        conn.nextFrame = 0;
+        spotOpened = true;
+        break;
+    }
+    case cmdResume: {
+        const TResumePoint at = *ParseResumeRequest(payload);
+        if (s.uploadState != usPartlyUploaded || !s.schedule) {
+            answer = BuildDeviceReply(drNoComposition);
+            break;
+        }
+        if (at.spot != s.uploadSpot || at.frame > s.goodFrames) {
+            s.record.errors << QStringLiteral("resume at spot %1 frame %2; the upload stands at spot %3 frame %4")
+                                   .arg(at.spot)
+                                   .arg(at.frame)
+                                   .arg(s.uploadSpot)
+                                   .arg(s.goodFrames);
+            answer = BuildDeviceReply(drFrameNumberError);
+            break;
+        }
+        out.log << QStringLiteral("resume at spot %1 frame %2").arg(at.spot).arg(at.frame);
+        s.goodFrames = at.frame;
+        conn.spot = at.spot;
+        conn.nextFrame = at.frame;
+        spotOpened = true;
+        break;
+    }
+    default:
+        answer = BuildDeviceReply(drUnknownCommand);
+        break;
+    }
+    out.bytes += answer;
+    if (spotOpened) {
+        conn.frameCount = s.schedule->frameCounts[size_t(conn.spot)];
+        conn.spotCode = drOk;
+        conn.phase = TConn::phFrames;
+        if (conn.nextFrame >= conn.frameCount)
+            EndSpot(conn, out);
+    }
+    return answer;
+}
+
+void TSimWorker::HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out)
+{
+    TShared &s = *m_shared;
+    ++s.record.framesReceived;
+    ++conn.frames;
+    TSimFrame frame;
+    TSimCheck check = DecodeFramePacket(packet, s.display, frame);
+    frame.spot = conn.spot;
+    frame.index = conn.nextFrame;
+    if (check.ok() && frame.head.number != static_cast<uint16_t>(conn.nextFrame))
+        check = {drFrameNumberError, QStringLiteral("frame number %1").arg(frame.head.number)};
+    if (!check.ok()) {
+        const QString error = QStringLiteral("spot %1 frame %2: %3").arg(conn.spot).arg(conn.nextFrame).arg(check.error);
+        s.record.errors << error;
+        out.log << error;
+        if (conn.spotCode == drOk)
+            conn.spotCode = check.code;
+    } else {
+        if (conn.spotCode == drOk)
+            s.goodFrames = conn.nextFrame + 1;
+        out.log << QStringLiteral("spot %1 frame %2: %3 bytes%4")
+                       .arg(conn.spot)
+                       .arg(conn.nextFrame)
+                       .arg(packet.size())
+                       .arg(frame.head.compressed ? QStringLiteral(", run-length") : QString());
+        if (s.recording)
+            s.record.frames.push_back(std::move(frame));
+    }
+    ++conn.nextFrame;
+    if (s.hangUpAfterFrames > 0 && s.hangUpsLeft > 0 && conn.frames == s.hangUpAfterFrames) {
+        --s.hangUpsLeft;
+        ++s.record.hangUps;
+        out.log << QStringLiteral("connection %1: hanging up after %2 frames").arg(conn.index).arg(conn.frames);
+        out.abort = true;
+        if (s.refuseAfterHangUp) {
+            s.refuse = true;
+            SetListening(false);
+        }
+        return;
+    }
+    if (conn.nextFrame >= conn.frameCount)
+        EndSpot(conn, out);
+}
+
+void TSimWorker::EndSpot(TConn &conn, TOutput &out)
+{
+    TShared &s = *m_shared;
+    conn.phase = TConn::phRequest;
+    TSimFault fault;
+    if (const auto it = s.spotEndFaults.find(conn.spot); it != s.spotEndFaults.end())
+        fault = it->second;
+    else if (const auto all = s.spotEndFaults.find(-1); all != s.spotEndFaults.end())
+        fault = all->second;
+    if (fault.kind == TSimFault::fkNone && s.garbage)
+        fault = TSimFault::Raw(Garbage(DeviceReplySize));
+    if (fault.kind != TSimFault::fkNone) {
+        ApplyFault(conn, fault, out);
+        out.log << QStringLiteral("spot %1 end: fault").arg(conn.spot);
+        return;
+    }
+    out.bytes += BuildDeviceReply(conn.spotCode);
+    out.log << QStringLiteral("spot %1 end: %2").arg(conn.spot).arg(conn.spotCode);
+    if (conn.spotCode != drOk)
+        return;
+    const int spots = int(s.schedule->frameCounts.size());
+    if (s.uploadSpot + 1 < spots) {
+        ++s.uploadSpot;
+        s.goodFrames = 0;
+    } else {
+        s.uploadState = usComplete;
+        s.goodFrames = s.schedule->frameCounts.back();
+    }
+}
+
+void TSimWorker::OnDatagrams()
+{
+    while (m_udp->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_udp->receiveDatagram();
+        QByteArray answer;
+        std::function<void(const QString &)> log;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            TShared &s = *m_shared;
+            if (!s.discoverySilent && datagram.data() == BuildDiscoveryQuery()) {
+                if (s.discoveryAnswer) {
+                    answer = *s.discoveryAnswer;
+                } else {
+                    AppendDiscoveryRecord(answer, dtTcpPort, m_port, 2);
+                    if (s.cardSizeMB > 0)
+                        AppendDiscoveryRecord(answer, dtCardSizeMB, s.cardSizeMB, s.cardSizeMB > 0xFFFF ? 4 : 2);
+                }
+            }
+            s.record.datagrams.push_back(TSimDatagram{datagram.data(), answer});
+            log = s.log;
+        }
+        m_shared->changed.notify_all();
+        if (!answer.isEmpty())
+            m_udp->writeDatagram(datagram.makeReply(answer));
+        if (log)
+            log(QStringLiteral("datagram %1 -> %2").arg(HexText(datagram.data()), HexText(answer)));
+    }
+}
+
+// ---- the thread ---------------------------------------------------------------------------------
+
+namespace {
+
+class TSimThread : public QThread
+{
+public:
+    TSimThread(std::shared_ptr<TDeviceSimulator::TShared> shared, TSimOptions options)
+        : m_shared(std::move(shared))
+        , m_options(std::move(options))
+    {
+    }
+
+    std::future<TSimWorker *> Ready() { return m_ready.get_future(); }
+
+protected:
+    void run() override
+    {
+        TSimWorker worker(m_shared);
+        const bool ok = worker.Listen(m_options);
+        m_ready.set_value(ok ? &worker : nullptr);
+        if (ok)
+            exec();
+    }
+
+private:
+    std::shared_ptr<TDeviceSimulator::TShared> m_shared;
+    TSimOptions m_options;
+    std::promise<TSimWorker *> m_ready;
+};
+
+} // namespace
+
+// ---- the facade ---------------------------------------------------------------------------------
+
+TDeviceSimulator::TDeviceSimulator()
+    : m_shared(std::make_shared<TShared>())
+{
+}
+
+TDeviceSimulator::~TDeviceSimulator()
+{
+    Stop();
+}
+
+bool TDeviceSimulator::Start(const TSimOptions &options)
+{
+    Stop();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->lastError.clear();
+        const QString invalid = options.display.Validate();
+        if (!invalid.isEmpty()) {
+            m_shared->lastError = invalid;
+            return false;
+        }
+        m_shared->display = options.display;
+        m_shared->log = options.log;
+    }
+    auto thread = std::make_unique<TSimThread>(m_shared, options);
+    std::future<TSimWorker *> ready = thread->Ready();
+    thread->start();
+    m_worker = ready.get();
+    m_thread = std::move(thread);
+    if (!m_worker) {
+        m_thread->wait();
+        m_thread.reset();
+        return false;
+    }
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->running = true;
+    return true;
+}
+
+void TDeviceSimulator::Stop()
+{
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+    m_worker = nullptr;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->running = false;
+        m_shared->record.openConnections = 0;
+    }
+    m_shared->changed.notify_all();
+}
+
+bool TDeviceSimulator::IsRunning() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->running;
+}
+
+QString TDeviceSimulator::LastError() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->lastError;
+}
+
+uint16_t TDeviceSimulator::TcpPort() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->tcpPort;
+}
+
+uint16_t TDeviceSimulator::UdpPort() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->udpPort;
+}
+
+TSimDisplay TDeviceSimulator::Display() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->display;
+}
+
+TSimRecord TDeviceSimulator::Record() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    TSimRecord copy = m_shared->record;
+    copy.status = m_shared->TrueStatus();
+    return copy;
+}
+
+bool TDeviceSimulator::WaitFor(const std::function<bool(const TSimRecord &)> &predicate, int timeoutMs) const
+{
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                      [&] { return predicate(m_shared->record); });
+}
+
+void TDeviceSimulator::ClearRecord()
+{
+    std::lock_guard lock(m_shared->mutex);
+    TSimRecord &rec = m_shared->record;
+    const int open = rec.openConnections;
+    m_shared->recordBase += rec.connections;
+    rec = TSimRecord();
+    rec.openConnections = open;
+    rec.status = m_shared->TrueStatus();
+}
+
+void TDeviceSimulator::SetRecording(bool on)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->recording = on;
+}
+
+void TDeviceSimulator::SetConfigRecord(const QByteArray &record)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->configOverride = record;
+}
+
+void TDeviceSimulator::SetEraseGuard(const TEraseGuard &guard)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->eraseGuard = guard;
+}
+
+void TDeviceSimulator::SetCardSizeMB(uint32_t megabytes)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->cardSizeMB = megabytes;
+}
+
+void TDeviceSimulator::SetRefuseConnections(bool refuse)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->refuse = refuse;
+    }
+    if (m_worker) {
+        TSimWorker *worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker, refuse] { worker->SetListening(!refuse); }, Qt::BlockingQueuedConnection);
+    }
+}
+
+void TDeviceSimulator::SetStall(bool stall)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->stall = stall;
+}
+
+void TDeviceSimulator::SetProbeFault(eProbeFault fault)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->probeFault = fault;
+}
+
+void TDeviceSimulator::SetProbeVersion(uint8_t version)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->probeVersion = version;
+}
+
+void TDeviceSimulator::SetGarbageReplies(bool on)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->garbage = on;
+}
+
+void TDeviceSimulator::SetCommandFault(uint8_t command, const TSimFault &fault)
+{
+    std::lock_guard lock(m_shared->mutex);
+    if (fault.kind == TSimFault::fkNone)
+        m_shared->commandFaults.erase(command);
+    else
+        m_shared->commandFaults[command] = fault;
+}
+
+void TDeviceSimulator::SetSpotEndFault(const TSimFault &fault, int spot)
+{
+    std::lock_guard lock(m_shared->mutex);
+    if (fault.kind == TSimFault::fkNone)
+        m_shared->spotEndFaults.erase(spot);
+    else
+        m_shared->spotEndFaults[spot] = fault;
+}
+
+void TDeviceSimulator::SetHangUpAfterFrames(int frames, int times)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->hangUpAfterFrames = frames;
+    m_shared->hangUpsLeft = times;
+}
+
+void TDeviceSimulator::SetRefuseAfterHangUp(bool on)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->refuseAfterHangUp = on;
+}
+
+void TDeviceSimulator::SetStatusOverride(const std::optional<TDeviceStatus> &status)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->statusOverride = status;
+}
+
+void TDeviceSimulator::SetDiscoveryAnswer(const std::optional<QByteArray> &raw)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->discoveryAnswer = raw;
+}
+
+void TDeviceSimulator::SetDiscoverySilent(bool silent)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->discoverySilent = silent;
+}
+
+void TDeviceSimulator::ClearFaults()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        TShared &s = *m_shared;
+        s.stall = false;
+        s.probeFault = pfNone;
+        s.probeVersion = 2;
+        s.garbage = false;
+        s.commandFaults.clear();
+        s.spotEndFaults.clear();
+        s.hangUpAfterFrames = 0;
+        s.hangUpsLeft = 0;
+        s.refuseAfterHangUp = false;
+        s.statusOverride.reset();
+        s.discoveryAnswer.reset();
+        s.discoverySilent = false;
+    }
+    SetRefuseConnections(false);
+}
