@@ -28,9 +28,27 @@ void TColorConverter::BuildPalette(TLevelPalette &palette)
 
 int TColorConverter::DitherLevel(float value, float step)
 {
-    float best = std::fabs(std::trunc(value));
-    for (int n = 0; n <= 15; ++n) {
-        const float d = std::fabs(std::trunc(static_cast<float>(n) * step - value));
+    // Distances are truncated towards zero; the integer conversion does exactly that for the
+    // values that occur (far inside the int range). Values beyond it go to the ends.
+    if (!(value > -1.0e9f))
+        return 0;
+    if (value > 1.0e9f)
+        return 15;
+    auto distance = [value, step](int n) {
+        return std::abs(static_cast<int>(static_cast<float>(n) * step - value));
+    };
+    // Below the value the truncated distance never grows with n, so the search from 0 passes
+    // every level up to the last one at or below the value; it starts there instead.
+    int start = 0;
+    if (step > 0.0f && value > 0.0f) {
+        const float quotient = value / step;
+        start = quotient >= 16.0f ? 15 : std::max(static_cast<int>(quotient) - 1, 0);
+        while (start > 0 && static_cast<float>(start) * step - value > 0.0f)
+            --start;
+    }
+    int best = distance(start);
+    for (int n = start + 1; n <= 15; ++n) {
+        const int d = distance(n);
         if (d > best)
             return n - 1;
         best = d;

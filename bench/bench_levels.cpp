@@ -1,0 +1,149 @@
+// Level conversion and text speed: a 1920 x 1080 colour picture converted to levels with and
+// without dithering, and one line of text drawn into a 512 x 128 level bitmap, each against
+// copying the same bytes with memcpy. Prints the time ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include "effects/Utcolorconverter.h"
+#include "platform/Ulevelbitmap.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int PictureWidth = 1920;
+constexpr int PictureHeight = 1080;
+constexpr int TextWidth = 512;
+constexpr int TextHeight = 128;
+
+const QImage &Picture()
+{
+    static const QImage picture = [] {
+        QImage image(PictureWidth, PictureHeight, QImage::Format_RGB32);
+        std::mt19937 rng(5);
+        for (int y = 0; y < PictureHeight; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < PictureWidth; ++x) {
+                // Smooth gradients with some noise, like a photograph.
+                const int n = static_cast<int>(rng() % 24);
+                row[x] = qRgb((x * 255 / PictureWidth + n) % 256, (y * 255 / PictureHeight + n) % 256,
+                              ((x + y) * 255 / (PictureWidth + PictureHeight) + n) % 256);
+            }
+        }
+        return image;
+    }();
+    return picture;
+}
+
+void Convert(benchmark::State &state, bool dithering)
+{
+    const QImage &picture = Picture();
+    TColorConverter converter;
+    TLevelBitmap target;
+    for (auto _ : state) {
+        converter.Convert(picture, target, dithering);
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    state.SetBytesProcessed(state.iterations() * picture.sizeInBytes());
+}
+
+void BM_ConvertPlain(benchmark::State &state)
+{
+    Convert(state, false);
+}
+BENCHMARK(BM_ConvertPlain)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertDithered(benchmark::State &state)
+{
+    Convert(state, true);
+}
+BENCHMARK(BM_ConvertDithered)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyPicture(benchmark::State &state)
+{
+    const QImage &picture = Picture();
+    std::vector<uint8_t> target(static_cast<size_t>(picture.sizeInBytes()));
+    for (auto _ : state) {
+        std::memcpy(target.data(), picture.constBits(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * picture.sizeInBytes());
+}
+BENCHMARK(BM_MemcpyPicture)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTextLine(benchmark::State &state)
+{
+    TLevelBitmap bitmap(TextWidth, TextHeight);
+    TLevelFont font;
+    font.name = QStringLiteral("Tahoma");
+    font.size = 48;
+    font.color = ColorOfLevel(15);
+    font.quality = FontQualityAntialiased;
+    bitmap.SetFont(font);
+    const QString text = QStringLiteral("Opening hours 8:00-20:00");
+    for (auto _ : state) {
+        TRect r(0, 20, TextWidth, TextHeight);
+        bitmap.DrawText(text, r, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+        benchmark::DoNotOptimize(bitmap.Bits());
+    }
+    state.SetBytesProcessed(state.iterations() * TextWidth * TextHeight);
+}
+BENCHMARK(BM_DrawTextLine)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyTextBitmap(benchmark::State &state)
+{
+    const TLevelBitmap source(TextWidth, TextHeight, 7);
+    std::vector<uint8_t> target(source.ByteCount());
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.Bits(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * TextWidth * TextHeight);
+}
+BENCHMARK(BM_MemcpyTextBitmap)->Unit(benchmark::kMicrosecond);
+
+// Console output plus the time of one iteration of each benchmark, for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> seconds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoadPackagedFonts();
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char *a, const char *b) {
+        const double ta = reporter.seconds[a];
+        const double tb = reporter.seconds[b];
+        if (ta > 0 && tb > 0)
+            std::printf("%s / %s = %.1f x\n", a, b, ta / tb);
+    };
+    ratio("BM_ConvertPlain", "BM_MemcpyPicture");
+    ratio("BM_ConvertDithered", "BM_MemcpyPicture");
+    ratio("BM_DrawTextLine", "BM_MemcpyTextBitmap");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,267 @@
+// Colour converter and level palette.
+#include <gtest/gtest.h>
+
+#include "effects/Utcolorconverter.h"
+#include "model/Uglobaldefs.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+QImage Picture(int w, int h, QRgb fill)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+QImage Noise(int w, int h, quint32 seed, int maxValue = 255)
+{
+    QRandomGenerator random(seed);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(random.bounded(maxValue + 1), random.bounded(maxValue + 1),
+                                      random.bounded(maxValue + 1)));
+    return image;
+}
+
+// The conversion worked out the long way: one error row per picture row plus one, each
+// pixel reading column c + 1, as the converter's rule describes it.
+TLevelBitmap Reference(const QImage &picture, bool dithering, bool maxChannel)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    std::vector<int> y(static_cast<size_t>(w * h));
+    int brightest = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const QRgb p = picture.pixel(c, r);
+            const int v = maxChannel ? std::max({qRed(p), qGreen(p), qBlue(p)})
+                                     : (114 * qBlue(p) + 587 * qGreen(p) + 299 * qRed(p)) / 1000;
+            y[static_cast<size_t>(r * w + c)] = v;
+            brightest = std::max(brightest, v);
+        }
+    if (brightest == 0)
+        brightest = 16;
+    TLevelBitmap out(w, h);
+    if (!dithering) {
+        for (int i = 0; i < w * h; ++i)
+            out.Bits()[i] = static_cast<uint8_t>(y[static_cast<size_t>(i)] / (maxChannel ? 17 : 16));
+        return out;
+    }
+    const float step = static_cast<float>(brightest * (maxChannel ? 1.0 / 16.0 : 1.0 / 15.0));
+    std::vector<float> e(static_cast<size_t>((h + 1) * (w + 2)), 0.0f);
+    auto E = [&](int r, int c) -> float & { return e[static_cast<size_t>(r * (w + 2) + c)]; };
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const float value = static_cast<float>(y[static_cast<size_t>(r * w + c)]) + E(r, c + 1);
+            float best = std::fabs(std::trunc(value));
+            int level = 15;
+            for (int n = 0; n <= 15; ++n) {
+                const float d = std::fabs(std::trunc(static_cast<float>(n) * step - value));
+                if (d > best) {
+                    level = n - 1;
+                    break;
+                }
+                best = d;
+            }
+            const float err = value - static_cast<float>(level) * step;
+            E(r, c + 2) += (err * 7.0f) * 0.0625f;
+            E(r + 1, c) += (err * 3.0f) * 0.0625f;
+            E(r + 1, c + 1) += (err * 5.0f) * 0.0625f;
+            E(r + 1, c + 2) += (err * 1.0f) * 0.0625f;
+            out.SetPixel(c, r, static_cast<uint8_t>(level));
+        }
+    return out;
+}
+
+int MaxLevel(const TLevelBitmap &b)
+{
+    int m = 0;
+    for (size_t i = 0; i < b.ByteCount(); ++i)
+        m = std::max<int>(m, b.Bits()[i]);
+    return m;
+}
+
+} // namespace
+
+TEST(LevelPalette, TheTwoHundredFiftySixEntries)
+{
+    TLevelPalette palette;
+    palette.entries.fill(TPaletteEntry{9, 9, 9, 9});
+    TColorConverter::BuildPalette(palette);
+    EXPECT_EQ(palette.entries[0], (TPaletteEntry{0, 0, 0, 0}));
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ(palette.entries[static_cast<size_t>(i)], (TPaletteEntry{0, 0, static_cast<uint8_t>(17 * i), 0}));
+    EXPECT_EQ(palette.entries[16], (TPaletteEntry{0, 255, 0, 0}));
+    for (int i = 17; i < 256; ++i)
+        EXPECT_EQ(palette.entries[static_cast<size_t>(i)], (TPaletteEntry{0, 0, 0, 0})) << i;
+    EXPECT_EQ(palette.ColorTable(), LevelColorTable());
+
+    // The level colours of the model are the palette's first 17 entries.
+    for (int i = 0; i < LevelCount; ++i)
+        EXPECT_EQ(LevelColors[static_cast<size_t>(i)], ColorOfLevel(i)) << i;
+}
+
+TEST(ColorConverter, SinglePixelLevels)
+{
+    struct Case
+    {
+        QRgb rgb;
+        int plain;    // luminance, no dithering
+        int maxPlain; // brightest channel, no dithering
+    };
+    const Case cases[] = {
+        {qRgb(0, 0, 0), 0, 0},         {qRgb(255, 255, 255), 15, 15}, {qRgb(255, 0, 0), 4, 15},
+        {qRgb(0, 255, 0), 9, 15},      {qRgb(0, 0, 255), 1, 15},      {qRgb(16, 16, 16), 1, 0},
+        {qRgb(15, 15, 15), 0, 0},      {qRgb(17, 0, 0), 0, 1},        {qRgb(128, 128, 128), 8, 7},
+    };
+    TColorConverter converter;
+    for (const Case &c : cases) {
+        TLevelBitmap target;
+        ASSERT_TRUE(converter.Convert(Picture(3, 2, c.rgb), target, false));
+        EXPECT_TRUE(target.SameLevels(TLevelBitmap(3, 2, static_cast<uint8_t>(c.plain)))) << std::hex << c.rgb;
+        ASSERT_TRUE(converter.ConvertByMaxChannel(Picture(3, 2, c.rgb), target, false));
+        EXPECT_TRUE(target.SameLevels(TLevelBitmap(3, 2, static_cast<uint8_t>(c.maxPlain)))) << std::hex << c.rgb;
+    }
+    // A white picture dithered: step 17, every pixel level 15.
+    TLevelBitmap white;
+    ASSERT_TRUE(converter.Convert(Picture(4, 4, qRgb(255, 255, 255)), white, true));
+    EXPECT_TRUE(white.SameLevels(TLevelBitmap(4, 4, 15)));
+}
+
+TEST(ColorConverter, BlackPictureStaysBlack)
+{
+    TColorConverter converter;
+    for (const bool dithering : {false, true})
+        for (const bool maxChannel : {false, true}) {
+            TLevelBitmap target(1, 1, 9);
+            const QImage black = Picture(7, 5, qRgb(0, 0, 0));
+            ASSERT_TRUE(maxChannel ? converter.ConvertByMaxChannel(black, target, dithering)
+                                   : converter.Convert(black, target, dithering));
+            EXPECT_TRUE(target.SameLevels(TLevelBitmap(7, 5, 0)));
+        }
+}
+
+TEST(ColorConverter, DarkPictureKeepsDarkWithoutDithering)
+{
+    // Brightest luminance 64: plain levels stay at most 4, dithered ones reach 15.
+    QImage dark = Noise(40, 30, 7, 64);
+    dark.setPixel(0, 0, qRgb(64, 64, 64));
+    TColorConverter converter;
+    TLevelBitmap plain, dithered;
+    ASSERT_TRUE(converter.Convert(dark, plain, false));
+    ASSERT_TRUE(converter.Convert(dark, dithered, true));
+    EXPECT_LE(MaxLevel(plain), 4);
+    EXPECT_EQ(MaxLevel(dithered), 15);
+}
+
+TEST(ColorConverter, DitheringFollowsTheErrorDiffusionRule)
+{
+    struct Case
+    {
+        int w, h;
+        quint32 seed;
+        int maxValue;
+    };
+    const Case cases[] = {{1, 1, 1, 255}, {13, 7, 2, 255}, {64, 48, 3, 200}, {5, 40, 4, 30}, {33, 2, 5, 255}};
+    TColorConverter converter;
+    for (const Case &c : cases)
+        for (const bool maxChannel : {false, true})
+            for (const bool dithering : {false, true}) {
+                const QImage picture = Noise(c.w, c.h, c.seed, c.maxValue);
+                TLevelBitmap target;
+                ASSERT_TRUE(maxChannel ? converter.ConvertByMaxChannel(picture, target, dithering)
+                                       : converter.Convert(picture, target, dithering));
+                EXPECT_TRUE(target.SameLevels(Reference(picture, dithering, maxChannel)))
+                    << c.w << "x" << c.h << " max " << maxChannel << " dither " << dithering;
+                EXPECT_LE(MaxLevel(target), 15);
+            }
+}
+
+TEST(ColorConverter, DitherLevelSearch)
+{
+    struct Case
+    {
+        float value, step;
+        int level;
+    };
+    const Case cases[] = {
+        {8.5f, 17.0f, 1},  {8.0f, 17.0f, 0},   {0.0f, 17.0f, 0},    {255.0f, 17.0f, 15},
+        {300.0f, 17.0f, 15}, {-20.0f, 17.0f, 0}, {25.6f, 17.0f, 2},  {25.0f, 17.0f, 1},
+        {64.0f, 64.0f / 15.0f, 15},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TColorConverter::DitherLevel(c.value, c.step), c.level) << c.value << " / " << c.step;
+
+    // The search gives what running it from level 0 gives, for any value and step.
+    auto fromZero = [](float value, float step) {
+        float best = std::fabs(std::trunc(value));
+        for (int n = 0; n <= 15; ++n) {
+            const float d = std::fabs(std::trunc(static_cast<float>(n) * step - value));
+            if (d > best)
+                return n - 1;
+            best = d;
+        }
+        return 15;
+    };
+    for (const float step : {16.0f / 15.0f, 64.0f / 15.0f, 17.0f, 255.0f / 16.0f, 1.0f / 15.0f})
+        for (float value = -40.0f; value < 320.0f; value += 0.125f)
+            ASSERT_EQ(TColorConverter::DitherLevel(value, step), fromZero(value, step)) << value << " / " << step;
+}
+
+TEST(ColorConverter, BuffersFollowThePictureSize)
+{
+    TColorConverter converter;
+    EXPECT_EQ(converter.CachedWidth(), 0);
+    const QImage a = Noise(20, 10, 11);
+    const QImage b = Noise(20, 10, 12);
+    const QImage c = Noise(9, 31, 13);
+    TLevelBitmap t;
+    ASSERT_TRUE(converter.Convert(a, t, true));
+    // A second picture of the same size starts from zeroed error terms: the same result as a
+    // fresh converter gives.
+    ASSERT_TRUE(converter.Convert(b, t, true));
+    TColorConverter fresh;
+    TLevelBitmap expected;
+    ASSERT_TRUE(fresh.Convert(b, expected, true));
+    EXPECT_TRUE(t.SameLevels(expected));
+    // Another size: the target takes it.
+    ASSERT_TRUE(converter.Convert(c, t, true));
+    EXPECT_EQ(t.Width(), 9);
+    EXPECT_EQ(t.Height(), 31);
+    EXPECT_EQ(converter.CachedWidth(), 9);
+    EXPECT_EQ(converter.CachedHeight(), 31);
+
+    // An empty picture fails, leaves an empty target and keeps the cached size.
+    TLevelBitmap empty(3, 3, 5);
+    EXPECT_FALSE(converter.Convert(QImage(), empty, true));
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(converter.CachedWidth(), 9);
+}
+
+TEST(ColorConverter, AnyPictureFormatGivesTheSameLevels)
+{
+    const QImage rgb = Noise(17, 9, 21);
+    TColorConverter converter;
+    TLevelBitmap expected;
+    ASSERT_TRUE(converter.Convert(rgb, expected, true));
+    for (const QImage::Format format :
+         {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+          QImage::Format_RGBX8888}) {
+        TLevelBitmap t;
+        ASSERT_TRUE(converter.Convert(rgb.convertToFormat(format), t, true));
+        EXPECT_TRUE(t.SameLevels(expected)) << format;
+    }
+    // Transparent pixels count as black.
+    QImage alpha(2, 1, QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(255, 255, 255, 0));
+    alpha.setPixel(1, 0, qRgba(255, 255, 255, 255));
+    TLevelBitmap t;
+    ASSERT_TRUE(converter.Convert(alpha, t, false));
+    EXPECT_EQ(t.Pixel(0, 0), 0);
+    EXPECT_EQ(t.Pixel(1, 0), 15);
+}
