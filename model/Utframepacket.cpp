@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Longest run one token carries (c = 253) and the longest literal (n = 255).
@@ -23,10 +27,83 @@ inline uint32_t Level(uint8_t v)
 }
 
 // Packs 2 x pairs pixels: the first of each pair in the low nibble.
-inline void PackPixels(const uint8_t *src, uint8_t *dst, qsizetype pairs)
+inline void PackPixelsScalar(const uint8_t *src, uint8_t *dst, qsizetype pairs)
 {
     for (qsizetype k = 0; k < pairs; ++k)
         dst[k] = static_cast<uint8_t>(Level(src[2 * k]) | (Level(src[2 * k + 1]) << 4));
+}
+
+#if defined(__SSE2__)
+// 16 pixels into 8 packed bytes in the low half of the result.
+inline __m128i Pack16(const uint8_t *src)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    // Levels above 15 become 0.
+    const __m128i low = _mm_and_si128(v, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                                         _mm_setzero_si128()));
+    // In every 16-bit lane (first pixel low, second high): first | second << 4.
+    const __m128i pairs = _mm_and_si128(_mm_or_si128(low, _mm_srli_epi16(low, 4)), _mm_set1_epi16(0x00FF));
+    return _mm_packus_epi16(pairs, pairs);
+}
+#endif
+
+// One board row: 16 pixels into 8 bytes.
+inline void PackRow(const uint8_t *src, uint8_t *dst)
+{
+#if defined(__SSE2__)
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), Pack16(src));
+#else
+    PackPixelsScalar(src, dst, BoardWidth / 2);
+#endif
+}
+
+inline void PackPixels(const uint8_t *src, uint8_t *dst, qsizetype pairs)
+{
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= pairs; k += 16) {
+        const __m128i a = Pack16(src + 2 * k);
+        const __m128i b = Pack16(src + 2 * k + 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), _mm_unpacklo_epi64(a, b));
+    }
+#endif
+    PackPixelsScalar(src + 2 * k, dst + k, pairs - k);
+}
+
+// First j in [from, last) with in[j] == in[j + 1], or last.
+inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last)
+{
+    qsizetype j = from;
+#if defined(__SSE2__)
+    for (; j + 16 <= last; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
+        if (mask != 0)
+            return j + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (j < last && in[j] != in[j + 1])
+        ++j;
+    return j;
+}
+
+// First j in [from, last) with in[j + 1] != v, or last.
+inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+{
+    qsizetype j = from;
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+    for (; j + 16 <= last; j += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(b, value)) ^ 0xFFFF;
+        if (mask != 0)
+            return j + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (j < last && in[j + 1] == v)
+        ++j;
+    return j;
 }
 
 } // namespace
@@ -72,9 +149,7 @@ qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetyp
     while (i < last) {
         if (in[i] == in[i + 1]) {
             const uint8_t v = in[i];
-            qsizetype j = i + 1;
-            while (j < last && in[j + 1] == v)
-                ++j;
+            const qsizetype j = RunEnd(in, i + 1, last, v);
             if (mode == Mode::Literal)
                 flushLiteral();
             mode = Mode::Run;
@@ -90,9 +165,7 @@ qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetyp
             counter = static_cast<int>(equal) - 1;
             i = j;
         } else {
-            qsizetype j = i + 1;
-            while (j < last && in[j] != in[j + 1])
-                ++j;
+            const qsizetype j = NextEqualPair(in, i + 1, last);
             if (mode == Mode::Run)
                 flushRun();
             mode = Mode::Literal;
@@ -146,23 +219,36 @@ eErrorCode EncodeFramePacket(const TFrm &frame, const TPortHelper &ports, QByteA
     const bool special = frame.Special;
     const qsizetype packed = special ? pixelCount / 2 : ports.PackedSize();
 
-    packet.fill(0, FramePacketHeaderSize + packed);
+    // Every payload byte is written below; the header is filled in at the end.
+    packet.resize(FramePacketHeaderSize + packed);
     auto *payload = reinterpret_cast<uint8_t *>(packet.data()) + FramePacketHeaderSize;
     const uint8_t *pixels = frame.Pixels.data();
     if (special) {
         PackPixels(pixels, payload, packed);
     } else {
+        // Row after row of the frame: each board's rows go to its place in the payload, which
+        // the port map has put in port order.
         const qsizetype stride = static_cast<qsizetype>(ports.widthBoards) * BoardWidth;
-        uint8_t *dst = payload;
-        for (int p = 0; p < PortsPerController; ++p) {
-            for (const TPortHelper::TPortCoords &c : ports.Port(p)) {
-                const uint8_t *src = pixels + c.offset;
-                for (int r = 0; r < c.rows; ++r, src += stride, dst += BoardWidth / 2)
-                    PackPixels(src, dst, BoardWidth / 2);
-                // Half-height boards: the missing rows stay 0.
-                dst += (BoardHeight - c.rows) * (BoardWidth / 2);
+        const std::vector<TPortHelper::TPackStep> &plan = ports.PackPlan();
+        const std::vector<uint32_t> &bands = ports.PackBands();
+        for (size_t band = 0; band + 1 < bands.size(); ++band) {
+            const uint32_t first = bands[band];
+            const uint32_t end = bands[band + 1];
+            for (int r = 0; r < BoardHeight; ++r) {
+                const qsizetype rowOffset = r * stride;
+                for (uint32_t k = first; k < end; ++k) {
+                    const TPortHelper::TPackStep &step = plan[k];
+                    uint8_t *dst = payload + step.packedOffset + r * (BoardWidth / 2);
+                    if (r < step.rows)
+                        PackRow(pixels + step.pixelOffset + rowOffset, dst);
+                    else
+                        std::memset(dst, 0, BoardWidth / 2); // missing rows of half-height boards
+                }
             }
         }
+        // Grid positions without a board in the map are sent as 0.
+        const qsizetype mapped = ports.MappedPackedSize();
+        std::memset(payload + mapped, 0, static_cast<size_t>(packed - mapped));
     }
 
     qsizetype length = packed;

@@ -2,6 +2,8 @@
 
 #include "model/Utvx5display.h"
 
+#include <algorithm>
+
 void TPortHelper::Clear()
 {
     for (TPortList &list : m_ports)
@@ -11,6 +13,27 @@ void TPortHelper::Clear()
     frameNumber = 0;
     m_outside = 0;
     m_mapped = 0;
+    m_plan.clear();
+    m_bands.clear();
+}
+
+void TPortHelper::MakePackPlan()
+{
+    m_plan.clear();
+    m_bands.clear();
+    uint32_t packed = 0;
+    for (const TPortList &list : m_ports)
+        for (const TPortCoords &c : list) {
+            m_plan.push_back(TPackStep{c.offset, packed, c.rows});
+            packed += BoardWidth * BoardHeight / 2;
+        }
+    std::stable_sort(m_plan.begin(), m_plan.end(),
+                     [](const TPackStep &a, const TPackStep &b) { return a.pixelOffset < b.pixelOffset; });
+    const uint64_t bandPixels = static_cast<uint64_t>(widthBoards) * BoardWidth * BoardHeight;
+    for (size_t k = 0; k < m_plan.size(); ++k)
+        if (k == 0 || m_plan[k].pixelOffset / bandPixels != m_plan[k - 1].pixelOffset / bandPixels)
+            m_bands.push_back(static_cast<uint32_t>(k));
+    m_bands.push_back(static_cast<uint32_t>(m_plan.size()));
 }
 
 int TPortHelper::Build(uint32_t widthBoardsValue, int32_t heightBoardsValue, const std::vector<TBoard> &boards,
@@ -40,6 +63,7 @@ int TPortHelper::Build(uint32_t widthBoardsValue, int32_t heightBoardsValue, con
         m_ports[b.port].push_back(c);
         ++m_mapped;
     }
+    MakePackPlan();
     return ecOK;
 }
 

@@ -64,8 +64,27 @@ public:
     // The same for a frame that holds pixelCount pixels.
     eErrorCode CheckPixelCount(qint64 pixelCount) const;
 
+    // The port map in the order of the frame's pixels, for the encoder: every board with
+    // the place of its 128 bytes in the packed payload, sorted by pixel offset, so a frame
+    // can be read row after row. Boards of one board row form a band.
+    struct TPackStep
+    {
+        uint32_t pixelOffset = 0;
+        uint32_t packedOffset = 0;
+        uint8_t rows = BoardHeight;
+    };
+    const std::vector<TPackStep> &PackPlan() const { return m_plan; }
+    // Index in PackPlan() of the first board of each band, and one past the last.
+    const std::vector<uint32_t> &PackBands() const { return m_bands; }
+    // Packed bytes of the boards in the map (128 each).
+    qint64 MappedPackedSize() const { return m_mapped * BoardWidth * BoardHeight / 2; }
+
 private:
+    void MakePackPlan();
+
     std::array<TPortList, PortsPerController> m_ports;
+    std::vector<TPackStep> m_plan;
+    std::vector<uint32_t> m_bands;
     // Boards of the list that lie outside the board grid.
     int m_outside = 0;
     // Boards in the map.
