@@ -75,6 +75,17 @@ inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last
 {
     qsizetype j = from;
 #if defined(__SSE2__)
+    // 64 bytes at a time while nothing is found, then 16 to find the place.
+    for (; j + 64 <= last; j += 64) {
+        __m128i any = _mm_setzero_si128();
+        for (int q = 0; q < 64; q += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1));
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(a, b));
+        }
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
     for (; j + 16 <= last; j += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
@@ -94,6 +105,15 @@ inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8
     qsizetype j = from;
 #if defined(__SSE2__)
     const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+    for (; j + 64 <= last; j += 64) {
+        __m128i all = _mm_set1_epi8(-1);
+        for (int q = 0; q < 64; q += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1));
+            all = _mm_and_si128(all, _mm_cmpeq_epi8(b, value));
+        }
+        if (_mm_movemask_epi8(all) != 0xFFFF)
+            break;
+    }
     for (; j + 16 <= last; j += 16) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
         const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(b, value)) ^ 0xFFFF;
@@ -104,6 +124,90 @@ inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8
     while (j < last && in[j + 1] == v)
         ++j;
     return j;
+}
+
+#if defined(__SSE2__)
+// Levels above 15 become 0.
+inline __m128i ClampLevels(__m128i v)
+{
+    return _mm_and_si128(v, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                          _mm_setzero_si128()));
+}
+
+// Levels 0..15 in, one packed byte in the low half of every 16-bit lane out.
+inline __m128i PairLevels(__m128i v)
+{
+    return _mm_and_si128(_mm_or_si128(v, _mm_srli_epi16(v, 4)), _mm_set1_epi16(0x00FF));
+}
+#endif
+
+// Packs the boards of a normal frame into the payload, row after row of the frame; each
+// board's rows go to its place in the payload, which the port map has put in port order.
+// Without Clamp the levels are taken to be 0..15; the result then tells whether a higher
+// value was seen (and the payload must be made again with Clamp).
+template <bool Clamp>
+bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payload)
+{
+    constexpr int RowBytes = BoardWidth / 2;
+    const qsizetype stride = static_cast<qsizetype>(ports.widthBoards) * BoardWidth;
+    const std::vector<TPortHelper::TPackStep> &plan = ports.PackPlan();
+    const std::vector<uint32_t> &bands = ports.PackBands();
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+#endif
+    for (size_t band = 0; band + 1 < bands.size(); ++band) {
+        const uint32_t first = bands[band];
+        const uint32_t end = bands[band + 1];
+        for (int r = 0; r < BoardHeight; ++r) {
+            const qsizetype rowOffset = r * stride;
+            uint32_t k = first;
+            while (k < end) {
+                const TPortHelper::TPackStep &step = plan[k];
+                uint8_t *dst = payload + step.packedOffset + r * RowBytes;
+                if (r >= step.rows) {
+                    std::memset(dst, 0, RowBytes); // missing rows of half-height boards
+                    ++k;
+                    continue;
+                }
+                const uint8_t *src = pixels + step.pixelOffset + rowOffset;
+#if defined(__SSE2__)
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+                // Two boards side by side are packed together.
+                const bool pair = k + 1 < end && plan[k + 1].pixelOffset == step.pixelOffset + BoardWidth
+                                  && r < plan[k + 1].rows;
+                __m128i b = pair ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + BoardWidth)) : a;
+                if constexpr (Clamp) {
+                    a = ClampLevels(a);
+                    b = ClampLevels(b);
+                } else {
+                    seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+                }
+                const __m128i packedRow = _mm_packus_epi16(PairLevels(a), PairLevels(b));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), packedRow);
+                if (pair) {
+                    uint8_t *dst2 = payload + plan[k + 1].packedOffset + r * RowBytes;
+                    _mm_storeh_pd(reinterpret_cast<double *>(dst2), _mm_castsi128_pd(packedRow));
+                    k += 2;
+                } else {
+                    ++k;
+                }
+#else
+                PackPixelsScalar(src, dst, RowBytes);
+                ++k;
+#endif
+            }
+        }
+    }
+    // Grid positions without a board in the map are sent as 0.
+    const qsizetype mapped = ports.MappedPackedSize();
+    std::memset(payload + mapped, 0, static_cast<size_t>(ports.PackedSize() - mapped));
+#if defined(__SSE2__)
+    if constexpr (!Clamp) {
+        const __m128i high = _mm_and_si128(seen, _mm_set1_epi8(static_cast<char>(0xF0)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF;
+    }
+#endif
+    return false;
 }
 
 } // namespace
@@ -226,29 +330,9 @@ eErrorCode EncodeFramePacket(const TFrm &frame, const TPortHelper &ports, QByteA
     if (special) {
         PackPixels(pixels, payload, packed);
     } else {
-        // Row after row of the frame: each board's rows go to its place in the payload, which
-        // the port map has put in port order.
-        const qsizetype stride = static_cast<qsizetype>(ports.widthBoards) * BoardWidth;
-        const std::vector<TPortHelper::TPackStep> &plan = ports.PackPlan();
-        const std::vector<uint32_t> &bands = ports.PackBands();
-        for (size_t band = 0; band + 1 < bands.size(); ++band) {
-            const uint32_t first = bands[band];
-            const uint32_t end = bands[band + 1];
-            for (int r = 0; r < BoardHeight; ++r) {
-                const qsizetype rowOffset = r * stride;
-                for (uint32_t k = first; k < end; ++k) {
-                    const TPortHelper::TPackStep &step = plan[k];
-                    uint8_t *dst = payload + step.packedOffset + r * (BoardWidth / 2);
-                    if (r < step.rows)
-                        PackRow(pixels + step.pixelOffset + rowOffset, dst);
-                    else
-                        std::memset(dst, 0, BoardWidth / 2); // missing rows of half-height boards
-                }
-            }
-        }
-        // Grid positions without a board in the map are sent as 0.
-        const qsizetype mapped = ports.MappedPackedSize();
-        std::memset(payload + mapped, 0, static_cast<size_t>(packed - mapped));
+        // Frames hold levels 0..15 nearly always; the rare one that does not is packed again.
+        if (PackBoards<false>(pixels, ports, payload))
+            PackBoards<true>(pixels, ports, payload);
     }
 
     qsizetype length = packed;
