@@ -3,6 +3,7 @@
 
 #include "SimFixtures.h"
 #include "common/TestSupport.h"
+#include "model/Utvx5display.h"
 #include "tools/simulator/Usimdecoder.h"
 
 using namespace vx5test;
@@ -181,4 +182,18 @@ TEST(SimDecoder, SpotHeader)
     EXPECT_EQ(header->name, QByteArray("Spot"));
     EXPECT_EQ(header->number, 3);
     EXPECT_FALSE(DecodeSpotHeader(SpotHeader("Spot", 3).left(69)));
+}
+
+TEST(SimDecoder, DisplayFromARecord)
+{
+    TVX5Display record;
+    record.SetKind(1, 1, 1, 0, false); // a double-sided rectangle of one module
+    const TSimDisplay d = TSimDisplay::FromDisplay(record);
+    EXPECT_EQ(d.widthBoards, record.columns);
+    EXPECT_EQ(d.heightBoards, record.rows);
+    EXPECT_TRUE(d.doubleSided);
+    EXPECT_EQ(d.PixelWidth(), record.pixelWidth);
+    EXPECT_EQ(d.PixelHeight(), record.pixelHeight);
+    ASSERT_EQ(d.boards.size(), record.boards.size());
+    EXPECT_TRUE(d.Validate().isEmpty()) << d.Validate().toStdString();
 }

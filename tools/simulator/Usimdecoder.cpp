@@ -3,6 +3,7 @@
 #include "devices/Uprotocol.h"
 #include "model/Uglobaldefs.h"
 #include "model/Ustreams.h"
+#include "model/Utvx5display.h"
 
 #include <array>
 
@@ -79,6 +80,18 @@ TSimDisplay TSimDisplay::Rectangle(uint32_t widthBoards, int32_t heightBoards, b
     for (int32_t y = 0; y < heightBoards; ++y)
         for (uint32_t x = 0; x < widthBoards; ++x)
             d.boards.push_back(TSimBoard{static_cast<uint8_t>(y % PortsPerController), x, y});
+    return d;
+}
+
+TSimDisplay TSimDisplay::FromDisplay(const TVX5Display &display)
+{
+    TSimDisplay d;
+    d.widthBoards = display.columns;
+    d.heightBoards = display.rows;
+    d.halves = display.Halves;
+    d.doubleSided = display.IsDoubleSided();
+    for (const TBoard &b : display.boards)
+        d.boards.push_back(TSimBoard{b.port, b.x, b.y});
     return d;
 }
 

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class TVX5Display;
+
 // One 16 x 16 board: the output port (0..7) that drives it and its column and row.
 struct TSimBoard
 {
@@ -39,6 +41,9 @@ struct TSimDisplay
 
     // widthBoards x heightBoards boards, row-major, each board row on port (row % 8).
     static TSimDisplay Rectangle(uint32_t widthBoards, int32_t heightBoards, bool halves = false);
+    // The display a controller configured for this display record drives: its board
+    // columns and rows of one face, Halves, double-sidedness and its board list.
+    static TSimDisplay FromDisplay(const TVX5Display &display);
 };
 
 // Timing of one spot in the schedule block.
