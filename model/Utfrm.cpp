@@ -11,6 +11,9 @@ namespace {
 // Smallest stored label: x, y, text length, then a font record with an empty name
 // (length, charset, colour, size, style).
 constexpr qint64 MinLabelRecord = 4 + 4 + 4 + (4 + 1 + 4 + 4 + 1);
+// Pixel counts up to this size are allocated without asking the stream what is left (a
+// short stream then fails the read itself); larger ones must fit in the rest of the stream.
+constexpr uint32_t SmallPixelCount = 1 << 20;
 
 void PutByte(QByteArray &packet, qsizetype at, uint8_t value)
 {
@@ -431,7 +434,8 @@ bool TFrm::LoadFromStream(TBinaryReader &in, int formatVersion)
     const uint32_t count = in.ReadU32();
     if (!in.ok())
         return false;
-    if (count > in.Remaining() || (SpecialFrame && SpecialFrame->background.size() != count)) {
+    if ((count > SmallPixelCount && count > in.Remaining())
+        || (SpecialFrame && SpecialFrame->background.size() != count)) {
         in.SetDamaged();
         return false;
     }
