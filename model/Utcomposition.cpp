@@ -181,7 +181,7 @@ int TComposition::MergeSpotWithPrevious(int position)
     }
     previous.Modified = true;
     Spots.erase(Spots.begin() + position);
-    if (StripSpotIndex >= position - 1)
+    if (StripSpotIndex >= position)
         StripSpotIndex = -1;
     SettingsChanged = true;
     return ecOK;

@@ -4,6 +4,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -43,9 +45,23 @@ qsizetype ReserveElement(QByteArray &packet, qsizetype &pos)
 
 int8_t StandardUtcOffsetHours()
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    const int seconds = zone.standardTimeOffset(QDateTime::currentDateTimeUtc());
-    return static_cast<int8_t>(seconds / 60 / 60);
+    // Asking the system for its zone is slow and every new element asks (also the ones a
+    // file reader fills at once), so the answer is kept for a second.
+    using Clock = std::chrono::steady_clock;
+    static std::mutex lock;
+    static Clock::time_point asked;
+    static int8_t hours = 0;
+    static bool known = false;
+    const std::lock_guard<std::mutex> guard(lock);
+    const Clock::time_point now = Clock::now();
+    if (!known || now - asked > std::chrono::seconds(1)) {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const int seconds = zone.standardTimeOffset(QDateTime::currentDateTimeUtc());
+        hours = static_cast<int8_t>(seconds / 60 / 60);
+        asked = now;
+        known = true;
+    }
+    return hours;
 }
 
 // ---- containers ----
