@@ -113,15 +113,26 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
     ASSERT_TRUE(Sample().save(Path("real.png"), "png"));
     ASSERT_TRUE(QFile::copy(Path("real.png"), Path("real.tif")));
     ASSERT_TRUE(QFile::copy(Path("real.png"), Path("noextension")));
-    ASSERT_TRUE(WriteBytes(Path("corrupt.png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 18)));
+    ASSERT_TRUE(WriteBytes(Path("corrupt.png"), vx5test::FromHex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52 FF")));
     ASSERT_TRUE(WriteBytes(Path("corrupt.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a jpeg")));
     ASSERT_TRUE(WriteBytes(Path("corrupt.gif"), vx5test::FromHex(kTwoFrameGif).left(20)));
     ASSERT_TRUE(WriteBytes(Path("empty.bmp"), QByteArray()));
+    {
+        // A real picture cut short.
+        QFile real(Path("real.png"));
+        ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+        const QByteArray bytes = real.readAll();
+        ASSERT_TRUE(WriteBytes(Path("cut.png"), bytes.left(bytes.size() / 2)));
+        ASSERT_TRUE(Sample().save(Path("real.bmp"), "bmp"));
+        QFile bmp(Path("real.bmp"));
+        ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(WriteBytes(Path("cut.bmp"), bmp.readAll().left(40)));
+    }
     ASSERT_TRUE(WriteBytes(Path("text.ico"), QByteArray("hello")));
 
     const char *cases[] = {
         "real.tif",  "noextension", "corrupt.png", "corrupt.jpg", "corrupt.gif",
-        "empty.bmp", "text.ico",    "missing.png", "missing.gif",
+        "empty.bmp", "text.ico",    "missing.png", "missing.gif", "cut.png",  "cut.bmp",
     };
     for (const char *name : cases) {
         QImage picture(3, 3, QImage::Format_RGB32);
