@@ -113,8 +113,14 @@ bool TEffectGenerator::ReadFramePixels(const TLevelBitmap *bitmap, TPixelLevel *
         bitmap->Height() != Height)
         return false;
     bitmap->ReadPixels(pixels);
+    ApplyCrossMask(pixels);
+    return true;
+}
+
+void TEffectGenerator::ApplyCrossMask(TPixelLevel *pixels) const
+{
     if (!Cross48 && !Cross96)
-        return true;
+        return;
     // Inside the cross a level is ANDed with 15 (transparent 16 becomes 0); the corner
     // squares become 0. Only the part of the mask that lies on the frame counts.
     const TLevelBitmap &mask = Cross48 ? CrossMask48 : CrossMask96;
@@ -126,7 +132,6 @@ bool TEffectGenerator::ReadFramePixels(const TLevelBitmap *bitmap, TPixelLevel *
         for (int x = 0; x < w; ++x)
             row[x] = static_cast<TPixelLevel>(row[x] & m[x]);
     }
-    return true;
 }
 
 bool TEffectGenerator::WriteFramePixels(TLevelBitmap *bitmap, const TPixelLevel *pixels) const
@@ -156,9 +161,10 @@ eErrorCode TEffectGenerator::AddFrameTo(const TLevelBitmap *bitmap, std::vector<
     if (!FitsMemoryBudget(list->size() + 1))
         return ecNoMemory;
     try {
-        TFrm frame(Width * Height, ms);
-        if (!ReadFramePixels(bitmap, frame.Pixels.data()))
-            return ecDataError;
+        // The pixels are copied straight from the bitmap (no zero-filled buffer first).
+        TFrm frame(0, ms);
+        frame.Pixels.assign(bitmap->Bits(), bitmap->Bits() + bitmap->ByteCount());
+        ApplyCrossMask(frame.Pixels.data());
         ClearTransparent(frame.Pixels);
         list->push_back(std::move(frame));
     } catch (const std::bad_alloc &) {

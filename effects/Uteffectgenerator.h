@@ -12,6 +12,7 @@
 #include "effects/Utcolorconverter.h"
 #include "effects/Uteffectfiller.h"
 #include "effects/Utimagemanipulator.h"
+#include "effects/Uttextstamp.h"
 #include "model/Ulngstrings.h"
 #include "model/Uteffect.h"
 #include "model/Utfrm.h"
@@ -175,12 +176,15 @@ public:
     TRandomSource ShuffleSource{TRandomSource::DefaultSeed};
     // Tile swaps of the last shuffle: first tile x, y, second tile x, y.
     std::array<std::array<int, 4>, 100> SwapTable{};
+    // Texts rendered during this preparation, drawn again without rasterising them anew.
+    TTextStampCache TextStamps;
 
 private:
     using TGenerator = void (TEffectGenerator::*)(eErrorCode &);
     static TGenerator GeneratorOf(uint8_t effectType);
 
     bool BuildCrossMask(TLevelBitmap &mask, int side);
+    void ApplyCrossMask(TPixelLevel *pixels) const;
     bool FitsMemoryBudget(size_t frameCount) const;
     eErrorCode CheckSinkRoom(const std::vector<TFrm> &list) const;
     void LoadSourcePicture(const QString &path, TLevelBitmap &target, bool dithering, bool &ok);

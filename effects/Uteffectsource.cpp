@@ -76,6 +76,7 @@ eErrorCode TEffectGenerator::PrepareGeneration()
 {
     TEffectCreationHelper &helper = *CreationHelper;
     TEffectTextOptions &text = helper.Text1;
+    TextStamps.Clear();
     // Texts reach the generator with LF, CR LF or CR line ends; from here on every line
     // ends with CR LF.
     text.Text = NormalizeLineEnds(text.Text);
@@ -241,12 +242,10 @@ void TEffectGenerator::DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &tex
     }
     if (options.Shadow) {
         font.color = options.ShadowColor;
-        TRect r = shadowRect;
-        bitmap->DrawText(options.Text, r, TextFormat);
+        TextStamps.Draw(*bitmap, options.Text, shadowRect, TextFormat);
     }
     font.color = options.TextColor;
-    TRect r = textRect;
-    bitmap->DrawText(options.Text, r, TextFormat);
+    TextStamps.Draw(*bitmap, options.Text, textRect, TextFormat);
 }
 
 void TEffectGenerator::DrawEffectText(TLevelBitmap *bitmap)

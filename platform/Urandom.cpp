@@ -2,14 +2,33 @@
 
 #include <QDateTime>
 
-TRandomSource::TRandomSource(uint32_t seed)
-    : m_engine(seed)
+namespace {
+
+uint64_t SplitMix64(uint64_t &x)
 {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+constexpr uint64_t Rotl(uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
+
+} // namespace
+
+TRandomSource::TRandomSource(uint32_t seed)
+{
+    Seed(seed);
 }
 
 void TRandomSource::Seed(uint32_t seed)
 {
-    m_engine.seed(seed);
+    uint64_t x = seed;
+    for (uint64_t &s : m_state)
+        s = SplitMix64(x);
 }
 
 void TRandomSource::SeedFromClock()
@@ -18,13 +37,24 @@ void TRandomSource::SeedFromClock()
     Seed(static_cast<uint32_t>(now ^ (now >> 32)));
 }
 
+uint64_t TRandomSource::Next()
+{
+    const uint64_t result = Rotl(m_state[1] * 5, 7) * 9;
+    const uint64_t t = m_state[1] << 17;
+    m_state[2] ^= m_state[0];
+    m_state[3] ^= m_state[1];
+    m_state[1] ^= m_state[2];
+    m_state[0] ^= m_state[3];
+    m_state[2] ^= t;
+    m_state[3] = Rotl(m_state[3], 45);
+    return result;
+}
+
 int TRandomSource::Random(int n)
 {
     if (n <= 0)
         return 0;
-    // Multiply-and-shift maps the 32-bit number onto 0..n-1 without a library distribution,
-    // whose results differ between standard libraries.
-    const uint64_t product = static_cast<uint64_t>(m_engine()) * static_cast<uint64_t>(n);
+    const uint64_t product = (Next() >> 32) * static_cast<uint64_t>(n);
     return static_cast<int>(product >> 32);
 }
 
@@ -35,13 +65,11 @@ void TRandomSource::FillRandom(uint8_t *out, size_t count, int n)
             out[i] = 0;
         return;
     }
-    const uint32_t range = static_cast<uint32_t>(n);
+    const uint64_t range = static_cast<uint64_t>(n);
     size_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        const uint32_t r = m_engine();
-        out[i] = static_cast<uint8_t>(((r & 0xFFFFu) * range) >> 16);
-        out[i + 1] = static_cast<uint8_t>(((r >> 16) * range) >> 16);
+    while (i < count) {
+        uint64_t r = Next();
+        for (int part = 0; part < 4 && i < count; ++part, ++i, r >>= 16)
+            out[i] = static_cast<uint8_t>(((r & 0xFFFFu) * range) >> 16);
     }
-    if (i < count)
-        out[i] = static_cast<uint8_t>(((m_engine() & 0xFFFFu) * range) >> 16);
 }
