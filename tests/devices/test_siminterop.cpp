@@ -61,7 +61,7 @@ TEST(SimInterop, EncodedFramesDecodeToTheSamePixels)
             ASSERT_TRUE(check.ok()) << check.error.toStdString() << " display type " << int(c.displayType);
             EXPECT_EQ(decoded.head.number, kind);
             EXPECT_EQ(decoded.head.displayTime, 120);
-            if (kind < 2) {
+            if (kind < 2 && !c.halves) { // the zero rows of half boards make any frame compressible
                 EXPECT_EQ(decoded.head.compressed, kind == 1) << "long runs go run-length, noise packed";
             }
             // Cut-out boards of a cross are on the map too; their pixels travel like any other.
