@@ -1,0 +1,258 @@
+#pragma once
+// Running the sender thread against simulated controllers on 127.0.0.1: displays and
+// compositions that fit them, an event recorder, event tables as readable lines, and the
+// few message texts the sender hands over.
+
+#include "devices/Utdatasender.h"
+#include "model/Ulngstrings.h"
+#include "platform/Uclock.h"
+#include "tools/simulator/Udevicesimulator.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vx5test {
+
+// 127.0.0.1 as the sender reports it (first octet in the top byte).
+constexpr uint32_t LoopbackAddress = 0x7F000001;
+
+// Short names of the sender's messages for the event tables.
+inline QString MessageName(int message)
+{
+    switch (message) {
+    case WM_SENDER_CHECKING_DEVICE:
+        return QStringLiteral("CHECKING");
+    case WM_SENDER_DEVICE_REPLY:
+        return QStringLiteral("REPLY");
+    case WM_SENDER_STATUS:
+        return QStringLiteral("STATUS");
+    case WM_SENDER_BAD_REPLY:
+        return QStringLiteral("BAD_REPLY");
+    case WM_SENDER_SHOW_PANEL:
+        return QStringLiteral("PANEL");
+    case WM_SENDER_PROGRESS_POS:
+        return QStringLiteral("POS");
+    case WM_SENDER_PROGRESS_STEP:
+        return QStringLiteral("STEP");
+    case WM_SENDER_PROGRESS_MAX:
+        return QStringLiteral("MAX");
+    case WM_SENDER_CONNECTING:
+        return QStringLiteral("CONNECTING");
+    case WM_SENDER_FINISHED:
+        return QStringLiteral("FINISHED");
+    case WM_SENDER_EXCEPTION:
+        return QStringLiteral("EXCEPTION");
+    case WM_SENDER_RETRY:
+        return QStringLiteral("RETRY");
+    case WM_SENDER_SPOT_SENT:
+        return QStringLiteral("SPOT_SENT");
+    default:
+        return QString::number(message);
+    }
+}
+
+// "NAME w l" or "NAME w l text".
+inline QString EventLine(const TSenderEvent &e)
+{
+    QString line = QStringLiteral("%1 %2 %3").arg(MessageName(e.message)).arg(e.wParam).arg(e.lParam);
+    if (!e.text.isEmpty())
+        line += QLatin1Char(' ') + e.text;
+    return line;
+}
+
+inline QString EventLines(const std::vector<TSenderEvent> &events)
+{
+    QStringList lines;
+    for (const TSenderEvent &e : events)
+        lines << EventLine(e);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Expected text "*": any text that is not empty (the network library's own wording).
+inline const QString AnyText = QStringLiteral("*");
+
+// The recorded events as lines, with texts that an expectation leaves open replaced by "*".
+inline QString Normalised(std::vector<TSenderEvent> actual, const std::vector<TSenderEvent> &expected)
+{
+    for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
+        if (expected[i].text == AnyText && !actual[i].text.isEmpty())
+            actual[i].text = AnyText;
+    return EventLines(actual);
+}
+
+#define EXPECT_EVENTS(actual, expected) EXPECT_EQ(Normalised(actual, expected), EventLines(expected))
+
+inline TSenderEvent Ev(int message, uint32_t w = 0, int32_t l = 0, const QString &text = {})
+{
+    return TSenderEvent{message, w, l, text};
+}
+inline TSenderEvent St(eSenderStatus status, eConsoleKind kind = ckNormal)
+{
+    return Ev(WM_SENDER_STATUS, status, kind);
+}
+
+// The messages the sender hands over as texts, with short test wordings.
+class TSenderTexts
+{
+public:
+    TSenderTexts()
+    {
+        for (const auto &[n, text] : Texts())
+            SetMsg(n, text);
+    }
+    ~TSenderTexts() { ResetMessages(); }
+    TSenderTexts(const TSenderTexts &) = delete;
+    TSenderTexts &operator=(const TSenderTexts &) = delete;
+
+    static std::vector<std::pair<int, QString>> Texts()
+    {
+        return {{25, QStringLiteral("aborted")},
+                {28, QStringLiteral("data error")},
+                {31, QStringLiteral("range exceeded")},
+                {32, QStringLiteral("Connection failure")},
+                {67, QStringLiteral("Frame size mismatch ")},
+                {70, QStringLiteral("Frame number error")},
+                {72, QStringLiteral("Timeout")}};
+    }
+};
+
+// A rectangle of widthModules x heightModules 16 x 16 modules at 127.0.0.1:port.
+inline TVX5Display LoopbackDisplay(int widthModules, int heightModules, uint16_t port, const QString &name = "D")
+{
+    TVX5Display d;
+    d.SetKind(widthModules, heightModules, dtRectSingle, 0, false);
+    d.Name = name;
+    d.IP = QStringLiteral("127.0.0.1");
+    d.Port = port;
+    d.Checked = true;
+    return d;
+}
+
+// The simulated controller wired exactly as the display's board list says.
+inline TSimDisplay SimDisplayOf(const TVX5Display &d)
+{
+    TSimDisplay s;
+    s.widthBoards = d.columns;
+    s.heightBoards = d.rows;
+    s.halves = d.Halves;
+    for (const TBoard &b : d.boards)
+        s.boards.push_back(TSimBoard{b.port, b.x, b.y});
+    return s;
+}
+
+// A composition for widthModules x heightModules modules with one spot per entry of
+// frameCounts; every frame has a picture of its own (spot, frame and position mixed).
+inline TComposition MakeComposition(int widthModules, int heightModules, const std::vector<int> &frameCounts)
+{
+    TComposition c;
+    c.SetSize(widthModules, heightModules, dtRectSingle, 0, false);
+    const int pixels = c.Size.widthPx * c.Size.heightPx;
+    for (size_t s = 0; s < frameCounts.size(); ++s) {
+        c.AddSpot();
+        TSpot &spot = c.Spots.back();
+        spot.Name = QStringLiteral("Spot %1").arg(s + 1);
+        for (int f = 0; f < frameCounts[s]; ++f) {
+            TFrm frame(pixels, uint32_t(40 + f));
+            for (int p = 0; p < pixels; ++p)
+                frame.Pixels[size_t(p)] = TPixelLevel((p / 7 + f * 3 + int(s) * 5) % 16);
+            spot.AddFrame(std::move(frame));
+        }
+    }
+    return c;
+}
+
+// Collects the events of one sender thread, on the thread itself.
+class TEventRecorder
+{
+public:
+    // Called on the sender's thread for every event before it is stored (a test may stop
+    // the sender from here).
+    std::function<void(const TSenderEvent &)> onEvent;
+
+    void Attach(TDataSender &sender)
+    {
+        QObject::connect(
+            &sender, &TDataSender::Event, &sender,
+            [this](const TSenderEvent &e) {
+                if (onEvent)
+                    onEvent(e);
+                QMutexLocker lock(&m_lock);
+                m_events.push_back(e);
+            },
+            Qt::DirectConnection);
+    }
+
+    std::vector<TSenderEvent> Events() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_events;
+    }
+
+    // The events without the progress messages.
+    std::vector<TSenderEvent> WithoutProgress() const
+    {
+        std::vector<TSenderEvent> out;
+        for (const TSenderEvent &e : Events())
+            if (e.message != WM_SENDER_PROGRESS_POS && e.message != WM_SENDER_PROGRESS_STEP
+                && e.message != WM_SENDER_PROGRESS_MAX)
+                out.push_back(e);
+        return out;
+    }
+
+    int Count(int message) const
+    {
+        int n = 0;
+        for (const TSenderEvent &e : Events())
+            n += e.message == message ? 1 : 0;
+        return n;
+    }
+
+private:
+    mutable QMutex m_lock;
+    std::vector<TSenderEvent> m_events;
+};
+
+// Short time-outs and the fast clock: no test waits real seconds.
+class SenderTest : public ::testing::Test
+{
+protected:
+    TSenderTexts texts;
+    TFastClock clock;
+    TEventRecorder recorder;
+
+    TSenderSettings FastSettings(int readTimeoutMs = 2000)
+    {
+        TSenderSettings s;
+        s.connectTimeoutMs = 2000;
+        s.readTimeoutMs = readTimeoutMs;
+        s.writeTimeoutMs = 2000;
+        s.clock = &clock;
+        return s;
+    }
+
+    // Starts the sender and waits for it to end (at most 20 s).
+    void Run(TDataSender &sender)
+    {
+        recorder.Attach(sender);
+        sender.start();
+        ASSERT_TRUE(sender.wait(QDeadlineTimer(20000))) << "the sender thread did not end";
+    }
+
+    static bool StartSim(TDeviceSimulator &sim, const TSimDisplay &display)
+    {
+        TSimOptions options;
+        options.udpPort = -1;
+        options.display = display;
+        return sim.Start(options);
+    }
+};
+
+} // namespace vx5test
