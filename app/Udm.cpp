@@ -1,0 +1,328 @@
+#include "app/Udm.h"
+
+#include "app/Fr_help.h"
+#include "app/Udialogs.h"
+#include "app/Umsgroutines.h"
+#include "model/Ulngstrings.h"
+#include "model/Utsendblocks.h"
+#include "model/Uversion.h"
+#include "platform/Ufolders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+TDM *DM = nullptr;
+
+namespace {
+
+// The English texts of the messages start-up may show before any language is loaded.
+struct TStartupText
+{
+    int number;
+    const char *text;
+};
+constexpr TStartupText StartupTexts[] = {
+    {172, "Error"},
+    {175, "Unsuccessful attempt to save"},
+    {176, "Unsuccessful attempt to read"},
+    {183, "Bitmap must have 24 bits per pixel:"},
+    {184, "No bitmap file"},
+};
+
+uint32_t Le32(const QByteArray &b, int at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8)
+           | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16)
+           | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+}
+
+int Le16(const QByteArray &b, int at)
+{
+    return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+// A plain message box: application title, OK, no icon.
+void PlainMessage(const QString &text)
+{
+    TMessageBoxRequest request;
+    request.caption = ApplicationTitle;
+    request.text = text;
+    request.icon = TDialogIcon::None;
+    request.buttons = dbOk;
+    Dialogs().MessageBox(nullptr, request);
+}
+
+QString FileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+QString StartupMessage(int n)
+{
+    const QString &loaded = Msg(n);
+    if (!loaded.isEmpty())
+        return loaded;
+    for (const TStartupText &t : StartupTexts)
+        if (t.number == n)
+            return QString::fromLatin1(t.text);
+    return loaded;
+}
+
+int BmpBitsPerPixel(const QByteArray &header)
+{
+    // File header (14 bytes), then the size of the information header: 12 for the old
+    // core header (bit count at 24), 40 or more for the others (bit count at 28).
+    if (header.size() < 26 || !header.startsWith("BM"))
+        return 0;
+    const uint32_t infoSize = Le32(header, 14);
+    if (infoSize == 12)
+        return Le16(header, 24);
+    if (infoSize < 40 || header.size() < 30)
+        return 0;
+    return Le16(header, 28);
+}
+
+// ---- Construction and destruction -----------------------------------------------------
+
+TDM::TDM()
+    : HelpWindow(std::make_unique<TfHelp>())
+{
+    DM = this;
+    ProgramVersion = GetRunningProgramVersion();
+    ParametersKnown = false;
+    // The module-type and cross cut-out tables are compile-time constants (Uglobaldefs.h).
+    LoadDigitBitmaps();
+    FillLanguageList();
+    Generator.BindDisplay(nullptr);
+    SetUpFolders();
+    LoadDisplaysXml();
+    ParametersKnown = LoadConfigXml();
+    ApplyDeviceCodePage();
+}
+
+TDM::~TDM()
+{
+    if (!Terminating)
+        SaveConfigXml();
+    Displays.clear();
+    if (DM == this)
+        DM = nullptr;
+}
+
+// ---- Folders ---------------------------------------------------------------------------
+
+void TDM::SetUpFolders()
+{
+    const QString program = BaseFolder(eFolderKind::Program);
+    const auto perVersion = [&](eFolderKind kind) {
+        const QString folder = PerVersionFolder(BaseFolder(kind), CompanyName, ProductCode, ProgramVersion);
+        return folder.isEmpty() ? program : folder;
+    };
+    ConfigFolder = perVersion(eFolderKind::ConfigBase);
+    DocumentsFolder = perVersion(eFolderKind::DocumentsBase);
+    for (const QString &folder : {ConfigFolder, DocumentsFolder})
+        if (!EnsureFolder(folder))
+            ReportOnce(StartupMessage(175) + QLatin1Char(' ') + folder);
+}
+
+QString TDM::ConfigFilePath(const QString &fileName) const
+{
+    return PathInFolder(ConfigFolder, fileName);
+}
+
+void TDM::ReportOnce(const QString &text)
+{
+    if (m_reported.contains(text))
+        return;
+    m_reported.append(text);
+    MsgError(text);
+}
+
+// ---- Digit strips ----------------------------------------------------------------------
+
+void TDM::LoadDigitBitmaps()
+{
+    for (auto &strip : ComposedStrips) {
+        strip = std::make_shared<QImage>(ComposedStripWidth, ComposedStripHeight, QImage::Format_RGB32);
+        strip->fill(ComposedStripKeyColor);
+    }
+
+    // Every strip is tried; the ones that fail stay null and are reported in one box.
+    const QString prefix = PathInFolder(BaseFolder(eFolderKind::Program), QStringLiteral("gfx/KRV_"));
+    QStringList problems;
+    for (int n = 1; n <= DigitStripCount; ++n) {
+        const QString path = prefix + QString::number(n) + QStringLiteral(".bmp");
+        auto &slot = DigitStrips[static_cast<size_t>(n - 1)];
+        slot.reset();
+        QFile file(path);
+        if (!file.exists()) {
+            problems.append(StartupMessage(184) + QLatin1Char(' ') + FileNameOf(path));
+            continue;
+        }
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        auto image = std::make_shared<QImage>();
+        if (BmpBitsPerPixel(bytes) != 24 || !image->loadFromData(bytes, "BMP") || image->isNull()) {
+            problems.append(StartupMessage(183) + QLatin1Char(' ') + FileNameOf(path));
+            continue;
+        }
+        slot = std::move(image);
+    }
+    if (!problems.isEmpty())
+        MsgError(problems.join(QLatin1Char('\n')));
+
+    if (DigitStripsComplete()) {
+        for (auto &strip : ComposedStrips) {
+            QPainter painter(strip.get());
+            painter.drawImage(0, 0, *DigitStrips[DigitStripCount - 1]);
+        }
+    }
+}
+
+bool TDM::DigitStripsComplete() const
+{
+    for (const auto &strip : DigitStrips)
+        if (!strip || strip->isNull())
+            return false;
+    return true;
+}
+
+// ---- Help --------------------------------------------------------------------------------
+
+void TDM::ShowHelp(const QString &formName)
+{
+    HelpWindow->LoadHelp(formName, Settings.LangId);
+}
+
+void TDM::ShowHelpWindow()
+{
+    HelpWindow->show();
+    HelpWindow->raise();
+}
+
+// ---- Languages -----------------------------------------------------------------------------
+
+void TDM::FillLanguageList()
+{
+    for (TLangData &language : TLanguageChanger::StandardLanguages())
+        LanguageChanger.Languages.push_back(std::move(language));
+}
+
+bool TDM::LoadLanguage()
+{
+    bool loaded = !Settings.LangId.isEmpty() && LanguageChanger.LoadLanguage(Settings.LangId);
+    if (!loaded) {
+        // No code yet, or one this program does not speak (an edited config.xml).
+        Settings.LangId = SystemLanguageCode();
+        loaded = LanguageChanger.LoadLanguage(Settings.LangId);
+    }
+    FormatFrameTimeMessages();
+    ApplyDeviceCodePage();
+    return loaded;
+}
+
+void TDM::ApplyDeviceCodePage()
+{
+    eDeviceCodePage codePage = DeviceCodePageForLanguage(Settings.LangId);
+    if (!Settings.DeviceCodePage.isEmpty())
+        DeviceCodePageFromName(Settings.DeviceCodePage, codePage);
+    SetDeviceCodePage(codePage);
+}
+
+// ---- Settings files ------------------------------------------------------------------------
+
+bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *displays)
+{
+    const bool own = path.isEmpty();
+    const QString target = own ? ConfigFilePath(DisplaysFileName) : path;
+    if (own && !EnsureFolder(ConfigFolder)) {
+        ReportOnce(StartupMessage(175) + QLatin1Char(' ') + ConfigFolder);
+        return false;
+    }
+    if (own && m_keepDisplaysCopy && QFileInfo::exists(target)) {
+        if (!KeepCopyOf(target, target + BackupFileSuffix)) {
+            // Rewriting now would lose the entries that could not be read.
+            MsgError(StartupMessage(175) + QLatin1Char(' ') + target + BackupFileSuffix);
+            return false;
+        }
+    }
+    m_keepDisplaysCopy = m_keepDisplaysCopy && !own;
+
+    QString error;
+    if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error)) {
+        MsgError(StartupMessage(175) + QLatin1Char(' ') + target);
+        return false;
+    }
+    return true;
+}
+
+bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *displays)
+{
+    const bool own = path.isEmpty();
+    const QString source = own ? ConfigFilePath(DisplaysFileName) : path;
+    const TDisplaysReadResult result = ReadDisplaysFile(source, displays ? *displays : Displays);
+    if (result.state == eFileState::Missing)
+        return false;
+    if (result.state == eFileState::Damaged) {
+        MsgError(StartupMessage(176) + QLatin1Char(' ') + source);
+        if (own)
+            m_keepDisplaysCopy = true;
+        return false;
+    }
+    for (int i = 0; i < result.skipped; ++i)
+        PlainMessage(StartupMessage(172));
+    if (own && result.skipped > 0)
+        m_keepDisplaysCopy = true;
+    return true;
+}
+
+bool TDM::LoadConfigXml()
+{
+    const QString path = ConfigFilePath(ConfigFileName);
+    const TConfigReadResult result = ReadConfigFile(path, Settings);
+    if (result.state == eFileState::Damaged) {
+        QString text = StartupMessage(176) + QLatin1Char(' ') + path;
+        if (!result.keptAs.isEmpty())
+            text += QLatin1Char('\n') + result.keptAs;
+        MsgError(text);
+        return false;
+    }
+    if (!result.parametersKnown)
+        return false;
+
+    const TDefaultSettings &d = result.defaults;
+    const TSizeHelper before = Composition.Size;
+    const uint8_t modeBefore = Composition.Mode;
+    Composition.SetModeQuietly(d.Mode);
+    Composition.SetSize(d.Width, d.Height, d.DisplayType, d.BoardType, d.Halves);
+    if (!Generator.BindDisplay(&Composition.Size)) {
+        // A size the generator cannot work with is as good as none: ask for the parameters.
+        Composition.SetSize(before.widthModules, before.heightModules, before.displayType, before.boardType,
+                            before.halves);
+        Composition.SetModeQuietly(modeBefore);
+        return false;
+    }
+    return true;
+}
+
+bool TDM::SaveConfigXml()
+{
+    if (!EnsureFolder(ConfigFolder)) {
+        ReportOnce(StartupMessage(175) + QLatin1Char(' ') + ConfigFolder);
+        return false;
+    }
+    const TSizeHelper &size = Composition.Size;
+    const TDefaultSettings defaults{size.widthModules, size.heightModules, size.displayType,
+                                    size.boardType,    Composition.Mode,    size.halves};
+    const QString path = ConfigFilePath(ConfigFileName);
+    const TConfigWriteResult result = WriteConfigFile(path, defaults, Settings, ProgramVersion);
+    if (!result.ok) {
+        MsgError(StartupMessage(175) + QLatin1Char(' ') + path);
+        return false;
+    }
+    return true;
+}

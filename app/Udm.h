@@ -1,0 +1,122 @@
+#pragma once
+// The data module: created first at start, alive for the whole run, reached by every window
+// through DM. It owns the long-lived objects (help window, languages, settings, digit
+// strips, display list, the composition being edited and the one effect generator), sets up
+// the configuration and documents folders, reads displays.xml and config.xml at start and
+// saves config.xml when it is destroyed, unless start-up was abandoned.
+
+#include "app/Utappsettings.h"
+#include "app/Utlanguagechanger.h"
+#include "effects/Uteffectgenerator.h"
+#include "model/Uglobaldefs.h"
+#include "model/Utcomposition.h"
+#include "model/Utvx5display.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TfHelp;
+
+// Work strips of the special-frame drawing, one per element kind (time, date, temperature).
+constexpr int ComposedStripCount = 3;
+// Size of a composed strip: 18 cells of the largest digit size.
+constexpr int ComposedStripWidth = 18 * DigitSizes[DigitStripCount].width;
+constexpr int ComposedStripHeight = DigitSizes[DigitStripCount].height;
+// Ground colour of a composed strip and the colour key of its transparent copies.
+constexpr QRgb ComposedStripKeyColor = 0xFF008000;
+
+class TDM
+{
+public:
+    // Runs the whole start-up (folders, digit strips, displays.xml, config.xml) and sets DM.
+    TDM();
+    // Saves config.xml unless Terminating is set, then empties the display list.
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    std::unique_ptr<TfHelp> HelpWindow;
+    // Set when start-up is abandoned; config.xml is then not saved at the end.
+    bool Terminating = false;
+    TLanguageChanger LanguageChanger;
+    TAppSettings Settings;
+    // Digit strips of sizes 1..10 (index n - 1), 24-bit pictures from gfx/KRV_<n>.bmp beside
+    // the program; null where the file was missing or not 24-bit.
+    std::array<std::shared_ptr<QImage>, DigitStripCount> DigitStrips;
+    std::array<std::shared_ptr<QImage>, ComposedStripCount> ComposedStrips;
+    // config.xml held complete composition parameters.
+    bool ParametersKnown = false;
+    std::vector<TVX5Display> Displays;
+    TComposition Composition;
+    TEffectGenerator Generator;
+
+    // Holds config.xml and displays.xml: <XDG config>/KRV/VX5/VX5_<version>, or the
+    // program's folder when the system gives none.
+    QString ConfigFolder;
+    // Where the composition, display-list and addressing file dialogs start.
+    QString DocumentsFolder;
+
+    // All ten digit strips are loaded; the font upload refuses to run otherwise.
+    bool DigitStripsComplete() const;
+
+    // Loads the help page of the named window in the current language (not shown).
+    void ShowHelp(const QString &formName);
+    // Shows the help window (not modal).
+    void ShowHelpWindow();
+
+    // Loads the language of Settings.LangId into the message table and fills the messages
+    // that carry the shortest frame time. An empty or unknown code is replaced by the
+    // system's choice (Polish for a Polish system, English otherwise) first. Also sets the
+    // code page of spot names sent to controllers. False only when no language could be
+    // loaded at all.
+    bool LoadLanguage();
+    // Appends the program's languages to the language changer's list.
+    void FillLanguageList();
+
+    // Writes a display list (the own list when none is given) to a file (displays.xml in the
+    // configuration folder when the path is empty). A failure is reported; the result says
+    // whether the file was written. Before the first rewrite of displays.xml after a load
+    // that had to leave entries out, the old file is kept as displays.xml.bak.
+    bool SaveDisplaysXml(const QString &path = QString(), const std::vector<TVX5Display> *displays = nullptr);
+    // Appends the displays of a file (displays.xml in the configuration folder when the path
+    // is empty) to a list (the own list when none is given). False when the file does not
+    // exist or cannot be parsed (reported); true otherwise. Every entry that cannot be read
+    // is reported with message 172 and left out.
+    bool LoadDisplaysXml(const QString &path = QString(), std::vector<TVX5Display> *displays = nullptr);
+    // Reads config.xml: the composition's size and mode (binding the generator to it) and
+    // the settings. True when the file held complete composition parameters. A file that
+    // cannot be parsed is reported and kept as config.xml.bad; the defaults stay.
+    bool LoadConfigXml();
+    // Writes config.xml from the composition's size and mode and the settings. A failure is
+    // reported; the result says whether the file was written.
+    bool SaveConfigXml();
+
+    // Path of a file in the configuration folder.
+    QString ConfigFilePath(const QString &fileName) const;
+
+private:
+    void LoadDigitBitmaps();
+    void SetUpFolders();
+    void ApplyDeviceCodePage();
+    // Reports a problem in an error box, once per run for the same text.
+    void ReportOnce(const QString &text);
+
+    // displays.xml must be copied aside before it is next rewritten.
+    bool m_keepDisplaysCopy = false;
+    QStringList m_reported;
+};
+
+// The one data module, valid from its construction to its destruction.
+extern TDM *DM;
+
+// Message n, or its English text while no language is loaded yet (start-up reports come
+// before the first language is loaded). Known for the messages start-up can show.
+QString StartupMessage(int n);
+
+// Bits per pixel stored in a BMP file's header; 0 when the bytes are not a BMP header.
+int BmpBitsPerPixel(const QByteArray &header);

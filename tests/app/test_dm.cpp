@@ -1,0 +1,366 @@
+// The data module: start-up in a temporary home (folders, digit strips, displays.xml,
+// config.xml), shutdown (config.xml saved unless terminating), and the faults start-up
+// survives: damaged files, missing strips, an unknown language, a folder that cannot be made.
+#include <gtest/gtest.h>
+
+#include "app/Udm.h"
+#include "app/Umsgroutines.h"
+#include "app/Uscripteddialogs.h"
+#include "model/Ulngstrings.h"
+#include "model/Utsendblocks.h"
+#include "model/Uversion.h"
+#include "platform/Ufolders.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QByteArray ReadText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString ExpectedConfigFolder(const QString &base)
+{
+    return base + QStringLiteral("/KRV/VX5/VX5_") + GetRunningProgramVersion();
+}
+
+// A strip of size n: 18 cells of the size, ground green, one red pixel per cell.
+void WriteStrip(const QString &path, int n, QImage::Format format = QImage::Format_RGB888)
+{
+    const TDigitSize size = DigitSizes[static_cast<size_t>(n)];
+    QImage image(18 * size.width, size.height, QImage::Format_RGB888);
+    image.fill(qRgb(0, 255, 0));
+    for (int cell = 0; cell < 18; ++cell)
+        image.setPixel(cell * size.width, 0, qRgb(255, 0, 0));
+    if (format != QImage::Format_RGB888)
+        image = image.convertToFormat(format);
+    ASSERT_TRUE(image.save(path, "BMP"));
+}
+
+} // namespace
+
+class DataModule : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        ResetMessages();
+        SetFolderOverride(eFolderKind::ConfigBase, ConfigBase());
+        SetFolderOverride(eFolderKind::DocumentsBase, temp.path() + "/docs");
+        SetFolderOverride(eFolderKind::Program, ProgramDir());
+        QDir().mkpath(ProgramDir() + "/gfx");
+        for (int n = 1; n <= DigitStripCount; ++n)
+            WriteStrip(StripPath(n), n);
+    }
+    void TearDown() override
+    {
+        for (eFolderKind kind : {eFolderKind::ConfigBase, eFolderKind::DocumentsBase, eFolderKind::Program})
+            SetFolderOverride(kind, QString());
+        ResetMessages();
+    }
+
+    QString ConfigBase() const { return temp.path() + "/config"; }
+    QString ProgramDir() const { return temp.path() + "/program"; }
+    QString StripPath(int n) const { return ProgramDir() + QStringLiteral("/gfx/KRV_%1.bmp").arg(n); }
+    QString ConfigFolder() const { return ExpectedConfigFolder(ConfigBase()); }
+    QString ConfigXml() const { return ConfigFolder() + "/config.xml"; }
+    QString DisplaysXml() const { return ConfigFolder() + "/displays.xml"; }
+
+    QTemporaryDir temp;
+    std::shared_ptr<TScriptedDialogs> script = std::make_shared<TScriptedDialogs>();
+    TDialogsScope scope{script};
+};
+
+TEST_F(DataModule, FirstStartMakesTheFoldersAndSavesConfigAtTheEnd)
+{
+    {
+        TDM dm;
+        EXPECT_EQ(DM, &dm);
+        EXPECT_FALSE(dm.ParametersKnown);
+        EXPECT_FALSE(dm.Terminating);
+        EXPECT_EQ(dm.ConfigFolder, ConfigFolder());
+        EXPECT_EQ(dm.DocumentsFolder, ExpectedConfigFolder(temp.path() + "/docs"));
+        EXPECT_TRUE(QFileInfo(dm.ConfigFolder).isDir());
+        EXPECT_TRUE(QFileInfo(dm.DocumentsFolder).isDir());
+        EXPECT_EQ(ProgramVersion, GetRunningProgramVersion());
+
+        // Default composition, generator bound to no display.
+        EXPECT_EQ(dm.Composition.Size, TSizeHelper{});
+        EXPECT_EQ(dm.Generator.Size, nullptr);
+        EXPECT_TRUE(dm.Displays.empty());
+
+        ASSERT_EQ(dm.LanguageChanger.Languages.size(), 3u);
+        EXPECT_EQ(dm.LanguageChanger.Languages[0].code, "PL");
+        EXPECT_EQ(dm.LanguageChanger.Languages[1].code, "EN");
+        EXPECT_EQ(dm.LanguageChanger.Languages[2].code, "FR");
+
+        // All strips; the composed strips start from strip 10.
+        EXPECT_TRUE(dm.DigitStripsComplete());
+        for (const auto &composed : dm.ComposedStrips) {
+            ASSERT_TRUE(composed);
+            EXPECT_EQ(composed->size(), QSize(ComposedStripWidth, ComposedStripHeight));
+            EXPECT_EQ(composed->pixel(0, 0), qRgb(255, 0, 0));
+            EXPECT_EQ(composed->pixel(1, 0), qRgb(0, 255, 0));
+        }
+        EXPECT_FALSE(QFileInfo::exists(ConfigXml()));
+    }
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_TRUE(script->Asked().empty());
+
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(ReadText(ConfigXml())));
+    EXPECT_EQ(doc.documentElement().tagName(), "KRVWT5");
+    EXPECT_EQ(doc.documentElement().attribute("ver"), GetRunningProgramVersion());
+    EXPECT_FALSE(doc.documentElement().firstChildElement("DefaultSettings").isNull());
+}
+
+TEST_F(DataModule, ConfigIsSavedAtTheEndOnlyWhenNotTerminating)
+{
+    for (const bool terminating : {true, false}) {
+        SCOPED_TRACE(terminating);
+        QFile::remove(ConfigXml());
+        {
+            TDM dm;
+            dm.Composition.SetSize(3, 2, dtRectSingle, 1, false);
+            dm.Settings.LangId = "FR";
+            dm.Terminating = terminating;
+        }
+        EXPECT_EQ(QFileInfo::exists(ConfigXml()), !terminating);
+    }
+    // What was saved is read back at the next start.
+    TDM dm;
+    EXPECT_TRUE(dm.ParametersKnown);
+    EXPECT_EQ(dm.Composition.Size.widthModules, 3);
+    EXPECT_EQ(dm.Settings.LangId, "FR");
+    dm.Terminating = true;
+}
+
+TEST_F(DataModule, CompleteConfigBindsTheGeneratorBeforeTheWindowsExist)
+{
+    WriteText(ConfigXml(), "<?xml version=\"1.0\" encoding=\"utf-8\"?><KRVWT5 ver=\"5.08\">"
+                           "<DefaultSettings Width=\"4\" Height=\"2\" DisplayType=\"0\" BoardType=\"2\" Mode=\"3\" "
+                           "Halves=\"true\"/><AppSettings><LangId>PL</LangId>"
+                           "<SpecialFrameAdvancedSettings><Clock HourColor=\"9\"/></SpecialFrameAdvancedSettings>"
+                           "</AppSettings></KRVWT5>");
+    TDM dm;
+    EXPECT_TRUE(dm.ParametersKnown);
+    EXPECT_EQ(dm.Composition.Mode, 3);
+    EXPECT_FALSE(dm.Composition.SettingsChanged);
+    EXPECT_EQ(dm.Composition.Size.widthPx, 4 * 32);
+    EXPECT_EQ(dm.Composition.Size.heightPx, 2 * 32 - 8);
+    EXPECT_EQ(dm.Generator.Size, &dm.Composition.Size);
+    EXPECT_EQ(dm.Settings.LangId, "PL");
+    EXPECT_EQ(dm.Settings.SpecialFrame.ClockHourColor, 9);
+    EXPECT_EQ(DeviceCodePage(), dcpWindows1250);
+    dm.Terminating = true;
+}
+
+TEST_F(DataModule, UnparsableConfigIsReportedKeptAsBadAndReplacedAtTheEnd)
+{
+    WriteText(ConfigXml(), "<KRVWT5><DefaultSettings Width=");
+    script->AnswerMessageBox(dbOk);
+    {
+        TDM dm;
+        EXPECT_FALSE(dm.ParametersKnown);
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+        EXPECT_TRUE(script->Asked()[0].text.startsWith("Unsuccessful attempt to read "));
+        EXPECT_TRUE(script->Asked()[0].text.contains("config.xml.bad"));
+    }
+    EXPECT_EQ(ReadText(ConfigXml() + ".bad"), "<KRVWT5><DefaultSettings Width=");
+    QDomDocument doc;
+    EXPECT_TRUE(doc.setContent(ReadText(ConfigXml())));
+}
+
+TEST_F(DataModule, BadDisplayEntryIsSkippedWithMessage172AndTheFileKeptBeforeTheNextRewrite)
+{
+    std::vector<TVX5Display> three(3);
+    for (size_t i = 0; i < three.size(); ++i) {
+        three[i].Name = QStringLiteral("D%1").arg(i + 1);
+        three[i].SetKind(1, 1, dtRectSingle, 0, false);
+    }
+    QByteArray file = DisplaysFileBytes(three, "5.08");
+    // The second entry's width is no number.
+    const int second = file.indexOf("<Display2 ");
+    const int width = file.indexOf("Width=\"1\"", second);
+    ASSERT_GT(width, second);
+    file.replace(width, 9, "Width=\"x\"");
+    WriteText(DisplaysXml(), file);
+
+    script->AnswerMessageBox(dbOk);
+    TDM dm;
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, "Error"); // no language loaded yet: the English text
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::None);
+    EXPECT_EQ(script->Asked()[0].caption, ApplicationTitle);
+    ASSERT_EQ(dm.Displays.size(), 2u);
+    EXPECT_EQ(dm.Displays[0].Name, "D1");
+    EXPECT_EQ(dm.Displays[1].Name, "D3");
+
+    // The first rewrite keeps the file as it was; later ones leave that copy alone.
+    ASSERT_TRUE(dm.SaveDisplaysXml());
+    EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), file);
+    dm.Displays.pop_back();
+    ASSERT_TRUE(dm.SaveDisplaysXml());
+    EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), file);
+
+    std::vector<TVX5Display> back;
+    EXPECT_TRUE(dm.LoadDisplaysXml(QString(), &back));
+    EXPECT_EQ(back.size(), 1u);
+    dm.Terminating = true;
+}
+
+TEST_F(DataModule, DisplayListExportAndImportUseTheGivenFileAndList)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Displays.resize(2);
+    dm.Displays[0].Name = "first";
+    dm.Displays[1].Name = "second";
+    ASSERT_TRUE(dm.SaveDisplaysXml());
+
+    const QString exported = temp.path() + "/out.krvvx5c";
+    const std::vector<TVX5Display> part{dm.Displays[1]};
+    ASSERT_TRUE(dm.SaveDisplaysXml(exported, &part));
+    EXPECT_FALSE(QFileInfo::exists(exported + ".bak"));
+
+    EXPECT_TRUE(dm.LoadDisplaysXml(exported));
+    ASSERT_EQ(dm.Displays.size(), 3u);
+    EXPECT_EQ(dm.Displays[2].Name, "second");
+    EXPECT_FALSE(dm.LoadDisplaysXml(temp.path() + "/none.krvvx5c"));
+    EXPECT_EQ(dm.Displays.size(), 3u);
+
+    // An export path in a folder that does not exist is reported.
+    script->AnswerMessageBox(dbOk);
+    EXPECT_FALSE(dm.SaveDisplaysXml(temp.path() + "/missing/out.krvvx5c", &part));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+}
+
+TEST_F(DataModule, UnparsableDisplaysFileIsReportedAndKeptBeforeItIsRewritten)
+{
+    WriteText(DisplaysXml(), "<KRVWT5><Displays><Display1");
+    script->AnswerMessageBox(dbOk);
+    TDM dm;
+    dm.Terminating = true;
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_TRUE(script->Asked()[0].text.contains("displays.xml"));
+    EXPECT_TRUE(dm.Displays.empty());
+    ASSERT_TRUE(dm.SaveDisplaysXml());
+    EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), "<KRVWT5><Displays><Display1");
+}
+
+TEST_F(DataModule, MissingOrWrongDigitStripsAreReportedInEnglishAndLeftOut)
+{
+    struct TCase
+    {
+        const char *name;
+        int strip;
+        bool remove; // else: written with 32 bits per pixel
+        const char *text;
+    };
+    const TCase cases[] = {
+        {"missing", 7, true, "No bitmap file KRV_7.bmp"},
+        {"not 24-bit", 3, false, "Bitmap must have 24 bits per pixel: KRV_3.bmp"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 1; n <= DigitStripCount; ++n)
+            WriteStrip(StripPath(n), n);
+        if (c.remove)
+            QFile::remove(StripPath(c.strip));
+        else
+            WriteStrip(StripPath(c.strip), c.strip, QImage::Format_Indexed8);
+        script->Clear();
+        script->AnswerMessageBox(dbOk);
+
+        TDM dm;
+        dm.Terminating = true;
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].text, c.text);
+        EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+        EXPECT_FALSE(dm.DigitStripsComplete());
+        for (int n = 1; n <= DigitStripCount; ++n)
+            EXPECT_EQ(dm.DigitStrips[static_cast<size_t>(n - 1)] == nullptr, n == c.strip) << n;
+        // The composed strips stay blank.
+        EXPECT_EQ(dm.ComposedStrips[0]->pixel(0, 0), ComposedStripKeyColor);
+    }
+}
+
+TEST_F(DataModule, UnknownLanguageCodeFallsBackToTheSystemChoice)
+{
+    WriteText(ConfigXml(), "<KRVWT5><AppSettings><LangId>DE</LangId></AppSettings></KRVWT5>");
+    TDM dm;
+    dm.Terminating = true;
+    EXPECT_EQ(dm.Settings.LangId, "DE");
+    EXPECT_TRUE(dm.LoadLanguage());
+    EXPECT_EQ(dm.Settings.LangId, SystemLanguageCode());
+    EXPECT_FALSE(Msg(172).isEmpty());
+    EXPECT_FALSE(Msg(93).contains("%d"));
+    EXPECT_TRUE(Msg(93).contains(QString::number(MinFrameTime)));
+
+    // A known code stays; the code page follows it unless set on its own.
+    dm.Settings.LangId = "PL";
+    EXPECT_TRUE(dm.LoadLanguage());
+    EXPECT_EQ(dm.Settings.LangId, "PL");
+    EXPECT_EQ(DeviceCodePage(), dcpWindows1250);
+    dm.Settings.DeviceCodePage = "windows-1252";
+    EXPECT_TRUE(dm.LoadLanguage());
+    EXPECT_EQ(DeviceCodePage(), dcpWindows1252);
+}
+
+TEST_F(DataModule, ConfigFolderThatCannotBeMadeIsReportedOnce)
+{
+    WriteText(ConfigBase(), "a file where the folder should be");
+    script->AnswerMessageBox(dbOk);
+    {
+        TDM dm;
+        EXPECT_FALSE(dm.ParametersKnown);
+        EXPECT_FALSE(dm.SaveConfigXml());
+        EXPECT_FALSE(dm.SaveDisplaysXml());
+    } // the save at the end fails silently too
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_TRUE(script->Asked()[0].text.startsWith("Unsuccessful attempt to save "));
+    EXPECT_TRUE(script->Asked()[0].text.contains("KRV/VX5"));
+}
+
+TEST(DataModuleHelpers, BmpBitsPerPixel)
+{
+    const auto header = [](uint32_t infoSize, uint16_t bits, int length) {
+        QByteArray b(length, '\0');
+        b[0] = 'B';
+        b[1] = 'M';
+        for (int i = 0; i < 4; ++i)
+            b[14 + i] = static_cast<char>((infoSize >> (8 * i)) & 0xFF);
+        const int at = infoSize == 12 ? 24 : 28;
+        if (at + 1 < length) {
+            b[at] = static_cast<char>(bits & 0xFF);
+            b[at + 1] = static_cast<char>(bits >> 8);
+        }
+        return b;
+    };
+    EXPECT_EQ(BmpBitsPerPixel(header(40, 24, 54)), 24);
+    EXPECT_EQ(BmpBitsPerPixel(header(124, 32, 138)), 32);
+    EXPECT_EQ(BmpBitsPerPixel(header(12, 24, 26)), 24);
+    EXPECT_EQ(BmpBitsPerPixel(header(40, 24, 28)), 0); // cut short
+    EXPECT_EQ(BmpBitsPerPixel(header(20, 24, 54)), 0); // no such header
+    EXPECT_EQ(BmpBitsPerPixel(QByteArray("PNG")), 0);
+}
