@@ -2,6 +2,7 @@
 
 #include "app/Fr_help.h"
 #include "app/Udialogs.h"
+#include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
 #include "model/Ulngstrings.h"
 #include "model/Utsendblocks.h"
@@ -202,6 +203,12 @@ void TDM::ShowHelpWindow()
 {
     HelpWindow->show();
     HelpWindow->raise();
+}
+
+void TDM::ColorBoxGetColors(TColorBox *box, QList<TColorItem> &items) const
+{
+    Q_UNUSED(box);
+    items = LevelColorItems();
 }
 
 // ---- Languages -----------------------------------------------------------------------------

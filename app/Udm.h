@@ -13,6 +13,7 @@
 #include "model/Utvx5display.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+class TColorBox;
 class TfHelp;
+struct TColorItem;
 
 // Work strips of the special-frame drawing, one per element kind (time, date, temperature).
 constexpr int ComposedStripCount = 3;
@@ -95,6 +98,9 @@ public:
     // Writes config.xml from the composition's size and mode and the settings. A failure is
     // reported; the result says whether the file was written.
     bool SaveConfigXml();
+
+    // The colour-list handler of level colour boxes: entries "1" to "16" showing levels 0..15.
+    void ColorBoxGetColors(TColorBox *box, QList<TColorItem> &items) const;
 
     // Path of a file in the configuration folder.
     QString ConfigFilePath(const QString &fileName) const;

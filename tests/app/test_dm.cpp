@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Udm.h"
+#include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
 #include "app/Uscripteddialogs.h"
 #include "model/Ulngstrings.h"
@@ -340,6 +341,22 @@ TEST_F(DataModule, ConfigFolderThatCannotBeMadeIsReportedOnce)
     ASSERT_EQ(script->Asked().size(), 1u);
     EXPECT_TRUE(script->Asked()[0].text.startsWith("Unsuccessful attempt to save "));
     EXPECT_TRUE(script->Asked()[0].text.contains("KRV/VX5"));
+}
+
+TEST_F(DataModule, LevelColorBoxesTakeTheirEntriesFromTheDataModule)
+{
+    TDM dm;
+    dm.Terminating = true;
+    TColorBox box;
+    box.SetOnGetColors([](TColorBox *b, QList<TColorItem> &items) { DM->ColorBoxGetColors(b, items); });
+    ASSERT_EQ(box.count(), 16);
+    EXPECT_EQ(box.itemText(0), "1");
+    EXPECT_EQ(box.itemText(15), "16");
+    QList<TColorItem> items{TColorItem{"stale", Qt::blue}};
+    dm.ColorBoxGetColors(&box, items);
+    ASSERT_EQ(items.size(), 16);
+    EXPECT_EQ(items[15].color, QColor(255, 0, 0));
+    EXPECT_EQ(items[0].color, QColor(0, 0, 0));
 }
 
 TEST(DataModuleHelpers, BmpBitsPerPixel)
