@@ -40,6 +40,51 @@ bool ReadMagic(TBinaryReader &in, int &version)
     return true;
 }
 
+// Collects the many small writes of the records and hands them to the file in large
+// pieces; a composition file is mostly frames of a few kilobytes each.
+class TChunkedWriter : public QIODevice
+{
+public:
+    explicit TChunkedWriter(QIODevice &target) : m_target(target)
+    {
+        m_buffer.reserve(ChunkSize);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+    // Writes what is collected; false when the file refused it.
+    bool Flush()
+    {
+        if (!m_ok || m_buffer.isEmpty())
+            return m_ok;
+        m_ok = m_target.write(m_buffer) == m_buffer.size();
+        m_buffer.resize(0);
+        return m_ok;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_buffer.size() + size > ChunkSize && !Flush())
+            return -1;
+        if (size >= ChunkSize) {
+            m_ok = m_target.write(data, size) == size;
+            return m_ok ? size : -1;
+        }
+        m_buffer.append(data, size);
+        return size;
+    }
+
+private:
+    static constexpr qsizetype ChunkSize = 1 << 20;
+    QIODevice &m_target;
+    QByteArray m_buffer;
+    bool m_ok = true;
+};
+
 } // namespace
 
 TComposition::TComposition()
@@ -289,8 +334,9 @@ bool TComposition::SaveToFile(const QString &path)
     for (const TSpot &s : Spots)
         modified.push_back(s.Modified ? 1 : 0);
 
-    TBinaryWriter out(&file);
-    bool ok = SaveToStream(out);
+    TChunkedWriter chunks(file);
+    TBinaryWriter out(&chunks);
+    bool ok = SaveToStream(out) && chunks.Flush();
     if (ok)
         ok = file.commit();
     else
