@@ -178,7 +178,7 @@ public:
     void Stretch(const TRect &target, const TLevelBitmap &source, const TRect &sourceRect,
                  TStretchMode mode = TStretchMode::Sample);
     // Copies (stretched when the sizes differ, by sampling) and leaves out the source pixels
-    // whose screen colour is `keyColor`.
+    // whose screen colour is `keyColor` and those outside `source`.
     void TransparentCopy(const TRect &target, const TLevelBitmap &source, const TRect &sourceRect,
                          int32_t keyColor = TransparentKeyColor);
 
