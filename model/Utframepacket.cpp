@@ -368,3 +368,8 @@ eErrorCode EncodeFramePacket(const TFrm &frame, const TPortHelper &ports, QByteA
     }
     return ecOK;
 }
+
+void TFrm::EncodeForDevice(QByteArray &packet, const TPortHelper &ports)
+{
+    EncodeFramePacket(*this, ports, packet);
+}

@@ -107,3 +107,13 @@ bool BuildCompositionScheduleBlock(const TComposition &composition, QByteArray &
     }
     return true;
 }
+
+void TSpot::BuildSendHeader(QByteArray &header) const
+{
+    BuildSpotHeader(Name, Number, DeviceCodePage(), header);
+}
+
+bool TComposition::BuildScheduleBlock(QByteArray &block) const
+{
+    return BuildCompositionScheduleBlock(*this, block);
+}

@@ -114,6 +114,30 @@ TEST(SpotHeader, NameAndNumber)
     EXPECT_EQ(Hex(header), Hex(expected));
 }
 
+TEST(SpotHeader, SpotAndCompositionBuildTheirBlocks)
+{
+    TComposition c = Composition(cmDaily, {2});
+    c.Spots[0].Name = QStringLiteral("Spot");
+    c.Spots[0].Number = 3;
+    c.Spots[0].Hour = 23;
+    QByteArray block;
+    ASSERT_TRUE(c.BuildScheduleBlock(block));
+    EXPECT_EQ(block, Block(c));
+    EXPECT_EQ(Hex(block.mid(1031, 2)), QStringLiteral("17 00"));
+
+    QByteArray header;
+    c.Spots[0].BuildSendHeader(header);
+    QByteArray expected;
+    BuildSpotHeader(QStringLiteral("Spot"), 3, dcpWindows1252, expected);
+    EXPECT_EQ(header, expected);
+    // The name goes out in the code page of the setting.
+    c.Spots[0].Name = QStringLiteral("ż");
+    SetDeviceCodePage(dcpWindows1250);
+    c.Spots[0].BuildSendHeader(header);
+    SetDeviceCodePage(dcpWindows1252);
+    EXPECT_EQ(static_cast<uint8_t>(header[0]), 0xBF);
+}
+
 TEST(SpotHeader, CodePagesAndLongNames)
 {
     struct Case {
