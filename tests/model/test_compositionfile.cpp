@@ -616,3 +616,23 @@ TEST_F(CompositionFileTest, Merge)
     EXPECT_FALSE(c.MergeFromFile(Path("missing.krvvx5")));
     EXPECT_EQ(Describe(c), before);
 }
+
+TEST_F(CompositionFileTest, FileLargerThanOneWritePiece)
+{
+    TComposition c;
+    c.SetSize(2, 1, dtRectSingle, 2, false); // 64 x 32
+    c.AddSpot();
+    for (int f = 0; f < 700; ++f) {
+        TFrm frame(static_cast<int>(c.Size.PixelCount()), 40);
+        for (size_t i = 0; i < frame.Pixels.size(); ++i)
+            frame.Pixels[i] = static_cast<TPixelLevel>((i + f) & 15);
+        c.Spots[0].AddFrame(std::move(frame));
+    }
+    const QString path = Path("large.krvvx5");
+    ASSERT_TRUE(c.SaveToFile(path));
+    EXPECT_GT(QFileInfo(path).size(), 1 << 20);
+    EXPECT_EQ(ReadFile(path), Save(c));
+    TComposition back;
+    ASSERT_TRUE(back.LoadFromFile(path));
+    EXPECT_EQ(Describe(back), Describe(c));
+}
