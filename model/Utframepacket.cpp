@@ -47,16 +47,6 @@ inline __m128i Pack16(const uint8_t *src)
 }
 #endif
 
-// One board row: 16 pixels into 8 bytes.
-inline void PackRow(const uint8_t *src, uint8_t *dst)
-{
-#if defined(__SSE2__)
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), Pack16(src));
-#else
-    PackPixelsScalar(src, dst, BoardWidth / 2);
-#endif
-}
-
 inline void PackPixels(const uint8_t *src, uint8_t *dst, qsizetype pairs)
 {
     qsizetype k = 0;
@@ -77,12 +67,11 @@ inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last
 #if defined(__SSE2__)
     // 64 bytes at a time while nothing is found, then 16 to find the place.
     for (; j + 64 <= last; j += 64) {
-        __m128i any = _mm_setzero_si128();
-        for (int q = 0; q < 64; q += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1));
-            any = _mm_or_si128(any, _mm_cmpeq_epi8(a, b));
-        }
+        auto equal16 = [&](int q) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)));
+        };
+        const __m128i any = _mm_or_si128(_mm_or_si128(equal16(0), equal16(16)), _mm_or_si128(equal16(32), equal16(48)));
         if (_mm_movemask_epi8(any) != 0)
             break;
     }
@@ -106,11 +95,10 @@ inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8
 #if defined(__SSE2__)
     const __m128i value = _mm_set1_epi8(static_cast<char>(v));
     for (; j + 64 <= last; j += 64) {
-        __m128i all = _mm_set1_epi8(-1);
-        for (int q = 0; q < 64; q += 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1));
-            all = _mm_and_si128(all, _mm_cmpeq_epi8(b, value));
-        }
+        auto same16 = [&](int q) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)), value);
+        };
+        const __m128i all = _mm_and_si128(_mm_and_si128(same16(0), same16(16)), _mm_and_si128(same16(32), same16(48)));
         if (_mm_movemask_epi8(all) != 0xFFFF)
             break;
     }
@@ -156,25 +144,17 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
     __m128i seen = _mm_setzero_si128();
 #endif
     for (size_t band = 0; band + 1 < bands.size(); ++band) {
-        const uint32_t first = bands[band];
-        const uint32_t end = bands[band + 1];
-        for (int r = 0; r < BoardHeight; ++r) {
-            const qsizetype rowOffset = r * stride;
-            uint32_t k = first;
-            while (k < end) {
-                const TPortHelper::TPackStep &step = plan[k];
-                uint8_t *dst = payload + step.packedOffset + r * RowBytes;
-                if (r >= step.rows) {
-                    std::memset(dst, 0, RowBytes); // missing rows of half-height boards
-                    ++k;
-                    continue;
-                }
-                const uint8_t *src = pixels + step.pixelOffset + rowOffset;
+        const TPortHelper::TPackStep *first = plan.data() + bands[band];
+        const TPortHelper::TPackStep *end = plan.data() + bands[band + 1];
+        const int rows = first->rows;
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t *row = pixels + r * stride;
+            uint8_t *out = payload + r * RowBytes;
+            for (const TPortHelper::TPackStep *step = first; step < end; ++step) {
+                const uint8_t *src = row + step->pixelOffset;
+                const bool pair = step->pairedOffset != TPortHelper::NoPair;
 #if defined(__SSE2__)
                 __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-                // Two boards side by side are packed together.
-                const bool pair = k + 1 < end && plan[k + 1].pixelOffset == step.pixelOffset + BoardWidth
-                                  && r < plan[k + 1].rows;
                 __m128i b = pair ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + BoardWidth)) : a;
                 if constexpr (Clamp) {
                     a = ClampLevels(a);
@@ -183,18 +163,23 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
                     seen = _mm_or_si128(seen, _mm_or_si128(a, b));
                 }
                 const __m128i packedRow = _mm_packus_epi16(PairLevels(a), PairLevels(b));
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), packedRow);
-                if (pair) {
-                    uint8_t *dst2 = payload + plan[k + 1].packedOffset + r * RowBytes;
-                    _mm_storeh_pd(reinterpret_cast<double *>(dst2), _mm_castsi128_pd(packedRow));
-                    k += 2;
-                } else {
-                    ++k;
-                }
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + step->packedOffset), packedRow);
+                if (pair)
+                    _mm_storeh_pd(reinterpret_cast<double *>(out + step->pairedOffset), _mm_castsi128_pd(packedRow));
 #else
-                PackPixelsScalar(src, dst, RowBytes);
-                ++k;
+                PackPixelsScalar(src, out + step->packedOffset, RowBytes);
+                if (pair)
+                    PackPixelsScalar(src + BoardWidth, out + step->pairedOffset, RowBytes);
 #endif
+            }
+        }
+        // Missing rows of half-height boards are sent as 0.
+        for (int r = rows; r < BoardHeight; ++r) {
+            uint8_t *out = payload + r * RowBytes;
+            for (const TPortHelper::TPackStep *step = first; step < end; ++step) {
+                std::memset(out + step->packedOffset, 0, RowBytes);
+                if (step->pairedOffset != TPortHelper::NoPair)
+                    std::memset(out + step->pairedOffset, 0, RowBytes);
             }
         }
     }

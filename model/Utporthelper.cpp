@@ -21,18 +21,28 @@ void TPortHelper::MakePackPlan()
 {
     m_plan.clear();
     m_bands.clear();
+    std::vector<TPackStep> boards;
     uint32_t packed = 0;
     for (const TPortList &list : m_ports)
         for (const TPortCoords &c : list) {
-            m_plan.push_back(TPackStep{c.offset, packed, c.rows});
+            boards.push_back(TPackStep{c.offset, packed, NoPair, c.rows});
             packed += BoardWidth * BoardHeight / 2;
         }
-    std::stable_sort(m_plan.begin(), m_plan.end(),
+    std::stable_sort(boards.begin(), boards.end(),
                      [](const TPackStep &a, const TPackStep &b) { return a.pixelOffset < b.pixelOffset; });
     const uint64_t bandPixels = static_cast<uint64_t>(widthBoards) * BoardWidth * BoardHeight;
-    for (size_t k = 0; k < m_plan.size(); ++k)
-        if (k == 0 || m_plan[k].pixelOffset / bandPixels != m_plan[k - 1].pixelOffset / bandPixels)
-            m_bands.push_back(static_cast<uint32_t>(k));
+    auto band = [&](const TPackStep &s) { return s.pixelOffset / bandPixels; };
+    for (size_t k = 0; k < boards.size(); ++k) {
+        if (k == 0 || band(boards[k]) != band(boards[k - 1]))
+            m_bands.push_back(static_cast<uint32_t>(m_plan.size()));
+        TPackStep step = boards[k];
+        if (k + 1 < boards.size() && band(boards[k + 1]) == band(step)
+            && boards[k + 1].pixelOffset == step.pixelOffset + BoardWidth) {
+            step.pairedOffset = boards[k + 1].packedOffset;
+            ++k;
+        }
+        m_plan.push_back(step);
+    }
     m_bands.push_back(static_cast<uint32_t>(m_plan.size()));
 }
 

@@ -66,15 +66,18 @@ public:
 
     // The port map in the order of the frame's pixels, for the encoder: every board with
     // the place of its 128 bytes in the packed payload, sorted by pixel offset, so a frame
-    // can be read row after row. Boards of one board row form a band.
+    // can be read row after row. Two boards side by side make one step (the second one's
+    // bytes at pairedOffset). Boards of one board row form a band and send the same rows.
+    static constexpr uint32_t NoPair = 0xFFFFFFFFu;
     struct TPackStep
     {
         uint32_t pixelOffset = 0;
         uint32_t packedOffset = 0;
+        uint32_t pairedOffset = NoPair;
         uint8_t rows = BoardHeight;
     };
     const std::vector<TPackStep> &PackPlan() const { return m_plan; }
-    // Index in PackPlan() of the first board of each band, and one past the last.
+    // Index in PackPlan() of the first step of each band, and one past the last.
     const std::vector<uint32_t> &PackBands() const { return m_bands; }
     // Packed bytes of the boards in the map (128 each).
     qint64 MappedPackedSize() const { return m_mapped * BoardWidth * BoardHeight / 2; }
