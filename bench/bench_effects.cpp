@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -112,6 +114,13 @@ BENCHMARK(BM_Passing)->Apply([](benchmark::internal::Benchmark *b) { Sizes(b, 4)
 
 int main(int argc, char **argv)
 {
+    // With VX5_BENCH_KEEP_MEMORY set the allocator keeps freed frame memory, so the figures
+    // show the generation without the kernel's first touch of new pages (which every frame
+    // kept in a spot pays once).
+    if (!qEnvironmentVariableIsEmpty("VX5_BENCH_KEEP_MEMORY")) {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -24,9 +25,26 @@ qint64 DefaultFrameMemoryBudget()
 // a plain frame shows them as off.
 void ClearTransparent(std::vector<TPixelLevel> &pixels)
 {
-    for (TPixelLevel &p : pixels)
-        if (p == LevelTransparent)
-            p = LevelOff;
+    // Eight pixels at a time: a byte of t = word ^ 0x10.. is 0 exactly where the pixel is 16;
+    // the exact zero-byte test sets the high bit of those bytes only.
+    constexpr uint64_t Sixteens = 0x1010101010101010ULL;
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    TPixelLevel *p = pixels.data();
+    const size_t n = pixels.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const uint64_t t = word ^ Sixteens;
+        const uint64_t zero = ~(((t & Low7) + Low7) | t | Low7);
+        if (zero == 0)
+            continue;
+        word &= ~((zero >> 7) * 0xFF);
+        std::memcpy(p + i, &word, 8);
+    }
+    for (; i < n; ++i)
+        if (p[i] == LevelTransparent)
+            p[i] = LevelOff;
 }
 
 } // namespace

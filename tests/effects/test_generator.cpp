@@ -113,6 +113,23 @@ TEST(FrameSink, PlainFramesStoreTransparentAsOff)
     EXPECT_EQ(f.Frames()[1].DisplayTime, 500u);
 }
 
+TEST(FrameSink, OnlyTransparentBecomesOffWhateverTheWidth)
+{
+    for (const int width : {1, 7, 8, 13, 64}) {
+        EffectFixture f;
+        f.Bind(width, 3);
+        TLevelBitmap bitmap(width, 3);
+        std::vector<TPixelLevel> expected;
+        for (int i = 0; i < width * 3; ++i) {
+            const auto value = static_cast<uint8_t>((i * 7) % 20); // 0..19, 16 among them
+            bitmap.Bits()[i] = value;
+            expected.push_back(value == LevelTransparent ? 0 : value);
+        }
+        ASSERT_EQ(f.Generator->AddFrame(&bitmap), ecOK);
+        EXPECT_EQ(f.Frames()[0].Pixels, expected) << width;
+    }
+}
+
 TEST(FrameSink, TemplateOfAnotherPixelCountIsRefused)
 {
     EffectFixture f;

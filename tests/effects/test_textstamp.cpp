@@ -32,16 +32,19 @@ TEST(TextStamp, SameLevelsAsDrawTextAtEveryOffset)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.text);
         TTextStampCache cache;
-        for (int round = 0; round < 2; ++round) // the second round draws from kept layers
+        // Text colours from full level down to transparent, over every level; within a round
+        // the later offsets draw from the stamp.
+        const int colours[] = {11, 1, 16, 0, 15};
+        for (int round = 0; round < 5; ++round)
             for (const auto &o : offsets) {
                 TLevelBitmap ground(64, 32);
-                random.FillRandom(ground.Bits(), ground.ByteCount(), round == 0 ? 17 : 3);
+                random.FillRandom(ground.Bits(), ground.ByteCount(), round == 1 ? 3 : 17);
                 TLevelFont font;
                 font.name = QString::fromLatin1(c.font);
                 font.size = c.size;
                 font.quality = c.quality;
                 font.style = c.style;
-                font.color = LevelColors[static_cast<size_t>(11 + round)];
+                font.color = LevelColors[static_cast<size_t>(colours[round])];
                 ground.SetFont(font);
                 TLevelBitmap direct;
                 direct.Assign(ground);
@@ -54,7 +57,7 @@ TEST(TextStamp, SameLevelsAsDrawTextAtEveryOffset)
                 cache.Draw(ground, QString::fromLatin1(c.text), rect, format);
                 ASSERT_TRUE(ground.SameLevels(direct)) << o[0] << "," << o[1] << " round " << round;
             }
-        EXPECT_EQ(cache.Count(), 2u); // one stamp per colour
+        EXPECT_EQ(cache.Count(), 5u); // one stamp per colour
     }
 }
 
