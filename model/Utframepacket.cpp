@@ -354,7 +354,7 @@ eErrorCode EncodeFramePacket(const TFrm &frame, const TPortHelper &ports, QByteA
     return ecOK;
 }
 
-void TFrm::EncodeForDevice(QByteArray &packet, const TPortHelper &ports)
+eErrorCode TFrm::EncodeForDevice(QByteArray &packet, const TPortHelper &ports) const
 {
-    EncodeFramePacket(*this, ports, packet);
+    return EncodeFramePacket(*this, ports, packet);
 }

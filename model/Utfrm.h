@@ -5,6 +5,7 @@
 // labels drawn into that picture and the options the background was made with.
 
 #include "model/Uglobaldefs.h"
+#include "model/Ulngstrings.h"
 #include "model/Ustreams.h"
 #include "model/Uteffect.h"
 
@@ -241,6 +242,9 @@ public:
     // damaged.
     bool LoadFromStream(TBinaryReader &in, int formatVersion);
 
-    // The frame packet for a controller; defined with the device encodings.
-    void EncodeForDevice(QByteArray &packet, const TPortHelper &ports);
+    // The frame packet for a controller; defined with the device encodings. The encoder's
+    // working state is its own, so frames can be encoded on the sender thread. Returns
+    // ecOK, or with an empty packet ecDataError when the frame does not fit the port map
+    // and ecRangeExceeded when the packet would carry more than 65,535 packed bytes.
+    eErrorCode EncodeForDevice(QByteArray &packet, const TPortHelper &ports) const;
 };

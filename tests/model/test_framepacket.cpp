@@ -35,7 +35,7 @@ TFrm MakeFrame(int w, int h, uint32_t time, F level)
 QByteArray Encode(const TFrm &frame, const TPortHelper &ports)
 {
     QByteArray packet("stale");
-    EXPECT_EQ(EncodeFramePacket(frame, ports, packet), ecOK);
+    EXPECT_EQ(frame.EncodeForDevice(packet, ports), ecOK);
     return packet;
 }
 
