@@ -17,7 +17,7 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Sanitizer pass (address, undefined) over the headless tests and fuzz replays =="
   pattern='^(platform|model|effects|devices)_test_|_replay$'
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
   mapfile -t targets < <(ctest --test-dir build-asan -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build build-asan -j "$jobs" --target "${targets[@]}"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
