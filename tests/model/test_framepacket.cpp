@@ -287,11 +287,17 @@ TEST(FramePacket, EveryPacketDecodesToItsPixels)
         const int32_t hb = 1 + pick(4);
         const bool halves = pick(3) == 0;
         const bool special = pick(5) == 0;
-        // Every grid position once, in a shuffled list order, on random ports.
+        // Every grid position once, in a shuffled list order, on random ports. A
+        // double-sided display has a second face in columns wb.. on ports 4..7, which the
+        // map leaves out.
+        const bool doubleSided = pick(4) == 0;
         std::vector<TBoard> boards;
         for (uint32_t x = 0; x < wb; ++x)
-            for (int32_t y = 0; y < hb; ++y)
-                boards.push_back(Board(static_cast<uint8_t>(pick(8)), x, y));
+            for (int32_t y = 0; y < hb; ++y) {
+                boards.push_back(Board(static_cast<uint8_t>(pick(doubleSided ? 4 : 8)), x, y));
+                if (doubleSided)
+                    boards.push_back(Board(static_cast<uint8_t>(4 + pick(4)), wb + x, y));
+            }
         std::shuffle(boards.begin(), boards.end(), rng);
 
         const int w = static_cast<int>(wb) * 16;
@@ -311,7 +317,7 @@ TEST(FramePacket, EveryPacketDecodesToItsPixels)
             frame.SetSpecial(true);
 
         TPortHelper ports;
-        ASSERT_EQ(ports.Build(wb, hb, boards, halves, false), 0);
+        ASSERT_EQ(ports.Build(wb, hb, boards, halves, doubleSided), 0);
         ports.frameNumber = static_cast<uint32_t>(round);
         const QByteArray packet = Encode(frame, ports);
         const qsizetype packedSize = special ? w * h / 2 : ports.PackedSize();
@@ -325,7 +331,7 @@ TEST(FramePacket, EveryPacketDecodesToItsPixels)
         }
         std::vector<uint8_t> pixels;
         QString error;
-        ASSERT_TRUE(vx5test::UnpackFrame(decoded, wb, hb, halves, boards, false, pixels, &error))
+        ASSERT_TRUE(vx5test::UnpackFrame(decoded, wb, hb, halves, boards, doubleSided, pixels, &error))
             << "round " << round << ": " << error.toStdString();
         std::vector<uint8_t> expected = frame.Pixels;
         for (uint8_t &v : expected)
