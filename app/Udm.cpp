@@ -124,9 +124,16 @@ void TDM::SetUpFolders()
     };
     ConfigFolder = perVersion(eFolderKind::ConfigBase);
     DocumentsFolder = perVersion(eFolderKind::DocumentsBase);
-    for (const QString &folder : {ConfigFolder, DocumentsFolder})
-        if (!EnsureFolder(folder))
-            ReportOnce(StartupMessage(175) + QLatin1Char(' ') + folder);
+    // One box for whatever could not be made; later saves into such a folder stay quiet.
+    QStringList problems;
+    for (const QString &folder : {ConfigFolder, DocumentsFolder}) {
+        if (!EnsureFolder(folder) && !m_reported.contains(folder)) {
+            m_reported.append(folder);
+            problems.append(StartupMessage(175) + QLatin1Char(' ') + folder);
+        }
+    }
+    if (!problems.isEmpty())
+        MsgError(problems.join(QLatin1Char('\n')));
 }
 
 QString TDM::ConfigFilePath(const QString &fileName) const
@@ -134,12 +141,12 @@ QString TDM::ConfigFilePath(const QString &fileName) const
     return PathInFolder(ConfigFolder, fileName);
 }
 
-void TDM::ReportOnce(const QString &text)
+void TDM::ReportFolderOnce(const QString &folder)
 {
-    if (m_reported.contains(text))
+    if (m_reported.contains(folder))
         return;
-    m_reported.append(text);
-    MsgError(text);
+    m_reported.append(folder);
+    MsgError(StartupMessage(175) + QLatin1Char(' ') + folder);
 }
 
 // ---- Digit strips ----------------------------------------------------------------------
@@ -247,7 +254,7 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
     const bool own = path.isEmpty();
     const QString target = own ? ConfigFilePath(DisplaysFileName) : path;
     if (own && !EnsureFolder(ConfigFolder)) {
-        ReportOnce(StartupMessage(175) + QLatin1Char(' ') + ConfigFolder);
+        ReportFolderOnce(ConfigFolder);
         return false;
     }
     if (own && m_keepDisplaysCopy && QFileInfo::exists(target)) {
@@ -319,7 +326,7 @@ bool TDM::LoadConfigXml()
 bool TDM::SaveConfigXml()
 {
     if (!EnsureFolder(ConfigFolder)) {
-        ReportOnce(StartupMessage(175) + QLatin1Char(' ') + ConfigFolder);
+        ReportFolderOnce(ConfigFolder);
         return false;
     }
     const TSizeHelper &size = Composition.Size;

@@ -109,11 +109,12 @@ private:
     void LoadDigitBitmaps();
     void SetUpFolders();
     void ApplyDeviceCodePage();
-    // Reports a problem in an error box, once per run for the same text.
-    void ReportOnce(const QString &text);
+    // Reports a folder that cannot be made, once per run for each folder.
+    void ReportFolderOnce(const QString &folder);
 
     // displays.xml must be copied aside before it is next rewritten.
     bool m_keepDisplaysCopy = false;
+    // Folders already reported as impossible to make.
     QStringList m_reported;
 };
 
