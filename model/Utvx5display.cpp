@@ -368,6 +368,13 @@ bool TVX5Display::ReadXml(const QDomElement &node)
     d.IP = node.attribute(QStringLiteral("IP"));
     d.Port = static_cast<int>(port);
 
+    // A grid no controller could drive (a frame packet carries at most 511 boards) is not
+    // taken from a file; it would only cost memory.
+    const TBoardDimensions &dim = BoardDimensions(d.BoardType);
+    const qint64 cells = static_cast<qint64>(dim.boardsAcross) * width * dim.boardsDown * height
+                         * (d.IsDoubleSided() ? 2 : 1);
+    if (cells > MaxReadableBoards)
+        return false;
     d.boards.clear();
     const QDomElement boardsNode = node.firstChildElement(QStringLiteral("Boards"));
     d.SetSize(static_cast<int>(width), static_cast<int>(height));

@@ -52,6 +52,9 @@ constexpr int DisplayConfigFontOffset = DisplayConfigRecordSize;
 constexpr int MaxBoardsPerPort = 40;
 constexpr int MaxBoardCells = 320;
 
+// Most boards a display read from a file may have.
+constexpr int MaxReadableBoards = 65536;
+
 // Days and hours of the brightness schedule; the schedule is day-major, day 0 = Monday.
 constexpr int ScheduleDays = 7;
 constexpr int ScheduleHours = 24;
@@ -156,8 +159,9 @@ public:
     // Boards (BD1, BD2, ...) and Brightness.
     void WriteXml(QXmlStreamWriter &writer) const;
     // Reads a display node. False, with the display unchanged, for a missing or
-    // unconvertible attribute, a missing Boards or Brightness child, a bad board node,
-    // more board nodes than the grid has boards, or a bad schedule text.
+    // unconvertible attribute, a size above 999 modules or MaxReadableBoards boards, a
+    // missing Boards or Brightness child, a bad board node, more board nodes than the grid
+    // has boards, or a bad schedule text.
     bool ReadXml(const QDomElement &node);
 
     // What keeps the display from being written into a configuration record (message 0
