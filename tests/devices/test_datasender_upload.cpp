@@ -105,7 +105,10 @@ std::vector<std::pair<int, int>> FrameOrder(const TSimRecord &rec)
 TEST_F(UploadTest, WholeCompositionArrivesAsEncoded)
 {
     TComposition composition = MakeComposition(2, 1, {2, 3});
+    // A merged composition may carry stored numbers; the controller gets the spot's index.
+    composition.Spots[1].Number = 7;
     const QByteArray expected = ExpectedUploadBytes(composition, display);
+    display.Checked = false; // the caller's list is the target list; the mark is not read
     auto sender = Upload(composition, {display});
     composition.Spots.clear(); // the thread has its own copy
     Run(*sender);
