@@ -413,7 +413,7 @@ bool TDataSender::CheckFramesFit(const TVX5Display &display, TPortHelper &ports)
 void TDataSender::SendComposition()
 {
     QByteArray schedule;
-    if (!BuildCompositionScheduleBlock(m_composition, schedule))
+    if (!m_composition.BuildScheduleBlock(schedule))
         schedule.clear();
 
     bool failed = false;
@@ -532,7 +532,7 @@ bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &sc
                     ports.frameNumber = i;
                     if (m_stop.load())
                         throw TNetworkError::Stopped();
-                    if (EncodeFramePacket(spot.Frames[i], ports, buffer) != ecOK)
+                    if (spot.Frames[i].EncodeForDevice(buffer, ports) != ecOK)
                         throw TNetworkError::Error(Msg(MsgFrameSizeMismatch).trimmed());
                     try {
                         WriteAll(buffer);

@@ -179,8 +179,10 @@ bool TEffectGenerator::PrepareTextBackground()
         return loaded;
     }
     case bkBitmap:
-        if (!BackgroundBitmap.AssignImage(CreationHelper->Text1.Bitmap))
+        if (CreationHelper->Text1.Bitmap.IsEmpty())
             PrepareBlackBitmap(&BackgroundBitmap);
+        else
+            BackgroundBitmap.Assign(CreationHelper->Text1.Bitmap);
         return true;
     default:
         return true;

@@ -5,8 +5,8 @@
 // frame of a composition file holds.
 
 #include "model/Uglobaldefs.h"
+#include "platform/Ulevelbitmap.h"
 
-#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -217,7 +217,7 @@ public:
     uint8_t FontQuality = 4;              // output quality of the created font (4 antialiased)
     TEffectBackgroundOptions Background;
     QPoint Offset{0, 0};                  // shift of the text in pixels
-    QImage Bitmap;                        // picture of background kind 3; empty at first
+    TLevelBitmap Bitmap;                        // picture of background kind 3; empty at first
 };
 
 // Everything the generator needs for one generation. Owns its text options and file list,

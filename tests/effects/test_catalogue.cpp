@@ -164,7 +164,8 @@ TEST(EffectCatalogue, EmptyOptionMapsAndTitles)
 
 TEST(EffectCatalogue, StripesTwoCarriesShowIntoEveryPreset)
 {
-    const TEffect &stripes2 = BuildCatalogue()[29];
+    const auto catalogue = BuildCatalogue();
+    const TEffect &stripes2 = catalogue[29];
     const int d1[] = {0, 0, 1, 1, 2, 2, 3, 3};
     const int d2[] = {2, 3, 2, 3, 0, 1, 0, 1};
     for (size_t i = 0; i < 8; ++i) {
@@ -176,7 +177,8 @@ TEST(EffectCatalogue, StripesTwoCarriesShowIntoEveryPreset)
 
 TEST(EffectCatalogue, LasVegasPresetsDifferOnlyByIndex)
 {
-    const TEffect &vegas = BuildCatalogue()[24];
+    const auto catalogue = BuildCatalogue();
+    const TEffect &vegas = catalogue[24];
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(vegas.Presets[i].Caption, i < 4 ? 360 : 359);
         EXPECT_EQ(vegas.Presets[i].Options, (TEffectOptions{{"Clockwise", i < 4 ? 0 : 1}}));

@@ -203,7 +203,7 @@ TEST(SourceBackground, Kinds)
     bg.Kind = bkBitmap;
     TLevelBitmap given(32, 16, 0);
     given.SetPixel(3, 4, 11);
-    f.Text().Bitmap = given.ToImage();
+    f.Text().Bitmap.Assign(given);
     f.Generator->DrawSourcePreview(&bitmap);
     EXPECT_EQ(EffectFixture::BoxOf(bitmap, 1), (TBox{3, 4, 3, 4}));
     EXPECT_EQ(bitmap.Pixel(3, 4), 11);

@@ -43,7 +43,7 @@ TEST(EffectRecords, NewTextOptionsHoldTheStartingValues)
     EXPECT_EQ(t.ShadowDirection, 2);
     EXPECT_EQ(t.FontQuality, 4);
     EXPECT_EQ(t.Offset, QPoint(0, 0));
-    EXPECT_TRUE(t.Bitmap.isNull());
+    EXPECT_TRUE(t.Bitmap.IsEmpty());
 
     const TEffectBackgroundOptions &b = t.Background;
     EXPECT_EQ(b.Kind, bkSolid);
