@@ -123,8 +123,8 @@ eErrorCode TEffectGenerator::MovePicture(int direction)
             const float scale = mode == idmFitHeight
                                     ? static_cast<float>(Height) / static_cast<float>(picture.Height())
                                     : static_cast<float>(Width) / static_cast<float>(picture.Width());
-            const int sw = static_cast<int>(static_cast<float>(picture.Width()) * scale);
-            const int sh = static_cast<int>(static_cast<float>(picture.Height()) * scale);
+            const int sw = ScaledExtent(scale, picture.Width());
+            const int sh = ScaledExtent(scale, picture.Height());
             const int x = (strip.Width() - sw) / 2;
             const int y = (strip.Height() - sh) / 2;
             strip.Stretch(TRect(x, y, x + sw, y + sh), picture, picture.ClientRect(),

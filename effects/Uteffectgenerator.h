@@ -198,6 +198,14 @@ private:
     eErrorCode MovePicture(int direction);
 };
 
+// Largest extent, in pixels, a scaled picture is given: a picture thousands of times wider
+// than high, fitted to the display's height, would otherwise leave the int range.
+constexpr int MaxScaledExtent = 1 << 24;
+// `length` scaled by `factor` in single precision, held within 0..MaxScaledExtent.
+float ScaledLength(float factor, int length);
+// The same truncated towards zero.
+int ScaledExtent(float factor, int length);
+
 // Line ends of a text as the generator uses them: every CR LF, lone CR and lone LF becomes
 // CR LF.
 QString NormalizeLineEnds(const QString &text);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SmallestFontSize = 3;
@@ -59,6 +61,19 @@ QString NormalizeLineEnds(const QString &text)
     lf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return lf;
+}
+
+float ScaledLength(float factor, int length)
+{
+    const float extent = factor * static_cast<float>(length);
+    if (!(extent > 0.0f))
+        return 0.0f;
+    return std::min(extent, static_cast<float>(MaxScaledExtent));
+}
+
+int ScaledExtent(float factor, int length)
+{
+    return static_cast<int>(ScaledLength(factor, length));
 }
 
 void TEffectGenerator::LoadSourcePicture(const QString &path, TLevelBitmap &target, bool dithering,
@@ -276,15 +291,17 @@ void TEffectGenerator::PlacePicture(TLevelBitmap *bitmap, uint8_t mode)
     switch (mode) {
     case idmFitHeight: {
         const float f = static_cast<float>(th) / static_cast<float>(ph);
-        const int w = static_cast<int>(f * static_cast<float>(pw));
-        const int x = static_cast<int>((static_cast<float>(tw) - f * static_cast<float>(pw)) * 0.5f);
+        const float extent = ScaledLength(f, pw);
+        const int w = static_cast<int>(extent);
+        const int x = static_cast<int>((static_cast<float>(tw) - extent) * 0.5f);
         bitmap->Stretch(TRect(x, 0, x + w, th), picture, picture.ClientRect(), TStretchMode::Halftone);
         break;
     }
     case idmFitWidth: {
         const float f = static_cast<float>(tw) / static_cast<float>(pw);
-        const int h = static_cast<int>(f * static_cast<float>(ph));
-        const int y = static_cast<int>((static_cast<float>(th) - f * static_cast<float>(ph)) * 0.5f);
+        const float extent = ScaledLength(f, ph);
+        const int h = static_cast<int>(extent);
+        const int y = static_cast<int>((static_cast<float>(th) - extent) * 0.5f);
         bitmap->Stretch(TRect(0, y, tw, y + h), picture, picture.ClientRect(), TStretchMode::Halftone);
         break;
     }

@@ -78,27 +78,40 @@ int SampleIndex(int i, int n, int m)
     return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * m / (2 * static_cast<int64_t>(n)));
 }
 
-std::vector<TSpan> AreaSpans(int n, int m)
+// The source interval that target index i of n covers over a source of length m.
+TSpan AreaSpan(int i, int n, int m)
 {
-    std::vector<TSpan> spans(static_cast<size_t>(n));
     const double scale = static_cast<double>(m) / n;
-    for (int i = 0; i < n; ++i) {
-        const double a = i * scale;
-        const double b = (i + 1) * scale;
-        int first = static_cast<int>(std::floor(a));
-        int last = static_cast<int>(std::ceil(b)) - 1;
-        if (last < first)
-            last = first;
-        TSpan &s = spans[static_cast<size_t>(i)];
-        s.first = first;
-        s.count = last - first + 1;
-        if (s.count == 1) {
-            s.headWeight = b - a;
-            s.tailWeight = 0;
-        } else {
-            s.headWeight = (first + 1) - a;
-            s.tailWeight = b - last;
-        }
+    const double a = i * scale;
+    const double b = (i + 1) * scale;
+    const int first = static_cast<int>(std::floor(a));
+    int last = static_cast<int>(std::ceil(b)) - 1;
+    if (last < first)
+        last = first;
+    TSpan s;
+    s.first = first;
+    s.count = last - first + 1;
+    if (s.count == 1) {
+        s.headWeight = b - a;
+        s.tailWeight = 0;
+    } else {
+        s.headWeight = (first + 1) - a;
+        s.tailWeight = b - last;
+    }
+    return s;
+}
+
+// Spans of the visible target indices only, [from, to) in bitmap coordinates: a picture
+// scaled far beyond the bitmap costs no more than the part that shows.
+std::vector<TSpan> VisibleSpans(const TAxis &target, int sourceLength, bool flip, int from, int to)
+{
+    std::vector<TSpan> spans;
+    spans.reserve(static_cast<size_t>(to - from));
+    for (int v = from; v < to; ++v) {
+        int i = v - target.start;
+        if (flip)
+            i = target.length - 1 - i;
+        spans.push_back(AreaSpan(i, target.length, sourceLength));
     }
     return spans;
 }
@@ -431,8 +444,8 @@ void TLevelBitmap::Stretch(const TRect &target, const TLevelBitmap &source, cons
     }
 
     // Halftone: area average of the covered source pixels in screen colours.
-    const std::vector<TSpan> colSpans = AreaSpans(tx.length, sx.length);
-    const std::vector<TSpan> rowSpans = AreaSpans(ty.length, sy.length);
+    const std::vector<TSpan> colSpans = VisibleSpans(tx, sx.length, flipX, x0, x1);
+    const std::vector<TSpan> rowSpans = VisibleSpans(ty, sy.length, flipY, y0, y1);
     auto weight = [](const TSpan &s, int k) {
         if (s.count == 1)
             return s.headWeight;
@@ -443,16 +456,10 @@ void TLevelBitmap::Stretch(const TRect &target, const TLevelBitmap &source, cons
         return 1.0;
     };
     for (int y = y0; y < y1; ++y) {
-        int j = y - ty.start;
-        if (flipY)
-            j = ty.length - 1 - j;
-        const TSpan &rs = rowSpans[static_cast<size_t>(j)];
+        const TSpan &rs = rowSpans[static_cast<size_t>(y - y0)];
         uint8_t *out = ScanLine(y);
         for (int x = x0; x < x1; ++x) {
-            int i = x - tx.start;
-            if (flipX)
-                i = tx.length - 1 - i;
-            const TSpan &cs = colSpans[static_cast<size_t>(i)];
+            const TSpan &cs = colSpans[static_cast<size_t>(x - x0)];
             double red = 0, green = 0, total = 0;
             for (int r = 0; r < rs.count; ++r) {
                 const double wr = weight(rs, r);

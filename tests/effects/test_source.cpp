@@ -258,6 +258,43 @@ TEST(SourcePicture, EveryDisplayMode)
     }
 }
 
+// A picture thousands of times wider than high, fitted to the display's height, scales
+// beyond the int range: its extent is held, and the display shows the middle of the strip.
+TEST(SourcePicture, ExtremeAspectRatiosStayInRange)
+{
+    struct Row
+    {
+        int displayW, displayH, pictureW, pictureH;
+        uint8_t mode;
+    };
+    const Row rows[] = {
+        {64, 4096, 600000, 1, idmFitHeight},
+        {4096, 64, 1, 600000, idmFitWidth},
+    };
+    for (const Row &r : rows) {
+        EffectFixture f;
+        ASSERT_TRUE(f.Bind(r.displayW, r.displayH));
+        f.Generator->SourceBitmap = TLevelBitmap(r.pictureW, r.pictureH, 9);
+        TLevelBitmap target;
+        f.Generator->PrepareBlackBitmap(&target);
+        f.Generator->PlacePicture(&target, r.mode);
+        EXPECT_EQ(EffectFixture::BoxOf(target, 9), (TBox{0, 0, r.displayW - 1, r.displayH - 1}))
+            << int(r.mode);
+        EXPECT_EQ(EffectFixture::BoxOf(target, 10), TBox{}) << int(r.mode);
+    }
+
+    const struct
+    {
+        float factor;
+        int length;
+        int extent;
+    } extents[] = {
+        {0.25f, 128, 32}, {1.5f, 3, 4}, {0.0f, 100, 0}, {4096.0f, 600000, MaxScaledExtent},
+    };
+    for (const auto &e : extents)
+        EXPECT_EQ(ScaledExtent(e.factor, e.length), e.extent) << e.factor << " x " << e.length;
+}
+
 TEST(SourcePicture, TilesAndCentreKeepLevelsExact)
 {
     EffectFixture f;

@@ -242,6 +242,36 @@ TEST(LevelBitmap, HalftoneAveragesThenTakesNearestLevel)
     EXPECT_TRUE(AllLevels(out));
 }
 
+// A picture scaled far beyond the bitmap (a thin strip fitted to a tall display) costs only
+// the pixels that show, in both directions and mirrored.
+TEST(LevelBitmap, HalftoneStretchFarBeyondTheBitmap)
+{
+    TLevelBitmap src(3, 1);
+    src.SetPixel(0, 0, 3);
+    src.SetPixel(1, 0, 9);
+    src.SetPixel(2, 0, 12);
+    constexpr int Half = 1 << 29;
+    const TRect targets[] = {
+        TRect(-Half, 0, Half, 4),  // left to right
+        TRect(Half, 0, -Half, 4),  // mirrored
+    };
+    for (const TRect &target : targets) {
+        TLevelBitmap t(16, 4);
+        t.Stretch(target, src, src.ClientRect(), TStretchMode::Halftone);
+        for (size_t i = 0; i < t.ByteCount(); ++i)
+            ASSERT_EQ(t.Bits()[i], 9) << target.left << " " << i;
+    }
+    // The same along the rows.
+    TLevelBitmap column(1, 3);
+    column.SetPixel(0, 0, 3);
+    column.SetPixel(0, 1, 9);
+    column.SetPixel(0, 2, 12);
+    TLevelBitmap t(4, 16);
+    t.Stretch(TRect(0, -Half, 4, Half), column, column.ClientRect(), TStretchMode::Halftone);
+    for (size_t i = 0; i < t.ByteCount(); ++i)
+        ASSERT_EQ(t.Bits()[i], 9) << i;
+}
+
 TEST(LevelBitmap, TransparentCopyLeavesKeyColourOut)
 {
     TLevelBitmap src(4, 1);
