@@ -172,6 +172,9 @@ void TEffectGenerator::LayoutText(TEffectTextOptions &options, TRect &rect, uint
 bool TEffectGenerator::PrepareTextBackground()
 {
     const TEffectBackgroundOptions &background = CreationHelper->Text1.Background;
+    // A given bitmap (kind 3) brings its own size; the drawn kinds cover the display again.
+    if (background.Kind == bkGradient || background.Kind == bkSolid)
+        BackgroundBitmap.SetSize(Width, Height);
     switch (background.Kind) {
     case bkGradient:
         BackgroundBitmap.GradientFill(DisplayRect, background.Color1, background.Color2,

@@ -209,6 +209,47 @@ TEST(SourceBackground, Kinds)
     EXPECT_EQ(bitmap.Pixel(3, 4), 11);
 }
 
+// A given bitmap of another size must not shrink the backgrounds drawn after it.
+TEST(SourceBackground, DrawnKindsCoverTheDisplayAfterASmallerGivenBitmap)
+{
+    EffectFixture f;
+    f.Bind(32, 16);
+    f.SetText(QString());
+    TEffectBackgroundOptions &bg = f.Text().Background;
+    bg.Kind = bkBitmap;
+    f.Text().Bitmap.Assign(TLevelBitmap(10, 4, 3));
+    f.Generator->PrepareGeneration();
+
+    // Colour 1 is level 0 for the gradients and 15 for the solid colour; colour 2 is 15.
+    // The points lie outside the 10 x 4 bitmap: the first and the last pixel of the run.
+    struct Row
+    {
+        uint8_t kind;
+        uint8_t direction;
+        int firstX, firstY, firstLevel;
+        int lastX, lastY;
+    };
+    const Row rows[] = {
+        {bkSolid, 0, 0, 15, 15, 31, 15},
+        {bkGradient, 0, 0, 15, 0, 31, 15},
+        {bkGradient, 1, 31, 0, 0, 31, 15},
+    };
+    for (const Row &r : rows) {
+        bg.Kind = bkBitmap;
+        f.Generator->PrepareGeneration();
+        bg.Kind = r.kind;
+        bg.GradientDirection = r.direction;
+        bg.Color1 = LevelColors[static_cast<size_t>(r.firstLevel)];
+        bg.Color2 = LevelColors[15];
+        f.Generator->PrepareGeneration();
+        const TLevelBitmap &background = f.Generator->BackgroundBitmap;
+        ASSERT_EQ(background.Width(), 32) << int(r.kind);
+        ASSERT_EQ(background.Height(), 16) << int(r.kind);
+        EXPECT_EQ(background.Pixel(r.firstX, r.firstY), r.firstLevel) << int(r.kind);
+        EXPECT_EQ(background.Pixel(r.lastX, r.lastY), 15) << int(r.kind);
+    }
+}
+
 TEST(SourceBackground, MissingBackgroundPictureIsReportedForText)
 {
     EffectFixture f;
