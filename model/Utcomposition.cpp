@@ -176,7 +176,7 @@ void TComposition::BindSpots()
 int TComposition::AddSpot()
 {
     TSpot spot(Size);
-    spot.Name = QStringLiteral("%1 %2").arg(Msg(SpotNameMessage)).arg(Spots.size() + 1);
+    spot.Name = FormatText(QStringLiteral("%s %d"), Msg(SpotNameMessage), Spots.size() + 1);
     Spots.push_back(std::move(spot));
     Renumber();
     SettingsChanged = true;
@@ -299,6 +299,17 @@ bool TComposition::SaveToStream(TBinaryWriter &out)
     // cannot be opened again would lose the user's work.
     if (Spots.size() > MaxSpots)
         return false;
+    // The size record must read back as it is (no size chosen yet, module counts outside
+    // 1..999, an unknown module type): the reader takes such a record as damaged.
+    {
+        QByteArray record;
+        TBinaryWriter sizeOut(&record);
+        Size.SaveToStream(sizeOut);
+        TBinaryReader sizeIn(record);
+        TSizeHelper readBack;
+        if (!readBack.LoadFromStream(sizeIn) || readBack != Size)
+            return false;
+    }
     const qint64 pixelCount = Size.PixelCount();
     for (const TSpot &s : Spots) {
         if (s.Frames.size() > MaxFramesPerSpot || s.Hour > 23 || s.Minute > 59 || s.Weekday > 6)

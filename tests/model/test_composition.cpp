@@ -80,6 +80,12 @@ TEST_F(CompositionTest, AddSpotNamesAndNumbers)
     }
     // A structural change: closing must ask.
     EXPECT_TRUE(c.IsModified());
+
+    // The message is taken as it stands, also when its text holds a percent sign.
+    SetMsg(170, QStringLiteral("Spot %1"));
+    TComposition odd;
+    odd.AddSpot();
+    EXPECT_EQ(odd.Spots[0].Name, QStringLiteral("Spot %1 1"));
 }
 
 TEST_F(CompositionTest, SizeModeAndTotals)

@@ -556,6 +556,18 @@ TEST_F(CompositionFileTest, SaveAndOpenFiles)
     c.Spots[0].Frames[1].Pixels.pop_back();
     EXPECT_FALSE(c.SaveToFile(path));
     EXPECT_EQ(ReadFile(path), old);
+    c.Spots[0].Frames[1].Pixels.push_back(0);
+
+    // Nor is a size record the reader refuses: a composition whose size was never chosen,
+    // or one with an unknown module type.
+    TComposition fresh;
+    fresh.Spots.emplace_back(fresh.Size);
+    EXPECT_FALSE(fresh.SaveToFile(path));
+    EXPECT_EQ(ReadFile(path), old);
+    TComposition unknownModule;
+    unknownModule.SetSize(1, 1, dtRectSingle, 7, false);
+    EXPECT_FALSE(unknownModule.SaveToFile(path));
+    EXPECT_EQ(ReadFile(path), old);
 
     // Opening a damaged or missing file leaves the composition as it was.
     WriteFile(Path("cut.krvvx5"), old.left(old.size() - 1));
