@@ -1,8 +1,12 @@
 #include "model/Ulngstrings.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -175,7 +179,18 @@ QString Integer(const TDirective &d, const TFormatArg &arg)
 QString Real(const TDirective &d, const TFormatArg &arg)
 {
     const double value = AsReal(arg);
-    QString text = QString::number(value, 'f', d.precision < 0 ? 6 : d.precision);
+    // Rounded from the exact binary value as printf rounds (3.25 gives 3.2 at one place),
+    // which QString::number does not do; the decimal point does not follow the locale.
+    QString text;
+    if (std::isfinite(value)) {
+        std::vector<char> digits(static_cast<size_t>(330 + (d.precision < 0 ? 6 : d.precision)));
+        const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                                std::chars_format::fixed, d.precision < 0 ? 6 : d.precision);
+        if (error == std::errc())
+            text = QString::fromLatin1(digits.data(), end - digits.data());
+    } else {
+        text = std::isnan(value) ? QStringLiteral("nan") : value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    }
     QString sign;
     if (text.startsWith(u'-')) {
         sign = QStringLiteral("-");

@@ -113,6 +113,7 @@ TEST(FormatText, AsPrintfDoes)
         {"negative precision", FormatText(QStringLiteral("%.3d"), -7), "-007"},
         {"width", FormatText(QStringLiteral("[%5d|%-4d|%05d|%+d]"), 42, 7, -3, 9), "[   42|7   |-0003|+9]"},
         {"%f", FormatText(QStringLiteral("%.2f %f"), 3.14159, 0.5), "3.14 0.500000"},
+        {"%f halfway", FormatText(QStringLiteral("%.1f|%+.1f|%-7.1f|%.0f"), 3.25, -3.25, -0.25, 2.5), "3.2|-3.2|-0.2   |2"},
         {"%.3s", FormatText(QStringLiteral("%.3s|%6s"), QStringLiteral("abcdef"), "ab"), "abc|    ab"},
         {"mixed types", FormatText(QStringLiteral("%s %d"), 17, 2.9), "17 2"},
         {"no directives", FormatText(QStringLiteral("Plain text")), "Plain text"},
