@@ -46,8 +46,8 @@ uint32_t HorizontalFormatOf(uint8_t placement)
 // Resource of the preview logo of Flash and movie content.
 QString LogoResource(eContentKind kind)
 {
-    return kind == ckFlash ? QStringLiteral(":/gfx/ID_SWF_LOGO.bmp")
-                           : QStringLiteral(":/gfx/ID_VIDEO_LOGO.bmp");
+    return kind == ckFlash ? QStringLiteral(":/images/ID_SWF_LOGO.bmp")
+                           : QStringLiteral(":/images/ID_VIDEO_LOGO.bmp");
 }
 
 } // namespace

@@ -390,6 +390,27 @@ TEST(SourcePreview, CrossDisplayAndTransparentPixels)
     EXPECT_EQ(bitmap.Pixel(0, 20), 9);
 }
 
+TEST(SourcePreview, FlashAndMovieShowTheirLogos)
+{
+    struct Case
+    {
+        eContentKind kind;
+        int x, y;
+        uint8_t level;
+    };
+    const Case cases[] = {{ckFlash, 30, 30, 12}, {ckMovie, 18, 30, 9}, {ckMovie, 60, 64, 15}};
+    for (const Case &c : cases) {
+        EffectFixture f;
+        f.Bind(128, 128);
+        f.SetText(QString());
+        f.Choose(eefStatic, 0, ckImage);
+        f.Helper().ContentKind = c.kind;
+        TLevelBitmap bitmap;
+        f.Generator->DrawSourcePreview(&bitmap);
+        EXPECT_EQ(bitmap.Pixel(c.x, c.y), c.level) << int(c.kind);
+    }
+}
+
 TEST(SourcePreview, FlashAndMovieDrawNoStaleSource)
 {
     EffectFixture f;
