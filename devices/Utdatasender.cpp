@@ -63,8 +63,9 @@ public:
 };
 
 enum class TDataSender::eResume : uint8_t {
-    Resumed, // go on with frame `frame` of spot `spot`
-    GiveUp,  // the display has failed
+    Resumed,  // go on with frame `frame` of spot `spot`
+    GiveUp,   // the display has failed
+    Complete, // the controller holds the whole composition: the last spot is sent
 };
 
 struct TDataSender::TResumeResult
@@ -556,9 +557,11 @@ bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &sc
                     }
                 }
                 if (!broken.isEmpty()) {
-                    const TResumeResult resume = RetryAndResume(broken, attempts);
+                    const TResumeResult resume = RetryAndResume(broken, attempts, s);
                     if (resume.kind == eResume::GiveUp)
                         return fail();
+                    if (resume.kind == eResume::Complete)
+                        break; // the end-of-spot reply was lost, the spot arrived
                     // The spot's header is not sent again; the bars are not rewound.
                     s = resume.spot;
                     i = resume.frame;
@@ -590,7 +593,7 @@ bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &sc
     }
 }
 
-TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int &attempts)
+TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int &attempts, size_t currentSpot)
 {
     std::vector<uint16_t> frameCounts;
     frameCounts.reserve(m_composition.Spots.size());
@@ -626,6 +629,14 @@ TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int
         WriteCommandHead(cmdGetStatus);
         const QByteArray answer = ReadExact(StatusAnswerSize);
         const std::optional<TDeviceStatus> status = ParseDeviceStatus(answer);
+        // A controller that stored the last frame of the last spot reports the composition
+        // complete (for instance when its end-of-spot reply came after the read time-out):
+        // nothing is left to resume. It must name that spot with all its frames, and the
+        // upload must have stood in it.
+        if (status && status->uploadState == usComplete && !frameCounts.empty()
+            && currentSpot + 1 == frameCounts.size() && status->lastGoodSpot == currentSpot
+            && status->goodFrames == frameCounts.back())
+            return {eResume::Complete, status->lastGoodSpot, status->goodFrames};
         if (!status || !IsResumePointValid(*status, frameCounts)) {
             const QString where = status ? QStringLiteral("%1, %2").arg(status->lastGoodSpot).arg(status->goodFrames)
                                          : QString();

@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -130,7 +131,9 @@ private:
     // step follows). failed: the display failed; completed: every spot reached it.
     bool SendToDisplay(const TVX5Display &display, const QByteArray &schedule, bool &failed, bool &completed);
     bool CheckFramesFit(const TVX5Display &display, TPortHelper &ports) const;
-    TResumeResult RetryAndResume(const QString &error, int &attempts);
+    // The retry countdown and the resume exchange after the connection broke in spot
+    // currentSpot (index).
+    TResumeResult RetryAndResume(const QString &error, int &attempts, size_t currentSpot);
 
     QString m_host;
     uint16_t m_port = 0;

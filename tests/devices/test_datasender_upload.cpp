@@ -366,6 +366,8 @@ TEST_F(UploadTest, StatusThatDoesNotFitTheCompositionEndsTheDisplay)
         {"frame beyond the spot", status(usPartlyUploaded, 1, 40000),
          QStringLiteral("Frame number error: 1, 40000")},
         {"no composition in progress", status(usNoComposition, 0, 1), QStringLiteral("Frame number error: 0, 1")},
+        {"complete while the upload stands in an earlier spot", status(usComplete, 1, 2),
+         QStringLiteral("Frame number error: 1, 2")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,6 +389,31 @@ TEST_F(UploadTest, StatusThatDoesNotFitTheCompositionEndsTheDisplay)
         EXPECT_EQ(sim.Record().CountOf(cmdGetStatus), 1);
         EXPECT_EQ(sim.Record().CountOf(cmdResume), 0) << "a resume point outside the composition is not sent";
     }
+}
+
+TEST_F(UploadTest, LostEndReplyOfTheLastSpotWithTheCompositionCompleteEndsTheDisplayWell)
+{
+    // The controller took every frame of the last spot, but its end-of-spot reply never
+    // arrived; after reconnecting it reports the composition complete. Nothing is resumed.
+    sim.SetHangUpAfterFrames(4);
+    TDeviceStatus complete;
+    complete.uploadState = usComplete;
+    complete.lastGoodSpot = 1;
+    complete.goodFrames = 2;
+    sim.SetStatusOverride(complete);
+    auto sender = Upload(MakeComposition(2, 1, {2, 2}), {display});
+    Run(*sender);
+
+    const uint16_t port = sim.TcpPort();
+    EXPECT_EVENTS(recorder.WithoutProgress(),
+                  Join({DisplayOpening(port), SpotsSent({QStringLiteral("Spot 1")}),
+                        {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)}, Countdown(1), Closed(),
+                        {St(ssResuming), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected)},
+                        SpotsSent({QStringLiteral("Spot 2")}), Closed(), {Ev(WM_SENDER_FINISHED, 0)}}));
+    EXPECT_EQ(sender->Success(), 1);
+    const TSimRecord rec = sim.Record();
+    EXPECT_EQ(rec.CountOf(cmdGetStatus), 1);
+    EXPECT_EQ(rec.CountOf(cmdResume), 0);
 }
 
 TEST_F(UploadTest, FramesThatDoNotFitADisplaySkipItBeforeConnecting)
