@@ -1,12 +1,15 @@
 #include "platform/Ulevelbitmap.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -620,38 +623,321 @@ void TLevelBitmap::GradientFill(const TRect &rect, int32_t color1, int32_t color
 }
 
 // ---- Text ----------------------------------------------------------------------------------
+//
+// Qt measures and rasterises text slowly next to the level operations, and the effects draw
+// the same text in the same font over and over, only moved or over other levels. So the line
+// measures of a text in a font and the glyph coverage of a whole text block are kept, shared
+// by every bitmap. Rasterising at whole-pixel offsets does not depend on the offset, and the
+// coverage of a block rendered whole and then cut is what rendering only its visible part
+// gives, so kept coverage draws the same pixels as rasterising afresh.
+
+namespace {
+
+// What decides the glyphs: the level font without its colour and character set, and the
+// character extra.
+struct TTextFontKey
+{
+    QString name;
+    int size = 0;
+    uint8_t style = 0;
+    uint8_t quality = 0;
+    int characterExtra = 0;
+    bool operator==(const TTextFontKey &) const = default;
+};
+
+size_t qHash(const TTextFontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.size, k.style, k.quality, k.characterExtra);
+}
+
+// How a text is measured: as DrawText lines (with or without mnemonic markers), or as one
+// run for TextWidth.
+enum class TMeasure : uint8_t { Lines, LinesWithPrefix, Whole };
+
+struct TLayoutKey
+{
+    TTextFontKey font;
+    QString text;
+    TMeasure measure = TMeasure::Lines;
+    bool operator==(const TLayoutKey &) const = default;
+};
+
+size_t qHash(const TLayoutKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.text, static_cast<int>(k.measure));
+}
+
+// The lines of a text in a font and their measures (for TMeasure::Whole only `widest`, the
+// advance of the whole text).
+struct TTextLayout
+{
+    QStringList lines;
+    std::vector<int> widths;
+    int widest = 0;
+    int lineHeight = 0;
+    int ascent = 0;
+};
+
+// A text block: the lines of a layout, each starting `starts[i]` pixels right of the
+// leftmost line start.
+struct TRunKey
+{
+    TLayoutKey layout;
+    QList<int> starts;
+    bool operator==(const TRunKey &) const = default;
+};
+
+size_t qHash(const TRunKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.layout, k.starts);
+}
+
+// Glyph coverage of a text block over the whole area DrawText may paint for it (the lines'
+// boxes and the pad around them), with the runs of covered pixels of every row.
+struct TTextRun
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage; // width x height, rows from the top
+    std::vector<std::vector<std::pair<int, int>>> spans; // per row, [first, last) covered
+};
+
+// Bounds of what is kept: beyond them the cache starts afresh. A block larger than
+// MaxRunPixels is drawn directly, never kept.
+constexpr qsizetype MaxLayouts = 1024;
+constexpr qsizetype MaxRuns = 256;
+constexpr size_t MaxRunBytes = 32u * 1024 * 1024;
+constexpr int64_t MaxRunPixels = 4 * 1024 * 1024;
+
+struct TTextCache
+{
+    std::mutex mutex;
+    bool enabled = true;
+    QHash<TLayoutKey, std::shared_ptr<const TTextLayout>> layouts;
+    QHash<TRunKey, std::shared_ptr<const TTextRun>> runs;
+    size_t runBytes = 0;
+};
+
+TTextCache &TextCache()
+{
+    static TTextCache cache;
+    return cache;
+}
+
+TLayoutKey LayoutKeyOf(const TLevelFont &font, int characterExtra, const QString &text, TMeasure measure)
+{
+    return TLayoutKey{TTextFontKey{font.name, font.size, font.style, font.quality, characterExtra},
+                      text, measure};
+}
+
+// The level font of a key (colour and character set play no part in measuring or coverage).
+TLevelFont FontOfKey(const TTextFontKey &key)
+{
+    TLevelFont font;
+    font.name = key.name;
+    font.size = key.size;
+    font.style = key.style;
+    font.quality = key.quality;
+    return font;
+}
+
+std::shared_ptr<const TTextLayout> MeasureText(const TLayoutKey &key)
+{
+    TTextCache &cache = TextCache();
+    {
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.enabled) {
+            const auto found = cache.layouts.constFind(key);
+            if (found != cache.layouts.constEnd())
+                return *found;
+        }
+    }
+    auto layout = std::make_shared<TTextLayout>();
+    const QFontMetrics metrics(MakeQFont(FontOfKey(key.font), key.font.characterExtra));
+    layout->lineHeight = metrics.height();
+    layout->ascent = metrics.ascent();
+    if (key.measure == TMeasure::Whole) {
+        layout->widest = metrics.horizontalAdvance(key.text);
+    } else {
+        layout->lines = SplitLines(key.text);
+        if (key.measure == TMeasure::LinesWithPrefix) {
+            for (QString &line : layout->lines)
+                line = StripPrefix(line);
+        }
+        layout->widths.reserve(static_cast<size_t>(layout->lines.size()));
+        for (const QString &line : layout->lines) {
+            layout->widths.push_back(metrics.horizontalAdvance(line));
+            layout->widest = std::max(layout->widest, layout->widths.back());
+        }
+    }
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.enabled) {
+        if (cache.layouts.size() >= MaxLayouts)
+            cache.layouts.clear();
+        cache.layouts.insert(key, layout);
+    }
+    return layout;
+}
+
+// Renders the lines of `layout` into `coverage` (Format_Alpha8, cleared first): line i
+// starts at xs[i] and has its baseline at firstBaseline + i x the line height.
+void RenderCoverage(QImage &coverage, const TTextFontKey &fontKey, const TTextLayout &layout,
+                    const std::vector<int> &xs, int firstBaseline)
+{
+    coverage.fill(0);
+    QPainter painter(&coverage);
+    painter.setRenderHint(QPainter::TextAntialiasing, fontKey.quality != FontQualityNonAntialiased);
+    painter.setFont(MakeQFont(FontOfKey(fontKey), fontKey.characterExtra));
+    painter.setPen(QColor(0, 0, 0, 255));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const int baseline = firstBaseline + static_cast<int>(i) * layout.lineHeight;
+        painter.drawText(QPoint(xs[i], baseline), layout.lines[static_cast<qsizetype>(i)]);
+    }
+}
+
+// The kept coverage of a text block, rendered on first use; null when the cache is off, the
+// block is too large or its memory cannot be had.
+std::shared_ptr<const TTextRun> FindRun(const TRunKey &key, const TTextLayout &layout, int width,
+                                        int height, int pad)
+{
+    if (static_cast<int64_t>(width) * height > MaxRunPixels)
+        return nullptr;
+    TTextCache &cache = TextCache();
+    {
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        if (!cache.enabled)
+            return nullptr;
+        const auto found = cache.runs.constFind(key);
+        if (found != cache.runs.constEnd())
+            return *found;
+    }
+    QImage image(width, height, QImage::Format_Alpha8);
+    if (image.isNull())
+        return nullptr;
+    std::vector<int> xs(key.starts.begin(), key.starts.end());
+    for (int &x : xs)
+        x += pad;
+    RenderCoverage(image, key.layout.font, layout, xs, pad + layout.ascent);
+
+    auto run = std::make_shared<TTextRun>();
+    try {
+        run->width = width;
+        run->height = height;
+        run->coverage.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        run->spans.resize(static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const uchar *in = image.constScanLine(y);
+            std::memcpy(run->coverage.data() + static_cast<size_t>(y) * width, in, static_cast<size_t>(width));
+            auto &spans = run->spans[static_cast<size_t>(y)];
+            for (int x = 0; x < width;) {
+                if (in[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < width && in[x] != 0)
+                    ++x;
+                spans.emplace_back(first, x);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    const size_t bytes = run->coverage.size();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.enabled) {
+        if (cache.runs.size() >= MaxRuns || cache.runBytes + bytes > MaxRunBytes) {
+            cache.runs.clear();
+            cache.runBytes = 0;
+        }
+        cache.runs.insert(key, run);
+        cache.runBytes += bytes;
+    }
+    return run;
+}
+
+// What text of level t with coverage a (1..255) leaves on a pixel of level g: entry
+// (t x 17 + g) x 256 + a. Levels above 16 show black, as level 0 does. Full coverage gives
+// the text level whatever lies below.
+constexpr int BlendLevels = 17;
+
+const std::vector<uint8_t> &BlendTable()
+{
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(static_cast<size_t>(BlendLevels) * BlendLevels * 256);
+        for (int text = 0; text < BlendLevels; ++text) {
+            const int textRed = kChannels.red[static_cast<size_t>(text)];
+            const int textGreen = kChannels.green[static_cast<size_t>(text)];
+            for (int ground = 0; ground < BlendLevels; ++ground) {
+                uint8_t *entry = t.data() + static_cast<size_t>(text * BlendLevels + ground) * 256;
+                const int red = kChannels.red[static_cast<size_t>(ground)];
+                const int green = kChannels.green[static_cast<size_t>(ground)];
+                entry[0] = static_cast<uint8_t>(ground);
+                for (int a = 1; a < 255; ++a) {
+                    const double f = a / 255.0;
+                    entry[a] = NearestLevelF(red + (textRed - red) * f, green + (textGreen - green) * f, 0);
+                }
+                entry[255] = static_cast<uint8_t>(text);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Lays `count` coverage values over a row; `blend` is the table part of the text level.
+void BlendRow(uint8_t *out, const uint8_t *cov, int count, const uint8_t *blend)
+{
+    for (int x = 0; x < count; ++x) {
+        const int a = cov[x];
+        if (a == 0)
+            continue;
+        const int ground = out[x] < BlendLevels ? out[x] : 0;
+        out[x] = blend[ground * 256 + a];
+    }
+}
+
+} // namespace
+
+void TLevelBitmap::SetTextCacheEnabled(bool enabled)
+{
+    TTextCache &cache = TextCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.enabled = enabled;
+    cache.layouts.clear();
+    cache.runs.clear();
+    cache.runBytes = 0;
+}
+
+void TLevelBitmap::ClearTextCache()
+{
+    TTextCache &cache = TextCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.layouts.clear();
+    cache.runs.clear();
+    cache.runBytes = 0;
+}
 
 int TLevelBitmap::TextHeight() const
 {
-    return QFontMetrics(MakeQFont(m_font, m_characterExtra)).height();
+    return MeasureText(LayoutKeyOf(m_font, m_characterExtra, QString(), TMeasure::Whole))->lineHeight;
 }
 
 int TLevelBitmap::TextWidth(const QString &text) const
 {
-    return QFontMetrics(MakeQFont(m_font, m_characterExtra)).horizontalAdvance(text);
+    return MeasureText(LayoutKeyOf(m_font, m_characterExtra, text, TMeasure::Whole))->widest;
 }
 
 int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
 {
-    QStringList lines = SplitLines(text);
-    if (!(format & DT_NOPREFIX)) {
-        for (QString &line : lines)
-            line = StripPrefix(line);
-    }
-    const QFont font = MakeQFont(m_font, m_characterExtra);
-    const QFontMetrics metrics(font);
-    const int lineHeight = metrics.height();
-    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
-
-    std::vector<int> widths;
-    widths.reserve(static_cast<size_t>(lines.size()));
-    int widest = 0;
-    for (const QString &line : lines) {
-        widths.push_back(metrics.horizontalAdvance(line));
-        widest = std::max(widest, widths.back());
-    }
+    TLayoutKey key = LayoutKeyOf(m_font, m_characterExtra, text,
+                                 (format & DT_NOPREFIX) ? TMeasure::Lines : TMeasure::LinesWithPrefix);
+    const std::shared_ptr<const TTextLayout> layout = MeasureText(key);
+    const int lineHeight = layout->lineHeight;
+    const std::vector<int> &widths = layout->widths;
+    const int textHeight = static_cast<int>(layout->lines.size()) * lineHeight;
     if (format & DT_CALCRECT) {
-        rect.right = rect.left + widest;
+        rect.right = rect.left + layout->widest;
         rect.bottom = rect.top + textHeight;
         return textHeight;
     }
@@ -671,50 +957,49 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
         minX = i == 0 ? x : std::min(minX, x);
         maxX = i == 0 ? x + widths[i] : std::max(maxX, x + widths[i]);
     }
-    // The painted area: the lines' boxes with room for overhanging glyphs, inside the bitmap
-    // and, unless DT_NOCLIP, inside the rectangle.
+    // The area of the block: the lines' boxes with room for overhanging glyphs. What is
+    // painted of it lies inside the bitmap and, unless DT_NOCLIP, inside the rectangle.
     const int pad = lineHeight / 2 + 2;
-    TRect area(minX - pad, rect.top - pad, maxX + pad, rect.top + textHeight + pad);
-    area = area.Intersected(ClientRect());
+    const TRect block(minX - pad, rect.top - pad, maxX + pad, rect.top + textHeight + pad);
+    TRect area = block.Intersected(ClientRect());
     if (!(format & DT_NOCLIP))
         area = area.Intersected(rect);
     if (area.IsEmpty())
         return textHeight;
 
+    const uint8_t textLevel = LevelOfColor(m_font.color);
+    const uint8_t *blend = BlendTable().data() + static_cast<size_t>(textLevel) * BlendLevels * 256;
+
+    TRunKey runKey{std::move(key), QList<int>(starts.begin(), starts.end())};
+    for (int &x : runKey.starts)
+        x -= minX;
+    if (const auto run = FindRun(runKey, *layout, block.Width(), block.Height(), pad)) {
+        // Block coordinates (bx, by) lie on bitmap pixel (bx + block.left, by + block.top).
+        const int from = area.left - block.left;
+        const int to = area.right - block.left;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const size_t row = static_cast<size_t>(y - block.top);
+            const uint8_t *cov = run->coverage.data() + row * static_cast<size_t>(run->width);
+            uint8_t *out = ScanLine(y) + block.left;
+            for (const auto &[first, last] : run->spans[row]) {
+                const int a = std::max(first, from);
+                const int b = std::min(last, to);
+                if (a < b)
+                    BlendRow(out + a, cov + a, b - a, blend);
+            }
+        }
+        return textHeight;
+    }
+
+    // Not kept: rasterise the visible part only.
     QImage coverage(area.Width(), area.Height(), QImage::Format_Alpha8);
     if (coverage.isNull())
         return textHeight;
-    coverage.fill(0);
-    {
-        QPainter painter(&coverage);
-        painter.setRenderHint(QPainter::TextAntialiasing, m_font.quality != FontQualityNonAntialiased);
-        painter.setFont(font);
-        painter.setPen(QColor(0, 0, 0, 255));
-        for (size_t i = 0; i < starts.size(); ++i) {
-            const int baseline = rect.top + static_cast<int>(i) * lineHeight + metrics.ascent();
-            painter.drawText(QPoint(starts[i] - area.left, baseline - area.top), lines[static_cast<qsizetype>(i)]);
-        }
-    }
-
-    const uint8_t textLevel = LevelOfColor(m_font.color);
-    const int textRed = kChannels.red[textLevel];
-    const int textGreen = kChannels.green[textLevel];
-    for (int y = 0; y < area.Height(); ++y) {
-        const uchar *cov = coverage.constScanLine(y);
-        uint8_t *out = ScanLine(area.top + y) + area.left;
-        for (int x = 0; x < area.Width(); ++x) {
-            const int a = cov[x];
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                out[x] = textLevel;
-                continue;
-            }
-            const int red = kChannels.red[out[x]];
-            const int green = kChannels.green[out[x]];
-            const double t = a / 255.0;
-            out[x] = NearestLevelF(red + (textRed - red) * t, green + (textGreen - green) * t, 0);
-        }
-    }
+    std::vector<int> xs(starts.size());
+    for (size_t i = 0; i < starts.size(); ++i)
+        xs[i] = starts[i] - area.left;
+    RenderCoverage(coverage, runKey.layout.font, *layout, xs, rect.top + layout->ascent - area.top);
+    for (int y = 0; y < area.Height(); ++y)
+        BlendRow(ScanLine(area.top + y) + area.left, coverage.constScanLine(y), area.Width(), blend);
     return textHeight;
 }

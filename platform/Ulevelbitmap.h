@@ -207,6 +207,12 @@ public:
     // Width of a one-line text in the current font, character extra included.
     int TextWidth(const QString &text) const;
 
+    // Text measures and rendered glyph coverage are kept between calls, shared by every
+    // bitmap; drawing from them gives the same pixels as rasterising afresh. Switching the
+    // keeping on or off forgets what is kept (tests compare both ways).
+    static void SetTextCacheEnabled(bool enabled);
+    static void ClearTextCache();
+
 private:
     std::vector<uint8_t> m_pixels;
     int m_width = 0;

@@ -288,3 +288,90 @@ TEST(LevelText, DrawingOnAnEmptyBitmapOnlyMeasures)
     EXPECT_EQ(b.DrawText(QStringLiteral("x"), r, DT_LEFT), b.TextHeight());
     EXPECT_TRUE(b.IsEmpty());
 }
+
+// Kept glyph coverage draws exactly what rasterising afresh draws, whatever the font, quality,
+// format and position, also when the kept block was rendered at another place and when only
+// a part of the text lies on the bitmap.
+TEST(LevelText, KeptCoverageDrawsTheSamePixelsAsFreshRasterising)
+{
+    struct Case
+    {
+        const char *face;
+        int size;
+        uint8_t quality;
+        uint8_t style;
+        int extra;
+        const char *text;
+        uint32_t format;
+    };
+    const Case cases[] = {
+        {"Tahoma", 8, FontQualityNonAntialiased, 0, 0, "Wag 123", DT_LEFT | DT_NOCLIP | DT_NOPREFIX},
+        {"Arial", 12, FontQualityAntialiased, FontStyleBold, 0, "Hej\r\nWW&&x", DT_CENTER | DT_NOCLIP},
+        {"Verdana", 20, FontQualityDefault, FontStyleItalic | FontStyleUnderline, 2, "jQ&y", DT_RIGHT},
+        {"Times New Roman", 60, FontQualityAntialiased, 0, 0, "Big g", DT_CENTER | DT_NOPREFIX},
+        {"Tahoma", 55, FontQualityNonAntialiased, FontStyleStrikeOut, 1, "M\nii\rW", DT_LEFT | DT_NOCLIP | DT_NOPREFIX},
+    };
+    // Rectangle corners: inside, over each edge, mostly outside.
+    const std::pair<int, int> places[] = {{10, 5}, {-17, 3}, {90, -9}, {4, 50}, {-300, -200}};
+    auto ground = [] {
+        TLevelBitmap b(140, 70);
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                b.SetPixel(x, y, static_cast<uint8_t>((x * 7 + y * 13) % 19 + (x % 31 == 0 ? 200 : 0)));
+        return b;
+    };
+    auto draw = [&](const Case &c, int level, int x, int y) {
+        TLevelBitmap b = ground();
+        TLevelFont font = Font(c.face, c.size, c.quality, level, c.style);
+        b.SetFont(font);
+        b.SetCharacterExtra(c.extra);
+        TRect r(x, y, x + 100, y + 40);
+        const int height = b.DrawText(QString::fromLatin1(c.text), r, c.format);
+        return std::pair{b, height};
+    };
+    for (const Case &c : cases) {
+        for (const auto &[x, y] : places) {
+            for (const int level : {15, 7, 16}) {
+                TLevelBitmap::SetTextCacheEnabled(false);
+                const auto [fresh, freshHeight] = draw(c, level, x, y);
+                if (x == 10)
+                    EXPECT_FALSE(fresh.SameLevels(ground())) << c.face << " draws nothing";
+                TLevelBitmap::SetTextCacheEnabled(true);
+                draw(c, 3, x + 11, y - 6); // the block is kept from another place and level
+                for (int round = 0; round < 2; ++round) {
+                    const auto [kept, keptHeight] = draw(c, level, x, y);
+                    EXPECT_EQ(keptHeight, freshHeight);
+                    ASSERT_TRUE(kept.SameLevels(fresh))
+                        << c.face << " " << c.size << " at " << x << "," << y << " level " << level;
+                }
+            }
+        }
+    }
+    TLevelBitmap::ClearTextCache();
+}
+
+// Measures come out the same kept or not.
+TEST(LevelText, KeptMeasuresEqualFreshOnes)
+{
+    TLevelBitmap b(10, 10);
+    const QString texts[] = {QStringLiteral("abc"), QStringLiteral("A&B\r\nlonger line"), QString()};
+    for (const int extra : {0, 3}) {
+        for (const QString &text : texts) {
+            b.SetFont(Font("Arial", 14, FontQualityAntialiased, 15));
+            b.SetCharacterExtra(extra);
+            TLevelBitmap::SetTextCacheEnabled(false);
+            const int width = b.TextWidth(text);
+            const int height = b.TextHeight();
+            TRect fresh(0, 0, 5, 5);
+            b.DrawText(text, fresh, DT_CALCRECT);
+            TLevelBitmap::SetTextCacheEnabled(true);
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(b.TextWidth(text), width);
+                EXPECT_EQ(b.TextHeight(), height);
+                TRect kept(0, 0, 5, 5);
+                b.DrawText(text, kept, DT_CALCRECT);
+                EXPECT_EQ(kept, fresh);
+            }
+        }
+    }
+}
