@@ -334,8 +334,9 @@ TEST(LevelText, KeptCoverageDrawsTheSamePixelsAsFreshRasterising)
             for (const int level : {15, 7, 16}) {
                 TLevelBitmap::SetTextCacheEnabled(false);
                 const auto [fresh, freshHeight] = draw(c, level, x, y);
-                if (x == 10)
+                if (x == 10) {
                     EXPECT_FALSE(fresh.SameLevels(ground())) << c.face << " draws nothing";
+                }
                 TLevelBitmap::SetTextCacheEnabled(true);
                 draw(c, 3, x + 11, y - 6); // the block is kept from another place and level
                 for (int round = 0; round < 2; ++round) {
