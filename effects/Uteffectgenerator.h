@@ -178,6 +178,19 @@ public:
     std::array<std::array<int, 4>, 100> SwapTable{};
     // Texts rendered during this preparation, drawn again without rasterising them anew.
     TTextStampCache TextStamps;
+    // Font sizes fitted to the display, kept between preparations: the fitting tries up to
+    // seventy sizes, and the same text is mostly prepared again for the same display.
+    struct TFittedSize
+    {
+        QString text;
+        TLevelFont font; // size and colour play no part
+        int characterExtra = 0;
+        uint8_t mode = 0;
+        int width = 0;
+        int height = 0;
+        int size = 0;
+    };
+    std::vector<TFittedSize> FittedSizes;
 
 private:
     using TGenerator = void (TEffectGenerator::*)(eErrorCode &);

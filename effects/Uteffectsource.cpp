@@ -15,6 +15,8 @@ namespace {
 
 constexpr int SmallestFontSize = 3;
 constexpr int LargestFontSize = 72;
+// Fitted sizes kept; the oldest goes first.
+constexpr size_t MaxFittedSizes = 32;
 
 // Placement cells of a 3 x 3 grid: 0..2 left, 3..5 centre, 6..8 right; within each column
 // top, middle, bottom. Values from 9 on are bottom left.
@@ -129,19 +131,34 @@ void TEffectGenerator::LayoutText(TEffectTextOptions &options, TRect &rect, uint
     TLevelFont &font = SourceBitmap.Font();
     const uint8_t mode = options.SizeMode;
     if (mode <= 2) {
-        const bool checkHeight = mode == 0 || mode == 2;
-        const bool checkWidth = mode == 0 || mode == 1;
-        int size = LargestFontSize;
-        for (int s = SmallestFontSize; s <= LargestFontSize; ++s) {
-            font.size = s;
-            TRect extent = DisplayRect;
-            SourceBitmap.DrawText(options.Text, extent, DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
-            if ((checkHeight && extent.Height() > Height) || (checkWidth && extent.Width() > Width)) {
-                size = s - 1;
-                break;
+        TLevelFont fontKey = font;
+        fontKey.size = 0;
+        fontKey.color = 0;
+        const int extra = SourceBitmap.CharacterExtra();
+        const auto fitted = std::find_if(FittedSizes.begin(), FittedSizes.end(), [&](const TFittedSize &f) {
+            return f.mode == mode && f.width == Width && f.height == Height &&
+                   f.characterExtra == extra && f.font == fontKey && f.text == options.Text;
+        });
+        if (fitted != FittedSizes.end()) {
+            font.size = fitted->size;
+        } else {
+            const bool checkHeight = mode == 0 || mode == 2;
+            const bool checkWidth = mode == 0 || mode == 1;
+            int size = LargestFontSize;
+            for (int s = SmallestFontSize; s <= LargestFontSize; ++s) {
+                font.size = s;
+                TRect extent = DisplayRect;
+                SourceBitmap.DrawText(options.Text, extent, DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
+                if ((checkHeight && extent.Height() > Height) || (checkWidth && extent.Width() > Width)) {
+                    size = s - 1;
+                    break;
+                }
             }
+            font.size = size;
+            if (FittedSizes.size() >= MaxFittedSizes)
+                FittedSizes.erase(FittedSizes.begin());
+            FittedSizes.push_back(TFittedSize{options.Text, fontKey, extra, mode, Width, Height, size});
         }
-        font.size = size;
     } else if (mode == 3) {
         font.size = options.FontSize;
     }

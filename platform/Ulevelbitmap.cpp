@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -683,8 +684,8 @@ struct TTextLayout
 struct TRunKey
 {
     TLayoutKey layout;
-    QList<int> starts;
-    bool operator==(const TRunKey &) const = default;
+    QVarLengthArray<int, 4> starts;
+    bool operator==(const TRunKey &o) const { return layout == o.layout && starts == o.starts; }
 };
 
 size_t qHash(const TRunKey &k, size_t seed = 0)
@@ -945,7 +946,7 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
         return textHeight;
 
     // Start of each line.
-    std::vector<int> starts(widths.size());
+    QVarLengthArray<int, 4> starts(static_cast<qsizetype>(widths.size()));
     int minX = 0, maxX = 0;
     for (size_t i = 0; i < widths.size(); ++i) {
         int x = rect.left;
@@ -970,7 +971,7 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
     const uint8_t textLevel = LevelOfColor(m_font.color);
     const uint8_t *blend = BlendTable().data() + static_cast<size_t>(textLevel) * BlendLevels * 256;
 
-    TRunKey runKey{std::move(key), QList<int>(starts.begin(), starts.end())};
+    TRunKey runKey{std::move(key), starts};
     for (int &x : runKey.starts)
         x -= minX;
     if (const auto run = FindRun(runKey, *layout, block.Width(), block.Height(), pad)) {
@@ -995,9 +996,9 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
     QImage coverage(area.Width(), area.Height(), QImage::Format_Alpha8);
     if (coverage.isNull())
         return textHeight;
-    std::vector<int> xs(starts.size());
-    for (size_t i = 0; i < starts.size(); ++i)
-        xs[i] = starts[i] - area.left;
+    std::vector<int> xs(static_cast<size_t>(starts.size()));
+    for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = starts[static_cast<qsizetype>(i)] - area.left;
     RenderCoverage(coverage, runKey.layout.font, *layout, xs, rect.top + layout->ascent - area.top);
     for (int y = 0; y < area.Height(); ++y)
         BlendRow(ScanLine(area.top + y) + area.left, coverage.constScanLine(y), area.Width(), blend);
