@@ -437,3 +437,47 @@ TEST(SourcePreview, FlashAndMovieDrawNoStaleSource)
 }
 
 } // namespace
+
+// Kept fitted sizes: a generator that has fitted other texts, fonts and displays before
+// fits each text as a fresh one does, and changing any input fits anew.
+TEST(SourceText, KeptFittedSizesMatchFreshFitting)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        const char *text;
+        uint8_t mode;
+        const char *face;
+        uint8_t style;
+    };
+    const Case cases[] = {
+        {128, 32, "VX5 message", 0, "Tahoma", 0},
+        {512, 128, "VX5 message", 0, "Tahoma", 0},
+        {128, 32, "VX5 message", 1, "Tahoma", 0},
+        {128, 32, "VX5 message", 2, "Tahoma", 0},
+        {128, 32, "VX5 message", 0, "Tahoma", FontStyleBold},
+        {128, 32, "VX5 message", 0, "Times New Roman", 0},
+        {128, 32, "VX5\nmessage", 0, "Tahoma", 0},
+        {64, 64, "WWWWWWWW", 1, "Arial", FontStyleItalic},
+    };
+    auto fit = [](EffectFixture &f, const Case &c) {
+        f.Bind(c.width, c.height);
+        f.Text().Text = QString::fromLatin1(c.text);
+        f.Text().SizeMode = c.mode;
+        f.Text().FontName = QString::fromLatin1(c.face);
+        f.Text().FontStyle = c.style;
+        f.Generator->PrepareGeneration();
+        return f.Generator->SourceBitmap.Font().size;
+    };
+    std::vector<int> fresh;
+    for (const Case &c : cases) {
+        EffectFixture f;
+        fresh.push_back(fit(f, c));
+    }
+    EXPECT_NE(fresh[0], fresh[1]);
+    EffectFixture kept;
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(fit(kept, cases[i]), fresh[i]) << "case " << i << " round " << round;
+}
