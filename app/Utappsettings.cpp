@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextStream>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -328,8 +332,8 @@ bool ReadDefaults(const QDomElement &e, TDefaultSettings &out)
     return true;
 }
 
-// The declaration is written by hand (QDom puts a line break after it); the one the file
-// had is dropped, whatever encoding it named, since the file is written in UTF-8.
+// The declaration is written by hand; the one the file had is dropped, whatever encoding it
+// named, since the file is written in UTF-8.
 void RemoveDeclaration(QDomDocument &doc)
 {
     for (QDomNode n = doc.firstChild(); !n.isNull();) {
@@ -338,6 +342,143 @@ void RemoveDeclaration(QDomDocument &doc)
             doc.removeChild(n);
         n = next;
     }
+}
+
+// The order in which the attributes of the elements we write are saved, by the element's
+// path from the root. The DOM keeps attributes in a hash whose order changes from run to
+// run, so config.xml is written by us: our attributes in this order, then any others the
+// file holds, sorted by name. Elements stay in document order.
+struct TAttributeOrder
+{
+    const char *path;
+    std::vector<const char *> names;
+};
+
+const std::vector<TAttributeOrder> &ConfigAttributeOrder()
+{
+    static const std::vector<TAttributeOrder> table = {
+        {"KRVWT5", {"ver"}},
+        {"KRVWT5/DefaultSettings", {"Width", "Height", "DisplayType", "BoardType", "Mode", "Halves"}},
+        {"KRVWT5/AppSettings/SpecialFrameAdvancedSettings/Time", {"ShowFrame", "Color"}},
+        {"KRVWT5/AppSettings/SpecialFrameAdvancedSettings/Date", {"ShowFrame", "Color"}},
+        {"KRVWT5/AppSettings/SpecialFrameAdvancedSettings/Temp", {"ShowFrame", "Color"}},
+        {"KRVWT5/AppSettings/SpecialFrameAdvancedSettings/Clock",
+         {"FrameColor", "HourColor", "MinuteColor", "SecondColor"}},
+        {"KRVWT5/AppSettings/SpecialFrameAdvancedSettings/Background",
+         {"Type", "Color1", "Color2", "GradientDirection", "Color3", "PictureDisplayMode", "PicturePath",
+          "PictureBackground"}},
+    };
+    return table;
+}
+
+void WriteAttributes(QXmlStreamWriter &w, const QDomElement &e, const QString &path)
+{
+    const QDomNamedNodeMap map = e.attributes();
+    QStringList others;
+    others.reserve(map.count());
+    for (int i = 0; i < map.count(); ++i)
+        others.append(map.item(i).nodeName());
+
+    for (const TAttributeOrder &order : ConfigAttributeOrder()) {
+        if (path != QLatin1String(order.path))
+            continue;
+        for (const char *name : order.names) {
+            const QString n = QString::fromLatin1(name);
+            if (others.removeOne(n))
+                w.writeAttribute(n, e.attribute(n));
+        }
+        break;
+    }
+    std::sort(others.begin(), others.end());
+    for (const QString &n : others)
+        w.writeAttribute(n, e.attribute(n));
+}
+
+// A node that is not an element.
+void WriteLeaf(QXmlStreamWriter &w, const QDomNode &node)
+{
+    switch (node.nodeType()) {
+    case QDomNode::TextNode: {
+        // The writer drops carriage returns from text; they go as character references,
+        // which read back as themselves.
+        const QStringList parts = node.nodeValue().split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference(QStringLiteral("#13"));
+            if (!parts[i].isEmpty())
+                w.writeCharacters(parts[i]);
+        }
+        break;
+    }
+    case QDomNode::CDATASectionNode:
+        w.writeCDATA(node.nodeValue());
+        break;
+    case QDomNode::CommentNode:
+        w.writeComment(node.nodeValue());
+        break;
+    case QDomNode::ProcessingInstructionNode: {
+        const QDomProcessingInstruction pi = node.toProcessingInstruction();
+        w.writeProcessingInstruction(pi.target(), pi.data());
+        break;
+    }
+    case QDomNode::EntityReferenceNode:
+        w.writeEntityReference(node.nodeName());
+        break;
+    default:
+        break;
+    }
+}
+
+// A document type declaration the file had, as the DOM writes it (entities it declared are
+// already replaced in the text), without the line break the DOM puts after it.
+void WriteDocumentType(QXmlStreamWriter &w, const QDomDocumentType &type)
+{
+    if (type.isNull() || type.name().isEmpty())
+        return;
+    QString text;
+    QTextStream stream(&text);
+    type.save(stream, -1);
+    stream.flush();
+    w.writeDTD(text.trimmed());
+}
+
+// The bytes of config.xml: the declaration, then the document's nodes in document order
+// without whitespace between them. Walks the tree without recursion, so nesting depth in a
+// damaged or foreign file does not matter.
+QByteArray ConfigFileBytes(const QDomDocument &doc)
+{
+    QByteArray body;
+    {
+        QXmlStreamWriter w(&body);
+        w.setAutoFormatting(false);
+        WriteDocumentType(w, doc.doctype());
+        QStringList open; // tag names of the elements written but not yet closed
+        QDomNode n = doc.firstChild();
+        while (!n.isNull()) {
+            if (n.isElement()) {
+                const QDomElement e = n.toElement();
+                open.append(e.tagName());
+                w.writeStartElement(e.tagName());
+                WriteAttributes(w, e, open.join(QLatin1Char('/')));
+                if (e.hasChildNodes()) {
+                    n = e.firstChild();
+                    continue;
+                }
+                w.writeEndElement();
+                open.removeLast();
+            } else {
+                WriteLeaf(w, n);
+            }
+            // Close the elements whose last child this was.
+            while (n.nextSibling().isNull() && !open.isEmpty()) {
+                n = n.parentNode();
+                w.writeEndElement();
+                open.removeLast();
+            }
+            n = n.nextSibling();
+        }
+    }
+    return DeclarationBytes + body;
 }
 
 } // namespace
@@ -427,7 +568,7 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
     QDomElement app = ChildOrAppend(root, QStringLiteral("AppSettings"));
     settings.Write(app);
 
-    result.ok = SaveBytes(path, DeclarationBytes + doc.toByteArray(-1), &result.error);
+    result.ok = SaveBytes(path, ConfigFileBytes(doc), &result.error);
     return result;
 }
 

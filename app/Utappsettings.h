@@ -5,6 +5,8 @@
 //               last composition, and AppSettings with the default look of special frames,
 //               the language code and the transmission settings. The file is updated in
 //               place, so elements and attributes the program does not know survive a save.
+//               The bytes do not change from run to run: our attributes go in a fixed
+//               order, the others after them sorted by name, elements in document order.
 // displays.xml - root "KRVWT5" (attribute ver): Displays with one element "Display" + N per
 //               installed display (N from 1 in list order). Display-list export and import
 //               files have the same form. Rewritten whole at every save.

@@ -7,6 +7,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashSeed>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,6 +55,13 @@ TAppSettings ChangedSettings()
     s.LangId = QStringLiteral("FR");
     s.EraseGuard = {1, 2, 3, 4, 5, 6, 7, 0xFE};
     s.DeviceCodePage = QStringLiteral("windows-1250");
+    return s;
+}
+
+TAppSettings WithLanguage(const QString &langId)
+{
+    TAppSettings s;
+    s.LangId = langId;
     return s;
 }
 
@@ -167,6 +175,98 @@ TEST_F(SettingsFiles, AnotherRootIsReadButReplacedWhenSavedWithACopyKept)
     const QDomDocument doc = ParseFile(path);
     EXPECT_EQ(doc.documentElement().tagName(), "KRVWT5");
     EXPECT_EQ(doc.documentElement().firstChildElement("AppSettings").firstChildElement("LangId").text(), "PL");
+}
+
+// The saved bytes do not depend on the order in which the DOM's hash happens to keep the
+// attributes: each case is written under several hash seeds, twice each (the second time
+// updating the file it wrote), and must give the same bytes every time.
+TEST_F(SettingsFiles, ConfigBytesAreTheSameWhateverTheHashSeed)
+{
+    struct TCase
+    {
+        const char *name;
+        QByteArray before; // empty: no file yet
+        TDefaultSettings defaults;
+        TAppSettings settings;
+        QByteArray expected;
+    };
+    const TCase cases[] = {
+        {"fresh file: our attributes in their order",
+         {},
+         {12, 3, 2, 3, 4, true},
+         ChangedSettings(),
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><KRVWT5 ver=\"5.08\">"
+         "<DefaultSettings Width=\"12\" Height=\"3\" DisplayType=\"2\" BoardType=\"3\" Mode=\"4\" Halves=\"true\"/>"
+         "<AppSettings><SpecialFrameAdvancedSettings>"
+         "<Time ShowFrame=\"true\" Color=\"1\"/><Date ShowFrame=\"true\" Color=\"2\"/>"
+         "<Temp ShowFrame=\"true\" Color=\"3\"/>"
+         "<Clock FrameColor=\"4\" HourColor=\"5\" MinuteColor=\"6\" SecondColor=\"7\"/>"
+         "<Background Type=\"2\" Color1=\"8\" Color2=\"9\" GradientDirection=\"1\" Color3=\"10\" "
+         "PictureDisplayMode=\"1\" PicturePath=\"/pictures/\xC5\x82 \xC5\xBA &amp; &quot;x&quot;.png\" "
+         "PictureBackground=\"11\"/>"
+         "<EmptyFrameRepeatQuestion>false</EmptyFrameRepeatQuestion></SpecialFrameAdvancedSettings>"
+         "<LangId>FR</LangId><EraseGuard>01020304050607FE</EraseGuard><DeviceCodePage>windows-1250</DeviceCodePage>"
+         "</AppSettings></KRVWT5>"},
+        {"update: unknown attributes after ours by name, elements in document order",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- mine -->"
+         "<KRVWT5 zeta=\"z\" ver=\"5.07\" alpha=\"a\"><Mine b=\"2\" c=\"3\" a=\"1\">t<![CDATA[<c>]]></Mine>"
+         "<DefaultSettings Note=\"kept\" Halves=\"false\" Mode=\"0\" BoardType=\"0\" DisplayType=\"0\" "
+         "Height=\"1\" Width=\"1\"/>"
+         "<AppSettings><SpecialFrameAdvancedSettings><Clock X=\"1\" SecondColor=\"1\" A=\"2\"/>"
+         "</SpecialFrameAdvancedSettings><Other>x</Other></AppSettings><?keep this?></KRVWT5>",
+         {},
+         TAppSettings{},
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- mine -->"
+         "<KRVWT5 ver=\"5.08\" alpha=\"a\" zeta=\"z\"><Mine a=\"1\" b=\"2\" c=\"3\">t<![CDATA[<c>]]></Mine>"
+         "<DefaultSettings Width=\"1\" Height=\"1\" DisplayType=\"255\" BoardType=\"255\" Mode=\"0\" "
+         "Halves=\"false\" Note=\"kept\"/>"
+         "<AppSettings><SpecialFrameAdvancedSettings>"
+         "<Clock FrameColor=\"15\" HourColor=\"13\" MinuteColor=\"14\" SecondColor=\"15\" A=\"2\" X=\"1\"/>"
+         "<Time ShowFrame=\"false\" Color=\"15\"/><Date ShowFrame=\"false\" Color=\"15\"/>"
+         "<Temp ShowFrame=\"false\" Color=\"15\"/>"
+         "<Background Type=\"0\" Color1=\"0\" Color2=\"15\" GradientDirection=\"0\" Color3=\"0\" "
+         "PictureDisplayMode=\"2\" PicturePath=\"\" PictureBackground=\"0\"/>"
+         "<EmptyFrameRepeatQuestion>true</EmptyFrameRepeatQuestion></SpecialFrameAdvancedSettings>"
+         "<Other>x</Other></AppSettings><?keep this?></KRVWT5>"},
+        {"a document type is kept and a carriage return in text stays one",
+         "<!DOCTYPE KRVWT5><KRVWT5 ver=\"1\"/>",
+         {},
+         WithLanguage(QStringLiteral("F\rR")),
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE KRVWT5><KRVWT5 ver=\"5.08\">"
+         "<DefaultSettings Width=\"1\" Height=\"1\" DisplayType=\"255\" BoardType=\"255\" Mode=\"0\" "
+         "Halves=\"false\"/>"
+         "<AppSettings><SpecialFrameAdvancedSettings>"
+         "<Time ShowFrame=\"false\" Color=\"15\"/><Date ShowFrame=\"false\" Color=\"15\"/>"
+         "<Temp ShowFrame=\"false\" Color=\"15\"/>"
+         "<Clock FrameColor=\"15\" HourColor=\"13\" MinuteColor=\"14\" SecondColor=\"15\"/>"
+         "<Background Type=\"0\" Color1=\"0\" Color2=\"15\" GradientDirection=\"0\" Color3=\"0\" "
+         "PictureDisplayMode=\"2\" PicturePath=\"\" PictureBackground=\"0\"/>"
+         "<EmptyFrameRepeatQuestion>true</EmptyFrameRepeatQuestion></SpecialFrameAdvancedSettings>"
+         "<LangId>F&#13;R</LangId></AppSettings></KRVWT5>"},
+    };
+    for (const TCase &c : cases) {
+        for (int seed = 0; seed < 4; ++seed) {
+            if (seed == 0)
+                QHashSeed::setDeterministicGlobalSeed();
+            else
+                QHashSeed::resetRandomGlobalSeed();
+            const QString path = Path("config.xml");
+            QFile::remove(path);
+            if (!c.before.isEmpty())
+                WriteText(path, c.before);
+            for (int save = 0; save < 2; ++save) {
+                const TConfigWriteResult w = WriteConfigFile(path, c.defaults, c.settings, Version);
+                ASSERT_TRUE(w.ok) << c.name << ": " << w.error.toStdString();
+                EXPECT_EQ(ReadText(path), c.expected) << c.name << ", seed " << seed << ", save " << save;
+            }
+            TAppSettings back;
+            const TConfigReadResult r = ReadConfigFile(path, back);
+            EXPECT_TRUE(r.parametersKnown) << c.name;
+            EXPECT_EQ(r.defaults, c.defaults) << c.name;
+            EXPECT_EQ(back, c.settings) << c.name;
+        }
+    }
+    QHashSeed::resetRandomGlobalSeed();
 }
 
 // A complete, valid DefaultSettings element with one attribute replaced or removed.
