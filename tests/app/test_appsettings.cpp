@@ -1,6 +1,7 @@
 // config.xml and displays.xml: round trips, in-place updates, and damaged files.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
 #include "app/Utappsettings.h"
 
 #include <QDir>
@@ -10,24 +11,12 @@
 #include <QHashSeed>
 #include <QTemporaryDir>
 
+using vx5test::ReadText;
+using vx5test::WriteText;
+
 namespace {
 
 const QString Version = QStringLiteral("5.08");
-
-void WriteText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
-
-QByteArray ReadText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QDomDocument ParseFile(const QString &path)
 {

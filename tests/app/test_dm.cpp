@@ -3,6 +3,7 @@
 // survives: damaged files, missing strips, an unknown language, a folder that cannot be made.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
 #include "app/Udm.h"
 #include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
@@ -19,23 +20,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+using vx5test::ReadText;
+using vx5test::WriteText;
+
 namespace {
-
-void WriteText(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
-
-QByteArray ReadText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QString ExpectedConfigFolder(const QString &base)
 {
