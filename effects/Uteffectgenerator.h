@@ -176,7 +176,7 @@ public:
     TRandomSource ShuffleSource{TRandomSource::DefaultSeed};
     // Tile swaps of the last shuffle: first tile x, y, second tile x, y.
     std::array<std::array<int, 4>, 100> SwapTable{};
-    // Texts rendered during this preparation, drawn again without rasterising them anew.
+    // Texts stamped during this preparation (their coverage is kept by the level bitmap).
     TTextStampCache TextStamps;
     // Font sizes fitted to the display, kept between preparations: the fitting tries up to
     // seventy sizes, and the same text is mostly prepared again for the same display.
