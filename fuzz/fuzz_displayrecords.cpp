@@ -3,25 +3,15 @@
 // accepts must build a configuration image again that reads back to the same image, and a
 // node it accepts must write a node that reads back to the same node.
 #include "model/Utvx5display.h"
+#include "tests/model/DisplayNode.h"
 
 #include <QByteArray>
 #include <QDomDocument>
-#include <QXmlStreamWriter>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-QString NodeText(const TVX5Display &d)
-{
-    QString out;
-    QXmlStreamWriter w(&out);
-    w.writeStartElement(QStringLiteral("Display1"));
-    d.WriteXml(w);
-    w.writeEndElement();
-    return out;
-}
 
 void ConfigRecord(const QByteArray &input)
 {
@@ -48,10 +38,9 @@ void DisplayNode(const QByteArray &input)
     if (!display.ReadXml(doc.documentElement()))
         return;
     // What was read writes a node that reads back the same.
-    const QString text = NodeText(display);
-    QDomDocument written;
+    const QString text = vx5test::NodeText(display);
     TVX5Display again;
-    if (!written.setContent(text) || !again.ReadXml(written.documentElement()) || NodeText(again) != text)
+    if (!vx5test::ReadNode(again, text) || vx5test::NodeText(again) != text)
         std::abort();
 }
 

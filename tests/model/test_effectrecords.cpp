@@ -1,32 +1,14 @@
 // Starting values, copies and byte forms of the effect records.
 #include <gtest/gtest.h>
 
+#include "SavedBytes.h"
 #include "common/TestSupport.h"
 #include "model/Ustreams.h"
 #include "model/Uteffect.h"
 
 using vx5test::FromHex;
 using vx5test::Hex;
-
-namespace {
-
-QByteArray Bytes(const TEffectImageOptions &o)
-{
-    QByteArray bytes;
-    TBinaryWriter w(&bytes);
-    EXPECT_TRUE(o.SaveToStream(w));
-    return bytes;
-}
-
-QByteArray Bytes(const TEffectBackgroundOptions &o)
-{
-    QByteArray bytes;
-    TBinaryWriter w(&bytes);
-    EXPECT_TRUE(o.SaveToStream(w));
-    return bytes;
-}
-
-} // namespace
+using vx5test::SavedBytes;
 
 TEST(EffectRecords, NewTextOptionsHoldTheStartingValues)
 {
@@ -117,7 +99,7 @@ TEST(EffectRecords, PictureOptionsBytesAndRoundTrip)
     o.Path = QStringLiteral("a.bmp");
     o.DisplayMode = idmStretch;
     o.FillColor = 255;
-    const QByteArray bytes = Bytes(o);
+    const QByteArray bytes = SavedBytes(o);
     EXPECT_EQ(Hex(bytes), Hex(FromHex("0A000000 61002E0062006D007000 02 FF000000")));
 
     TBinaryReader r(bytes);
@@ -147,7 +129,7 @@ TEST(EffectRecords, BackgroundBytesOfBothVersions)
     o.GradientDirection = 0;
     o.Kind = bkGradient;
     o.Image.Path = QStringLiteral("b");
-    const QByteArray bytes = Bytes(o);
+    const QByteArray bytes = SavedBytes(o);
     EXPECT_EQ(Hex(bytes), Hex(FromHex("02000000 6200 04 00000000  33000000 00FF0000 00 00")));
 
     struct Case

@@ -2,6 +2,7 @@
 // special switch and the binary forms (file records and the controller's element block).
 #include <gtest/gtest.h>
 
+#include "SavedBytes.h"
 #include "common/TestSupport.h"
 #include "model/Utfrm.h"
 
@@ -9,28 +10,13 @@
 
 using vx5test::FromHex;
 using vx5test::Hex;
+using vx5test::SavedBytes;
 
 namespace {
 
 // Background options record of a new special frame: empty path, centred, black fill,
 // colours level 0 and 15, top to bottom, solid.
 const char *const DefaultOptionsHex = "00000000 04 00000000 00000000 FF000000 01 01";
-
-QByteArray SaveBlock(const TSpecialFrame &frame)
-{
-    QByteArray bytes;
-    TBinaryWriter out(&bytes);
-    EXPECT_TRUE(frame.SaveToStream(out));
-    return bytes;
-}
-
-QByteArray Record(const TSpecialFrameBaseContainer &element)
-{
-    QByteArray bytes;
-    TBinaryWriter out(&bytes);
-    EXPECT_TRUE(element.SaveToStream(out));
-    return bytes;
-}
 
 QByteArray Device(const TSpecialFrameBaseContainer &element)
 {
@@ -56,7 +42,7 @@ TEST(SpecialFrame, NewFrameSavesTwelveEmptySlotsAndDefaults)
 {
     const TSpecialFrame frame;
     EXPECT_TRUE(frame.IsEmpty());
-    EXPECT_EQ(Hex(SaveBlock(frame)),
+    EXPECT_EQ(Hex(SavedBytes(frame)),
               Hex(FromHex("000000000000000000000000 00000000 00000000") + FromHex(DefaultOptionsHex)));
 }
 
@@ -118,19 +104,19 @@ TEST(SpecialFrame, ElementFileRecordsAndDeviceBytes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.element->kind));
-        EXPECT_EQ(Hex(Record(*c.element)), Hex(FromHex(c.file)));
+        EXPECT_EQ(Hex(SavedBytes(*c.element)), Hex(FromHex(c.file)));
         EXPECT_EQ(Hex(Device(*c.element)), Hex(FromHex(c.device)));
 
         // Read back through a special frame, which makes the container of the kind read.
         TSpecialFrame frame;
         frame.containers[0] = CopySpecialContainer(*c.element);
         TSpecialFrame back;
-        const QByteArray block = SaveBlock(frame);
+        const QByteArray block = SavedBytes(frame);
         TBinaryReader in(block);
         ASSERT_TRUE(back.LoadFromStream(in, 2));
         EXPECT_EQ(in.Remaining(), 0);
         EXPECT_EQ(back.containers[0]->kind, c.element->kind);
-        EXPECT_EQ(Hex(Record(*back.containers[0])), Hex(FromHex(c.file)));
+        EXPECT_EQ(Hex(SavedBytes(*back.containers[0])), Hex(FromHex(c.file)));
     }
 }
 
@@ -217,7 +203,7 @@ TEST(SpecialFrame, CopiesShareNothing)
             EXPECT_NE(target->containers[i].get(), source.containers[i].get());
             EXPECT_EQ(target->containers[i]->kind, source.containers[i]->kind);
         }
-        EXPECT_EQ(Hex(SaveBlock(*target)), Hex(SaveBlock(source)));
+        EXPECT_EQ(Hex(SavedBytes(*target)), Hex(SavedBytes(source)));
     }
     std::static_pointer_cast<TSpecialFrameTimeContainer>(copy.containers[0])->colour = 3;
     copy.labels[0].text = QStringLiteral("x");
@@ -225,13 +211,13 @@ TEST(SpecialFrame, CopiesShareNothing)
     EXPECT_EQ(source.labels[0].text, QStringLiteral("napis"));
 
     assigned = assigned; // self-assignment keeps the record
-    EXPECT_EQ(Hex(SaveBlock(assigned)), Hex(SaveBlock(source)));
+    EXPECT_EQ(Hex(SavedBytes(assigned)), Hex(SavedBytes(source)));
 
     TSpecialFrame other;
-    const QByteArray before = SaveBlock(source);
+    const QByteArray before = SavedBytes(source);
     other.Swap(source);
     EXPECT_TRUE(source.IsEmpty());
-    EXPECT_EQ(Hex(SaveBlock(other)), Hex(before));
+    EXPECT_EQ(Hex(SavedBytes(other)), Hex(before));
 }
 
 TEST(SpecialFrame, LabelsRoundTripIncludingEmptyText)
@@ -246,7 +232,7 @@ TEST(SpecialFrame, LabelsRoundTripIncludingEmptyText)
     second.text.clear();
     frame.labels = {first, second};
 
-    const QByteArray block = SaveBlock(frame);
+    const QByteArray block = SavedBytes(frame);
     // The first label: x, y, two characters, then the font record.
     const QByteArray firstLabel = FromHex("FFFFFFFF 07000000 02000000 4100 6200 06000000 540061006800"
                                           "6F006D006100 01 FF000000 0C000000 00");

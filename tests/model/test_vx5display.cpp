@@ -2,6 +2,7 @@
 // controller's configuration record.
 #include <gtest/gtest.h>
 
+#include "DisplayNode.h"
 #include "common/TestSupport.h"
 #include "model/Ulngstrings.h"
 #include "model/Utvx5display.h"
@@ -12,27 +13,10 @@
 #include <functional>
 
 using vx5test::Hex;
+using vx5test::NodeText;
+using vx5test::ReadNode;
 
 namespace {
-
-QString NodeText(const TVX5Display &d)
-{
-    QString out;
-    QXmlStreamWriter w(&out);
-    w.writeStartElement(QStringLiteral("Display1"));
-    d.WriteXml(w);
-    w.writeEndElement();
-    return out;
-}
-
-// Parses text and reads its root element into the display.
-bool ReadNode(TVX5Display &d, const QString &xml)
-{
-    QDomDocument doc;
-    if (!doc.setContent(xml))
-        return false;
-    return d.ReadXml(doc.documentElement());
-}
 
 TVX5Display TwoBoardDisplay()
 {
