@@ -699,9 +699,51 @@ struct TTextRun
 {
     int width = 0;
     int height = 0;
+    // A stretch [first, last) of a row's covered pixels; `full` when every one of them is
+    // fully covered (drawn as a plain fill of the text level).
+    struct TSpan
+    {
+        int first = 0;
+        int last = 0;
+        bool full = false;
+    };
     std::vector<uint8_t> coverage; // width x height, rows from the top
-    std::vector<std::vector<std::pair<int, int>>> spans; // per row, [first, last) covered
+    std::vector<std::vector<TSpan>> spans; // per row, left to right
 };
+
+// Fully covered stretches at least this long become fills of their own.
+constexpr int MinFullSpan = 8;
+
+// The spans of one coverage row.
+void RowSpans(const uint8_t *in, int width, std::vector<TTextRun::TSpan> &spans)
+{
+    for (int x = 0; x < width;) {
+        if (in[x] == 0) {
+            ++x;
+            continue;
+        }
+        // A covered stretch: split out its long fully covered parts.
+        int from = x;
+        while (x < width && in[x] != 0) {
+            if (in[x] != 255) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && in[end] == 255)
+                ++end;
+            if (end - x >= MinFullSpan) {
+                if (from < x)
+                    spans.push_back({from, x, false});
+                spans.push_back({x, end, true});
+                from = end;
+            }
+            x = end;
+        }
+        if (from < x)
+            spans.push_back({from, x, false});
+    }
+}
 
 // Bounds of what is kept: beyond them the cache starts afresh. A block larger than
 // MaxRunPixels is drawn directly, never kept.
@@ -829,17 +871,7 @@ std::shared_ptr<const TTextRun> FindRun(const TRunKey &key, const TTextLayout &l
         for (int y = 0; y < height; ++y) {
             const uchar *in = image.constScanLine(y);
             std::memcpy(run->coverage.data() + static_cast<size_t>(y) * width, in, static_cast<size_t>(width));
-            auto &spans = run->spans[static_cast<size_t>(y)];
-            for (int x = 0; x < width;) {
-                if (in[x] == 0) {
-                    ++x;
-                    continue;
-                }
-                const int first = x;
-                while (x < width && in[x] != 0)
-                    ++x;
-                spans.emplace_back(first, x);
-            }
+            RowSpans(in, width, run->spans[static_cast<size_t>(y)]);
         }
     } catch (const std::bad_alloc &) {
         return nullptr;
@@ -982,10 +1014,14 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
             const size_t row = static_cast<size_t>(y - block.top);
             const uint8_t *cov = run->coverage.data() + row * static_cast<size_t>(run->width);
             uint8_t *out = ScanLine(y) + block.left;
-            for (const auto &[first, last] : run->spans[row]) {
-                const int a = std::max(first, from);
-                const int b = std::min(last, to);
-                if (a < b)
+            for (const TTextRun::TSpan &span : run->spans[row]) {
+                const int a = std::max(span.first, from);
+                const int b = std::min(span.last, to);
+                if (a >= b)
+                    continue;
+                if (span.full)
+                    std::memset(out + a, textLevel, static_cast<size_t>(b - a));
+                else
                     BlendRow(out + a, cov + a, b - a, blend);
             }
         }
