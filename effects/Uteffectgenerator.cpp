@@ -9,6 +9,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Half the machine's physical memory, or 1 GiB when the system does not tell.
@@ -32,6 +36,15 @@ void ClearTransparent(std::vector<TPixelLevel> &pixels)
     TPixelLevel *p = pixels.data();
     const size_t n = pixels.size();
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor has the byte compares.
+    const __m128i transparent = _mm_set1_epi8(static_cast<char>(LevelTransparent));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i),
+                         _mm_andnot_si128(_mm_cmpeq_epi8(v, transparent), v));
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);

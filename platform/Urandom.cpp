@@ -66,10 +66,18 @@ void TRandomSource::FillRandom(uint8_t *out, size_t count, int n)
         return;
     }
     const uint64_t range = static_cast<uint64_t>(n);
+    auto scaled = [range](uint64_t quarter) { return static_cast<uint8_t>(((quarter & 0xFFFFu) * range) >> 16); };
     size_t i = 0;
-    while (i < count) {
+    for (; i + 4 <= count; i += 4) {
+        const uint64_t r = Next();
+        out[i] = scaled(r);
+        out[i + 1] = scaled(r >> 16);
+        out[i + 2] = scaled(r >> 32);
+        out[i + 3] = scaled(r >> 48);
+    }
+    if (i < count) {
         uint64_t r = Next();
-        for (int part = 0; part < 4 && i < count; ++part, ++i, r >>= 16)
-            out[i] = static_cast<uint8_t>(((r & 0xFFFFu) * range) >> 16);
+        for (; i < count; ++i, r >>= 16)
+            out[i] = scaled(r);
     }
 }
