@@ -1007,22 +1007,23 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
     for (int &x : runKey.starts)
         x -= minX;
     if (const auto run = FindRun(runKey, *layout, block.Width(), block.Height(), pad)) {
-        // Block coordinates (bx, by) lie on bitmap pixel (bx + block.left, by + block.top).
+        // Block coordinates (bx, by) lie on bitmap pixel (bx + block.left, by + block.top);
+        // the visible columns are [from, to).
         const int from = area.left - block.left;
         const int to = area.right - block.left;
         for (int y = area.top; y < area.bottom; ++y) {
             const size_t row = static_cast<size_t>(y - block.top);
             const uint8_t *cov = run->coverage.data() + row * static_cast<size_t>(run->width);
-            uint8_t *out = ScanLine(y) + block.left;
+            uint8_t *out = ScanLine(y) + area.left; // block column `from`
             for (const TTextRun::TSpan &span : run->spans[row]) {
                 const int a = std::max(span.first, from);
                 const int b = std::min(span.last, to);
                 if (a >= b)
                     continue;
                 if (span.full)
-                    std::memset(out + a, textLevel, static_cast<size_t>(b - a));
+                    std::memset(out + (a - from), textLevel, static_cast<size_t>(b - a));
                 else
-                    BlendRow(out + a, cov + a, b - a, blend);
+                    BlendRow(out + (a - from), cov + a, b - a, blend);
             }
         }
         return textHeight;
