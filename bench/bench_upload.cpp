@@ -1,8 +1,11 @@
 // Upload speed: a composition of 2,000 frames of 128 x 64 pixels (4 spots of 500) sent by
 // the sender thread to the simulated controller on 127.0.0.1, against the same bytes sent
-// raw over a loopback socket to a receiver that only counts them. The sender runs with the
-// fast clock, so the pauses the protocol requires (200 ms after each spot and display) take
-// no time and are reported apart; what remains is the cost of the exchange itself.
+// raw in one go over a loopback socket to the same controller. The controller speaks the
+// whole protocol but does not decode frame payloads, so both sides of the comparison pay
+// the same for the receiver and the ratio shows what the sender's exchange costs. The
+// sender runs with the fast clock, so the pauses the protocol requires (200 ms after each
+// spot and display) take no time and are reported apart. Also shown: the same bytes into a
+// receiver that only counts them, and into the controller decoding every frame.
 #include <benchmark/benchmark.h>
 
 #include "devices/Utdatasender.h"
@@ -108,8 +111,8 @@ QByteArray UploadBytes(const TComposition &c, const TVX5Display &d)
     return bytes;
 }
 
-// Sends the bytes over a fresh loopback connection to a receiver thread that reads until it
-// has them all; returns the nanoseconds from connect to the last byte read.
+// Sends the bytes over a fresh loopback connection to a receiver thread that only counts
+// them until it has them all; returns the nanoseconds from connect to the last byte read.
 qint64 SendRaw(const QByteArray &bytes)
 {
     std::promise<uint16_t> listening;
@@ -148,8 +151,8 @@ qint64 SendRaw(const QByteArray &bytes)
     return timer.nsecsElapsed();
 }
 
-// Sends the same bytes to the simulated controller itself in one go, reading its answers
-// only at the end: the controller's own share of the time, without any waiting of a sender.
+// Sends the same bytes to the simulated controller in one go, reading its answers only at
+// the end: the controller's own share of the time, without any waiting of a sender.
 qint64 SendRawToController(const QByteArray &bytes, uint16_t port, int answerBytes)
 {
     QElapsedTimer timer;
@@ -203,6 +206,7 @@ void BM_UploadVsRaw(benchmark::State &state)
         return;
     }
     sim.SetRecording(false);
+    sim.SetDecodeFrames(false);
     display.Port = sim.TcpPort();
     const TComposition composition = BenchComposition();
     const QByteArray bytes = UploadBytes(composition, display);
@@ -212,7 +216,8 @@ void BM_UploadVsRaw(benchmark::State &state)
     const int answerBytes = 3 + 23 + 2 + 4 * Spots;
     double uploadNs = 0;
     double rawNs = 0;
-    double controllerNs = 0;
+    double sinkNs = 0;
+    double decodingNs = 0;
     double encodeNs = 0;
     qint64 pausesMs = 0;
     bool allGood = true;
@@ -228,10 +233,13 @@ void BM_UploadVsRaw(benchmark::State &state)
         const qint64 upload = timer.nsecsElapsed();
         allGood = allGood && sender.Success() == 1;
         pausesMs = clock.slept();
-        const qint64 raw = SendRaw(bytes);
+        const qint64 raw = SendRawToController(bytes, sim.TcpPort(), answerBytes);
         uploadNs += double(upload);
         rawNs += double(raw);
-        controllerNs += double(SendRawToController(bytes, sim.TcpPort(), answerBytes));
+        sinkNs += double(SendRaw(bytes));
+        sim.SetDecodeFrames(true);
+        decodingNs += double(SendRawToController(bytes, sim.TcpPort(), answerBytes));
+        sim.SetDecodeFrames(false);
         encodeNs += double(EncodeAll(composition, display));
         state.SetIterationTime(double(upload) / 1e9);
     }
@@ -243,15 +251,17 @@ void BM_UploadVsRaw(benchmark::State &state)
     state.counters["raw_ms"] = rawNs / n / 1e6;
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["ratio"] = rawNs > 0 ? uploadNs / rawNs : 0;
-    state.counters["controller_ms"] = controllerNs / n / 1e6;
+    state.counters["sink_ms"] = sinkNs / n / 1e6;
+    state.counters["decoding_ms"] = decodingNs / n / 1e6;
     state.counters["encode_ms"] = encodeNs / n / 1e6;
     state.counters["upload_MB/s"] = double(bytes.size()) * n / (uploadNs / 1e9) / 1e6;
-    std::printf("upload %.1f ms, raw %.1f ms for %lld bytes; protocol pauses %lld ms left out; ratio %.3f (goal: at "
-                "most 1.1)\n"
-                "the same bytes raw into the simulated controller %.1f ms (ratio %.3f); encoding the frames %.1f ms\n",
+    std::printf("upload %.1f ms, the same bytes raw into the controller %.1f ms (%lld bytes); protocol pauses %lld ms "
+                "left out; ratio %.3f (goal: at most 1.1)\n"
+                "raw into a byte sink %.1f ms; raw into the controller decoding every frame %.1f ms; encoding the "
+                "frames %.1f ms\n",
                 uploadNs / n / 1e6, rawNs / n / 1e6, static_cast<long long>(bytes.size()),
-                static_cast<long long>(pausesMs), rawNs > 0 ? uploadNs / rawNs : 0.0, controllerNs / n / 1e6,
-                controllerNs > 0 ? uploadNs / controllerNs : 0.0, encodeNs / n / 1e6);
+                static_cast<long long>(pausesMs), rawNs > 0 ? uploadNs / rawNs : 0.0, sinkNs / n / 1e6,
+                decodingNs / n / 1e6, encodeNs / n / 1e6);
 }
 BENCHMARK(BM_UploadVsRaw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

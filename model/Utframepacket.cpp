@@ -4,10 +4,10 @@
 #include "model/Utporthelper.h"
 
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -60,59 +60,160 @@ inline void PackPixels(const uint8_t *src, uint8_t *dst, qsizetype pairs)
     PackPixelsScalar(src + 2 * k, dst + k, pairs - k);
 }
 
-// First j in [from, last) with in[j] == in[j + 1], or last.
-inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last)
+// Eight bytes from p, the first in the low byte.
+inline uint64_t Load8(const uint8_t *p)
 {
-    qsizetype j = from;
-#if defined(__SSE2__)
-    // 64 bytes at a time while nothing is found, then 16 to find the place.
-    for (; j + 64 <= last; j += 64) {
-        auto equal16 = [&](int q) {
-            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)));
-        };
-        const __m128i any = _mm_or_si128(_mm_or_si128(equal16(0), equal16(16)), _mm_or_si128(equal16(32), equal16(48)));
-        if (_mm_movemask_epi8(any) != 0)
-            break;
-    }
-    for (; j + 16 <= last; j += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
-        if (mask != 0)
-            return j + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#endif
-    while (j < last && in[j] != in[j + 1])
-        ++j;
-    return j;
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// First j in [from, last) with in[j + 1] != v, or last.
-inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+
+// Most runs and literals of pictures with text are a few bytes long: the scans look at the
+// next eight comparisons as one word before they go on 16 or 32 at a time. -1 when none of
+// the eight ends the scan (or fewer than eight are left).
+inline qsizetype FirstEqualOf8(const uint8_t *in, qsizetype j, qsizetype last)
 {
-    qsizetype j = from;
-#if defined(__SSE2__)
-    const __m128i value = _mm_set1_epi8(static_cast<char>(v));
-    for (; j + 64 <= last; j += 64) {
-        auto same16 = [&](int q) {
-            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)), value);
-        };
-        const __m128i all = _mm_and_si128(_mm_and_si128(same16(0), same16(16)), _mm_and_si128(same16(32), same16(48)));
-        if (_mm_movemask_epi8(all) != 0xFFFF)
-            break;
-    }
-    for (; j + 16 <= last; j += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(b, value)) ^ 0xFFFF;
-        if (mask != 0)
-            return j + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#endif
-    while (j < last && in[j + 1] == v)
-        ++j;
-    return j;
+    if (j + 8 > last)
+        return -1;
+    // A zero byte where in[k] == in[k + 1]; the lowest one is marked exactly.
+    const uint64_t x = Load8(in + j) ^ Load8(in + j + 1);
+    const uint64_t zero = (x - EveryByte) & ~x & (EveryByte << 7);
+    return zero != 0 ? j + __builtin_ctzll(zero) / 8 : -1;
 }
+
+inline qsizetype FirstOtherOf8(const uint8_t *in, qsizetype j, qsizetype last, uint8_t v)
+{
+    if (j + 8 > last)
+        return -1;
+    const uint64_t x = Load8(in + j + 1) ^ (EveryByte * v);
+    return x != 0 ? j + __builtin_ctzll(x) / 8 : -1;
+}
+
+// The comparisons of each byte with its successor, 16 at a time.
+struct TScan16
+{
+    // First j in [from, last) with in[j] == in[j + 1], or last.
+    static inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last)
+    {
+        if (const qsizetype k = FirstEqualOf8(in, from, last); k >= 0)
+            return k;
+        qsizetype j = from;
+#if defined(__SSE2__)
+        // 64 bytes at a time while nothing is found, then 16 to find the place.
+        for (; j + 64 <= last; j += 64) {
+            auto equal16 = [&](int q) {
+                return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)));
+            };
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(equal16(0), equal16(16)), _mm_or_si128(equal16(32), equal16(48)));
+            if (_mm_movemask_epi8(any) != 0)
+                break;
+        }
+        for (; j + 16 <= last; j += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
+            if (mask != 0)
+                return j + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+#endif
+        while (j < last && in[j] != in[j + 1])
+            ++j;
+        return j;
+    }
+
+    // First j in [from, last) with in[j + 1] != v, or last.
+    static inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+    {
+        if (const qsizetype k = FirstOtherOf8(in, from, last, v); k >= 0)
+            return k;
+        qsizetype j = from;
+#if defined(__SSE2__)
+        const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+        for (; j + 64 <= last; j += 64) {
+            auto same16 = [&](int q) {
+                return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)), value);
+            };
+            const __m128i all =
+                _mm_and_si128(_mm_and_si128(same16(0), same16(16)), _mm_and_si128(same16(32), same16(48)));
+            if (_mm_movemask_epi8(all) != 0xFFFF)
+                break;
+        }
+        for (; j + 16 <= last; j += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(b, value)) ^ 0xFFFF;
+            if (mask != 0)
+                return j + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+#endif
+        while (j < last && in[j + 1] == v)
+            ++j;
+        return j;
+    }
+};
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#define VX5_SCAN32 1
+// The same scans 32 at a time, for processors with AVX2 (chosen when the encoder starts).
+struct TScan32
+{
+    [[gnu::target("avx2")]] static inline __m256i Equal32(const uint8_t *in, qsizetype at)
+    {
+        return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at + 1)));
+    }
+
+    // Bits set where in[at + 1 ...] differs from value.
+    [[gnu::target("avx2")]] static inline __m256i Other32(const uint8_t *in, qsizetype at, __m256i value)
+    {
+        return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at + 1)), value);
+    }
+
+    [[gnu::target("avx2")]] static inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last)
+    {
+        if (const qsizetype k = FirstEqualOf8(in, from, last); k >= 0)
+            return k;
+        qsizetype j = from;
+        for (; j + 128 <= last; j += 128) {
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(Equal32(in, j), Equal32(in, j + 32)),
+                                                _mm256_or_si256(Equal32(in, j + 64), Equal32(in, j + 96)));
+            if (!_mm256_testz_si256(any, any))
+                break;
+        }
+        for (; j + 32 <= last; j += 32) {
+            const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(Equal32(in, j)));
+            if (mask != 0)
+                return j + __builtin_ctz(mask);
+        }
+        return TScan16::NextEqualPair(in, j, last);
+    }
+
+    [[gnu::target("avx2")]] static inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+    {
+        if (const qsizetype k = FirstOtherOf8(in, from, last, v); k >= 0)
+            return k;
+        qsizetype j = from;
+        const __m256i value = _mm256_set1_epi8(static_cast<char>(v));
+        for (; j + 128 <= last; j += 128) {
+            const __m256i low = _mm256_or_si256(Other32(in, j, value), Other32(in, j + 32, value));
+            const __m256i high = _mm256_or_si256(Other32(in, j + 64, value), Other32(in, j + 96, value));
+            const __m256i any = _mm256_or_si256(low, high);
+            if (!_mm256_testz_si256(any, any))
+                break;
+        }
+        for (; j + 32 <= last; j += 32) {
+            const __m256i same = _mm256_cmpeq_epi8(Other32(in, j, value), _mm256_setzero_si256());
+            const unsigned mask = ~static_cast<unsigned>(_mm256_movemask_epi8(same));
+            if (mask != 0)
+                return j + __builtin_ctz(mask);
+        }
+        return TScan16::RunEnd(in, j, last, v);
+    }
+};
+#endif
 
 #if defined(__SSE2__)
 // Levels above 15 become 0.
@@ -195,9 +296,9 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
     return false;
 }
 
-} // namespace
-
-qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
+template <class Scan>
+[[gnu::always_inline]] inline qsizetype RunLengthEncodeWith(const uint8_t *in, qsizetype n, uint8_t *out,
+                                                             qsizetype limit)
 {
     if (n <= 0)
         return 0;
@@ -238,7 +339,7 @@ qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetyp
     while (i < last) {
         if (in[i] == in[i + 1]) {
             const uint8_t v = in[i];
-            const qsizetype j = RunEnd(in, i + 1, last, v);
+            const qsizetype j = Scan::RunEnd(in, i + 1, last, v);
             if (mode == Mode::Literal)
                 flushLiteral();
             mode = Mode::Run;
@@ -254,7 +355,7 @@ qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetyp
             counter = static_cast<int>(equal) - 1;
             i = j;
         } else {
-            const qsizetype j = NextEqualPair(in, i + 1, last);
+            const qsizetype j = Scan::NextEqualPair(in, i + 1, last);
             if (mode == Mode::Run)
                 flushRun();
             mode = Mode::Literal;
@@ -283,6 +384,31 @@ qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetyp
     runValue = in[last];
     flushRun();
     return o > stop ? -1 : o - out;
+}
+
+#if defined(VX5_SCAN32)
+[[gnu::target("avx2"), gnu::flatten]] qsizetype RunLengthEncode32(const uint8_t *in, qsizetype n, uint8_t *out,
+                                                                  qsizetype limit)
+{
+    return RunLengthEncodeWith<TScan32>(in, n, out, limit);
+}
+#endif
+
+} // namespace
+
+qsizetype RunLengthEncodeBaseline(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
+{
+    return RunLengthEncodeWith<TScan16>(in, n, out, limit);
+}
+
+qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
+{
+#if defined(VX5_SCAN32)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return RunLengthEncode32(in, n, out, limit);
+#endif
+    return RunLengthEncodeBaseline(in, n, out, limit);
 }
 
 QByteArray RunLengthEncode(const QByteArray &packed)
@@ -324,10 +450,13 @@ eErrorCode EncodeFramePacket(const TFrm &frame, const TPortHelper &ports, QByteA
     bool compressed = false;
     if (packed > 0) {
         const qsizetype threshold = packed * 4 / 5;
-        std::unique_ptr<uint8_t[]> rle(new uint8_t[static_cast<size_t>(threshold + EncoderSlack)]);
-        const qsizetype encoded = RunLengthEncode(payload, packed, rle.get(), threshold);
+        // The encoding goes to a buffer of the thread's, kept from frame to frame.
+        thread_local std::vector<uint8_t> rle;
+        if (rle.size() < static_cast<size_t>(threshold + EncoderSlack))
+            rle.resize(static_cast<size_t>(threshold + EncoderSlack));
+        const qsizetype encoded = RunLengthEncode(payload, packed, rle.data(), threshold);
         if (encoded > 0 && encoded <= threshold) {
-            std::memcpy(payload, rle.get(), static_cast<size_t>(encoded));
+            std::memcpy(payload, rle.data(), static_cast<size_t>(encoded));
             packet.truncate(FramePacketHeaderSize + encoded);
             length = encoded;
             compressed = true;

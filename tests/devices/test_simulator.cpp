@@ -183,6 +183,44 @@ TEST_F(SimulatorTest, WholeUploadIsDecodedAndRecorded)
     EXPECT_EQ(rec.received[0], probe + sent + BuildCommandHead(cmdGetStatus));
 }
 
+// Without decoding, the packet heads still carry the exchange: sizes, frame numbers and the
+// codes that follow from them; a payload is taken unread and no frame is recorded.
+TEST_F(SimulatorTest, FramesNotDecodedAreCheckedByTheirHeads)
+{
+    sim.SetDecodeFrames(false);
+    Open();
+    struct Case
+    {
+        const char *what;
+        QByteArray packet;
+        const char *reply;
+    };
+    const Case cases[] = {
+        {"packed frame", FramePacket(0, false, TestPicturePacked()), "AA AA"},
+        {"run-length frame", FramePacket(0, true, BlackRunLength()), "AA AA"},
+        {"run-length garbage of a fitting length goes unnoticed", FramePacket(0, true, FromHex("FF FF 00")), "AA AA"},
+        {"packed frame of another size", FramePacket(0, false, QByteArray(10, '\0')), "D2 D2"},
+        {"empty run-length payload", FramePacket(0, true, {}), "D2 D2"},
+        {"run-length payload longer than the packed frame", FramePacket(0, true, QByteArray(257, '\0')), "D2 D2"},
+        {"wrong frame number", FramePacket(1, true, BlackRunLength()), "D5 D5"},
+    };
+    int errors = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(client.Command(cmdComposition, ScheduleBlock({1})), OK);
+        ASSERT_EQ(client.Command(cmdSpot, SpotHeader("X", 0)), OK);
+        ASSERT_TRUE(client.Send(c.packet));
+        EXPECT_EQ(Hex(client.Read(2)), c.reply);
+        errors += QByteArray(c.reply) == "AA AA" ? 0 : 1;
+        // The controller reads on in step: the next command is understood.
+        EXPECT_TRUE(ParseDeviceStatus(client.Command(cmdGetStatus)).has_value());
+    }
+    const TSimRecord rec = sim.Record();
+    EXPECT_EQ(rec.framesReceived, int(std::size(cases)));
+    EXPECT_TRUE(rec.frames.empty());
+    EXPECT_EQ(rec.errors.size(), errors);
+}
+
 TEST_F(SimulatorTest, SwitchMovesPlaybackOfACompleteComposition)
 {
     Open();

@@ -9,6 +9,8 @@
 #include "model/Utporthelper.h"
 #include "model/Utvx5display.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 using vx5test::FromHex;
@@ -153,6 +155,83 @@ TEST(FramePacket, RunLengthStopsAtItsLimit)
     EXPECT_EQ(RunLengthEncode(reinterpret_cast<const uint8_t *>(noise.constData()), noise.size(), out.data(), 100), -1);
     const QByteArray flat = Repeat("00", 300);
     EXPECT_EQ(RunLengthEncode(reinterpret_cast<const uint8_t *>(flat.constData()), flat.size(), out.data(), 6), 6);
+}
+
+// The run-length rule written out plainly, one comparison at a time: a stretch of e equal
+// neighbours gives e / 254 tokens (253, v) and then (e % 254 - 1, v) when e % 254 > 0; a
+// stretch of unequal neighbours gives literals of 255 bytes and one of the rest; the last
+// byte ends the payload as (0, v).
+namespace {
+QByteArray PlainRunLength(const QByteArray &in)
+{
+    QByteArray out;
+    const qsizetype n = in.size();
+    if (n == 0)
+        return out;
+    qsizetype i = 0;
+    while (i < n - 1) {
+        const bool equal = in[i] == in[i + 1];
+        qsizetype j = i;
+        while (j < n - 1 && (in[j] == in[j + 1]) == equal)
+            ++j;
+        if (equal) {
+            qsizetype e = j - i;
+            for (; e >= 254; e -= 254)
+                out.append(char(253)).append(in[i]);
+            if (e > 0)
+                out.append(char(e - 1)).append(in[i]);
+        } else {
+            for (qsizetype at = i; at < j; at += 255) {
+                const qsizetype len = std::min<qsizetype>(255, j - at);
+                out.append(char(255)).append(char(len - 1)).append(in.mid(at, len));
+            }
+        }
+        i = j;
+    }
+    out.append(char(0)).append(in[n - 1]);
+    return out;
+}
+} // namespace
+
+// Random inputs built from runs and literals of every length that matters (around the
+// word and vector widths and the token limits), against the plain rule: the same bytes from
+// the encoder's fast scans and from its baseline, and -1 exactly when the limit is passed.
+TEST(FramePacket, RunLengthMatchesThePlainRule)
+{
+    std::mt19937 rng(77001);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129,
+                           253, 254, 255, 256, 257, 508, 509, 600};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray in;
+        const int pieces = 1 + pick(40);
+        for (int p = 0; p < pieces; ++p) {
+            const int len = pick(3) == 0 ? 1 + pick(12) : lengths[pick(int(std::size(lengths)))];
+            if (pick(2) == 0) {
+                in.append(QByteArray(len, char(pick(4))));
+            } else {
+                for (int k = 0; k < len; ++k)
+                    in.append(char(pick(round % 2 == 0 ? 256 : 3))); // also literals with pairs in them
+            }
+        }
+        const QByteArray expected = PlainRunLength(in);
+        const auto *src = reinterpret_cast<const uint8_t *>(in.constData());
+        for (const qsizetype limit : {qsizetype(3 * in.size() + 16), qsizetype(expected.size()),
+                                      qsizetype(expected.size() - 1), qsizetype(pick(int(expected.size()) + 1))}) {
+            for (const bool baseline : {false, true}) {
+                std::vector<uint8_t> out(static_cast<size_t>(limit + 600), 0xEE);
+                const qsizetype n = baseline ? RunLengthEncodeBaseline(src, in.size(), out.data(), limit)
+                                             : RunLengthEncode(src, in.size(), out.data(), limit);
+                if (expected.size() > limit) {
+                    ASSERT_EQ(n, -1) << "round " << round << " limit " << limit << " baseline " << baseline;
+                } else {
+                    ASSERT_EQ(n, expected.size()) << "round " << round << " baseline " << baseline;
+                    ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(out.data()), n), expected)
+                        << "round " << round << " baseline " << baseline;
+                }
+            }
+        }
+    }
 }
 
 TEST(FramePacket, ExactPackets)

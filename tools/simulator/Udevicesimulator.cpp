@@ -23,6 +23,7 @@ struct TDeviceSimulator::TShared
     TSimDisplay display;
     std::function<void(const QString &)> log;
     bool recording = true;
+    bool decodeFrames = true;
     QByteArray configOverride;
     TEraseGuard eraseGuard = DefaultEraseGuard;
     uint32_t cardSizeMB = 512;
@@ -183,6 +184,7 @@ private:
         QByteArray bytes;
         bool abort = false;
         QStringList log;
+        bool logging = true; // false: lines made for every frame are left out (nobody reads them)
     };
 
     void OnNewConnection();
@@ -309,6 +311,7 @@ void TSimWorker::OnReadyRead(TConn *conn)
             conn->phase = TConn::phSilent;
         } else {
             conn->buffer.append(data);
+            out.logging = bool(m_shared->log);
             Process(*conn, out);
             conn->buffer.remove(0, conn->pos);
             conn->pos = 0;
@@ -652,7 +655,18 @@ void TSimWorker::HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out)
     ++s.record.framesReceived;
     ++conn.frames;
     TSimFrame frame;
-    TSimCheck check = DecodeFramePacket(packet, s.display, frame);
+    TSimCheck check;
+    if (s.decodeFrames) {
+        check = DecodeFramePacket(packet, s.display, frame);
+    } else {
+        // Process has parsed the head and cut the packet to the size it gives.
+        frame.head = *ParseFramePacketHead(packet.first(FramePacketHeadSize));
+        const int packedSize = PackedFrameSize(s.display, frame.head.special);
+        const int length = frame.head.length;
+        if (frame.head.compressed ? length == 0 || length > packedSize : length != packedSize)
+            check = {drFrameSizeMismatch,
+                     QStringLiteral("payload of %1 bytes, the display needs %2").arg(length).arg(packedSize)};
+    }
     frame.spot = conn.spot;
     frame.index = conn.nextFrame;
     if (check.ok() && frame.head.number != static_cast<uint16_t>(conn.nextFrame))
@@ -666,12 +680,13 @@ void TSimWorker::HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out)
     } else {
         if (conn.spotCode == drOk)
             s.goodFrames = conn.nextFrame + 1;
-        out.log << QStringLiteral("spot %1 frame %2: %3 bytes%4")
-                       .arg(conn.spot)
-                       .arg(conn.nextFrame)
-                       .arg(packet.size())
-                       .arg(frame.head.compressed ? QStringLiteral(", run-length") : QString());
-        if (s.recording)
+        if (out.logging)
+            out.log << QStringLiteral("spot %1 frame %2: %3 bytes%4")
+                           .arg(conn.spot)
+                           .arg(conn.nextFrame)
+                           .arg(packet.size())
+                           .arg(frame.head.compressed ? QStringLiteral(", run-length") : QString());
+        if (s.recording && s.decodeFrames)
             s.record.frames.push_back(std::move(frame));
     }
     ++conn.nextFrame;
@@ -899,6 +914,12 @@ void TDeviceSimulator::SetRecording(bool on)
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->recording = on;
+}
+
+void TDeviceSimulator::SetDecodeFrames(bool on)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->decodeFrames = on;
 }
 
 void TDeviceSimulator::SetConfigRecord(const QByteArray &record)

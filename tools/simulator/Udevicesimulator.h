@@ -205,6 +205,12 @@ public:
     void ClearRecord();
     // Off: raw bytes and decoded frames are not kept (benchmarks); checks still run.
     void SetRecording(bool on);
+    // Off: frame packets are not decoded (benchmarks). The protocol runs as before: the
+    // packet heads give the packet sizes and are checked (frame number 213; flags, and a
+    // payload length that is not the display's packed frame size, or for a run-length
+    // payload 0 or more than that, 210), but payloads are skipped unread, so a faulty
+    // payload goes unnoticed and no frames are recorded. On by default.
+    void SetDecodeFrames(bool on);
 
     // ---- device state ----
     void SetConfigRecord(const QByteArray &record);
