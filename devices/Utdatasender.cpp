@@ -23,6 +23,10 @@ namespace {
 constexpr int WaitSliceMs = 20;
 // Longest wait for an orderly close before the socket is aborted.
 constexpr int CloseWaitMs = 1000;
+// Frame packets are handed to the socket in batches of about this many bytes: one write
+// for many small packets instead of one each. The batch goes out before every read, stop
+// and error, so the controller receives the same bytes in the same order.
+constexpr qsizetype FrameBatchBytes = 64 * 1024;
 
 // Message numbers of the texts the thread hands over.
 constexpr int MsgAborted = 25;
@@ -505,6 +509,7 @@ bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &sc
         Notify(WM_SENDER_PROGRESS_POS, pgSpots, 0);
 
         QByteArray buffer; // reused for every header and frame packet
+        QByteArray batch;  // frame packets not yet handed to the socket
         size_t s = 0;
         while (s < m_composition.Spots.size()) {
             if (m_stop.load()) {
@@ -529,22 +534,46 @@ bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &sc
             for (;;) {
                 const TSpot &spot = m_composition.Spots[s];
                 QString broken; // text of the network error that broke the connection
-                for (; i < spot.FrameCount(); ++i) {
-                    ports.frameNumber = i;
-                    if (m_stop.load())
-                        throw TNetworkError::Stopped();
-                    if (spot.Frames[i].EncodeForDevice(buffer, ports) != ecOK)
-                        throw TNetworkError::Error(Msg(MsgFrameSizeMismatch).trimmed());
+                // Writes the batch; false (with broken set) when the connection broke.
+                auto sendBatch = [&] {
+                    if (batch.isEmpty())
+                        return true;
                     try {
-                        WriteAll(buffer);
+                        WriteAll(batch);
                     } catch (const TNetworkError &e) {
+                        batch.resize(0);
                         if (e.kind == TNetworkError::nkStopped)
                             throw;
                         broken = e.text;
-                        break;
+                        return false;
                     }
+                    batch.resize(0);
+                    return true;
+                };
+                // The packets before a stop or a frame that cannot be encoded still go out.
+                auto sendBatchBeforeLeaving = [&] {
+                    try {
+                        sendBatch();
+                    } catch (const TNetworkError &) {
+                    }
+                };
+                for (; i < spot.FrameCount(); ++i) {
+                    ports.frameNumber = i;
+                    if (m_stop.load()) {
+                        sendBatchBeforeLeaving();
+                        throw TNetworkError::Stopped();
+                    }
+                    if (spot.Frames[i].EncodeForDevice(buffer, ports) != ecOK) {
+                        sendBatchBeforeLeaving();
+                        throw TNetworkError::Error(Msg(MsgFrameSizeMismatch).trimmed());
+                    }
+                    batch += buffer;
+                    if (batch.size() >= FrameBatchBytes && !sendBatch())
+                        break;
                     Notify(WM_SENDER_PROGRESS_STEP, pgFrames);
                 }
+                if (broken.isEmpty())
+                    sendBatch();
                 TDeviceReply endReply;
                 if (broken.isEmpty()) {
                     // On TCP a broken connection often shows only here.
