@@ -3,6 +3,7 @@
 #include "model/Utfrm.h"
 #include "model/Utporthelper.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -243,6 +244,9 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
     const std::vector<uint32_t> &bands = ports.PackBands();
 #if defined(__SSE2__)
     __m128i seen = _mm_setzero_si128();
+    // Frames come from memory row after row: the rows a few ahead are asked for early.
+    constexpr qsizetype PrefetchRows = 8;
+    const qsizetype frameBytes = ports.FramePixelCount();
 #endif
     for (size_t band = 0; band + 1 < bands.size(); ++band) {
         const TPortHelper::TPackStep *first = plan.data() + bands[band];
@@ -251,6 +255,12 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
         for (int r = 0; r < rows; ++r) {
             const uint8_t *row = pixels + r * stride;
             uint8_t *out = payload + r * RowBytes;
+#if defined(__SSE2__)
+            const qsizetype ahead = (first->pixelOffset / stride + r + PrefetchRows) * stride;
+            if (ahead + stride <= frameBytes)
+                for (qsizetype at = 0; at < stride; at += 64)
+                    _mm_prefetch(reinterpret_cast<const char *>(pixels + ahead + at), _MM_HINT_T0);
+#endif
             for (const TPortHelper::TPackStep *step = first; step < end; ++step) {
                 const uint8_t *src = row + step->pixelOffset;
                 const bool pair = step->pairedOffset != TPortHelper::NoPair;
@@ -304,85 +314,59 @@ template <class Scan>
         return 0;
     // The encoder walks the comparisons of each byte with its successor. A stretch of equal
     // comparisons is a run: every 254 of them give a token (253, v), the rest one token
-    // (rest - 1, v) when the stretch ends. A stretch of unequal comparisons adds its bytes
-    // to the literal, which goes out every 255 bytes and when the next run starts. So the
-    // byte that ends a run starts the literal after it, and a literal is always a
-    // contiguous piece of the input.
-    enum class Mode { Undecided, Run, Literal };
-    Mode mode = Mode::Undecided;
-    int counter = -1; // copies of the open run less one; -1 when no run is open
-    uint8_t runValue = 0;
-    qsizetype litStart = 0;
-    qsizetype litLength = 0;
+    // (rest - 1, v). A stretch of unequal comparisons is a literal, sent in pieces of 255
+    // bytes and one of the rest. The byte that ends a run starts the literal after it, so a
+    // literal is always a contiguous piece of the input. Runs and literals alternate: a run
+    // ends where two neighbours differ, a literal where two are equal; only the first
+    // stretch needs a look to tell which it is.
     uint8_t *o = out;
     const uint8_t *const stop = out + limit;
-
-    auto flushRun = [&] {
-        if (counter >= 0) {
-            *o++ = static_cast<uint8_t>(counter);
-            *o++ = runValue;
-            counter = -1;
-        }
-    };
-    auto flushLiteral = [&] {
-        if (litLength > 0) {
-            *o++ = LiteralMark;
-            *o++ = static_cast<uint8_t>(litLength - 1);
-            std::memcpy(o, in + litStart, static_cast<size_t>(litLength));
-            o += litLength;
-            litLength = 0;
-        }
-    };
-
     const qsizetype last = n - 1; // comparisons 0 .. last - 1
     qsizetype i = 0;
+    bool runFirst = last > 0 && in[0] == in[1];
     while (i < last) {
-        if (in[i] == in[i + 1]) {
-            const uint8_t v = in[i];
-            const qsizetype j = Scan::RunEnd(in, i + 1, last, v);
-            if (mode == Mode::Literal)
-                flushLiteral();
-            mode = Mode::Run;
-            runValue = v;
-            qsizetype equal = j - i;
-            while (equal >= MaxRunCopies) {
-                *o++ = MaxRunCopies - 1;
-                *o++ = v;
-                equal -= MaxRunCopies;
-                if (o > stop)
-                    return -1;
-            }
-            counter = static_cast<int>(equal) - 1;
-            i = j;
-        } else {
+        if (!runFirst) {
             const qsizetype j = Scan::NextEqualPair(in, i + 1, last);
-            if (mode == Mode::Run)
-                flushRun();
-            mode = Mode::Literal;
-            // The literal is empty here: the run before this stretch flushed it.
-            litStart = i;
-            litLength = j - i;
-            while (litLength >= MaxLiteral) {
-                const qsizetype rest = litLength - MaxLiteral;
-                litLength = MaxLiteral;
-                flushLiteral();
-                litStart += MaxLiteral;
-                litLength = rest;
+            for (qsizetype at = i; at < j; at += MaxLiteral) {
+                const qsizetype length = std::min(MaxLiteral, j - at);
+                *o++ = LiteralMark;
+                *o++ = static_cast<uint8_t>(length - 1);
+                // Short literals (the most) are copied as one 16-byte block; the bytes
+                // beyond the literal are overwritten by what follows, within the slack.
+                if (length <= 16 && at + 16 <= n)
+                    std::memcpy(o, in + at, 16);
+                else
+                    std::memcpy(o, in + at, static_cast<size_t>(length));
+                o += length;
                 if (o > stop)
                     return -1;
             }
             i = j;
+            if (i >= last)
+                break;
         }
+        runFirst = false;
+        // in[i] == in[i + 1] here.
+        const uint8_t v = in[i];
+        const qsizetype j = Scan::RunEnd(in, i + 1, last, v);
+        qsizetype equal = j - i;
+        while (equal >= MaxRunCopies) {
+            *o++ = MaxRunCopies - 1;
+            *o++ = v;
+            equal -= MaxRunCopies;
+            if (o > stop)
+                return -1;
+        }
+        if (equal > 0) {
+            *o++ = static_cast<uint8_t>(equal - 1);
+            *o++ = v;
+        }
+        i = j;
         if (o > stop)
             return -1;
     }
-    if (mode == Mode::Literal)
-        flushLiteral();
-    else if (mode == Mode::Run)
-        flushRun();
-    counter = 0;
-    runValue = in[last];
-    flushRun();
+    *o++ = 0;
+    *o++ = in[last];
     return o > stop ? -1 : o - out;
 }
 
