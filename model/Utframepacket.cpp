@@ -244,8 +244,8 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
     const std::vector<uint32_t> &bands = ports.PackBands();
 #if defined(__SSE2__)
     __m128i seen = _mm_setzero_si128();
-    // Frames come from memory row after row: the rows a few ahead are asked for early.
-    constexpr qsizetype PrefetchRows = 8;
+    // Frames come from memory row after row: the rows some 4 KiB ahead are asked for early.
+    const qsizetype prefetchRows = std::max<qsizetype>(8, 4096 / std::max<qsizetype>(1, stride));
     const qsizetype frameBytes = ports.FramePixelCount();
 #endif
     for (size_t band = 0; band + 1 < bands.size(); ++band) {
@@ -256,7 +256,7 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
             const uint8_t *row = pixels + r * stride;
             uint8_t *out = payload + r * RowBytes;
 #if defined(__SSE2__)
-            const qsizetype ahead = (first->pixelOffset / stride + r + PrefetchRows) * stride;
+            const qsizetype ahead = (first->pixelOffset / stride + r + prefetchRows) * stride;
             if (ahead + stride <= frameBytes)
                 for (qsizetype at = 0; at < stride; at += 64)
                     _mm_prefetch(reinterpret_cast<const char *>(pixels + ahead + at), _MM_HINT_T0);
