@@ -324,7 +324,7 @@ TEST_F(CompositionFileTest, DamagedFiles)
 {
     // One spot with one special frame with one label, built field by field so that each
     // case changes one stored value and leaves enough bytes for the rest.
-    struct Spec
+    struct FileShape
     {
         const char *magic = "KRVT-VX5-M";
         uint8_t boardType = 0;
@@ -339,7 +339,7 @@ TEST_F(CompositionFileTest, DamagedFiles)
         uint32_t pixelCount = 256;
         qint64 padding = 0;
     };
-    const auto build = [](const Spec &s) {
+    const auto build = [](const FileShape &s) {
         QByteArray bytes;
         TBinaryWriter out(&bytes);
         out.WriteBytes(s.magic, 10);
@@ -380,12 +380,12 @@ TEST_F(CompositionFileTest, DamagedFiles)
     // The unchanged fixture reads, also with trailing bytes.
     {
         TComposition c;
-        ASSERT_TRUE(Load(c, build(Spec{})));
-        Spec padded;
+        ASSERT_TRUE(Load(c, build(FileShape{})));
+        FileShape padded;
         padded.padding = 100;
         ASSERT_TRUE(Load(c, build(padded)));
         // 512 spots, the rest read from the zero padding as empty spots.
-        Spec most;
+        FileShape most;
         most.spotCount = 512;
         most.padding = 600 * 15;
         ASSERT_TRUE(Load(c, build(most)));
@@ -395,41 +395,41 @@ TEST_F(CompositionFileTest, DamagedFiles)
     struct Case
     {
         const char *what;
-        std::function<void(Spec &)> change;
+        std::function<void(FileShape &)> change;
     };
     const Case cases[] = {
-        {"other program's magic", [](Spec &s) { s.magic = "KRVT-VX6-M"; }},
-        {"zero version byte", [](Spec &s) { s.magic = "KRVT-VX5-\0"; }},
-        {"module count 0", [](Spec &s) { s.modulesAcross = 0; }},
-        {"negative spot count", [](Spec &s) { s.spotCount = -1; }},
+        {"other program's magic", [](FileShape &s) { s.magic = "KRVT-VX6-M"; }},
+        {"zero version byte", [](FileShape &s) { s.magic = "KRVT-VX5-\0"; }},
+        {"module count 0", [](FileShape &s) { s.modulesAcross = 0; }},
+        {"negative spot count", [](FileShape &s) { s.spotCount = -1; }},
         // Zero padding reads as empty spots and frames, so only the count is wrong.
-        {"513 spots", [](Spec &s) { s.spotCount = 513; s.padding = 600 * 15; }},
-        {"spot count beyond the file", [](Spec &s) { s.spotCount = 0x7FFFFFFF; }},
+        {"513 spots", [](FileShape &s) { s.spotCount = 513; s.padding = 600 * 15; }},
+        {"spot count beyond the file", [](FileShape &s) { s.spotCount = 0x7FFFFFFF; }},
         {"65536 frames",
-         [](Spec &s) {
+         [](FileShape &s) {
              s.frameCount = 65536;
              s.padding = 65536 * 9;
          }},
-        {"frame count beyond the file", [](Spec &s) { s.frameCount = 1000; }},
-        {"odd name length", [](Spec &s) { s.nameBytes = 3; }},
-        {"negative name length", [](Spec &s) { s.nameBytes = -2; }},
-        {"name above 260 characters", [](Spec &s) { s.nameBytes = 522; s.padding = 1000; }},
-        {"name beyond the file", [](Spec &s) { s.nameBytes = 100000; }},
-        {"hour 24", [](Spec &s) { s.hour = 24; }},
-        {"minute 60", [](Spec &s) { s.minute = 60; }},
-        {"weekday 7", [](Spec &s) { s.weekday = 7; }},
-        {"background smaller than the frame", [](Spec &s) { s.backgroundSize = 255; }},
-        {"background beyond the file", [](Spec &s) { s.backgroundSize = 0xFFFFFFF0; }},
-        {"label count beyond the file", [](Spec &s) { s.labelCount = 0x7FFFFFFF; }},
-        {"label text beyond the file", [](Spec &s) { s.labelChars = 0x7FFFFFFF; }},
-        {"negative label text length", [](Spec &s) { s.labelChars = -1; }},
-        {"pixel count differs from the size", [](Spec &s) { s.pixelCount = 255; s.padding = 10; }},
-        {"pixel count beyond the file", [](Spec &s) { s.pixelCount = 0xFFFFFFFF; }},
+        {"frame count beyond the file", [](FileShape &s) { s.frameCount = 1000; }},
+        {"odd name length", [](FileShape &s) { s.nameBytes = 3; }},
+        {"negative name length", [](FileShape &s) { s.nameBytes = -2; }},
+        {"name above 260 characters", [](FileShape &s) { s.nameBytes = 522; s.padding = 1000; }},
+        {"name beyond the file", [](FileShape &s) { s.nameBytes = 100000; }},
+        {"hour 24", [](FileShape &s) { s.hour = 24; }},
+        {"minute 60", [](FileShape &s) { s.minute = 60; }},
+        {"weekday 7", [](FileShape &s) { s.weekday = 7; }},
+        {"background smaller than the frame", [](FileShape &s) { s.backgroundSize = 255; }},
+        {"background beyond the file", [](FileShape &s) { s.backgroundSize = 0xFFFFFFF0; }},
+        {"label count beyond the file", [](FileShape &s) { s.labelCount = 0x7FFFFFFF; }},
+        {"label text beyond the file", [](FileShape &s) { s.labelChars = 0x7FFFFFFF; }},
+        {"negative label text length", [](FileShape &s) { s.labelChars = -1; }},
+        {"pixel count differs from the size", [](FileShape &s) { s.pixelCount = 255; s.padding = 10; }},
+        {"pixel count beyond the file", [](FileShape &s) { s.pixelCount = 0xFFFFFFFF; }},
     };
     for (const Case &k : cases) {
-        Spec spec;
-        k.change(spec);
-        const QByteArray bytes = build(spec);
+        FileShape shape;
+        k.change(shape);
+        const QByteArray bytes = build(shape);
         TComposition c;
         OneSpot(c);
         c.FileName = QStringLiteral("kept.krvvx5");
