@@ -76,6 +76,34 @@ TAxis Axis(int from, int to)
     return {to + 1, from - to, true};
 }
 
+// Where a stretched or copied rectangle lands: both axes of target and source, whether the
+// picture is mirrored, and the part of the target inside a bitmap of width x height.
+struct TBlitPlan
+{
+    TAxis tx, ty, sx, sy;
+    bool flipX = false;
+    bool flipY = false;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// False when nothing of the rectangle shows.
+bool PlanBlit(const TRect &target, const TRect &sourceRect, int width, int height, TBlitPlan &p)
+{
+    p.tx = Axis(target.left, target.right);
+    p.ty = Axis(target.top, target.bottom);
+    p.sx = Axis(sourceRect.left, sourceRect.right);
+    p.sy = Axis(sourceRect.top, sourceRect.bottom);
+    if (p.tx.length == 0 || p.ty.length == 0 || p.sx.length == 0 || p.sy.length == 0)
+        return false;
+    p.flipX = p.tx.flipped != p.sx.flipped;
+    p.flipY = p.ty.flipped != p.sy.flipped;
+    p.x0 = std::max(p.tx.start, 0);
+    p.x1 = std::min(p.tx.start + p.tx.length, width);
+    p.y0 = std::max(p.ty.start, 0);
+    p.y1 = std::min(p.ty.start + p.ty.length, height);
+    return p.x0 < p.x1 && p.y0 < p.y1;
+}
+
 // Source index sampled by target index i of n over a source of length m (pixel centres).
 int SampleIndex(int i, int n, int m)
 {
@@ -398,22 +426,12 @@ void TLevelBitmap::Copy(int x, int y, int width, int height, const TLevelBitmap 
 void TLevelBitmap::Stretch(const TRect &target, const TLevelBitmap &source, const TRect &sourceRect,
                            TStretchMode mode)
 {
-    const TAxis tx = Axis(target.left, target.right);
-    const TAxis ty = Axis(target.top, target.bottom);
-    const TAxis sx = Axis(sourceRect.left, sourceRect.right);
-    const TAxis sy = Axis(sourceRect.top, sourceRect.bottom);
-    if (tx.length == 0 || ty.length == 0 || sx.length == 0 || sy.length == 0)
+    TBlitPlan plan;
+    if (!PlanBlit(target, sourceRect, m_width, m_height, plan))
         return;
-    const bool flipX = tx.flipped != sx.flipped;
-    const bool flipY = ty.flipped != sy.flipped;
-
-    // Visible target range.
-    const int x0 = std::max(tx.start, 0);
-    const int x1 = std::min(tx.start + tx.length, m_width);
-    const int y0 = std::max(ty.start, 0);
-    const int y1 = std::min(ty.start + ty.length, m_height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
+    const TAxis &tx = plan.tx, &ty = plan.ty, &sx = plan.sx, &sy = plan.sy;
+    const bool flipX = plan.flipX, flipY = plan.flipY;
+    const int x0 = plan.x0, x1 = plan.x1, y0 = plan.y0, y1 = plan.y1;
 
     const TLevelBitmap *src = &source;
     TLevelBitmap snapshot;
@@ -484,20 +502,12 @@ void TLevelBitmap::Stretch(const TRect &target, const TLevelBitmap &source, cons
 void TLevelBitmap::TransparentCopy(const TRect &target, const TLevelBitmap &source,
                                    const TRect &sourceRect, int32_t keyColor)
 {
-    const TAxis tx = Axis(target.left, target.right);
-    const TAxis ty = Axis(target.top, target.bottom);
-    const TAxis sx = Axis(sourceRect.left, sourceRect.right);
-    const TAxis sy = Axis(sourceRect.top, sourceRect.bottom);
-    if (tx.length == 0 || ty.length == 0 || sx.length == 0 || sy.length == 0)
+    TBlitPlan plan;
+    if (!PlanBlit(target, sourceRect, m_width, m_height, plan))
         return;
-    const bool flipX = tx.flipped != sx.flipped;
-    const bool flipY = ty.flipped != sy.flipped;
-    const int x0 = std::max(tx.start, 0);
-    const int x1 = std::min(tx.start + tx.length, m_width);
-    const int y0 = std::max(ty.start, 0);
-    const int y1 = std::min(ty.start + ty.length, m_height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
+    const TAxis &tx = plan.tx, &ty = plan.ty, &sx = plan.sx, &sy = plan.sy;
+    const bool flipX = plan.flipX, flipY = plan.flipY;
+    const int x0 = plan.x0, x1 = plan.x1, y0 = plan.y0, y1 = plan.y1;
 
     std::array<bool, LevelPaletteSize> skip{};
     const QRgb key = RgbOfColor(keyColor) & 0xFFFFFFu;
