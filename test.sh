@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest
 # (windows on the offscreen platform, fonts pinned from packaged font files), then builds
-# the headless libraries' tests and the fuzz replays with AddressSanitizer and
+# the libraries' tests and the fuzz replays with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs them again.
 # VX5_SKIP_SANITIZE=1 skips the second pass.
 set -euo pipefail
@@ -15,8 +15,8 @@ cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
-  echo "== Sanitizer pass (address, undefined) over the headless tests and fuzz replays =="
-  pattern='^(platform|model|effects|devices)_test_|_replay$'
+  echo "== Sanitizer pass (address, undefined) over the library tests and fuzz replays =="
+  pattern='^(platform|model|effects|devices|app)_test_|_replay$'
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
   mapfile -t targets < <(ctest --test-dir build-asan -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build build-asan -j "$jobs" --target "${targets[@]}"
