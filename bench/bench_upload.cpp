@@ -15,6 +15,8 @@
 #include "platform/Uclock.h"
 #include "tools/simulator/Udevicesimulator.h"
 
+#include "devices/UploadWiring.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -32,31 +34,6 @@ constexpr int WidthModules = 8; // 16 x 16 modules: 128 x 64 pixels
 constexpr int HeightModules = 4;
 constexpr int Spots = 4;
 constexpr int FramesPerSpot = 500;
-
-TVX5Display BenchDisplay(uint16_t port)
-{
-    TVX5Display d;
-    d.SetKind(WidthModules, HeightModules, dtRectSingle, 0, false);
-    d.Name = QStringLiteral("Bench");
-    d.IP = QStringLiteral("127.0.0.1");
-    d.Port = port;
-    for (size_t k = 0; k < d.boards.size(); ++k) { // row-major board positions
-        d.boards[k].x = uint32_t(k % d.columns);
-        d.boards[k].y = int32_t(k / d.columns);
-    }
-    return d;
-}
-
-TSimDisplay SimDisplayOf(const TVX5Display &d)
-{
-    TSimDisplay s;
-    s.widthBoards = d.columns;
-    s.heightBoards = d.rows;
-    s.halves = d.Halves;
-    for (const TBoard &b : d.boards)
-        s.boards.push_back(TSimBoard{b.port, b.x, b.y});
-    return s;
-}
 
 // Frames like a text passing over a gradient: flat runs and edges, some of them sent
 // run-length encoded and some packed.
@@ -86,29 +63,6 @@ TComposition BenchComposition()
         }
     }
     return c;
-}
-
-// Every byte the controller receives during the upload.
-QByteArray UploadBytes(const TComposition &c, const TVX5Display &d)
-{
-    QByteArray bytes = BuildProbe() + BuildDeviceInfoRequest();
-    QByteArray block;
-    BuildCompositionScheduleBlock(c, block);
-    bytes += BuildCommandHead(cmdComposition) + block;
-    TPortHelper ports;
-    ports.Build(d.columns, d.rows, d.boards, d.Halves, false);
-    QByteArray packet;
-    for (size_t s = 0; s < c.Spots.size(); ++s) {
-        QByteArray header;
-        BuildSpotHeader(c.Spots[s].Name, uint16_t(s), DeviceCodePage(), header);
-        bytes += BuildCommandHead(cmdSpot) + header;
-        for (size_t f = 0; f < c.Spots[s].Frames.size(); ++f) {
-            ports.frameNumber = uint32_t(f);
-            EncodeFramePacket(c.Spots[s].Frames[f], ports, packet);
-            bytes += packet;
-        }
-    }
-    return bytes;
 }
 
 // Sends the bytes over a fresh loopback connection to a receiver thread that only counts
@@ -197,7 +151,7 @@ qint64 EncodeAll(const TComposition &c, const TVX5Display &d)
 void BM_UploadVsRaw(benchmark::State &state)
 {
     TDeviceSimulator sim;
-    TVX5Display display = BenchDisplay(0);
+    TVX5Display display = LoopbackDisplay(WidthModules, HeightModules, 0, QStringLiteral("Bench"));
     TSimOptions options;
     options.udpPort = -1;
     options.display = SimDisplayOf(display);
@@ -209,7 +163,12 @@ void BM_UploadVsRaw(benchmark::State &state)
     sim.SetDecodeFrames(false);
     display.Port = sim.TcpPort();
     const TComposition composition = BenchComposition();
-    const QByteArray bytes = UploadBytes(composition, display);
+    bool built = false;
+    const QByteArray bytes = UploadBytes(composition, display, built);
+    if (!built) {
+        state.SkipWithError("the composition could not be encoded");
+        return;
+    }
 
     // Answers of the controller to the raw stream: probe (3), information (23), schedule
     // reply, and per spot the header reply and the end reply (2 each).

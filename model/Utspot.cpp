@@ -57,32 +57,35 @@ void TSpot::Swap(TSpot &other) noexcept
     Frames.swap(other.Frames);
 }
 
-bool TSpot::AddFrame(const TFrm &frame)
+namespace {
+
+// Appends a copy or a moved frame; out of memory gives false. Either way the first frame
+// ends up selected and the spot counts as changed.
+template <typename Frame>
+bool AppendFrame(TSpot &spot, Frame &&frame)
 {
     bool added = true;
     try {
-        Frames.push_back(frame);
+        spot.Frames.push_back(std::forward<Frame>(frame));
     } catch (const std::bad_alloc &) {
         added = false;
     }
-    if (!Frames.empty())
-        Frames.front().Selected = true;
-    Modified = true;
+    if (!spot.Frames.empty())
+        spot.Frames.front().Selected = true;
+    spot.Modified = true;
     return added;
+}
+
+} // namespace
+
+bool TSpot::AddFrame(const TFrm &frame)
+{
+    return AppendFrame(*this, frame);
 }
 
 bool TSpot::AddFrame(TFrm &&frame)
 {
-    bool added = true;
-    try {
-        Frames.push_back(std::move(frame));
-    } catch (const std::bad_alloc &) {
-        added = false;
-    }
-    if (!Frames.empty())
-        Frames.front().Selected = true;
-    Modified = true;
-    return added;
+    return AppendFrame(*this, std::move(frame));
 }
 
 void TSpot::DeleteSelectedFrames()

@@ -8,6 +8,8 @@
 #include "platform/Uclock.h"
 #include "tools/simulator/Udevicesimulator.h"
 
+#include "devices/UploadWiring.h"
+
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
@@ -123,35 +125,6 @@ public:
                 {72, QStringLiteral("Timeout")}};
     }
 };
-
-// A rectangle of widthModules x heightModules 16 x 16 modules at 127.0.0.1:port.
-inline TVX5Display LoopbackDisplay(int widthModules, int heightModules, uint16_t port, const QString &name = "D")
-{
-    TVX5Display d;
-    d.SetKind(widthModules, heightModules, dtRectSingle, 0, false);
-    d.Name = name;
-    d.IP = QStringLiteral("127.0.0.1");
-    d.Port = port;
-    d.Checked = true;
-    // Boards in row-major positions (a fresh rectangle has every board at column 0, row 0).
-    for (size_t k = 0; k < d.boards.size(); ++k) {
-        d.boards[k].x = uint32_t(k % d.columns);
-        d.boards[k].y = int32_t(k / d.columns);
-    }
-    return d;
-}
-
-// The simulated controller wired exactly as the display's board list says.
-inline TSimDisplay SimDisplayOf(const TVX5Display &d)
-{
-    TSimDisplay s;
-    s.widthBoards = d.columns;
-    s.heightBoards = d.rows;
-    s.halves = d.Halves;
-    for (const TBoard &b : d.boards)
-        s.boards.push_back(TSimBoard{b.port, b.x, b.y});
-    return s;
-}
 
 // A composition for widthModules x heightModules modules with one spot per entry of
 // frameCounts; every frame has a picture of its own (spot, frame and position mixed).

@@ -72,23 +72,9 @@ protected:
 // schedule block, and per spot its header and its frame packets.
 QByteArray ExpectedUploadBytes(const TComposition &c, const TVX5Display &d)
 {
-    QByteArray bytes = BuildProbe() + BuildDeviceInfoRequest();
-    QByteArray block;
-    EXPECT_TRUE(BuildCompositionScheduleBlock(c, block));
-    bytes += BuildCommandHead(cmdComposition) + block;
-    TPortHelper ports;
-    EXPECT_EQ(ports.Build(d.columns, d.rows, d.boards, d.Halves, false), ecOK);
-    for (size_t s = 0; s < c.Spots.size(); ++s) {
-        QByteArray header;
-        BuildSpotHeader(c.Spots[s].Name, uint16_t(s), DeviceCodePage(), header);
-        bytes += BuildCommandHead(cmdSpot) + header;
-        for (size_t f = 0; f < c.Spots[s].Frames.size(); ++f) {
-            ports.frameNumber = uint32_t(f);
-            QByteArray packet;
-            EXPECT_EQ(EncodeFramePacket(c.Spots[s].Frames[f], ports, packet), ecOK);
-            bytes += packet;
-        }
-    }
+    bool ok = false;
+    const QByteArray bytes = UploadBytes(c, d, ok);
+    EXPECT_TRUE(ok);
     return bytes;
 }
 
