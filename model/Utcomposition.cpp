@@ -377,13 +377,24 @@ bool TComposition::ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper 
     return true;
 }
 
-bool TComposition::ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size)
+namespace {
+
+// Opens the file for reading and hands its reader to read; false when it cannot be opened.
+template <typename Read>
+bool ReadFromFile(const QString &path, Read &&read)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     TBinaryReader in(&file);
-    return ReadFileHeader(in, mode, size);
+    return read(in);
+}
+
+} // namespace
+
+bool TComposition::ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size)
+{
+    return ReadFromFile(path, [&](TBinaryReader &in) { return ReadFileHeader(in, mode, size); });
 }
 
 bool TComposition::ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress)
@@ -482,11 +493,7 @@ bool TComposition::LoadFromStream(TBinaryReader &in, const TReadProgress &progre
 
 bool TComposition::LoadFromFile(const QString &path, const TReadProgress &progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    TBinaryReader in(&file);
-    if (!LoadFromStream(in, progress))
+    if (!ReadFromFile(path, [&](TBinaryReader &in) { return LoadFromStream(in, progress); }))
         return false;
     FileName = path;
     return true;
@@ -514,9 +521,5 @@ bool TComposition::MergeFromStream(TBinaryReader &in, const TReadProgress &progr
 
 bool TComposition::MergeFromFile(const QString &path, const TReadProgress &progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    TBinaryReader in(&file);
-    return MergeFromStream(in, progress);
+    return ReadFromFile(path, [&](TBinaryReader &in) { return MergeFromStream(in, progress); });
 }
