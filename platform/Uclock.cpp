@@ -33,3 +33,51 @@ TClock &SystemClock()
     static TSystemClock clock;
     return clock;
 }
+
+// ---- Calendar time -------------------------------------------------------------------------
+
+QDateTime TSystemWallClock::utcNow() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QTimeZone TSystemWallClock::timeZone() const
+{
+    return QTimeZone::systemTimeZone();
+}
+
+TFixedWallClock::TFixedWallClock(const QDateTime &utc, const QTimeZone &zone)
+    : m_utc(utc.toUTC())
+    , m_zone(zone)
+{
+}
+
+void TFixedWallClock::setUtc(const QDateTime &utc)
+{
+    m_utc = utc.toUTC();
+}
+
+TWallClock &SystemWallClock()
+{
+    static TSystemWallClock clock;
+    return clock;
+}
+
+int ZoneStandardOffsetHours(const QTimeZone &zone, const QDateTime &utc)
+{
+    if (!zone.isValid())
+        return 0;
+    return zone.standardTimeOffset(utc) / 3600; // C++ division truncates toward zero
+}
+
+bool ZoneDaylightSavingInEffect(const QTimeZone &zone, const QDateTime &utc)
+{
+    return zone.isValid() && zone.isDaylightTime(utc);
+}
+
+int ZoneDaylightShiftSeconds(const QTimeZone &zone, const QDateTime &utc)
+{
+    if (!ZoneDaylightSavingInEffect(zone, utc))
+        return 0;
+    return zone.offsetFromUtc(utc) - zone.standardTimeOffset(utc);
+}

@@ -3,7 +3,13 @@
 // the other places that wait a fixed time. The program uses the system clock, which really
 // sleeps; tests hand a TFastClock to the code under test, whose sleep only advances its own
 // time, so a countdown of eight seconds passes at once and can still be measured.
+//
+// Calendar time comes from the same place: a wall clock gives the current UTC instant and
+// the computer's time zone, for whatever shows local time (special-frame elements, the
+// date-and-time dialog). The program uses the system's; tests fix both.
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QtGlobal>
 
 #include <atomic>
@@ -47,3 +53,53 @@ private:
 
 // The program's clock: one system clock shared by everyone.
 TClock &SystemClock();
+
+// ---- Calendar time -------------------------------------------------------------------------
+
+class TWallClock
+{
+public:
+    virtual ~TWallClock() = default;
+    // The current instant, in UTC.
+    virtual QDateTime utcNow() const = 0;
+    // The computer's time zone.
+    virtual QTimeZone timeZone() const = 0;
+};
+
+// The system's time and time zone.
+class TSystemWallClock final : public TWallClock
+{
+public:
+    QDateTime utcNow() const override;
+    QTimeZone timeZone() const override;
+};
+
+// A wall clock that stands still at a given instant in a given zone until it is set again.
+class TFixedWallClock final : public TWallClock
+{
+public:
+    // `utc` is taken as the instant it denotes, whatever its time spec.
+    TFixedWallClock(const QDateTime &utc, const QTimeZone &zone);
+    QDateTime utcNow() const override { return m_utc; }
+    QTimeZone timeZone() const override { return m_zone; }
+    void setUtc(const QDateTime &utc);
+    void addSecs(qint64 seconds) { m_utc = m_utc.addSecs(seconds); }
+    void setTimeZone(const QTimeZone &zone) { m_zone = zone; }
+
+private:
+    QDateTime m_utc;
+    QTimeZone m_zone;
+};
+
+// The program's wall clock: the system's.
+TWallClock &SystemWallClock();
+
+// Whole hours of the zone's standard offset from UTC at an instant, daylight saving not
+// included, truncated toward zero (UTC+5:30 gives 5, UTC-3:30 gives -3). 0 for an invalid
+// zone.
+int ZoneStandardOffsetHours(const QTimeZone &zone, const QDateTime &utc);
+// Whether daylight saving is in effect in the zone at the instant.
+bool ZoneDaylightSavingInEffect(const QTimeZone &zone, const QDateTime &utc);
+// Seconds that daylight saving adds to the zone's standard time at the instant; 0 when it is
+// not in effect.
+int ZoneDaylightShiftSeconds(const QTimeZone &zone, const QDateTime &utc);

@@ -186,6 +186,50 @@ QString StripPrefix(const QString &line)
     return out;
 }
 
+// Floor and ceiling of a / 2 for any sign.
+int64_t FloorHalf(int64_t a)
+{
+    return a >= 0 ? a / 2 : -((-a + 1) / 2);
+}
+
+int64_t CeilHalf(int64_t a)
+{
+    return -FloorHalf(-a);
+}
+
+// The pixel run [a, b) of row y whose pixel centres lie inside the ellipse inscribed in the
+// box (left, top)-(right, bottom); empty (a >= b) where the row misses it. Exact in whole
+// numbers: with X and Y twice the distances of a pixel centre from the box's centre and W, H
+// the box's sides, a pixel is inside when X^2 H^2 + Y^2 W^2 <= W^2 H^2.
+std::pair<int, int> EllipseRow(int left, int top, int right, int bottom, int y)
+{
+    const int64_t w = static_cast<int64_t>(right) - left;
+    const int64_t h = static_cast<int64_t>(bottom) - top;
+    if (w <= 0 || h <= 0)
+        return {0, 0};
+    const int64_t yy = 2 * static_cast<int64_t>(y) + 1 - top - bottom;
+    if (yy <= -h || yy >= h)
+        return {0, 0};
+    int64_t xMax = 0;
+    if (w <= 46340 && h <= 46340) {
+        const int64_t rhs = w * w * (h * h - yy * yy); // fits: below 2^62
+        const int64_t h2 = h * h;
+        xMax = static_cast<int64_t>(std::sqrt(static_cast<double>(rhs) / static_cast<double>(h2)));
+        while ((xMax + 1) * (xMax + 1) * h2 <= rhs)
+            ++xMax;
+        while (xMax > 0 && xMax * xMax * h2 > rhs)
+            --xMax;
+    } else {
+        const double fy = static_cast<double>(yy) / static_cast<double>(h);
+        xMax = static_cast<int64_t>(static_cast<double>(w) * std::sqrt(1.0 - fy * fy));
+    }
+    // X = 2x + 1 - left - right: x runs from ceil((sum - xMax) / 2) to floor((sum + xMax) / 2).
+    const int64_t sum = static_cast<int64_t>(left) + right - 1;
+    const int64_t a = CeilHalf(sum - xMax);
+    const int64_t b = FloorHalf(sum + xMax) + 1;
+    return {static_cast<int>(a), static_cast<int>(b)};
+}
+
 } // namespace
 
 // ---- Palette -------------------------------------------------------------------------------
@@ -520,6 +564,23 @@ void TLevelBitmap::TransparentCopy(const TRect &target, const TLevelBitmap &sour
         snapshot.Assign(source);
         src = &snapshot;
     }
+    if (tx.length == sx.length && ty.length == sy.length && !flipX && !flipY) {
+        // Same size: pixel for pixel (glyphs, stamps).
+        const int dx = sx.start - tx.start;
+        const int dy = sy.start - ty.start;
+        const int xa = std::max(x0, -dx);
+        const int xb = std::min(x1, src->m_width - dx);
+        const int ya = std::max(y0, -dy);
+        const int yb = std::min(y1, src->m_height - dy);
+        for (int y = ya; y < yb; ++y) {
+            const uint8_t *in = src->ScanLine(y + dy) + dx;
+            uint8_t *out = ScanLine(y);
+            for (int x = xa; x < xb; ++x)
+                if (!skip[in[x]])
+                    out[x] = in[x];
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         int j = y - ty.start;
         if (flipY)
@@ -563,21 +624,135 @@ void TLevelBitmap::Rectangle(int left, int top, int right, int bottom)
         std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
-    FillRect(TRect(left + 1, top + 1, right - 1, bottom - 1));
-    const uint8_t pen = LevelOfColor(m_penColor);
-    for (int x = left; x < right; ++x) {
-        SetPixel(x, top, pen);
-        SetPixel(x, bottom - 1, pen);
+    const int from = std::max(top, -m_penWidth);
+    const int to = std::min(bottom, m_height + m_penWidth);
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(static_cast<size_t>(std::max(0, to - from)));
+    for (int y = from; y < to; ++y)
+        rows.emplace_back(left, right);
+    DrawShape(from, rows);
+}
+
+void TLevelBitmap::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    const int ew = std::min(std::abs(ellipseWidth), right - left);
+    const int eh = std::min(std::abs(ellipseHeight), bottom - top);
+    if (ew < 2 || eh < 2) {
+        Rectangle(left, top, right, bottom);
+        return;
     }
-    for (int y = top; y < bottom; ++y) {
-        SetPixel(left, y, pen);
-        SetPixel(right - 1, y, pen);
+    const int from = std::max(top, -m_penWidth);
+    const int to = std::min(bottom, m_height + m_penWidth);
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(static_cast<size_t>(std::max(0, to - from)));
+    for (int y = from; y < to; ++y) {
+        // Rows whose centre lies above the centre of the top corners (or below that of the
+        // bottom ones) are narrowed by the corner ellipses.
+        int cornerTop = 0;
+        if (2 * (y - top) + 1 < eh)
+            cornerTop = top;
+        else if (2 * (bottom - y) - 1 < eh)
+            cornerTop = bottom - eh;
+        else {
+            rows.emplace_back(left, right);
+            continue;
+        }
+        const auto l = EllipseRow(left, cornerTop, left + ew, cornerTop + eh, y);
+        const auto r = EllipseRow(right - ew, cornerTop, right, cornerTop + eh, y);
+        rows.emplace_back(l.first, r.second);
+    }
+    DrawShape(from, rows);
+}
+
+void TLevelBitmap::Ellipse(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    const int from = std::max(top, -m_penWidth);
+    const int to = std::min(bottom, m_height + m_penWidth);
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(static_cast<size_t>(std::max(0, to - from)));
+    for (int y = from; y < to; ++y)
+        rows.push_back(EllipseRow(left, top, right, bottom, y));
+    DrawShape(from, rows);
+}
+
+void TLevelBitmap::DrawShape(int top, const std::vector<std::pair<int, int>> &rows)
+{
+    // `rows` holds every row of the shape from pen-width rows above the bitmap to pen-width
+    // rows below it, so for a visible row a neighbour missing from the list lies outside the
+    // shape.
+    const uint8_t pen = LevelOfColor(m_penColor);
+    const uint8_t brush = LevelOfColor(m_brushColor);
+    const int w = m_penWidth;
+    const int n = static_cast<int>(rows.size());
+    auto fill = [this](int y, int a, int b, uint8_t level) {
+        a = std::max(a, 0);
+        b = std::min(b, m_width);
+        if (a < b)
+            std::memset(ScanLine(y) + a, level, static_cast<size_t>(b - a));
+    };
+    for (int i = 0; i < n; ++i) {
+        const int y = top + i;
+        const auto [a, b] = rows[static_cast<size_t>(i)];
+        if (y < 0 || y >= m_height || a >= b)
+            continue;
+        // The inner part: pixels whose square neighbourhood of the pen width lies wholly
+        // inside the shape.
+        int innerA = a;
+        int innerB = b;
+        bool inner = true;
+        for (int d = -w; d <= w && inner; ++d) {
+            const int j = i + d;
+            if (j < 0 || j >= n) {
+                inner = false;
+                break;
+            }
+            const auto [ja, jb] = rows[static_cast<size_t>(j)];
+            if (ja >= jb) {
+                inner = false;
+                break;
+            }
+            innerA = std::max(innerA, ja);
+            innerB = std::min(innerB, jb);
+        }
+        innerA += w;
+        innerB -= w;
+        if (!inner || innerA >= innerB) {
+            fill(y, a, b, pen);
+            continue;
+        }
+        fill(y, a, innerA, pen);
+        fill(y, innerA, innerB, brush);
+        fill(y, innerB, b, pen);
     }
 }
 
 void TLevelBitmap::LineTo(int x, int y)
 {
     const uint8_t pen = LevelOfColor(m_penColor);
+    // A wide pen covers a square of its width around each pixel of the thin line.
+    const int before = (m_penWidth - 1) / 2;
+    const int after = m_penWidth - before;
+    auto plot = [&](int px, int py) {
+        if (m_penWidth == 1) {
+            SetPixel(px, py, pen);
+            return;
+        }
+        const TRect r = TRect(px - before, py - before, px + after, py + after).Intersected(ClientRect());
+        for (int row = r.top; row < r.bottom; ++row)
+            std::memset(ScanLine(row) + r.left, pen, static_cast<size_t>(r.Width()));
+    };
     int cx = m_penX;
     int cy = m_penY;
     const int dx = std::abs(x - cx);
@@ -586,7 +761,7 @@ void TLevelBitmap::LineTo(int x, int y)
     const int stepY = cy < y ? 1 : -1;
     int err = dx + dy;
     while (cx != x || cy != y) {
-        SetPixel(cx, cy, pen);
+        plot(cx, cy);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -1050,4 +1225,38 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
     for (int y = 0; y < area.Height(); ++y)
         BlendRow(ScanLine(area.top + y) + area.left, coverage.constScanLine(y), area.Width(), blend);
     return textHeight;
+}
+
+// ---- The RGB32 edge ------------------------------------------------------------------------
+
+void CopyLevelsToImage(QImage &target, int x, int y, const TLevelBitmap &source, const TRect &sourceRect)
+{
+    const TRect src = sourceRect.Intersected(source.ClientRect());
+    if (src.IsEmpty() || target.isNull())
+        return;
+    // Where the clipped source lands, clipped again to the image.
+    TRect dst(x + (src.left - sourceRect.left), y + (src.top - sourceRect.top), 0, 0);
+    dst.right = dst.left + src.Width();
+    dst.bottom = dst.top + src.Height();
+    const TRect visible = dst.Intersected(TRect(0, 0, target.width(), target.height()));
+    if (visible.IsEmpty())
+        return;
+    const int dx = src.left - dst.left;
+    const int dy = src.top - dst.top;
+    const QImage::Format format = target.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                        || format == QImage::Format_ARGB32_Premultiplied;
+    for (int row = visible.top; row < visible.bottom; ++row) {
+        const uint8_t *in = source.ScanLine(row + dy) + dx;
+        if (direct) {
+            auto *out = reinterpret_cast<QRgb *>(target.scanLine(row));
+            for (int col = visible.left; col < visible.right; ++col)
+                if (in[col] != LevelPaletteTransparent)
+                    out[col] = LevelPaletteRgb(in[col]);
+        } else {
+            for (int col = visible.left; col < visible.right; ++col)
+                if (in[col] != LevelPaletteTransparent)
+                    target.setPixel(col, row, LevelPaletteRgb(in[col]));
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // ---- Level palette -------------------------------------------------------------------------
@@ -158,6 +159,10 @@ public:
     int32_t BrushColor() const { return m_brushColor; }
     void SetPenColor(int32_t color) { m_penColor = color; }
     int32_t PenColor() const { return m_penColor; }
+    // Pixels across the pen: the outline of the shapes and the stroke of lines (1 on a new
+    // bitmap; values below 1 count as 1).
+    void SetPenWidth(int width) { m_penWidth = width < 1 ? 1 : width; }
+    int PenWidth() const { return m_penWidth; }
     // The font of the text operations; its colour draws the text.
     TLevelFont &Font() { return m_font; }
     const TLevelFont &Font() const { return m_font; }
@@ -185,11 +190,22 @@ public:
     // ---- Shapes ----
     // Fills the rectangle with the brush.
     void FillRect(const TRect &rect);
-    // Fills with the brush and outlines with the pen (1 pixel), right and bottom excluded.
+    // The closed shapes take the pixels of the box (left, top)-(right, bottom), right and
+    // bottom excluded, without smoothing: the outline is every pixel of the shape that lies
+    // less than the pen width from its edge (the pen stays inside the box), drawn with the
+    // pen; the rest is filled with the brush. A box less than one pixel wide or high draws
+    // nothing.
+    // The whole box.
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const TRect &rect) { Rectangle(rect.left, rect.top, rect.right, rect.bottom); }
-    // Draws a 1-pixel line with the pen from the current position up to (x, y), the end point
-    // excluded; (x, y) becomes the current position.
+    // The box with its corners rounded by quarters of an ellipse of ellipseWidth x
+    // ellipseHeight (at most the box's size; below 2 gives square corners).
+    void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    // The ellipse that touches the four sides of the box: the pixels whose centres lie in it.
+    void Ellipse(int left, int top, int right, int bottom);
+    // Draws a line with the pen from the current position up to (x, y), the end point
+    // excluded; (x, y) becomes the current position. A pen wider than 1 draws a square of the
+    // pen width around every pixel of the 1-pixel line.
     void LineTo(int x, int y);
     // Linear gradient over the rectangle: the first column (vertical: row) has color1, the
     // last has color2, the colours between are interpolated and mapped to the nearest level.
@@ -214,14 +230,26 @@ public:
     static void ClearTextCache();
 
 private:
+    // Draws a closed shape given by its pixel run [a, b) on each row from `top` down.
+    void DrawShape(int top, const std::vector<std::pair<int, int>> &rows);
+
     std::vector<uint8_t> m_pixels;
     int m_width = 0;
     int m_height = 0;
 
     int32_t m_brushColor = 0;
     int32_t m_penColor = 0;
+    int m_penWidth = 1;
     TLevelFont m_font;
     int m_characterExtra = 0;
     int m_penX = 0;
     int m_penY = 0;
 };
+
+// ---- The RGB32 edge ------------------------------------------------------------------------
+
+// Copies the sourceRect part of `source` to (x, y) of an RGB32 (or ARGB32) image in the level
+// palette's colours, leaving out the pixels of level 16 (pure green, the key), so the image
+// keeps its own colour there. Only pixels inside both pictures take part. Any shape drawn on
+// a level bitmap reaches such an image this way with its exact levels.
+void CopyLevelsToImage(QImage &target, int x, int y, const TLevelBitmap &source, const TRect &sourceRect);
