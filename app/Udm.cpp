@@ -4,6 +4,7 @@
 #include "app/Udialogs.h"
 #include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
+#include "effects/Uspecialframedrawing.h"
 #include "model/Ulngstrings.h"
 #include "model/Utsendblocks.h"
 #include "model/Uversion.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 
 TDM *DM = nullptr;
 
@@ -153,11 +153,6 @@ void TDM::ReportFolderOnce(const QString &folder)
 
 void TDM::LoadDigitBitmaps()
 {
-    for (auto &strip : ComposedStrips) {
-        strip = std::make_shared<QImage>(ComposedStripWidth, ComposedStripHeight, QImage::Format_RGB32);
-        strip->fill(ComposedStripKeyColor);
-    }
-
     // Every strip is tried; the ones that fail stay null and are reported in one box.
     const QString prefix = PathInFolder(BaseFolder(eFolderKind::Program), QStringLiteral("gfx/KRV_"));
     QStringList problems;
@@ -183,11 +178,11 @@ void TDM::LoadDigitBitmaps()
     if (!problems.isEmpty())
         MsgError(problems.join(QLatin1Char('\n')));
 
-    if (DigitStripsComplete()) {
-        for (auto &strip : ComposedStrips) {
-            QPainter painter(strip.get());
-            painter.drawImage(0, 0, *DigitStrips[DigitStripCount - 1]);
-        }
+    // The special-frame drawing reads the strips it is given; a missing one leaves the
+    // elements of its size undrawn.
+    for (int n = 1; n <= DigitStripCount; ++n) {
+        const auto &slot = DigitStrips[static_cast<size_t>(n - 1)];
+        SpecialFrameStrips().SetDigitStrip(n, slot ? *slot : QImage());
     }
 }
 

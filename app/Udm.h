@@ -25,14 +25,6 @@ class TColorBox;
 class TfHelp;
 struct TColorItem;
 
-// Work strips of the special-frame drawing, one per element kind (time, date, temperature).
-constexpr int ComposedStripCount = 3;
-// Size of a composed strip: 18 cells of the largest digit size.
-constexpr int ComposedStripWidth = 18 * DigitSizes[DigitStripCount].width;
-constexpr int ComposedStripHeight = DigitSizes[DigitStripCount].height;
-// Ground colour of a composed strip and the colour key of its transparent copies.
-constexpr QRgb ComposedStripKeyColor = 0xFF008000;
-
 class TDM
 {
 public:
@@ -49,9 +41,9 @@ public:
     TLanguageChanger LanguageChanger;
     TAppSettings Settings;
     // Digit strips of sizes 1..10 (index n - 1), 24-bit pictures from gfx/KRV_<n>.bmp beside
-    // the program; null where the file was missing or not 24-bit.
+    // the program; null where the file was missing or not 24-bit. Handed to the special-frame
+    // drawing at start (SpecialFrameStrips(), which also keeps the composed strips).
     std::array<std::shared_ptr<QImage>, DigitStripCount> DigitStrips;
-    std::array<std::shared_ptr<QImage>, ComposedStripCount> ComposedStrips;
     // config.xml held complete composition parameters.
     bool ParametersKnown = false;
     std::vector<TVX5Display> Displays;

@@ -8,6 +8,7 @@
 #include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
 #include "app/Uscripteddialogs.h"
+#include "effects/Uspecialframedrawing.h"
 #include "model/Ulngstrings.h"
 #include "model/Utsendblocks.h"
 #include "model/Uversion.h"
@@ -101,13 +102,15 @@ TEST_F(DataModule, FirstStartMakesTheFoldersAndSavesConfigAtTheEnd)
         EXPECT_EQ(dm.LanguageChanger.Languages[1].code, "EN");
         EXPECT_EQ(dm.LanguageChanger.Languages[2].code, "FR");
 
-        // All strips; the composed strips start from strip 10.
+        // All strips, handed to the special-frame drawing in levels (red stroke 15, green 16).
         EXPECT_TRUE(dm.DigitStripsComplete());
-        for (const auto &composed : dm.ComposedStrips) {
-            ASSERT_TRUE(composed);
-            EXPECT_EQ(composed->size(), QSize(ComposedStripWidth, ComposedStripHeight));
-            EXPECT_EQ(composed->pixel(0, 0), qRgb(255, 0, 0));
-            EXPECT_EQ(composed->pixel(1, 0), qRgb(0, 255, 0));
+        for (int n = 1; n <= DigitStripCount; ++n) {
+            SCOPED_TRACE(n);
+            const TLevelBitmap *strip = SpecialFrameStrips().DigitStrip(n);
+            ASSERT_NE(strip, nullptr);
+            EXPECT_EQ(strip->Width(), 18 * DigitSizes[static_cast<size_t>(n)].width);
+            EXPECT_EQ(strip->Pixel(0, 0), 15);
+            EXPECT_EQ(strip->Pixel(1, 0), 16);
         }
         EXPECT_FALSE(QFileInfo::exists(ConfigXml()));
     }
@@ -289,8 +292,9 @@ TEST_F(DataModule, MissingOrWrongDigitStripsAreReportedInEnglishAndLeftOut)
         EXPECT_FALSE(dm.DigitStripsComplete());
         for (int n = 1; n <= DigitStripCount; ++n)
             EXPECT_EQ(dm.DigitStrips[static_cast<size_t>(n - 1)] == nullptr, n == c.strip) << n;
-        // The composed strips stay blank.
-        EXPECT_EQ(dm.ComposedStrips[0]->pixel(0, 0), ComposedStripKeyColor);
+        // The drawing has every strip but that one.
+        for (int n = 1; n <= DigitStripCount; ++n)
+            EXPECT_EQ(SpecialFrameStrips().DigitStrip(n) == nullptr, n == c.strip) << n;
     }
 }
 
