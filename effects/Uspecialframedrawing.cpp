@@ -533,13 +533,19 @@ bool RebuildDigitStrip(const TSpecialFrameSimpleContainer &element)
 
     // The digit strip as it is, then the strokes of cells 0..14 (its level-15 pixels) in the
     // element's level over the rest of those cells.
+    // Only the cells of this size are ever read; a strip file smaller than its 18 cells
+    // leaves the rest of them key green.
     TLevelBitmap &composed = strips.m_composed[k];
     const TDigitSize &size = DigitSizes[element.size];
     const int recoloured = RecolouredCellCount * size.width;
-    composed.Fill(LevelTransparent);
-    composed.Copy(0, 0, digits->Width(), digits->Height(), *digits, 0, 0);
+    const TRect cells(0, 0, DigitCellCount * size.width, size.height);
+    if (digits->Width() < cells.right || digits->Height() < cells.bottom) {
+        composed.SetBrushColor(ComposedStripKeyColor);
+        composed.FillRect(cells);
+    }
+    composed.Copy(0, 0, cells.right, cells.bottom, *digits, 0, 0);
     composed.SetBrushColor(ColorOfLevel(colour));
-    composed.FillRect(TRect(0, 0, recoloured, composed.Height()));
+    composed.FillRect(TRect(0, 0, recoloured, size.height));
     composed.TransparentCopy(TRect(0, 0, recoloured, size.height), *digits, TRect(0, 0, recoloured, size.height),
                              ColorOfLevel(LevelMax));
     return true;

@@ -50,6 +50,45 @@ QRgb RgbOfColor(int32_t color)
                 static_cast<int>((c >> 16) & 0xFF));
 }
 
+// The palette entries a colour key leaves out, as a mask: 0xFF where the target keeps its
+// own pixel. Kept for the last key asked for (nearly always pure green).
+const std::array<uint8_t, LevelPaletteSize> &KeyMask(int32_t keyColor)
+{
+    thread_local std::array<uint8_t, LevelPaletteSize> mask{};
+    thread_local int32_t maskKey = 0;
+    thread_local bool known = false;
+    const QRgb key = RgbOfColor(keyColor) & 0xFFFFFFu;
+    if (!known || (RgbOfColor(maskKey) & 0xFFFFFFu) != key) {
+        for (int i = 0; i < LevelPaletteSize; ++i)
+            mask[static_cast<size_t>(i)] = (LevelPaletteRgb(i) & 0xFFFFFFu) == key ? 0xFF : 0x00;
+        maskKey = keyColor;
+        known = true;
+    }
+    return mask;
+}
+
+// Copies n levels from `in` to `out` except those of level 16, which leave `out` as it is.
+void KeyedRow(uint8_t *out, const uint8_t *in, int n)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        uint64_t o;
+        std::memcpy(&v, in + i, 8);
+        std::memcpy(&o, out + i, 8);
+        // The high bit of each byte that equals 16, exactly.
+        const uint64_t x = v ^ (Ones * LevelPaletteTransparent);
+        const uint64_t zero = ~(((x & Low7) + Low7) | x | Low7);
+        const uint64_t keep = (zero >> 7) * 0xFF;
+        const uint64_t r = (o & keep) | (v & ~keep);
+        std::memcpy(out + i, &r, 8);
+    }
+    for (; i < n; ++i)
+        out[i] = in[i] == LevelPaletteTransparent ? out[i] : in[i];
+}
+
 // One target column (or row) of a stretch: the source index it samples, or the source
 // interval it averages.
 struct TSpan
@@ -553,31 +592,37 @@ void TLevelBitmap::TransparentCopy(const TRect &target, const TLevelBitmap &sour
     const bool flipX = plan.flipX, flipY = plan.flipY;
     const int x0 = plan.x0, x1 = plan.x1, y0 = plan.y0, y1 = plan.y1;
 
-    std::array<bool, LevelPaletteSize> skip{};
-    const QRgb key = RgbOfColor(keyColor) & 0xFFFFFFu;
-    for (int i = 0; i < LevelPaletteSize; ++i)
-        skip[static_cast<size_t>(i)] = (LevelPaletteRgb(i) & 0xFFFFFFu) == key;
+    const std::array<uint8_t, LevelPaletteSize> &keep = KeyMask(keyColor);
 
     const TLevelBitmap *src = &source;
-    TLevelBitmap snapshot;
+    std::unique_ptr<TLevelBitmap> snapshot;
     if (&source == this) {
-        snapshot.Assign(source);
-        src = &snapshot;
+        snapshot = std::make_unique<TLevelBitmap>();
+        snapshot->Assign(source);
+        src = snapshot.get();
     }
     if (tx.length == sx.length && ty.length == sy.length && !flipX && !flipY) {
-        // Same size: pixel for pixel (glyphs, stamps).
+        // Same size: pixel for pixel (glyphs, stamps). Their key pixels come in no
+        // predictable order, so without branches, and for the usual key (level 16 alone)
+        // eight pixels at a time.
         const int dx = sx.start - tx.start;
         const int dy = sy.start - ty.start;
         const int xa = std::max(x0, -dx);
         const int xb = std::min(x1, src->m_width - dx);
         const int ya = std::max(y0, -dy);
         const int yb = std::min(y1, src->m_height - dy);
+        const bool onlyTransparent = keyColor == TransparentKeyColor;
         for (int y = ya; y < yb; ++y) {
             const uint8_t *in = src->ScanLine(y + dy) + dx;
             uint8_t *out = ScanLine(y);
-            for (int x = xa; x < xb; ++x)
-                if (!skip[in[x]])
-                    out[x] = in[x];
+            if (onlyTransparent) {
+                KeyedRow(out + xa, in + xa, xb - xa);
+                continue;
+            }
+            for (int x = xa; x < xb; ++x) {
+                const uint8_t mask = keep[in[x]];
+                out[x] = static_cast<uint8_t>((out[x] & mask) | (in[x] & ~mask));
+            }
         }
         return;
     }
@@ -598,7 +643,7 @@ void TLevelBitmap::TransparentCopy(const TRect &target, const TLevelBitmap &sour
             if (scol < 0 || scol >= src->m_width)
                 continue;
             const uint8_t level = in[scol];
-            if (!skip[level])
+            if (keep[level] == 0)
                 out[x] = level;
         }
     }
@@ -746,7 +791,8 @@ void TLevelBitmap::LineTo(int x, int y)
     const int after = m_penWidth - before;
     auto plot = [&](int px, int py) {
         if (m_penWidth == 1) {
-            SetPixel(px, py, pen);
+            if (px >= 0 && py >= 0 && px < m_width && py < m_height)
+                m_pixels[static_cast<size_t>(py) * static_cast<size_t>(m_width) + static_cast<size_t>(px)] = pen;
             return;
         }
         const TRect r = TRect(px - before, py - before, px + after, py + after).Intersected(ClientRect());

@@ -187,4 +187,28 @@ TEST(LevelShapes, SameSizeTransparentCopyClipsSourceAndTarget)
     // the left and bottom.
     t.TransparentCopy(TRect(-1, 2, 4, 6), src, TRect(0, 1, 5, 5));
     EXPECT_EQ(Picture(t), Rows({"00000", "00000", "07800", "0BC00"}));
+
+    // Long rows, every byte value, runs of the key: only the bytes of 16 keep the target's.
+    const int rows = 9;
+    TLevelBitmap bytes(61, rows);
+    TLevelBitmap ground(61, rows);
+    int next = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < 61; ++x) {
+            const bool key = x % 3 == 0 || (x > 20 && x < 33);
+            bytes.SetPixel(x, y, static_cast<uint8_t>(key ? 16 : next++ % 256));
+            ground.SetPixel(x, y, static_cast<uint8_t>(200 - (x + y) % 50));
+        }
+    ASSERT_GT(next, 256);
+    for (int shift : {0, 3}) {
+        SCOPED_TRACE(shift);
+        TLevelBitmap copy = ground;
+        copy.TransparentCopy(TRect(shift, 0, 61 + shift, rows), bytes, bytes.ClientRect());
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 61; ++x) {
+                const int sx = x - shift;
+                const uint8_t want = sx < 0 || bytes.Pixel(sx, y) == 16 ? ground.Pixel(x, y) : bytes.Pixel(sx, y);
+                ASSERT_EQ(copy.Pixel(x, y), want) << x << "," << y;
+            }
+    }
 }
