@@ -141,7 +141,7 @@ TSpecialElementBox SpecialElementBox(const TSpecialFrameBaseContainer &element);
 // ---- Local time ----------------------------------------------------------------------------
 
 // The local date and time an element with the given UTC offset shows at a UTC instant in a
-// zone (see the top of this file). The result's fields are the local ones; its time spec is
+// zone (see the top of this file). The result's fields are the local ones, given as if in
 // UTC.
 QDateTime SpecialElementLocalTime(const QDateTime &utc, const QTimeZone &zone, int utcOffsetHours);
 

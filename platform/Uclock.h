@@ -78,7 +78,7 @@ public:
 class TFixedWallClock final : public TWallClock
 {
 public:
-    // `utc` is taken as the instant it denotes, whatever its time spec.
+    // `utc` is taken as the instant it denotes, in whatever zone it is given.
     TFixedWallClock(const QDateTime &utc, const QTimeZone &zone);
     QDateTime utcNow() const override { return m_utc; }
     QTimeZone timeZone() const override { return m_zone; }
