@@ -215,6 +215,7 @@ eVideoError TVideoReader::OpenSource()
     const QSize target = m_target;
     Close();
     m_target = target;
+    m_refusedSize = QSize();
     eVideoError e = OpenStreams();
     if (e == eVideoError::None && m_length <= 0 && !CountChunks())
         e = m_interrupted ? eVideoError::Cancelled : eVideoError::Open;
@@ -303,8 +304,10 @@ eVideoError TVideoReader::OpenStreams()
     const AVCodec *decoder = avcodec_find_decoder(par->codec_id);
     if (!decoder)
         return eVideoError::NoDecoder;
-    if (par->width < 0 || par->height < 0 || qint64(par->width) * par->height > m_limits.maxPixels)
+    if (par->width < 0 || par->height < 0 || qint64(par->width) * par->height > m_limits.maxPixels) {
+        m_refusedSize = QSize(par->width, par->height);
         return eVideoError::TooLarge;
+    }
     s.codec = avcodec_alloc_context3(decoder);
     if (!s.codec || avcodec_parameters_to_context(s.codec, par) < 0)
         return eVideoError::NoDecoder;

@@ -111,6 +111,8 @@ public:
     QSize SourceSize() const { return m_sourceSize; }
     // DurationMs() / Length() when both are above 0, else 0.
     qint64 FrameTimeMs() const;
+    // The picture size of the last file refused with eVideoError::TooLarge.
+    QSize RefusedSize() const { return m_refusedSize; }
     // The number of indices Next() goes through: Length() held to the frame limit.
     qint64 End() const { return m_end; }
     // True when the file claims more frames than the limit lets through.
@@ -161,6 +163,7 @@ private:
     qint64 m_durationMs = 0;
     qint64 m_end = 0;
     QSize m_sourceSize;
+    QSize m_refusedSize;
     QSize m_target;
 
     qint64 m_next = 0;       // the index Next() gives next
