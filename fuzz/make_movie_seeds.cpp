@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
 
-    const auto spec = [](eMovieCodec codec, int frames) {
+    const auto movie = [](eMovieCodec codec, int frames) {
         TMovieSpec s;
         s.codec = codec;
         s.width = 32;
@@ -32,31 +32,31 @@ int main(int argc, char **argv)
         s.frames = frames;
         return s;
     };
-    TMovieSpec gaps = spec(eMovieCodec::Mjpeg, 0);
+    TMovieSpec gaps = movie(eMovieCodec::Mjpeg, 0);
     gaps.numbers = {1, 2, 5, 7};
-    TMovieSpec audio = spec(eMovieCodec::Mjpeg, 3);
+    TMovieSpec audio = movie(eMovieCodec::Mjpeg, 3);
     audio.audioFirst = true;
     audio.noVideo = true;
-    TMovieSpec two = spec(eMovieCodec::RawBgr24, 2);
+    TMovieSpec two = movie(eMovieCodec::RawBgr24, 2);
     two.audioFirst = true;
     two.secondVideo = true;
-    TMovieSpec resized = spec(eMovieCodec::Mjpeg, 4);
+    TMovieSpec resized = movie(eMovieCodec::Mjpeg, 4);
     resized.resizeAt = 2;
 
     const std::vector<std::pair<const char *, QByteArray>> seeds = {
-        {"mjpeg", MovieBytes(spec(eMovieCodec::Mjpeg, 3))},
-        {"raw_bgr24", MovieBytes(spec(eMovieCodec::RawBgr24, 2))},
-        {"raw_pal8", MovieBytes(spec(eMovieCodec::RawPal8, 2))},
-        {"mpeg4", MovieBytes(spec(eMovieCodec::Mpeg4, 4))},
-        {"mpeg4_bframes", MovieBytes(spec(eMovieCodec::Mpeg4BFrames, 6))},
+        {"mjpeg", MovieBytes(movie(eMovieCodec::Mjpeg, 3))},
+        {"raw_bgr24", MovieBytes(movie(eMovieCodec::RawBgr24, 2))},
+        {"raw_pal8", MovieBytes(movie(eMovieCodec::RawPal8, 2))},
+        {"mpeg4", MovieBytes(movie(eMovieCodec::Mpeg4, 4))},
+        {"mpeg4_bframes", MovieBytes(movie(eMovieCodec::Mpeg4BFrames, 6))},
         {"gaps", MovieBytes(gaps)},
-        {"zero_frames", MovieBytes(spec(eMovieCodec::Mjpeg, 0))},
+        {"zero_frames", MovieBytes(movie(eMovieCodec::Mjpeg, 0))},
         {"audio_only", MovieBytes(audio)},
         {"audio_and_two_videos", MovieBytes(two)},
         {"resized", MovieBytes(resized)},
-        {"unknown_fourcc", PatchFourCC(MovieBytes(spec(eMovieCodec::Mjpeg, 2)), "MJPG", "XQZW")},
-        {"cut", CutMovie(MovieBytes(spec(eMovieCodec::Mpeg4, 6)), 3)},
-        {"zero_frame_counts", ZeroFrameCounts(MovieBytes(spec(eMovieCodec::Mjpeg, 3)))},
+        {"unknown_fourcc", PatchFourCC(MovieBytes(movie(eMovieCodec::Mjpeg, 2)), "MJPG", "XQZW")},
+        {"cut", CutMovie(MovieBytes(movie(eMovieCodec::Mpeg4, 6)), 3)},
+        {"zero_frame_counts", ZeroFrameCounts(MovieBytes(movie(eMovieCodec::Mjpeg, 3)))},
         {"random", RandomBytes(2048, 3)},
     };
     for (const auto &[name, bytes] : seeds) {

@@ -84,12 +84,12 @@ struct TOutStream
 };
 
 // An encoder for a new video stream, or (existing) one more encoder for a stream.
-bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieSpec &spec, int width, int height,
+bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieSpec &movie, int width, int height,
                      AVStream *existing = nullptr)
 {
     AVCodecID id = AV_CODEC_ID_MJPEG;
     AVPixelFormat format = AV_PIX_FMT_YUVJ420P;
-    switch (spec.codec) {
+    switch (movie.codec) {
     case eMovieCodec::Mjpeg:
         break;
     case eMovieCodec::RawBgr24:
@@ -119,15 +119,15 @@ bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieSpec &spec
     c->width = width;
     c->height = height;
     c->pix_fmt = format;
-    c->time_base = AVRational{spec.rateDen, spec.rateNum};
-    c->framerate = AVRational{spec.rateNum, spec.rateDen};
+    c->time_base = AVRational{movie.rateDen, movie.rateNum};
+    c->framerate = AVRational{movie.rateNum, movie.rateDen};
     c->flags |= AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * (spec.codec == eMovieCodec::Mjpeg ? 1 : spec.quality);
-    if (spec.codec == eMovieCodec::Mjpeg)
+    c->global_quality = FF_QP2LAMBDA * (movie.codec == eMovieCodec::Mjpeg ? 1 : movie.quality);
+    if (movie.codec == eMovieCodec::Mjpeg)
         c->color_range = AVCOL_RANGE_JPEG;
-    if (spec.codec == eMovieCodec::Mpeg4 || spec.codec == eMovieCodec::Mpeg4BFrames) {
+    if (movie.codec == eMovieCodec::Mpeg4 || movie.codec == eMovieCodec::Mpeg4BFrames) {
         c->gop_size = 12;
-        c->max_b_frames = spec.codec == eMovieCodec::Mpeg4BFrames ? 2 : 0;
+        c->max_b_frames = movie.codec == eMovieCodec::Mpeg4BFrames ? 2 : 0;
         c->color_range = AVCOL_RANGE_MPEG;
     }
     if (out->oformat->flags & AVFMT_GLOBALHEADER)
@@ -315,7 +315,7 @@ QRgb MovieBandColor(const QImage &picture)
     return rgb.pixel(rgb.width() / 2, (top + rgb.height()) / 2);
 }
 
-bool WriteMovieFile(const QString &path, const TMovieSpec &spec)
+bool WriteMovieFile(const QString &path, const TMovieSpec &movie)
 {
     const QByteArray url = "file:" + QFile::encodeName(path);
     AVFormatContext *raw = nullptr;
@@ -325,15 +325,15 @@ bool WriteMovieFile(const QString &path, const TMovieSpec &spec)
     }
     FormatPtr out(raw);
     TOutStream audio, video, second, resized;
-    if (spec.audioFirst && !OpenAudioStream(out.get(), audio))
+    if (movie.audioFirst && !OpenAudioStream(out.get(), audio))
         return false;
-    if (!spec.noVideo && !OpenVideoStream(out.get(), video, spec, spec.width, spec.height))
+    if (!movie.noVideo && !OpenVideoStream(out.get(), video, movie, movie.width, movie.height))
         return false;
-    if (!spec.noVideo && spec.secondVideo &&
-        !OpenVideoStream(out.get(), second, spec, std::max(16, spec.width / 2), std::max(16, spec.height / 2)))
+    if (!movie.noVideo && movie.secondVideo &&
+        !OpenVideoStream(out.get(), second, movie, std::max(16, movie.width / 2), std::max(16, movie.height / 2)))
         return false;
-    if (video.stream && spec.resizeAt >= 0 && spec.codec == eMovieCodec::Mjpeg &&
-        !OpenVideoStream(out.get(), resized, spec, spec.width / 2, spec.height / 2, video.stream))
+    if (video.stream && movie.resizeAt >= 0 && movie.codec == eMovieCodec::Mjpeg &&
+        !OpenVideoStream(out.get(), resized, movie, movie.width / 2, movie.height / 2, video.stream))
         return false;
     if (avio_open(&out->pb, url.constData(), AVIO_FLAG_WRITE) < 0) {
         ADD_FAILURE() << "cannot write " << path.toStdString();
@@ -343,12 +343,12 @@ bool WriteMovieFile(const QString &path, const TMovieSpec &spec)
         ADD_FAILURE() << "cannot write the AVI header";
         return false;
     }
-    std::vector<int> numbers = spec.numbers;
+    std::vector<int> numbers = movie.numbers;
     if (numbers.empty())
-        for (int i = 0; i < spec.frames; ++i)
+        for (int i = 0; i < movie.frames; ++i)
             numbers.push_back(i);
     PacketPtr pkt(av_packet_alloc());
-    const int blocks = spec.noVideo ? spec.frames : int(numbers.size());
+    const int blocks = movie.noVideo ? movie.frames : int(numbers.size());
     int next = 0; // the next number without a chunk
     for (int i = 0; i < blocks; ++i) {
         if (audio.codec && !EncodeSilence(out.get(), audio, i, pkt.get()))
@@ -359,7 +359,7 @@ bool WriteMovieFile(const QString &path, const TMovieSpec &spec)
             if (!WriteEmptyChunk(out.get(), video, next, pkt.get()))
                 return false;
         next = numbers[size_t(i)] + 1;
-        TOutStream &encoder = resized.codec && numbers[size_t(i)] >= spec.resizeAt ? resized : video;
+        TOutStream &encoder = resized.codec && numbers[size_t(i)] >= movie.resizeAt ? resized : video;
         if (!EncodePicture(out.get(), encoder, numbers[size_t(i)], pkt.get()))
             return false;
         if (second.codec && !EncodePicture(out.get(), second, numbers[size_t(i)], pkt.get()))
@@ -373,11 +373,11 @@ bool WriteMovieFile(const QString &path, const TMovieSpec &spec)
     return true;
 }
 
-QByteArray MovieBytes(const TMovieSpec &spec)
+QByteArray MovieBytes(const TMovieSpec &movie)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("movie.avi"));
-    if (!folder.isValid() || !WriteMovieFile(path, spec))
+    if (!folder.isValid() || !WriteMovieFile(path, movie))
         return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

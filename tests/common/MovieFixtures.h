@@ -68,9 +68,9 @@ int MoviePictureNumber(const QImage &picture);
 QRgb MovieBandColor(const QImage &picture);
 
 // Writes the AVI file; false (with a test failure message) when FFmpeg refuses.
-bool WriteMovieFile(const QString &path, const TMovieSpec &spec);
+bool WriteMovieFile(const QString &path, const TMovieSpec &movie);
 // The bytes of the AVI file (through a temporary file); empty on failure.
-QByteArray MovieBytes(const TMovieSpec &spec);
+QByteArray MovieBytes(const TMovieSpec &movie);
 
 // `bytes` with every FourCC `from` before the "movi" list replaced by `to` (both four
 // characters): the stream header's handler and the format's compression.

@@ -26,10 +26,10 @@ protected:
 
     QString Movie(int frames, const char *name = "preview.avi")
     {
-        TMovieSpec spec;
-        spec.frames = frames;
+        TMovieSpec movie;
+        movie.frames = frames;
         const QString path = folder.filePath(QString::fromUtf8(name));
-        EXPECT_TRUE(WriteMovieFile(path, spec));
+        EXPECT_TRUE(WriteMovieFile(path, movie));
         return path;
     }
 
