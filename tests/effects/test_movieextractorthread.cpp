@@ -276,11 +276,13 @@ TEST_F(MovieExtractorThreadTest, StopEndsTheRunWithoutFurtherSignals)
 TEST_F(MovieExtractorThreadTest, DestroyedAtAnyMomentOfTheRun)
 {
     // Destroyed right after start, while opening, and while it waits for room or decodes;
-    // the receiver's context goes with it, so nothing arrives afterwards.
-    const QString path = Put(MovieBytes(Spec(60)));
+    // the receiver's context goes with it, so nothing arrives after the stop.
+    const QString path = Put(MovieBytes(Spec(400)));
     for (int picturesFirst : {0, 1, 5, 20}) {
         SCOPED_TRACE(picturesFirst);
         TReceiver receiver;
+        size_t shown = 0;
+        size_t finished = 0;
         {
             auto owner = std::make_unique<QObject>();
             auto worker = std::make_unique<TMovieExtractorThread>(path, Display);
@@ -290,13 +292,16 @@ TEST_F(MovieExtractorThreadTest, DestroyedAtAnyMomentOfTheRun)
             while (int(receiver.numbers.size()) < picturesFirst && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             worker->Stop();
+            shown = receiver.numbers.size();
+            finished = receiver.results.size();
             worker.reset();
             owner.reset();
         }
         QCoreApplication::processEvents();
-        EXPECT_TRUE(receiver.results.empty());
-        EXPECT_GE(int(receiver.numbers.size()), picturesFirst);
-        EXPECT_EQ(receiver.numbers, Numbers(int(receiver.numbers.size())));
+        EXPECT_EQ(receiver.numbers.size(), shown);
+        EXPECT_EQ(receiver.results.size(), finished);
+        EXPECT_GE(int(shown), picturesFirst);
+        EXPECT_EQ(receiver.numbers, Numbers(int(shown)));
     }
 }
 
