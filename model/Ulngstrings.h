@@ -1,5 +1,5 @@
 #pragma once
-// The numbered message table of the current language (messages 0..380), the fixed strings
+// The numbered message table of the current language (messages 0..383), the fixed strings
 // that are never translated, the one-byte result codes with their messages, and the filling
 // of the messages that are format strings.
 
@@ -9,12 +9,18 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 381;
+constexpr int MessageCount = 384;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
+// The video reader's messages: the file information of a video cannot be read; %d of %d
+// frames of a video could not be read; a video's pictures are too large (%d x %d pixels,
+// at most %d pixels).
+constexpr int MsgVideoInfoError = 381;
+constexpr int MsgVideoFramesUnreadable = 382;
+constexpr int MsgVideoTooLarge = 383;
 
-// Message n of the current language; "" for a number outside 0..380.
+// Message n of the current language; "" for a number outside 0..383.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
 const QString &Msg(int n);
 // Weekday name, 0 = Monday .. 6 = Sunday (messages 48..54).

@@ -1,0 +1,50 @@
+// The video reader from untrusted bytes in memory, as the movie extractor and the movie
+// explorer's preview read a file: at most 64 frames, scaled to 32 x 16, pictures of at most
+// a million pixels. Reading never crashes, and what it gives keeps the reader's promises:
+// every index once, in order from 0, each picture of the target size, and the indices
+// given plus those counted unreadable never pass the end.
+#include "platform/Uvideoreader.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    [[maybe_unused]] static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+
+    TVideoLimits limits;
+    limits.maxFrames = 64;
+    limits.maxPixels = 1 << 20;
+    TVideoReader reader(limits);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (reader.OpenMemory(bytes) != eVideoError::None) {
+        if (reader.IsOpen() || reader.Length() != 0)
+            std::abort();
+        return 0;
+    }
+    if (reader.Length() < 0 || reader.DurationMs() < 0 || reader.End() > 64 || reader.End() > reader.Length())
+        std::abort();
+    reader.SetTargetSize(QSize(32, 16));
+    TVideoPicture picture;
+    qint64 given = 0;
+    qint64 last = -1;
+    while (reader.Next(picture)) {
+        if (picture.index <= last || picture.index >= reader.End() || picture.image.size() != QSize(32, 16) ||
+            picture.image.format() != QImage::Format_RGB32)
+            std::abort();
+        last = picture.index;
+        ++given;
+    }
+    if (given + reader.Unreadable() != reader.End() || reader.NextIndex() != reader.End())
+        std::abort();
+    return 0;
+}

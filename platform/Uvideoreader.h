@@ -1,0 +1,177 @@
+#pragma once
+// The video reader: our layer over FFmpeg for AVI videos, used by the movie extraction
+// worker, the movie explorer's preview and the fuzz target.
+//
+// What it reads: a file (a UTF-8 path, read through FFmpeg's "file" protocol only) or bytes
+// in memory, always with the AVI demuxer and nothing else, so a file named ".avi" that is
+// really a playlist or another container cannot make FFmpeg reach other files or URLs. Of
+// the streams it takes the first video stream in stream order.
+//
+// Length and time: Length() is the stream's frame count as the file gives it; when the file
+// gives none, the chunks of the stream are counted once at opening (the last chunk's place
+// plus one). DurationMs() is that many frames in the stream's time base, in whole
+// milliseconds rounded down. Both are 64-bit: a damaged header can claim billions of frames;
+// ClampToInt() makes them fit the int-based text helpers.
+//
+// Pictures: Next() gives one picture per index, 0, 1, 2 ... up to Length() - 1 or the frame
+// limit, whichever comes first. An AVI chunk is one frame: chunk k of the stream is index k.
+// - An index without data (an empty chunk, the AVI drop frame, which is never handed to the
+//   decoder: an empty packet means end of stream to it) repeats the previous picture; black
+//   before the first one.
+// - The decoder gives its pictures in display order; the n-th picture it gives belongs to
+//   the n-th chunk that carried data, which is what an AVI with B-pictures means. A picture
+//   for an index already given, or past the end, is dropped. At the end of the file the
+//   decoder is flushed, so the pictures it holds back for B-pictures come out too.
+// - An index whose data the decoder refuses, or that the file does not reach (a cut file),
+//   gives no picture: Next() skips it and Unreadable() counts it.
+// Each picture is scaled with libswscale from the whole source onto the whole target size
+// (aspect ratio not kept, area filter), into a QImage of Format_RGB32. Full-range (JPEG) and
+// limited-range sources are both scaled to full-range RGB; the scaler is built again when
+// the source's size, pixel format or range changes. A source with alpha is composed over
+// black.
+//
+// Limits against hostile files (TVideoLimits): the decoder refuses pictures above a pixel
+// count, and reading stops at a frame limit however many frames the header claims or however
+// far the chunks jump.
+//
+// Failures are eVideoError values, never texts: the reader runs on worker threads, which do
+// not read the message table; the caller turns them into message numbers.
+//
+// One reader belongs to one thread at a time. An interrupt flag (SetInterrupt) may be raised
+// from any thread: blocking reads inside FFmpeg then end at once and the reader stops.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+
+enum class eVideoError : uint8_t {
+    None = 0,
+    Open,      // not readable, or not an AVI file (message 43)
+    Info,      // the stream information cannot be read (the file information message)
+    NoVideo,   // no video stream (message 44)
+    NoDecoder, // no decoder for the stream's codec, or the decoder refuses it (message 45)
+    TooLarge,  // the pictures have more pixels than the limit (the picture size message)
+    Cancelled, // the interrupt flag was raised while opening
+};
+
+struct TVideoLimits
+{
+    // Indices at or past this are never read (the generator's frame limit of one spot).
+    qint64 maxFrames = 65535;
+    // Largest picture the decoder accepts, in pixels.
+    qint64 maxPixels = 4096LL * 4096;
+};
+
+// One picture of the video.
+struct TVideoPicture
+{
+    qint64 index = -1;
+    QImage image;          // Format_RGB32, the target size
+    bool repeated = false; // a drop frame (or black before the first picture)
+};
+
+// The value held within int's range (the text helpers and progress bars take ints).
+constexpr int ClampToInt(qint64 value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int(value);
+}
+
+class TVideoReader
+{
+public:
+    explicit TVideoReader(const TVideoLimits &limits = {});
+    ~TVideoReader();
+    TVideoReader(const TVideoReader &) = delete;
+    TVideoReader &operator=(const TVideoReader &) = delete;
+
+    // Opens a file (closing what was open). eVideoError::None on success.
+    eVideoError Open(const QString &path);
+    // Opens an AVI held in memory; the reader keeps a (shared) copy of the bytes.
+    eVideoError OpenMemory(const QByteArray &bytes);
+    void Close();
+    bool IsOpen() const;
+
+    // A flag that, once true, stops opening and reading (not owned; it must outlive the
+    // reader's use). Set it before Open.
+    void SetInterrupt(const std::atomic<bool> *flag) { m_interrupt = flag; }
+    // True when reading ended because the interrupt flag was raised.
+    bool Interrupted() const { return m_interrupted; }
+
+    // The frame count, the duration and the size of the source pictures (0 when closed).
+    qint64 Length() const { return m_length; }
+    qint64 DurationMs() const { return m_durationMs; }
+    QSize SourceSize() const { return m_sourceSize; }
+    // DurationMs() / Length() when both are above 0, else 0.
+    qint64 FrameTimeMs() const;
+    // The picture size of the last file refused with eVideoError::TooLarge.
+    QSize RefusedSize() const { return m_refusedSize; }
+    // The number of indices Next() goes through: Length() held to the frame limit.
+    qint64 End() const { return m_end; }
+    // True when the file claims more frames than the limit lets through.
+    bool LimitReached() const { return m_length > m_limits.maxFrames; }
+
+    // Size of the pictures Next() gives; by default (or for an empty size) the source size.
+    // It may change between pictures.
+    void SetTargetSize(QSize size) { m_target = size; }
+    QSize TargetSize() const;
+
+    // The next picture in index order; false when there is none left (or the reader stopped).
+    bool Next(TVideoPicture &picture);
+    // The index Next() looks at next.
+    qint64 NextIndex() const { return m_next; }
+    // Indices skipped so far because they could not be read.
+    qint64 Unreadable() const { return m_unreadable; }
+
+    // Back to index 0 (the source is opened again). False when that fails.
+    bool Rewind();
+
+private:
+    struct TState;
+    struct TReady;
+
+    eVideoError OpenSource();
+    eVideoError OpenStreams();
+    bool CountChunks();
+    // Reads one more chunk of the stream and hands it to the decoder; false when the file
+    // has nothing more (the decoder has then been flushed).
+    bool Feed();
+    void Drain();
+    void EndOfInput();
+    bool Deliver(TVideoPicture &picture, bool fresh);
+    bool Scale(const struct AVFrame *frame, QImage &image);
+    static int InterruptCallback(void *opaque);
+
+    TVideoLimits m_limits;
+    const std::atomic<bool> *m_interrupt = nullptr;
+    bool m_interrupted = false;
+
+    QString m_path;       // the source: a path, or
+    QByteArray m_memory;  // the bytes in memory
+    bool m_fromMemory = false;
+
+    std::unique_ptr<TState> m_state; // FFmpeg objects while open
+
+    qint64 m_length = 0;
+    qint64 m_durationMs = 0;
+    qint64 m_end = 0;
+    QSize m_sourceSize;
+    QSize m_refusedSize;
+    QSize m_target;
+
+    qint64 m_next = 0;       // the index Next() gives next
+    qint64 m_frontier = 0;   // every chunk before this index has been read
+    qint64 m_unreadable = 0;
+    bool m_inputEnded = false;
+    std::deque<qint64> m_pending; // indices of chunks with the decoder, oldest first (-1: drop)
+    std::set<qint64> m_failed;    // indices whose data the decoder refused
+
+    QImage m_lastImage; // the last picture given (scaled), for repeats
+};

@@ -1,0 +1,313 @@
+// The video reader over the AVI fixtures: length, duration, the picture of every index
+// (gaps, B-pictures, a cut file), the errors, the limits, the interrupt and the rewind.
+#include "platform/Uvideoreader.h"
+
+#include "common/MovieFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+using namespace vx5test;
+
+namespace {
+
+const QSize Target(48, 32);
+
+TMovieSpec Spec(eMovieCodec codec, int frames)
+{
+    TMovieSpec s;
+    s.codec = codec;
+    s.frames = frames;
+    return s;
+}
+
+std::vector<int> Numbers(int count)
+{
+    std::vector<int> v(static_cast<size_t>(count));
+    std::iota(v.begin(), v.end(), 0);
+    return v;
+}
+
+struct TReaderCase
+{
+    const char *name;
+    std::function<QByteArray()> bytes;
+    eVideoError error = eVideoError::None;
+    qint64 length = 0;
+    qint64 durationMs = 0;
+    // The number shown by each picture given, in order (-1: black); picture k has index k.
+    std::vector<int> numbers;
+    qint64 unreadable = 0;
+    QSize source = QSize(96, 64);
+    TVideoLimits limits = {};
+    QString fileName = QStringLiteral("movie.avi");
+};
+
+// A video that opens: its length, duration and the numbers its pictures show.
+TReaderCase Reads(const char *name, std::function<QByteArray()> bytes, qint64 length, qint64 durationMs,
+                  std::vector<int> numbers)
+{
+    TReaderCase c;
+    c.name = name;
+    c.bytes = std::move(bytes);
+    c.length = length;
+    c.durationMs = durationMs;
+    c.numbers = std::move(numbers);
+    return c;
+}
+
+// A file that does not open.
+TReaderCase Fails(const char *name, std::function<QByteArray()> bytes, eVideoError error)
+{
+    TReaderCase c;
+    c.name = name;
+    c.bytes = std::move(bytes);
+    c.error = error;
+    return c;
+}
+
+template <typename F>
+TReaderCase With(TReaderCase c, F change)
+{
+    change(c);
+    return c;
+}
+
+struct TReadResult
+{
+    std::vector<int> numbers;
+    std::vector<qint64> indices;
+    std::vector<bool> repeated;
+};
+
+TReadResult ReadAll(TVideoReader &reader)
+{
+    TReadResult r;
+    TVideoPicture picture;
+    while (reader.Next(picture)) {
+        EXPECT_EQ(picture.image.size(), reader.TargetSize()) << "index " << picture.index;
+        EXPECT_EQ(picture.image.format(), QImage::Format_RGB32);
+        r.numbers.push_back(MoviePictureNumber(picture.image));
+        r.indices.push_back(picture.index);
+        r.repeated.push_back(picture.repeated);
+        if (!picture.repeated) {
+            // Full-range and limited-range sources both end as full-range RGB.
+            const QRgb band = MovieBandColor(picture.image);
+            EXPECT_LE(std::abs(qGray(band) - 32), 6) << "index " << picture.index << " band " << qGray(band);
+        }
+    }
+    return r;
+}
+
+class VideoReaderTest : public testing::Test
+{
+protected:
+    QTemporaryDir folder;
+
+    static void SetUpTestSuite() { QuietVideoLog(); }
+
+    QString Put(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(VideoReaderTest, FixturesReadAsTheirFramesFromFileAndMemory)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QString other = Put(QStringLiteral("other.avi"), MovieBytes(Spec(eMovieCodec::Mjpeg, 3)));
+
+    TMovieSpec gaps = Spec(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {2, 3, 6, 7, 9};
+    TMovieSpec twoVideos = Spec(eMovieCodec::Mjpeg, 4);
+    twoVideos.audioFirst = true;
+    twoVideos.secondVideo = true;
+    TMovieSpec audioOnly = Spec(eMovieCodec::Mjpeg, 5);
+    audioOnly.audioFirst = true;
+    audioOnly.noVideo = true;
+    TMovieSpec resized = Spec(eMovieCodec::Mjpeg, 6);
+    resized.resizeAt = 3;
+    TMovieSpec ntsc = Spec(eMovieCodec::Mjpeg, 30);
+    ntsc.rateNum = 30000;
+    ntsc.rateDen = 1001;
+    TMovieSpec tenSeconds = Spec(eMovieCodec::Mjpeg, 250);
+    tenSeconds.width = 32;
+    tenSeconds.height = 16;
+    const std::vector<int> gapNumbers = {-1, -1, 2, 3, 3, 3, 6, 7, 7, 9};
+
+    const std::vector<TReaderCase> cases = {
+        Reads("mjpeg", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 10)); }, 10, 400, Numbers(10)),
+        Reads("raw bgr24", [] { return MovieBytes(Spec(eMovieCodec::RawBgr24, 6)); }, 6, 240, Numbers(6)),
+        Reads("raw pal8", [] { return MovieBytes(Spec(eMovieCodec::RawPal8, 6)); }, 6, 240, Numbers(6)),
+        Reads("mpeg-4", [] { return MovieBytes(Spec(eMovieCodec::Mpeg4, 14)); }, 14, 560, Numbers(14)),
+        Reads("mpeg-4 with b-frames", [] { return MovieBytes(Spec(eMovieCodec::Mpeg4BFrames, 14)); }, 14, 560,
+              Numbers(14)),
+        Reads("gaps as empty chunks", [&] { return MovieBytes(gaps); }, 10, 400, gapNumbers),
+        Reads("zero frames", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 0)); }, 0, 0, {}),
+        Reads("frame counts left at zero", [] { return ZeroFrameCounts(MovieBytes(Spec(eMovieCodec::Mjpeg, 12))); },
+              12, 480, Numbers(12)),
+        Reads("first video after audio", [&] { return MovieBytes(twoVideos); }, 4, 160, Numbers(4)),
+        Reads("picture size changes", [&] { return MovieBytes(resized); }, 6, 240, Numbers(6)),
+        Reads("30000/1001 frames per second", [&] { return MovieBytes(ntsc); }, 30, 1001, Numbers(30)),
+        With(Reads("250 frames at 25 per second", [&] { return MovieBytes(tenSeconds); }, 250, 10000, Numbers(250)),
+             [](TReaderCase &c) { c.source = QSize(32, 16); }),
+        With(Reads("cut in two", [] { return CutMovie(MovieBytes(Spec(eMovieCodec::Mjpeg, 40)), 10); }, 40, 1600,
+                   Numbers(10)),
+             [](TReaderCase &c) { c.unreadable = 30; }),
+        With(Reads("frame limit", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 10)); }, 10, 400, Numbers(4)),
+             [](TReaderCase &c) { c.limits.maxFrames = 4; }),
+        With(Reads("name with Polish letters", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 3)); }, 3, 120,
+                   Numbers(3)),
+             [](TReaderCase &c) { c.fileName = QStringLiteral("żółć Źdźbło ąę.avi"); }),
+        Fails("audio only", [&] { return MovieBytes(audioOnly); }, eVideoError::NoVideo),
+        Fails("unknown fourcc", [] { return PatchFourCC(MovieBytes(Spec(eMovieCodec::Mjpeg, 3)), "MJPG", "XQZW"); },
+              eVideoError::NoDecoder),
+        With(Fails("pictures over the pixel limit", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 3)); },
+                   eVideoError::TooLarge),
+             [](TReaderCase &c) { c.limits.maxPixels = 96 * 64 - 1; }),
+        Fails("random bytes", [] { return RandomBytes(20000, 7); }, eVideoError::Open),
+        Fails("empty file", [] { return QByteArray(); }, eVideoError::Open),
+        Fails("cut inside the header", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 3)).left(300); },
+              eVideoError::Open),
+        Fails("playlist named avi",
+              [&] { return QByteArray("ffconcat version 1.0\nfile '") + other.toUtf8() + "'\n"; },
+              eVideoError::Open),
+        Fails("m3u named avi", [&] { return QByteArray("#EXTM3U\n#EXTINF:1,\nfile:") + other.toUtf8() + "\n"; },
+              eVideoError::Open),
+    };
+
+    for (const TReaderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = c.bytes();
+        const QString path = Put(c.fileName, bytes);
+        for (const bool memory : {false, true}) {
+            SCOPED_TRACE(memory ? "memory" : "file");
+            TVideoReader reader(c.limits);
+            const eVideoError error = memory ? reader.OpenMemory(bytes) : reader.Open(path);
+            ASSERT_EQ(int(error), int(c.error));
+            EXPECT_EQ(reader.IsOpen(), c.error == eVideoError::None);
+            if (c.error != eVideoError::None) {
+                EXPECT_EQ(reader.Length(), 0);
+                TVideoPicture none;
+                EXPECT_FALSE(reader.Next(none));
+                continue;
+            }
+            EXPECT_EQ(reader.Length(), c.length);
+            EXPECT_EQ(reader.DurationMs(), c.durationMs);
+            EXPECT_EQ(reader.SourceSize(), c.source);
+            EXPECT_EQ(reader.LimitReached(), c.length > c.limits.maxFrames);
+            reader.SetTargetSize(Target);
+            const TReadResult r = ReadAll(reader);
+            EXPECT_EQ(r.numbers, c.numbers);
+            std::vector<qint64> indices(c.numbers.size());
+            std::iota(indices.begin(), indices.end(), 0);
+            EXPECT_EQ(r.indices, indices);
+            for (size_t k = 0; k < r.repeated.size() && k < c.numbers.size(); ++k)
+                EXPECT_EQ(r.repeated[k], c.numbers[k] != int(k)) << "index " << k;
+            EXPECT_EQ(reader.Unreadable(), c.unreadable);
+        }
+    }
+}
+
+TEST_F(VideoReaderTest, RawPicturesKeepTheirExactColours)
+{
+    for (const eMovieCodec codec : {eMovieCodec::RawBgr24, eMovieCodec::RawPal8}) {
+        SCOPED_TRACE(int(codec));
+        TVideoReader reader;
+        ASSERT_EQ(int(reader.OpenMemory(MovieBytes(Spec(codec, 2)))), int(eVideoError::None));
+        TVideoPicture picture;
+        ASSERT_TRUE(reader.Next(picture)); // number 0: code 1, only the first cell lit
+        const QImage &image = picture.image;
+        EXPECT_EQ(image.pixel(8, 12), qRgb(255, 255, 0));
+        EXPECT_EQ(image.pixel(24, 12), qRgb(0, 0, 0));
+        EXPECT_EQ(image.pixel(48, 56), qRgb(32, 32, 32));
+        EXPECT_EQ(image, MoviePicture(0, 96, 64));
+    }
+}
+
+TEST_F(VideoReaderTest, TargetSizeMayChangeBetweenPicturesAndRepeatsFollowIt)
+{
+    TMovieSpec gaps = Spec(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {0, 3};
+    TVideoReader reader;
+    ASSERT_EQ(int(reader.OpenMemory(MovieBytes(gaps))), int(eVideoError::None));
+    const std::vector<QSize> sizes = {QSize(200, 100), QSize(12, 8), QSize(7, 300), QSize(96, 64)};
+    std::vector<int> numbers;
+    TVideoPicture picture;
+    for (const QSize &size : sizes) {
+        reader.SetTargetSize(size);
+        ASSERT_TRUE(reader.Next(picture));
+        EXPECT_EQ(picture.image.size(), size);
+        if (size.width() >= 12)
+            numbers.push_back(MoviePictureNumber(picture.image));
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{0, 0, 3}));
+    EXPECT_FALSE(reader.Next(picture));
+}
+
+TEST_F(VideoReaderTest, RewindStartsAgainAtIndexZero)
+{
+    TVideoReader reader;
+    ASSERT_EQ(int(reader.OpenMemory(MovieBytes(Spec(eMovieCodec::Mpeg4BFrames, 8)))), int(eVideoError::None));
+    reader.SetTargetSize(Target);
+    TVideoPicture picture;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(reader.Next(picture));
+    ASSERT_TRUE(reader.Rewind());
+    EXPECT_EQ(reader.TargetSize(), Target);
+    EXPECT_EQ(reader.NextIndex(), 0);
+    const TReadResult r = ReadAll(reader);
+    EXPECT_EQ(r.numbers, Numbers(8));
+}
+
+TEST_F(VideoReaderTest, InterruptStopsOpeningAndReading)
+{
+    const QByteArray bytes = MovieBytes(Spec(eMovieCodec::Mjpeg, 6));
+    std::atomic<bool> stop{true};
+    TVideoReader refused;
+    refused.SetInterrupt(&stop);
+    EXPECT_EQ(int(refused.OpenMemory(bytes)), int(eVideoError::Cancelled));
+    EXPECT_TRUE(refused.Interrupted());
+
+    stop = false;
+    TVideoReader reader;
+    reader.SetInterrupt(&stop);
+    ASSERT_EQ(int(reader.OpenMemory(bytes)), int(eVideoError::None));
+    TVideoPicture picture;
+    ASSERT_TRUE(reader.Next(picture));
+    stop = true;
+    int more = 0;
+    while (reader.Next(picture))
+        ++more;
+    EXPECT_LT(more, 5);
+    EXPECT_TRUE(reader.Interrupted());
+    EXPECT_EQ(reader.Unreadable(), 0);
+}
+
+TEST_F(VideoReaderTest, MissingFileAndFolderDoNotOpen)
+{
+    TVideoReader reader;
+    EXPECT_EQ(int(reader.Open(folder.filePath(QStringLiteral("missing.avi")))), int(eVideoError::Open));
+    EXPECT_EQ(int(reader.Open(folder.path())), int(eVideoError::Open));
+    EXPECT_EQ(int(reader.Open(QString())), int(eVideoError::Open));
+    EXPECT_EQ(int(reader.Open(QStringLiteral("http://127.0.0.1:9/movie.avi"))), int(eVideoError::Open));
+}
+
+TEST(VideoReaderClamp, ClampToIntHoldsInt64ValuesInRange)
+{
+    EXPECT_EQ(ClampToInt(0), 0);
+    EXPECT_EQ(ClampToInt(-5), -5);
+    EXPECT_EQ(ClampToInt(qint64(1) << 40), INT32_MAX);
+    EXPECT_EQ(ClampToInt(-(qint64(1) << 40)), INT32_MIN);
+}
