@@ -209,11 +209,9 @@ void TfMain::CreateActions()
     connect(acUpdown, &QAction::triggered, this, &TfMain::acUpdownExecute);
     acEN = ActionOf(this, "acEN");
     acEN->setIcon(KeypadIcon(eKeypadImage::FlagEN, 16));
-    acEN->setToolTip(QStringLiteral("English"));
     connect(acEN, &QAction::triggered, this, &TfMain::acENExecute);
     acPL = ActionOf(this, "acPL");
     acPL->setIcon(KeypadIcon(eKeypadImage::FlagPL, 16));
-    acPL->setToolTip(QStringLiteral("Polski"));
     connect(acPL, &QAction::triggered, this, &TfMain::acPLExecute);
 }
 

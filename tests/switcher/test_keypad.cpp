@@ -243,6 +243,33 @@ TEST_F(Results, EachOutcomeShowsItsTextInBothLanguagesAndOpensThePanelUnlessOk)
     }
 }
 
+TEST_F(Results, AddressesAreReadInDecimalAndOtherTextsAsHostNames)
+{
+    // A display on 127.0.0.10: "127.0.0.010" must reach it (read in octal it would be
+    // 127.0.0.8, where nothing listens).
+    QTcpServer display;
+    ASSERT_TRUE(display.listen(QHostAddress(QStringLiteral("127.0.0.10"))));
+    QObject::connect(&display, &QTcpServer::newConnection, &display, [&display] {
+        QTcpSocket *socket = display.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (socket->bytesAvailable() >= SwitchPacketSize)
+                socket->write(BuildDeviceReply(drOk));
+        });
+    });
+    TfMain &w = OpenKeypad();
+    dm->DisplayIP = QStringLiteral("127.0.0.010");
+    dm->DisplayPort = QString::number(display.serverPort());
+    w.acSpotDown->trigger();
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(Status(), QStringLiteral("Ok"));
+
+    dm->DisplayIP = QStringLiteral("localhost");
+    dm->DisplayPort = QString::number(sim.TcpPort());
+    w.acSpotDown->trigger();
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(Status(), QStringLiteral("208"));
+}
+
 TEST_F(Results, SeveralCommandsAtOnceShowTheirResultsInTheOrderTheyFinish)
 {
     TDeviceSimulator silent;
@@ -296,6 +323,17 @@ TEST_F(Results, ClosingTheWindowEndsPendingCommandsWithoutALateResult)
     ASSERT_TRUE(QTest::qWaitFor([&] { return received(3); }, 3000));
     window.reset();
     QTest::qWait(300);
+}
+
+TEST_F(StatusLine, ASecondStartBringsTheWindowBack)
+{
+    TfMain &w = OpenKeypad();
+    w.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMinimized(); }, 2000));
+    w.ActivateInstance();
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
 TEST_F(StatusLine, TheTextGoesFiveTicksAfterTheLastResult)
