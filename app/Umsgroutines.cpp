@@ -5,10 +5,16 @@
 
 namespace {
 
+QString &Title()
+{
+    static QString title = ApplicationTitle;
+    return title;
+}
+
 void Show(const QString &text, TDialogIcon icon, QWidget *parent)
 {
     TMessageBoxRequest request;
-    request.caption = ApplicationTitle;
+    request.caption = ProgramTitle();
     request.text = text;
     request.icon = icon;
     request.buttons = dbOk;
@@ -16,6 +22,16 @@ void Show(const QString &text, TDialogIcon icon, QWidget *parent)
 }
 
 } // namespace
+
+QString ProgramTitle()
+{
+    return Title();
+}
+
+void SetProgramTitle(const QString &title)
+{
+    Title() = title;
+}
 
 void MsgInformation(const QString &text, QWidget *parent)
 {

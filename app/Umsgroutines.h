@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes of the whole program: information, warning and error, each with the
-// application title as caption and one OK button; and the box of a result code.
+// Message boxes of both programs: information, warning and error, each with the running
+// program's title as caption and one OK button; and the box of a result code.
 // They return when the box is closed. All of them go through the dialog layer.
 
 #include <QString>
@@ -9,8 +9,13 @@
 
 class QWidget;
 
-// Caption of every message box.
+// Title of the editor.
 inline const QString ApplicationTitle = QStringLiteral("KRV VexoStudio 5");
+
+// Title of the running program, the caption of every message box: the editor's title
+// unless the program set its own at start.
+QString ProgramTitle();
+void SetProgramTitle(const QString &title);
 
 void MsgInformation(const QString &text, QWidget *parent = nullptr);
 void MsgWarning(const QString &text, QWidget *parent = nullptr);

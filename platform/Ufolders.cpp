@@ -11,7 +11,7 @@
 namespace {
 
 QMutex overridesLock;
-std::array<QString, 3> overrides;
+std::array<QString, 4> overrides;
 
 size_t Index(eFolderKind kind)
 {
@@ -38,6 +38,8 @@ QString SystemFolder(eFolderKind kind)
             dir = QDir::currentPath();
         return dir;
     }
+    case eFolderKind::Runtime:
+        return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     }
     return QString();
 }
@@ -53,6 +55,8 @@ const char *FolderEnvironmentVariable(eFolderKind kind)
         return "VX5_DOCUMENTS_HOME";
     case eFolderKind::Program:
         return "VX5_PROGRAM_DIR";
+    case eFolderKind::Runtime:
+        return "VX5_RUNTIME_HOME";
     }
     return "";
 }

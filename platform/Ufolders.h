@@ -6,11 +6,13 @@
 // - the documents base: the user's XDG documents folder; the file dialogs of compositions,
 //   display lists and addressing start in the per-version folder below it;
 // - the program folder: the folder of the running executable (gfx/ with the digit strips
-//   and tile pictures lies there).
+//   and tile pictures lies there);
+// - the runtime folder: the user's XDG runtime folder, private to the user and emptied at
+//   logout; the keypad's single-instance lock and its activation socket lie there.
 //
 // Each of them can be replaced: by a setter (tests) or by an environment variable
-// (VX5_CONFIG_HOME, VX5_DOCUMENTS_HOME, VX5_PROGRAM_DIR); a setter wins over the
-// environment. Every folder is returned without a trailing '/'.
+// (VX5_CONFIG_HOME, VX5_DOCUMENTS_HOME, VX5_PROGRAM_DIR, VX5_RUNTIME_HOME); a setter wins
+// over the environment. Every folder is returned without a trailing '/'.
 
 #include <QString>
 
@@ -18,6 +20,7 @@ enum class eFolderKind : uint8_t {
     ConfigBase,
     DocumentsBase,
     Program,
+    Runtime,
 };
 
 // The folder of the kind: the override when one is set, else the system's folder; "" when

@@ -1,0 +1,63 @@
+#pragma once
+// The keypad program's data module: its settings file, the display it controls, its
+// language and texts, and the version text for the About window. One lives for the whole
+// run; the windows get it by reference.
+//
+// The settings file "VXSwitcher5.ini" lies in the maker's company folder of the user's
+// configuration folder (<XDG config>/KRV/, above the editor's per-version folders), or in
+// the program's folder when there is no configuration folder. It is an INI file:
+//
+//   [Main]
+//   DisplayIP=192.168.0.11
+//   DisplayPort=2101
+//
+// It is read once at start (a missing file or key gives the defaults) and written only by
+// the settings dialog.
+
+#include "switcher/Ustrings.h"
+
+#include <QString>
+
+namespace switcher {
+
+inline const QString SettingsFileName = QStringLiteral("VXSwitcher5.ini");
+inline const QString DefaultDisplayIP = QStringLiteral("192.168.0.11");
+inline const QString DefaultDisplayPort = QStringLiteral("2101");
+
+class TDM
+{
+public:
+    // Fixes the settings file's path; reads nothing.
+    TDM();
+
+    QString SettingsPath() const { return m_settingsPath; }
+
+    // The display the keypad talks to, as texts (the port is checked when it is used).
+    QString DisplayIP = DefaultDisplayIP;
+    QString DisplayPort = DefaultDisplayPort;
+
+    // Reads DisplayIP and DisplayPort, each with its default when missing. False only when
+    // no settings path is known.
+    bool LoadSettings();
+    // Writes both values, creating the company folder. False when the file could not be
+    // written; the values stay in memory either way.
+    bool SaveSettings();
+
+    // The language and every text of the program in it.
+    void SetPolishTexts();
+    void SetEnglishTexts();
+    void SetLanguage(eLanguage language);
+    eLanguage Language() const { return m_language; }
+    QString LanguageCode() const { return Texts().languageCode; }
+    const TSwitcherTexts &Texts() const { return TextsOf(m_language); }
+
+    // The program's version text for the About window.
+    QString VersionText() const { return m_version; }
+
+private:
+    QString m_settingsPath;
+    QString m_version;
+    eLanguage m_language = eLanguage::English;
+};
+
+} // namespace switcher

@@ -1,0 +1,272 @@
+// The keypad's settings: the data module's file and defaults, the settings dialog's checks,
+// its saving (folder created, a failed write warned about), the language of the locale,
+// the language buttons, and the texts it shares with the editor.
+#include "KeypadFixture.h"
+
+#include "common/TestSupport.h"
+#include "switcher/Fr_settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace vx5test;
+using switcher::TfSettings;
+
+namespace {
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Message n of an editor language file's [MSG] section.
+QString EditorMessage(const QString &code, int n)
+{
+    const QString text = ReadText(SourceDir() + QStringLiteral("/resources/lang/ID_LANGINI_") + code + ".ini");
+    bool inMessages = false;
+    const QString key = QString::number(n) + QLatin1Char('=');
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inMessages = line == QStringLiteral("[MSG]");
+        else if (inMessages && line.startsWith(key))
+            return line.mid(key.size());
+    }
+    return QString();
+}
+
+} // namespace
+
+using Settings = KeypadTest;
+using SettingsDialog = KeypadTest;
+using Language = KeypadTest;
+
+TEST_F(Settings, WithoutAFileTheDefaultsAreUsed)
+{
+    EXPECT_EQ(dm->SettingsPath(), temp.filePath(QStringLiteral("config/KRV/VXSwitcher5.ini")));
+    EXPECT_TRUE(dm->LoadSettings());
+    EXPECT_EQ(dm->DisplayIP, QStringLiteral("192.168.0.11"));
+    EXPECT_EQ(dm->DisplayPort, QStringLiteral("2101"));
+    EXPECT_FALSE(QFileInfo::exists(dm->SettingsPath())); // reading creates nothing
+}
+
+TEST_F(Settings, TheFileIsReadOnceAtStartWithDefaultsForMissingKeys)
+{
+    ASSERT_TRUE(EnsureFolder(QFileInfo(dm->SettingsPath()).absolutePath()));
+    QFile file(dm->SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nDisplayIP=10.1.2.3\n");
+    file.close();
+
+    switcher::TfMain keypad(*dm, TestTimings()); // the window reads the settings
+    EXPECT_EQ(dm->DisplayIP, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(dm->DisplayPort, QStringLiteral("2101"));
+}
+
+TEST_F(SettingsDialog, TheIPEditIsRedWhileTheAddressIsRefused)
+{
+    TfSettings dialog(*dm);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edIP);
+    EXPECT_EQ(dialog.size(), QSize(175, 138));
+    const QColor normal = QPalette().color(QPalette::Text);
+    struct Case
+    {
+        const char *ip;
+        bool red;
+    };
+    const Case cases[] = {{"10.0.0.1", false}, {"10.0.0.1.5", true}, {"10.0.0", true},
+                          {"10.0.0.256", true}, {"", true},        {"192.168.000.011", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ip);
+        dialog.edIP->setText(QString::fromLatin1(c.ip));
+        EXPECT_EQ(dialog.edIP->palette().color(QPalette::Text), c.red ? QColor(Qt::red) : normal);
+    }
+}
+
+TEST_F(SettingsDialog, OkWithAMissingOrRefusedValueWarnsAndStaysOpen)
+{
+    struct Case
+    {
+        const char *ip;
+        const char *port;
+    };
+    const Case cases[] = {{"10.0.0.1.5", "2101"}, {"10.0.0", "2101"}, {"10.0.0.256", "2101"},
+                          {"", "2101"},           {"10.0.0.1", ""}};
+    for (bool polish : {false, true}) {
+        polish ? dm->SetPolishTexts() : dm->SetEnglishTexts();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.ip, c.port, dm->LanguageCode()).toStdString());
+            TfSettings dialog(*dm);
+            dialog.show();
+            dialog.edIP->setText(QString::fromLatin1(c.ip));
+            dialog.edPort->setText(QString::fromLatin1(c.port));
+            script->AnswerMessageBox(dbOk);
+            dialog.Button1->click();
+            ASSERT_EQ(script->Asked().size(), 1u);
+            const TAskedDialog &box = script->Asked().front();
+            EXPECT_EQ(box.caption, QStringLiteral("KRV VexoSwitcher5"));
+            EXPECT_EQ(box.text, polish ? QStringLiteral("Uzupełnij dane") : QStringLiteral("Complete the data"));
+            EXPECT_EQ(box.icon, TDialogIcon::Warning);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dm->DisplayIP, QStringLiteral("192.168.0.11"));
+            script->Clear();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dm->SettingsPath()));
+}
+
+TEST_F(SettingsDialog, OkStoresTheTextsAsTypedCreatingTheFolder)
+{
+    TfSettings dialog(*dm);
+    dialog.show();
+    EXPECT_EQ(dialog.edIP->text(), QStringLiteral("192.168.0.11"));
+    EXPECT_EQ(dialog.edPort->text(), QStringLiteral("2101"));
+    dialog.edIP->setText(QStringLiteral("10.0.0.7"));
+    dialog.edPort->clear();
+    QTest::keyClicks(dialog.edPort, QStringLiteral("70x000")); // digits only
+    EXPECT_EQ(dialog.edPort->text(), QStringLiteral("70000"));
+    dialog.Button1->click();
+    EXPECT_TRUE(script->Asked().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dm->DisplayIP, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(dm->DisplayPort, QStringLiteral("70000"));
+
+    const QString ini = ReadText(dm->SettingsPath());
+    EXPECT_TRUE(ini.contains(QStringLiteral("[Main]"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("DisplayIP=10.0.0.7"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("DisplayPort=70000"))) << ini.toStdString();
+    switcher::TDM next;
+    next.LoadSettings();
+    EXPECT_EQ(next.DisplayPort, QStringLiteral("70000"));
+}
+
+TEST_F(SettingsDialog, CancelChangesNothing)
+{
+    TfSettings dialog(*dm);
+    dialog.show();
+    dialog.edIP->setText(QStringLiteral("10.0.0.7"));
+    dialog.edPort->setText(QStringLiteral("99"));
+    dialog.btnCancel->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dm->DisplayIP, QStringLiteral("192.168.0.11"));
+    EXPECT_EQ(dm->DisplayPort, QStringLiteral("2101"));
+    EXPECT_FALSE(QFileInfo::exists(dm->SettingsPath()));
+}
+
+TEST_F(SettingsDialog, AFailedWriteIsWarnedWithThePathAndTheValuesStayForTheRun)
+{
+    // The configuration folder is a file: the company folder cannot be made.
+    QFile blocker(temp.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    switcher::TDM blocked;
+
+    TfSettings dialog(blocked);
+    dialog.show();
+    dialog.edIP->setText(QStringLiteral("10.0.0.9"));
+    script->AnswerMessageBox(dbOk);
+    dialog.Button1->click();
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_TRUE(script->Asked().front().text.contains(blocked.SettingsPath())) << script->Asked().front().text.toStdString();
+    EXPECT_EQ(script->Asked().front().icon, TDialogIcon::Warning);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(blocked.DisplayIP, QStringLiteral("10.0.0.9"));
+}
+
+TEST_F(SettingsDialog, CaptionsFollowTheLanguageCode)
+{
+    TfSettings dialog(*dm);
+    struct Case
+    {
+        const char *code;
+        const char *caption;
+        const char *cancel;
+        const char *info;
+    };
+    const Case cases[] = {
+        {"PL", "Ustawienia", "Anuluj", "Podaj numer IP oraz port wyświetlacza, którym chcesz sterować"},
+        {"EN", "Settings", "Cancel", "Enter the IP number and port of the display you want to control"},
+        {"FR", "Settings", "Cancel", "Enter the IP number and port of the display you want to control"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        dialog.ApplyLanguage(QString::fromLatin1(c.code));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog.btnCancel->text(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(dialog.lbInfo->text(), QString::fromUtf8(c.info));
+        EXPECT_EQ(dialog.Button1->text(), QStringLiteral("Ok"));
+    }
+}
+
+TEST_F(Language, TheLocaleChoosesTheLanguageAtStart)
+{
+    struct Case
+    {
+        QLocale locale;
+        const char *code;
+        const char *hint;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Polish, QLocale::Poland), "PL", "Poprzedni spot"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "EN", "Previous spot"},
+        {QLocale(QLocale::German, QLocale::Germany), "EN", "Previous spot"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        switcher::TfMain keypad(*dm, TestTimings(), c.locale);
+        EXPECT_EQ(dm->LanguageCode(), QString::fromLatin1(c.code));
+        EXPECT_EQ(keypad.acSpotUp->toolTip(), QString::fromUtf8(c.hint));
+    }
+}
+
+TEST_F(Language, TheButtonsSwitchHintsAndLaterTextsButNotTheStatusShown)
+{
+    switcher::TfMain &w = OpenKeypad();
+    struct Hint
+    {
+        QAction *action;
+        const char *english;
+        const char *polish;
+    };
+    const Hint hints[] = {
+        {w.acSpotUp, "Previous spot", "Poprzedni spot"},    {w.acSpotDown, "Next spot", "Następny spot"},
+        {w.acFrameUp, "Previous frame", "Poprzednia klatka"}, {w.acFrameDown, "Next frame", "Następna klatka"},
+        {w.acSettings, "Settings", "Ustawienia"},            {w.acSend, "Set spot", "Ustaw spot"},
+        {w.acClear, "Clear", "Wyczyść"},                     {w.acUpdown, "Collapse / Expand", "Zwiń / rozwiń"},
+        {w.acAbout, "Producer", "Producent"},
+    };
+    w.ShowResult(switcher::TSwitchResult::ConnectFailed());
+    w.sbPL->click();
+    for (const Hint &h : hints)
+        EXPECT_EQ(h.action->toolTip(), QString::fromUtf8(h.polish)) << h.english;
+    EXPECT_EQ(Status(), QStringLiteral("connect failed;"));
+    w.ShowResult(switcher::TSwitchResult::ConnectFailed());
+    EXPECT_EQ(Status(), QStringLiteral("Nie udało się połączyć"));
+    w.sbEN->click();
+    for (const Hint &h : hints)
+        EXPECT_EQ(h.action->toolTip(), QString::fromUtf8(h.english));
+}
+
+TEST(SwitcherTexts, SloganAndRightsLineAreTheEditorsMessagesZeroAndOne)
+{
+    struct Case
+    {
+        const char *code;
+        const switcher::TSwitcherTexts &texts;
+    };
+    const Case cases[] = {{"EN", switcher::EnglishTexts()}, {"PL", switcher::PolishTexts()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        ASSERT_FALSE(EditorMessage(code, 0).isEmpty());
+        EXPECT_EQ(c.texts.slogan, EditorMessage(code, 0));
+        EXPECT_EQ(c.texts.allRights, EditorMessage(code, 1));
+    }
+}
