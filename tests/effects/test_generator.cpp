@@ -332,7 +332,7 @@ TEST(Dispatch, EffectsWithoutAGeneratorOfTheirOwn)
     };
     const Row rows[] = {
         {eefTwoLines, ecOK},  {eefCounting, ecOK},  {11, ecOK},
-        {35, ecOK},           {255, ecOK},          {eefPlasma, ecEffectNotAvailable},
+        {35, ecOK},           {255, ecOK},          {eefRolling, ecEffectNotAvailable},
         {eefStripes2, ecEffectNotAvailable},
     };
     for (const Row &r : rows) {
