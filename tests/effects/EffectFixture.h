@@ -107,6 +107,42 @@ public:
         Text().Shadow = shadow;
     }
 
+    // A source of one level everywhere: text content with an empty text over a solid
+    // background. What an effect makes of it does not depend on fonts.
+    void UniformSource(int level)
+    {
+        SetText(QString());
+        Text().Background.Kind = bkSolid;
+        Text().Background.Color1 = LevelColors[static_cast<size_t>(level)];
+    }
+
+    // A gradient from level 1 to 15 (left to right, or top to bottom) and an empty text.
+    void GradientSource(bool vertical = false)
+    {
+        SetText(QString());
+        Text().Background.Kind = bkGradient;
+        Text().Background.Color1 = LevelColors[1];
+        Text().Background.Color2 = LevelColors[15];
+        Text().Background.GradientDirection = vertical ? 1 : 0;
+    }
+
+    // The still source of the current inputs as frame pixels (cross mask applied).
+    std::vector<TPixelLevel> SourcePixels()
+    {
+        Generator->PrepareGeneration();
+        TLevelBitmap bitmap;
+        Generator->DrawSource(&bitmap);
+        std::vector<TPixelLevel> pixels(bitmap.ByteCount());
+        Generator->ReadFramePixels(&bitmap, pixels.data());
+        return pixels;
+    }
+
+    // Pixels of a frame of one level.
+    std::vector<TPixelLevel> Uniform(int level) const
+    {
+        return std::vector<TPixelLevel>(static_cast<size_t>(Width() * Height()), static_cast<TPixelLevel>(level));
+    }
+
     // Empties the frame list and runs one generation.
     eErrorCode Generate()
     {
