@@ -31,7 +31,8 @@ void TEffectGenerator::GenerateRandom(eErrorCode &status)
     std::vector<TPixelLevel> levels(pixelCount);
     ReadFramePixels(&frame, levels.data()); // masked like every frame
 
-    // The step in which each pixel goes dark, and the pixels of each step in row order.
+    // The step in which each pixel goes dark, and the pixels of each step in row order. A
+    // run holds at most 65535 frames, so steps beyond that darken nothing that is shown.
     std::vector<int> darkAt(pixelCount);
     int steps = 0;
     for (size_t p = 0; p < pixelCount; ++p) {
@@ -39,9 +40,10 @@ void TEffectGenerator::GenerateRandom(eErrorCode &status)
         darkAt[p] = std::max(countdown, 1);
         steps = std::max(steps, countdown);
     }
-    std::vector<size_t> firstOfStep(static_cast<size_t>(steps) + 2, 0);
+    const int lastListed = std::min(steps, static_cast<int>(MaxFramesPerSpot));
+    std::vector<size_t> firstOfStep(static_cast<size_t>(lastListed) + 2, 0);
     for (size_t p = 0; p < pixelCount; ++p)
-        if (darkAt[p] <= steps)
+        if (darkAt[p] <= lastListed)
             ++firstOfStep[static_cast<size_t>(darkAt[p]) + 1];
     for (size_t k = 1; k < firstOfStep.size(); ++k)
         firstOfStep[k] += firstOfStep[k - 1];
@@ -49,15 +51,16 @@ void TEffectGenerator::GenerateRandom(eErrorCode &status)
     {
         std::vector<size_t> next(firstOfStep.begin(), firstOfStep.end() - 1);
         for (size_t p = 0; p < pixelCount; ++p)
-            if (darkAt[p] <= steps)
+            if (darkAt[p] <= lastListed)
                 order[next[static_cast<size_t>(darkAt[p])]++] = p;
     }
 
     TFrameRun run(*this);
     eErrorCode result = run.Add(frame, SourceFrameTime);
     for (int k = 1; k <= steps && result == ecOK; ++k) {
-        for (size_t i = firstOfStep[static_cast<size_t>(k)]; i < firstOfStep[static_cast<size_t>(k) + 1]; ++i)
-            levels[order[i]] = LevelOff;
+        if (k <= lastListed)
+            for (size_t i = firstOfStep[static_cast<size_t>(k)]; i < firstOfStep[static_cast<size_t>(k) + 1]; ++i)
+                levels[order[i]] = LevelOff;
         WriteFramePixels(&frame, levels.data());
         result = run.Add(frame);
     }

@@ -381,11 +381,29 @@ TEST_F(EffectPresets, AnOwnListThatWouldPassTheLimitStopsAt65535Frames)
     EffectFixture f;
     f.Bind(16, 8);
     f.SetText(QStringLiteral("A"), 6);
-    f.Choose(eefRotate, 1); // counterclockwise: frames in the order made
-    f.Helper().Options["FramesCount"] = 70000;
-    EXPECT_EQ(f.Generate(), ecTooManyFrames);
-    EXPECT_EQ(f.Frames().size(), 65535u);
-    EXPECT_EQ(f.Generator->FramesMade(), 65535);
+    // Loops that would run on far beyond the limit end with it.
+    struct Row
+    {
+        eEffectType id;
+        int preset;
+        const char *key;
+        int32_t value;
+    };
+    const Row rows[] = {
+        {eefRotate, 1, "FramesCount", 70000}, // counterclockwise: frames in the order made
+        {eefRandom, 0, "Treshold", 2147483647},
+        {eefZoom, 3, "From", 2147483647}, // the factor no longer changes by its step
+        {eefBlink, 0, "Repeats", 70000},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.key);
+        f.Choose(r.id, r.preset);
+        f.Helper().Options[r.key] = r.value;
+        EXPECT_EQ(f.Generate(), ecTooManyFrames);
+        EXPECT_EQ(f.Frames().size(), 65535u);
+        EXPECT_EQ(f.Generator->FramesMade(), 65535);
+    }
+    f.Choose(eefRotate, 1);
 
     // What fits of a run is appended to frames already there, after the run is reversed.
     f.Helper().Options["FramesCount"] = 10;
