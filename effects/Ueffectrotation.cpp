@@ -13,6 +13,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double RotationPi = 3.14159265359;
@@ -77,7 +81,36 @@ void DrawTurn(const TRotation &r, float k, float stepAngle, TLevelBitmap &frame,
         }
         const float in = static_cast<float>(row) * n;
         const float ic = static_cast<float>(row) * c;
-        for (int x = 0; x < columns; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: the same single-precision operations in the same order,
+        // then the square's levels picked one by one.
+        const __m128 vin = _mm_set1_ps(in);
+        const __m128 vic = _mm_set1_ps(ic);
+        const __m128 vtx = _mm_set1_ps(tx);
+        const __m128 vty = _mm_set1_ps(ty);
+        const __m128i below = _mm_set1_epi32(-1);
+        const __m128i limit = _mm_set1_epi32(d);
+        const __m128i side = _mm_set1_epi32(r.side); // 16-bit products: D and s stay below 32768
+        alignas(16) int32_t index[4];
+        alignas(16) int32_t inside[4];
+        for (; x + 4 <= columns; x += 4) {
+            const __m128 fx = _mm_add_ps(_mm_sub_ps(_mm_loadu_ps(jc.data() + x), vin), vtx);
+            const __m128 fy = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(jn.data() + x), vic), vty);
+            const __m128i sx = _mm_cvttps_epi32(fx);
+            const __m128i sy = _mm_cvttps_epi32(fy);
+            const __m128i mask = _mm_and_si128(
+                _mm_and_si128(_mm_cmpgt_epi32(sx, below), _mm_cmplt_epi32(sx, limit)),
+                _mm_and_si128(_mm_cmpgt_epi32(sy, below), _mm_cmplt_epi32(sy, limit)));
+            const __m128i rowStart = _mm_madd_epi16(_mm_and_si128(sy, mask), side);
+            _mm_store_si128(reinterpret_cast<__m128i *>(index),
+                            _mm_and_si128(_mm_add_epi32(rowStart, sx), mask));
+            _mm_store_si128(reinterpret_cast<__m128i *>(inside), mask);
+            for (int lane = 0; lane < 4; ++lane)
+                out[x + lane] = static_cast<uint8_t>(r.square[static_cast<size_t>(index[lane])] & inside[lane]);
+        }
+#endif
+        for (; x < columns; ++x) {
             const int sx = static_cast<int>((jc[static_cast<size_t>(x)] - in) + tx);
             const int sy = static_cast<int>((jn[static_cast<size_t>(x)] + ic) + ty);
             out[x] = (sx >= 0 && sx < d && sy >= 0 && sy < d)

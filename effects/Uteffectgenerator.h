@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 class TSpot;
