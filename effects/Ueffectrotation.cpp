@@ -20,6 +20,9 @@
 namespace {
 
 constexpr double RotationPi = 3.14159265359;
+// The diagonal of the largest display stays below 32768, so square rows and columns fit the
+// 16-bit products of the vector path.
+static_assert(MaxDisplaySide * 3 / 2 < 32768);
 
 struct TRotation
 {
