@@ -1,10 +1,25 @@
-// Frame cost of the Static and Passing effects, every preset, on a small and a large display.
-// The unit is a memcpy of one frame's bytes, timed in the same run: "memcpy_equiv" is the
-// time of one generated frame divided by the time of that copy.
+// Frame cost of every preset of the effects the generator makes, on a small and a large
+// display, text "VX5 message" fitted to the display, fixed seed. The unit is a memcpy of one
+// frame's bytes, timed in the same run: "memcpy_equiv" is the time of one generated frame
+// divided by the time of that copy (goal: at most 20 with memory reused, that is with
+// VX5_BENCH_KEEP_MEMORY=1).
+//
+// Many pictures shows three 640 x 480 PNG files written by the benchmark; its frame cost is
+// also set against decoding one of those files with QImageReader in the same run:
+// "decode_ns" is that decoding, "goal_ratio" the frame time divided by 1.2 x decode + 20
+// memcpy-equivalents (goal: at most 1).
+//
+// BM_MoveIntoSpot moves generated frames into a spot that already holds 60,000 frames, the
+// way the main window's OK does: "ns_per_frame" stays flat however full the spot is.
 #include "effects/Uteffectgenerator.h"
 #include "model/Utsizehelper.h"
+#include "model/Utspot.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -13,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,31 +54,91 @@ double MemcpyNanoseconds(size_t bytes)
     return best;
 }
 
-void RunEffect(benchmark::State &state, eEffectType id)
+// Three 640 x 480 pictures of Many pictures, written once.
+class TPictures
 {
-    const int preset = static_cast<int>(state.range(0));
-    TSizeHelper size;
-    size.widthPx = static_cast<int>(state.range(1));
-    size.heightPx = static_cast<int>(state.range(2));
+public:
+    static const TPictures &Get()
+    {
+        static const TPictures pictures;
+        return pictures;
+    }
+    QStringList files;
+    // Nanoseconds of decoding one file with QImageReader, the best of several rounds.
+    double decodeNs = 0;
+
+private:
+    TPictures()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QImage image(640, 480, QImage::Format_RGB32);
+            QPainter painter(&image);
+            for (int y = 0; y < 480; y += 8)
+                painter.fillRect(0, y, 640, 8, QColor::fromHsv((y + i * 60) % 360, 200, 80 + (y % 160)));
+            painter.setPen(Qt::white);
+            painter.drawEllipse(QPoint(320, 240), 200 - i * 40, 150);
+            painter.end();
+            const QString path = m_folder.filePath(QStringLiteral("picture%1.png").arg(i));
+            image.save(path);
+            files << path;
+        }
+        double best = 1e30;
+        for (int round = 0; round < 10; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            QImageReader reader(files[0]);
+            QImage image = reader.read();
+            benchmark::DoNotOptimize(image.constBits());
+            const auto end = std::chrono::steady_clock::now();
+            best = std::min(best, std::chrono::duration<double, std::nano>(end - start).count());
+        }
+        decodeNs = best;
+    }
+    QTemporaryDir m_folder;
+};
+
+struct TCase
+{
+    eEffectType id;
+    int preset;
+    int width;
+    int height;
+};
+
+// A generator bound to the case's display with the creation settings as the main window
+// fills them for a preset: text (or the three pictures), fitted font, strip counts that cut
+// 16-pixel strips.
+void Prepare(TEffectGenerator &generator, TSizeHelper &size, const TCase &c)
+{
+    size.widthPx = c.width;
+    size.heightPx = c.height;
     size.displayType = dtRectSingle;
     size.boardType = 0;
-
-    TEffectGenerator generator;
     generator.RandomSource.Seed(1);
     generator.BindDisplay(&size);
+    generator.ChoosePreset(generator.EntryOf(c.id), c.preset);
     TEffectCreationHelper &helper = *generator.CreationHelper;
-    for (TEffect &effect : generator.Effects)
-        if (effect.Id == id) {
-            helper.EffectType = id;
-            helper.PresetIndex = preset;
-            helper.Options = effect.Presets.at(static_cast<size_t>(preset)).Options;
-            helper.Settings = &effect.Settings;
-        }
-    helper.ContentKind = ckText;
+    helper.ContentKind = c.id == eefPictures ? ckImage : ckText;
     helper.Text1.Text = QStringLiteral("VX5 message");
     helper.Text1.SizeMode = 0;
+    helper.Image1.DisplayMode = idmFitHeight;
+    if (c.id == eefPictures)
+        helper.Files = TPictures::Get().files;
+    if (helper.Settings != nullptr)
+        for (auto &[key, setting] : *helper.Settings) {
+            if (key == "StripesH")
+                setting.Value = c.width / 16;
+            else if (key == "StripesV")
+                setting.Value = c.height / 16;
+        }
+}
 
-    const double copy = MemcpyNanoseconds(static_cast<size_t>(size.widthPx) * size.heightPx);
+void RunEffect(benchmark::State &state, TCase c)
+{
+    TSizeHelper size;
+    TEffectGenerator generator;
+    Prepare(generator, size, c);
+
+    const double copy = MemcpyNanoseconds(static_cast<size_t>(c.width) * c.height);
     // One generation before timing: fonts, the font database and the platform plugins load
     // on first use.
     {
@@ -87,28 +163,65 @@ void RunEffect(benchmark::State &state, eEffectType id)
     state.counters["memcpy_equiv"] = benchmark::Counter(
         static_cast<double>(frames) * copy * 1e-9,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (c.id == eefPictures) {
+        const double decode = TPictures::Get().decodeNs;
+        state.counters["decode_ns"] = decode;
+        state.counters["goal_ratio"] = benchmark::Counter(
+            static_cast<double>(frames) * (1.2 * decode + 20 * copy) * 1e-9,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
 }
 
-void BM_Static(benchmark::State &state)
+// Moving 201 generated frames into a spot of 60,000 frames, again and again.
+void BM_MoveIntoSpot(benchmark::State &state)
 {
-    RunEffect(state, eefStatic);
+    TSizeHelper size;
+    TEffectGenerator generator;
+    Prepare(generator, size, TCase{eefStatic, 2, 128, 32});
+    eErrorCode status = ecOK;
+    generator.GenerateEffect(status);
+    const std::vector<TFrm> generated = generator.Frames;
+    TSpot spot;
+    spot.Frames.assign(60000, generator.NewBlankFrame());
+    spot.Frames.shrink_to_fit();
+    size_t moved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (spot.FrameCount() + generated.size() > MaxFramesPerSpot)
+            spot.Frames.resize(60000, generator.NewBlankFrame());
+        generator.Frames = generated;
+        state.ResumeTiming();
+        if (generator.MoveFramesToSpot(spot) != ecOK) {
+            state.SkipWithError("move failed");
+            break;
+        }
+        moved += generated.size();
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        static_cast<double>(moved) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+BENCHMARK(BM_MoveIntoSpot);
 
-void BM_Passing(benchmark::State &state)
+// Every preset of the effects the generator makes, at two sizes.
+void RegisterEffects()
 {
-    RunEffect(state, eefMove);
+    TEffectGenerator generator;
+    const eEffectType effects[] = {
+        eefStatic, eefPlasma, eefRotate, eefSpace, eefPictures, eefBlink, eefMove, eefMove_In_Out,
+        eefZoom, eefMagnifier, eefShutters, eefStripes, eefZipper, eefSlide, eefRandom,
+    };
+    for (const eEffectType id : effects) {
+        const TEffect &entry = generator.Effects.at(static_cast<size_t>(generator.EntryOf(id)));
+        for (int preset = 0; preset < static_cast<int>(entry.Presets.size()); ++preset)
+            for (const auto &[w, h] : {std::pair{128, 32}, std::pair{512, 128}}) {
+                const std::string name = "BM_" + entry.Key.mid(3).toStdString() + "/preset:" +
+                                         std::to_string(preset) + "/w:" + std::to_string(w) +
+                                         "/h:" + std::to_string(h);
+                benchmark::RegisterBenchmark(name.c_str(), RunEffect, TCase{id, preset, w, h})
+                    ->Unit(benchmark::kMillisecond);
+            }
+    }
 }
-
-void Sizes(benchmark::internal::Benchmark *b, int presets)
-{
-    for (int preset = 0; preset < presets; ++preset)
-        for (const auto &[w, h] : {std::pair{128, 32}, std::pair{512, 128}})
-            b->Args({preset, w, h});
-    b->ArgNames({"preset", "w", "h"})->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_Static)->Apply([](benchmark::internal::Benchmark *b) { Sizes(b, 4); });
-BENCHMARK(BM_Passing)->Apply([](benchmark::internal::Benchmark *b) { Sizes(b, 4); });
 
 } // namespace
 
@@ -124,6 +237,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    RegisterEffects();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

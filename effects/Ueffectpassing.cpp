@@ -1,11 +1,6 @@
 // The Passing effect: text 1, or a picture with text 1 on it, passes across the display one
 // pixel per frame, from one edge until it has left by the opposite edge.
-#include "effects/Uteffectgenerator.h"
-
-#include "effects/Ugraphicsroutines.h"
-
-#include <QImage>
-#include <QStringList>
+#include "effects/Ueffecthelpers.h"
 
 #include <algorithm>
 
@@ -18,51 +13,22 @@ enum eMoveDirection : uint8_t {
     mdBottomToTop = 3,
 };
 
-// Width of the widest line and height of all lines of a text in the bitmap's font.
-void TextExtent(const TLevelBitmap &bitmap, const QString &text, int &width, int &height)
-{
-    const QStringList lines = text.split(QLatin1String("\r\n"));
-    width = 0;
-    for (const QString &line : lines)
-        width = std::max(width, bitmap.TextWidth(line));
-    height = bitmap.TextHeight() * static_cast<int>(lines.size());
-}
-
-} // namespace
-
-void TEffectGenerator::GenerateMove(eErrorCode &status)
-{
-    const auto it = CreationHelper->Options.find("Direction");
-    if (it == CreationHelper->Options.end()) {
-        status = ecNoEffectOptions;
-        return;
-    }
-    const int direction = static_cast<uint8_t>(it->second);
-    if (direction > mdBottomToTop)
-        return;
-    eErrorCode result = ecOK;
-    if (CreationHelper->ContentKind == ckText)
-        result = MoveText(direction);
-    else if (CreationHelper->ContentKind == ckImage)
-        result = MovePicture(direction);
-    if (result != ecOK)
-        status = result;
-}
-
 // Only the text moves, over the still background.
-eErrorCode TEffectGenerator::MoveText(int direction)
+eErrorCode MoveText(TEffectGenerator &g, int direction)
 {
+    const int width = g.Width;
+    const int height = g.Height;
     TLevelBitmap frame;
-    PrepareFrameBitmap(&frame);
+    g.PrepareFrameBitmap(&frame);
     int tw = 0;
     int th = 0;
-    TextExtent(SourceBitmap, CreationHelper->Text1.Text, tw, th);
+    TextExtent(g.SourceBitmap, g.CreationHelper->Text1.Text, tw, th);
 
-    TRect r = TextRect;
+    TRect r = g.TextRect;
     auto add = [&]() {
-        DrawBackground(&frame);
-        DrawEffectTextInRect(&frame, r);
-        return AddFrame(&frame);
+        g.DrawBackground(&frame);
+        g.DrawEffectTextInRect(&frame, r);
+        return g.AddFrame(&frame);
     };
     auto horizontal = [&](int i) {
         r.left = i;
@@ -78,19 +44,19 @@ eErrorCode TEffectGenerator::MoveText(int direction)
     eErrorCode result = ecOK;
     switch (direction) {
     case mdRightToLeft:
-        for (int i = Width; i >= -tw && result == ecOK; --i)
+        for (int i = width; i >= -tw && result == ecOK; --i)
             result = horizontal(i);
         break;
     case mdLeftToRight:
-        for (int i = -tw; i <= Width && result == ecOK; ++i)
+        for (int i = -tw; i <= width && result == ecOK; ++i)
             result = horizontal(i);
         break;
     case mdTopToBottom:
-        for (int i = -th; i <= Height && result == ecOK; ++i)
+        for (int i = -th; i <= height && result == ecOK; ++i)
             result = vertical(i);
         break;
     default:
-        for (int i = Height; i >= -th && result == ecOK; --i)
+        for (int i = height; i >= -th && result == ecOK; --i)
             result = vertical(i);
         break;
     }
@@ -98,14 +64,16 @@ eErrorCode TEffectGenerator::MoveText(int direction)
 }
 
 // The picture, with text 1 on it, moves as one strip over the still fill colour.
-eErrorCode TEffectGenerator::MovePicture(int direction)
+eErrorCode MovePicture(TEffectGenerator &g, int direction)
 {
-    const TEffectCreationHelper &helper = *CreationHelper;
+    const int width = g.Width;
+    const int height = g.Height;
+    const TEffectCreationHelper &helper = *g.CreationHelper;
     const int32_t fill = helper.Image1.FillColor;
     int tw = 0;
     int th = 0;
     if (!helper.Text1.Text.isEmpty())
-        TextExtent(SourceBitmap, helper.Text1.Text, tw, th);
+        TextExtent(g.SourceBitmap, helper.Text1.Text, tw, th);
 
     // The strip P: everything that moves.
     TLevelBitmap strip;
@@ -115,14 +83,14 @@ eErrorCode TEffectGenerator::MovePicture(int direction)
     case idmFitWidth: {
         TLevelBitmap picture;
         bool loaded = false;
-        LoadSourcePicture(helper.Image1.Path, picture, true, loaded);
-        PrepareBitmap(&strip, std::max(Width, tw), std::max(Height, th));
+        g.LoadSourcePicture(helper.Image1.Path, picture, true, loaded);
+        g.PrepareBitmap(&strip, std::max(width, tw), std::max(height, th));
         strip.SetBrushColor(fill);
         strip.FillRect(strip.ClientRect());
         if (loaded && !picture.IsEmpty()) {
             const float scale = mode == idmFitHeight
-                                    ? static_cast<float>(Height) / static_cast<float>(picture.Height())
-                                    : static_cast<float>(Width) / static_cast<float>(picture.Width());
+                                    ? static_cast<float>(height) / static_cast<float>(picture.Height())
+                                    : static_cast<float>(width) / static_cast<float>(picture.Width());
             const int sw = ScaledExtent(scale, picture.Width());
             const int sh = ScaledExtent(scale, picture.Height());
             const int x = (strip.Width() - sw) / 2;
@@ -134,17 +102,17 @@ eErrorCode TEffectGenerator::MovePicture(int direction)
     }
     case idmStretch:
     case idmTile:
-        PrepareBlackBitmap(&strip);
-        strip.SetFont(SourceBitmap.Font());
-        PlacePicture(&strip, mode);
+        g.PrepareBlackBitmap(&strip);
+        strip.SetFont(g.SourceBitmap.Font());
+        g.PlacePicture(&strip, mode);
         break;
     case idmCentre: {
         // The source picture was converted by luminance when the source was prepared.
-        const TLevelBitmap &picture = SourceBitmap;
+        const TLevelBitmap &picture = g.SourceBitmap;
         if (direction == mdRightToLeft || direction == mdLeftToRight)
-            PrepareBitmap(&strip, std::max(picture.Width(), tw), Height);
+            g.PrepareBitmap(&strip, std::max(picture.Width(), tw), height);
         else
-            PrepareBitmap(&strip, std::max(Width, tw), picture.Height());
+            g.PrepareBitmap(&strip, std::max(width, tw), picture.Height());
         strip.SetBrushColor(fill);
         strip.FillRect(strip.ClientRect());
         strip.Copy((strip.Width() - picture.Width()) / 2, (strip.Height() - picture.Height()) / 2,
@@ -155,37 +123,58 @@ eErrorCode TEffectGenerator::MovePicture(int direction)
         break;
     }
     if (!helper.Text1.Text.isEmpty())
-        DrawEffectText(&strip);
+        g.DrawEffectText(&strip);
 
     TLevelBitmap frame;
-    PrepareFrameBitmap(&frame);
+    g.PrepareFrameBitmap(&frame);
     frame.SetBrushColor(fill);
     const int pw = strip.Width();
     const int ph = strip.Height();
     auto add = [&](int x, int y) {
         frame.FillRect(frame.ClientRect());
         frame.Copy(x, y, pw, ph, strip, 0, 0);
-        return AddFrame(&frame);
+        return g.AddFrame(&frame);
     };
 
     eErrorCode result = ecOK;
     switch (direction) {
     case mdRightToLeft:
-        for (int x = Width; x >= -pw && result == ecOK; --x)
+        for (int x = width; x >= -pw && result == ecOK; --x)
             result = add(x, 0);
         break;
     case mdLeftToRight:
-        for (int x = -pw; x <= Width && result == ecOK; ++x)
+        for (int x = -pw; x <= width && result == ecOK; ++x)
             result = add(x, 0);
         break;
     case mdTopToBottom:
-        for (int y = -ph; y <= Height && result == ecOK; ++y)
-            result = add((Width - pw) / 2, y);
+        for (int y = -ph; y <= height && result == ecOK; ++y)
+            result = add((width - pw) / 2, y);
         break;
     default:
-        for (int y = Height; y >= -ph && result == ecOK; --y)
-            result = add((Width - pw) / 2, y);
+        for (int y = height; y >= -ph && result == ecOK; --y)
+            result = add((width - pw) / 2, y);
         break;
     }
     return result;
+}
+
+} // namespace
+
+void TEffectGenerator::GenerateMove(eErrorCode &status)
+{
+    int32_t option = 0;
+    if (!ReadOption(*CreationHelper, "Direction", option)) {
+        status = ecNoEffectOptions;
+        return;
+    }
+    const int direction = static_cast<uint8_t>(option);
+    if (direction > mdBottomToTop)
+        return;
+    eErrorCode result = ecOK;
+    if (CreationHelper->ContentKind == ckText)
+        result = MoveText(*this, direction);
+    else if (CreationHelper->ContentKind == ckImage)
+        result = MovePicture(*this, direction);
+    if (result != ecOK)
+        status = result;
 }

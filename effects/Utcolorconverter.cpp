@@ -88,13 +88,35 @@ bool TColorConverter::Run(const QImage &source, TLevelBitmap &target, bool dithe
         rows = &converted;
     }
 
+    if (!dithering) {
+        // Plain quantisation ignores the brightest value: a dark picture stays dark. Each
+        // pixel goes straight to its level.
+        for (int y = 0; y < h; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(rows->constScanLine(y));
+            uint8_t *out = target.ScanLine(y);
+            if (maxChannel) {
+                for (int x = 0; x < w; ++x)
+                    out[x] = static_cast<uint8_t>(std::max({qRed(in[x]), qGreen(in[x]), qBlue(in[x])}) / 17);
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    const unsigned value = (114u * static_cast<unsigned>(qBlue(in[x])) +
+                                            587u * static_cast<unsigned>(qGreen(in[x])) +
+                                            299u * static_cast<unsigned>(qRed(in[x]))) / 1000u;
+                    out[x] = static_cast<uint8_t>(value / 16u);
+                }
+            }
+        }
+        m_cachedWidth = w;
+        m_cachedHeight = h;
+        return true;
+    }
+
     const size_t errorRow = static_cast<size_t>(w) + 2;
     try {
-        if (w != m_cachedWidth || h != m_cachedHeight) {
+        if (w != m_cachedWidth || h != m_cachedHeight || m_brightness.size() != static_cast<size_t>(w) * h) {
             m_brightness.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
             m_error.assign(2 * errorRow, 0.0f);
         } else {
-            std::fill(m_brightness.begin(), m_brightness.end(), uint8_t{0});
             std::fill(m_error.begin(), m_error.end(), 0.0f);
         }
     } catch (const std::bad_alloc &) {
@@ -122,16 +144,7 @@ bool TColorConverter::Run(const QImage &source, TLevelBitmap &target, bool dithe
     if (brightest == 0)
         brightest = 16;
 
-    if (!dithering) {
-        // Plain quantisation ignores the brightest value: a dark picture stays dark.
-        const int divisor = maxChannel ? 17 : 16;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *in = m_brightness.data() + static_cast<size_t>(y) * w;
-            uint8_t *out = target.ScanLine(y);
-            for (int x = 0; x < w; ++x)
-                out[x] = static_cast<uint8_t>(in[x] / divisor);
-        }
-    } else {
+    {
         const float step = static_cast<float>(brightest * (maxChannel ? 1.0 / 16.0 : 1.0 / 15.0));
         float *current = m_error.data();
         float *next = m_error.data() + errorRow;

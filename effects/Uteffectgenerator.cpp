@@ -131,13 +131,6 @@ bool TEffectGenerator::FitsMemoryBudget(size_t frameCount) const
     return static_cast<qint64>(frameCount) * perFrame <= FrameMemoryBudget;
 }
 
-eErrorCode TEffectGenerator::CheckSinkRoom(const std::vector<TFrm> &list) const
-{
-    if (list.size() >= MaxFramesPerSpot)
-        return ecTooManyFrames;
-    return ecOK;
-}
-
 bool TEffectGenerator::ReadFramePixels(const TLevelBitmap *bitmap, TPixelLevel *pixels)
 {
     if (bitmap == nullptr || pixels == nullptr || bitmap->Width() != Width ||
@@ -185,11 +178,15 @@ eErrorCode TEffectGenerator::AddFrameTo(const TLevelBitmap *bitmap, std::vector<
 {
     if (bitmap == nullptr || list == nullptr)
         return ecInputDataError;
-    if (const eErrorCode room = CheckSinkRoom(*list); room != ecOK)
-        return room;
+    if (StopRequested())
+        return ecAborted;
+    if (list->size() >= MaxFramesPerSpot)
+        return ecTooManyFrames;
     if (bitmap->Width() != Width || bitmap->Height() != Height)
         return ecDataError;
-    if (!FitsMemoryBudget(list->size() + 1))
+    // An effect's own list joins Frames at its end: both count against the budget.
+    const size_t held = list->size() + 1 + (list == &Frames ? 0 : Frames.size());
+    if (!FitsMemoryBudget(held))
         return ecNoMemory;
     try {
         // The pixels are copied straight from the bitmap (no zero-filled buffer first).
@@ -201,6 +198,7 @@ eErrorCode TEffectGenerator::AddFrameTo(const TLevelBitmap *bitmap, std::vector<
     } catch (const std::bad_alloc &) {
         return ecNoMemory;
     }
+    m_framesMade.fetch_add(1, std::memory_order_relaxed);
     return ecOK;
 }
 
@@ -208,8 +206,8 @@ eErrorCode TEffectGenerator::AddFrameWithTemplate(const TLevelBitmap *bitmap, TF
 {
     if (bitmap == nullptr)
         return ecInputDataError;
-    if (const eErrorCode room = CheckSinkRoom(Frames); room != ecOK)
-        return room;
+    if (Frames.size() >= MaxFramesPerSpot)
+        return ecTooManyFrames;
     if (bitmap->Width() != Width || bitmap->Height() != Height ||
         frame.Pixels.size() != static_cast<size_t>(Width) * Height)
         return ecDataError;
@@ -275,25 +273,65 @@ void TEffectGenerator::ApplyPalette(TLevelBitmap *) const
 {
 }
 
+// ---- Choosing a preset ----------------------------------------------------------------------
+
+int TEffectGenerator::EntryOf(eEffectType id) const
+{
+    for (size_t i = 0; i < Effects.size(); ++i)
+        if (Effects[i].Id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool TEffectGenerator::ChoosePreset(int entry, int preset)
+{
+    if (entry < 0 || static_cast<size_t>(entry) >= Effects.size())
+        return false;
+    TEffect &effect = Effects[static_cast<size_t>(entry)];
+    if (preset < 0 || static_cast<size_t>(preset) >= effect.Presets.size())
+        return false;
+    TEffectCreationHelper &helper = *CreationHelper;
+    helper.EffectType = effect.Id;
+    helper.PresetIndex = preset;
+    helper.Options = effect.Presets[static_cast<size_t>(preset)].Options;
+    helper.Settings = &effect.Settings;
+    return true;
+}
+
 // ---- Frames into spots ----------------------------------------------------------------------
 
 void TEffectGenerator::AppendFramesToSpot(TSpot &spot, const bool &move)
 {
-    spot.Frames.reserve(spot.Frames.size() + Frames.size());
+    if (Frames.empty())
+        return;
     if (move) {
-        for (TFrm &frame : Frames)
-            spot.Frames.push_back(std::move(frame));
-        Frames.clear();
+        if (!spot.AppendFrames(Frames))
+            throw std::bad_alloc();
         Frames.shrink_to_fit();
-    } else {
-        spot.Frames.insert(spot.Frames.end(), Frames.begin(), Frames.end());
+        return;
     }
+    ReserveFramesForAppend(spot.Frames, Frames.size());
+    spot.Frames.insert(spot.Frames.end(), Frames.begin(), Frames.end());
+    spot.SetModified();
+}
+
+eErrorCode TEffectGenerator::MoveFramesToSpot(TSpot &spot)
+{
+    if (static_cast<size_t>(spot.FrameCount()) + Frames.size() > MaxFramesPerSpot)
+        return ecTooManyFrames;
+    if (Frames.empty())
+        return ecOK;
+    if (!spot.AppendFrames(Frames))
+        return ecNoMemory;
+    Frames.shrink_to_fit();
+    return ecOK;
 }
 
 void TEffectGenerator::AppendFrameListToSpot(TSpot &spot, std::vector<TFrm> &list)
 {
     for (TFrm &frame : list)
         frame.Selected = false;
+    ReserveFramesForAppend(spot.Frames, list.size());
     spot.Frames.insert(spot.Frames.end(), list.begin(), list.end());
 }
 
@@ -307,58 +345,73 @@ void TEffectGenerator::ResetStripeSettings()
                 it->second.Choices = QVariant();
 }
 
-TEffectGenerator::TGenerator TEffectGenerator::GeneratorOf(uint8_t effectType)
+namespace {
+
+// One row per effect the generator makes: the id and its generator. Two lines and Counting
+// are made by their own dialogs and have no row; other values name no effect.
+struct TGeneratorRow
 {
-    switch (effectType) {
-    case eefStatic:
-        return &TEffectGenerator::GenerateStatic;
-    case eefMove:
-        return &TEffectGenerator::GenerateMove;
-    case eefPicturesFromFlash:
-        return &TEffectGenerator::GenerateFromFlash;
-    case eefPicturesFromMovie:
-        return &TEffectGenerator::GenerateFromMovie;
-    case eefPlasma:
-    case eefRotate:
-    case eefSpace:
-    case eefPictures:
-    case eefBlink:
-    case eefMove_In_Out:
-    case eefZoom:
-    case eefMagnifier:
-    case eefShutters:
-    case eefSlide:
-    case eefStripes:
-    case eefDust:
-    case eefRolling:
-    case eefWind:
-    case eefSynchro:
-    case eefZipper:
-    case eefRandom:
-    case eefRainOn:
-    case eefLasVegas:
-    case eefLaser:
-    case eefFire:
-    case eefInk:
-    case eefWinter:
-    case eefRotateChangeZ:
-    case eefStripes2:
-        return &TEffectGenerator::GenerateNotAvailable;
-    default:
-        // Two lines and Counting are made by their own dialogs; other values name no effect.
-        return nullptr;
-    }
+    eEffectType id;
+    TEffectGenerator::TGenerator generate;
+    // The effect reads picture files of its own (the file list), not picture 1, so a
+    // picture 1 that cannot be loaded does not stop it.
+    bool ownPictures = false;
+};
+
+const TGeneratorRow EffectGenerators[] = {
+    {eefStatic, &TEffectGenerator::GenerateStatic},
+    {eefPlasma, &TEffectGenerator::GeneratePlasma},
+    {eefRotate, &TEffectGenerator::GenerateRotate},
+    {eefSpace, &TEffectGenerator::GenerateSpace},
+    {eefPictures, &TEffectGenerator::GeneratePictures, true},
+    {eefPicturesFromFlash, &TEffectGenerator::GenerateFromFlash},
+    {eefPicturesFromMovie, &TEffectGenerator::GenerateFromMovie},
+    {eefBlink, &TEffectGenerator::GenerateBlink},
+    {eefMove, &TEffectGenerator::GenerateMove},
+    {eefMove_In_Out, &TEffectGenerator::GenerateMoveInOut},
+    {eefZoom, &TEffectGenerator::GenerateZoom},
+    {eefMagnifier, &TEffectGenerator::GenerateMagnifier},
+    {eefShutters, &TEffectGenerator::GenerateShutters},
+    {eefSlide, &TEffectGenerator::GenerateSlide},
+    {eefStripes, &TEffectGenerator::GenerateStripes},
+    {eefDust, &TEffectGenerator::GenerateNotAvailable},
+    {eefRolling, &TEffectGenerator::GenerateNotAvailable},
+    {eefWind, &TEffectGenerator::GenerateNotAvailable},
+    {eefSynchro, &TEffectGenerator::GenerateNotAvailable},
+    {eefZipper, &TEffectGenerator::GenerateZipper},
+    {eefRandom, &TEffectGenerator::GenerateRandom},
+    {eefRainOn, &TEffectGenerator::GenerateNotAvailable},
+    {eefLasVegas, &TEffectGenerator::GenerateNotAvailable},
+    {eefLaser, &TEffectGenerator::GenerateNotAvailable},
+    {eefFire, &TEffectGenerator::GenerateNotAvailable},
+    {eefInk, &TEffectGenerator::GenerateNotAvailable},
+    {eefWinter, &TEffectGenerator::GenerateNotAvailable},
+    {eefRotateChangeZ, &TEffectGenerator::GenerateNotAvailable},
+    {eefStripes2, &TEffectGenerator::GenerateNotAvailable},
+};
+
+const TGeneratorRow *GeneratorRowOf(uint8_t effectType)
+{
+    for (const TGeneratorRow &row : EffectGenerators)
+        if (row.id == effectType)
+            return &row;
+    return nullptr;
 }
+
+} // namespace
 
 void TEffectGenerator::GenerateEffect(eErrorCode &status)
 {
+    m_stopRequested.store(false, std::memory_order_relaxed);
+    m_framesMade.store(0, std::memory_order_relaxed);
+    const TGeneratorRow *row = GeneratorRowOf(CreationHelper->EffectType);
     const eErrorCode prepared = PrepareGeneration();
-    if (prepared != ecOK)
+    const bool pictureMatters = row == nullptr || !row->ownPictures;
+    if (prepared != ecOK && (prepared != ecFileError || pictureMatters))
         status = prepared;
-    if (status != ecOK)
+    if (status != ecOK || row == nullptr)
         return;
-    if (const TGenerator generator = GeneratorOf(CreationHelper->EffectType))
-        (this->*generator)(status);
+    (this->*(row->generate))(status);
 }
 
 void TEffectGenerator::GenerateNotAvailable(eErrorCode &status)

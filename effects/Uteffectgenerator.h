@@ -8,6 +8,22 @@
 // which draws every frame into a level bitmap and hands it to the frame sink. The sink reads
 // exactly the display's pixels into a TFrm, blacks out the corners of cross displays, turns
 // transparent pixels of plain frames into 0 and keeps at most 65535 frames.
+//
+// A generation may run on a worker thread: nothing here calls the GUI. Another thread may
+// ask it to stop (RequestStop) and read how many frames it has made (FramesMade); every
+// effect hands each frame to the sink, which answers ecAborted once a stop is asked for.
+//
+// Adding an effect:
+//   1. Write effects/Ueffect<name>.cpp with the member TEffectGenerator::Generate<Name>
+//      (status on failure only; stop at the first sink result that is not ecOK and report it).
+//      Shared pieces (options, strip counts, text extents, frame runs of an effect's own) are
+//      in effects/Ueffecthelpers.h; state an effect keeps between runs is a type of its unit
+//      reached through EffectState<T>().
+//   2. Declare Generate<Name> under "Effects" below.
+//   3. Put it in the effect's row of the dispatch table (EffectGenerators in
+//      Uteffectgenerator.cpp) in place of GenerateNotAvailable.
+//   4. Test it through tests/effects/EffectFixture.h (a generator with a fixed seed, presets
+//      chosen as the main window chooses them) and add its presets to bench/bench_effects.cpp.
 
 #include "effects/Utcolorconverter.h"
 #include "effects/Uteffectfiller.h"
@@ -20,11 +36,14 @@
 #include "platform/Ulevelbitmap.h"
 #include "platform/Urandom.h"
 
-#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 class TSpot;
@@ -36,6 +55,14 @@ constexpr eErrorCode ecEffectNotAvailable = ecRangeExceeded;
 // MaxDisplayPixels pixels in all (a frame list of 65535 frames must stay conceivable).
 constexpr int MaxDisplaySide = 16384;
 constexpr qint64 MaxDisplayPixels = 4096LL * 1024;
+
+// State an effect keeps from one run to the next. Each effect that needs some derives its
+// own type in its unit; the generator owns one of each, made on first use.
+class TEffectState
+{
+public:
+    virtual ~TEffectState() = default;
+};
 
 class TEffectGenerator
 {
@@ -53,11 +80,12 @@ public:
 
     // ---- Frame sink ----
     // Appends a frame of Width x Height pixels read from `bitmap`, shown `ms` milliseconds.
-    // 6 null bitmap, 13 the list already holds 65535 frames, 5 the bitmap is not of the
-    // display's size, 3 the frame memory budget or the allocator refuses, 0 added.
-    // Nothing is added unless the result is 0.
+    // 6 null bitmap, 2 a stop was asked for, 13 the list already holds 65535 frames, 5 the
+    // bitmap is not of the display's size, 3 the frame memory budget or the allocator
+    // refuses, 0 added. Nothing is added unless the result is 0.
     eErrorCode AddFrame(const TLevelBitmap *bitmap, const unsigned &ms = MinFrameTime);
-    // The same into the caller's list (6 also for a null list); the limit counts that list.
+    // The same into the caller's list (6 also for a null list); the limit counts that list,
+    // the memory budget that list and Frames together.
     eErrorCode AddFrameTo(const TLevelBitmap *bitmap, std::vector<TFrm> *list,
                           const unsigned &ms = MinFrameTime);
     // Reads the bitmap's pixels into `frame` (keeping its time and special part) and
@@ -80,6 +108,15 @@ public:
     // machine's physical memory.
     qint64 FrameMemoryBudget;
 
+    // ---- Stop and progress (any thread) ----
+    // Asks the running generation to stop: the sink refuses the next frame with ecAborted,
+    // and the generation returns that status. GenerateEffect clears the request when it
+    // starts.
+    void RequestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
+    bool StopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+    // Frames the sink has made since GenerateEffect started (into any list).
+    int FramesMade() const { return m_framesMade.load(std::memory_order_relaxed); }
+
     // ---- Work bitmaps ----
     // Display size, the font of the source; the pixels are not cleared.
     void PrepareFrameBitmap(TLevelBitmap *bitmap) const;
@@ -90,10 +127,22 @@ public:
     // Level bitmaps always show the level palette; kept for the callers that ask for it.
     void ApplyPalette(TLevelBitmap *bitmap) const;
 
+    // ---- Choosing a preset ----
+    // Position of the catalogue entry of an effect; -1 when the catalogue has none.
+    int EntryOf(eEffectType id) const;
+    // What the main window does when the user picks a preset tile: the entry's id, the
+    // preset's index, a copy of the preset's options and the entry's settings go into the
+    // creation settings. False, and nothing changed, for a position outside the catalogue.
+    bool ChoosePreset(int entry, int preset);
+
     // ---- Frames into spots ----
     // Appends the generated frames to the spot, in order; with `move` the generated list is
-    // emptied (each frame's pixels move, they are not copied).
+    // emptied (each frame's pixels move, they are not copied). No limit is checked here.
     void AppendFramesToSpot(TSpot &spot, const bool &move);
+    // Moves the generated frames to the end of the spot (pixels are not copied) and leaves
+    // Frames empty. 13 and nothing moved when the spot would hold more than 65535 frames;
+    // 3 and nothing moved when memory runs out.
+    eErrorCode MoveFramesToSpot(TSpot &spot);
     // Clears the selection mark of every frame of `list`, then appends copies to the spot.
     static void AppendFrameListToSpot(TSpot &spot, std::vector<TFrm> &list);
 
@@ -102,7 +151,10 @@ public:
     // main window builds the strip counts anew for a new display size.
     void ResetStripeSettings();
     // Prepares the source and runs the generator of the creation settings' effect. The
-    // frames are appended to Frames. `status` is written only on failure.
+    // frames are appended to Frames. `status` is written only on failure: 7 a picture the
+    // source needs cannot be loaded, 11 or 12 a missing or unusable option or setting, 13 the
+    // list reached 65535 frames, 3 out of memory, 2 stopped, 9 not available in this build.
+    // The frames made before a failure stay.
     void GenerateEffect(eErrorCode &status);
 
     // ---- Source (text, backgrounds, pictures, previews) ----
@@ -110,6 +162,9 @@ public:
     // layout, text background, source picture. 7 when a picture the source needs cannot be
     // loaded (the source picture is then empty), else 0.
     eErrorCode PrepareGeneration();
+    // Loads a picture file and converts it into `target` by luminance; a picture that cannot
+    // be had leaves `target` empty (0 x 0) and `ok` false.
+    void LoadSourcePicture(const QString &path, TLevelBitmap &target, bool dithering, bool &ok);
     // Fits the source font and computes the text rectangle and the DrawText format.
     void LayoutText(TEffectTextOptions &options, TRect &rect, uint32_t &format);
     // Builds BackgroundBitmap by the text options' background kind; false when a background
@@ -119,9 +174,11 @@ public:
     void OffsetByShadow(TRect &rect) const;
     // Draws the background of the content kind into a display-size work bitmap.
     void DrawBackground(TLevelBitmap *bitmap);
-    // Draws text 1 (with its shadow) into TextRect of the bitmap.
+    // Draws text 1 (with its shadow) into TextRect of the bitmap in the user's colours.
     void DrawEffectText(TLevelBitmap *bitmap);
-    // The same into a given rectangle.
+    // The same in the given text and shadow colours; the creation settings stay unchanged.
+    void DrawEffectText(TLevelBitmap *bitmap, int32_t textColor, int32_t shadowColor);
+    // Text 1 in the user's colours into a given rectangle.
     void DrawEffectTextInRect(TLevelBitmap *bitmap, const TRect &rect);
     // Draws SourceBitmap into the bitmap by placement mode (0 fit height, 1 fit width,
     // 2 stretch, 3 tile, 4 centre).
@@ -129,7 +186,9 @@ public:
     // Prepares and draws the still source of the current inputs into a display-size bitmap,
     // cross mask applied. `rebuild` is not used by the content kinds of the catalogue.
     void DrawSourcePreview(TLevelBitmap *bitmap, const int *rebuild = nullptr);
-    // Background and text with the state of the last preparation; nothing for null.
+    // The still source with the state of the last preparation: the bitmap takes the
+    // display's size and the source font, then the background and text 1 are drawn. The one
+    // place every effect draws its source from; nothing for null.
     void DrawSource(TLevelBitmap *bitmap);
 
     // ---- Random numbers ----
@@ -137,13 +196,37 @@ public:
     // the generator is made; tests seed it).
     int Random(int n) { return RandomSource.Random(n); }
 
-    // ---- Effects ----
+    // ---- Effects (one unit each, effects/Ueffect*.cpp) ----
+    using TGenerator = void (TEffectGenerator::*)(eErrorCode &);
     void GenerateStatic(eErrorCode &status);
-    void GenerateMove(eErrorCode &status);
+    void GeneratePlasma(eErrorCode &status);
+    void GenerateRotate(eErrorCode &status);
+    void GenerateSpace(eErrorCode &status);
+    void GeneratePictures(eErrorCode &status);
     void GenerateFromFlash(eErrorCode &status);
     void GenerateFromMovie(eErrorCode &status);
+    void GenerateBlink(eErrorCode &status);
+    void GenerateMove(eErrorCode &status);
+    void GenerateMoveInOut(eErrorCode &status);
+    void GenerateZoom(eErrorCode &status);
+    void GenerateMagnifier(eErrorCode &status);
+    void GenerateShutters(eErrorCode &status);
+    void GenerateSlide(eErrorCode &status);
+    void GenerateStripes(eErrorCode &status);
+    void GenerateZipper(eErrorCode &status);
+    void GenerateRandom(eErrorCode &status);
     // Stands for the effects whose generator is not part of this build: status 9.
     void GenerateNotAvailable(eErrorCode &status);
+
+    // The state of type T (derived from TEffectState) of the effect whose unit defines it.
+    template <typename T>
+    T &EffectState()
+    {
+        std::unique_ptr<TEffectState> &slot = m_effectStates[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_unique<T>();
+        return static_cast<T &>(*slot);
+    }
 
     // ---- State ----
     bool Cross48 = false; // cross of 16-pixel modules: frames masked with CrossMask48
@@ -171,11 +254,6 @@ public:
     std::unique_ptr<TEffectCreationHelper> CreationHelper;
     TColorConverter Converter;
     TRandomSource RandomSource;
-    // The tile shuffle of the Static effect draws from a sequence of its own that starts at
-    // a fixed point and is never reseeded: successive shuffles continue it.
-    TRandomSource ShuffleSource{TRandomSource::DefaultSeed};
-    // Tile swaps of the last shuffle: first tile x, y, second tile x, y.
-    std::array<std::array<int, 4>, 100> SwapTable{};
     // Texts stamped during this preparation (their coverage is kept by the level bitmap).
     TTextStampCache TextStamps;
     // Font sizes fitted to the display, kept between preparations: the fitting tries up to
@@ -193,22 +271,15 @@ public:
     std::vector<TFittedSize> FittedSizes;
 
 private:
-    using TGenerator = void (TEffectGenerator::*)(eErrorCode &);
-    static TGenerator GeneratorOf(uint8_t effectType);
-
     bool BuildCrossMask(TLevelBitmap &mask, int side);
     void ApplyCrossMask(TPixelLevel *pixels) const;
     bool FitsMemoryBudget(size_t frameCount) const;
-    eErrorCode CheckSinkRoom(const std::vector<TFrm> &list) const;
-    void LoadSourcePicture(const QString &path, TLevelBitmap &target, bool dithering, bool &ok);
-    void DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &textRect, const TRect &shadowRect);
+    void DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &textRect, const TRect &shadowRect,
+                            int32_t textColor, int32_t shadowColor);
 
-    // Effect parts.
-    eErrorCode StaticFadeInOut();
-    eErrorCode StaticShuffle();
-    eErrorCode StaticNoise();
-    eErrorCode MoveText(int direction);
-    eErrorCode MovePicture(int direction);
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<int> m_framesMade{0};
+    std::map<std::type_index, std::unique_ptr<TEffectState>> m_effectStates;
 };
 
 // Largest extent, in pixels, a scaled picture is given: a picture thousands of times wider

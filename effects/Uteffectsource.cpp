@@ -249,8 +249,12 @@ void TEffectGenerator::DrawBackground(TLevelBitmap *bitmap)
     const TEffectCreationHelper &helper = *CreationHelper;
     switch (helper.ContentKind) {
     case ckText:
-        bitmap->SetBrushColor(helper.Image1.FillColor);
-        bitmap->FillRect(bitmap->ClientRect());
+        // The fill shows only where the copy of the text background does not reach.
+        if (bitmap->Width() > std::min(Width, BackgroundBitmap.Width()) ||
+            bitmap->Height() > std::min(Height, BackgroundBitmap.Height())) {
+            bitmap->SetBrushColor(helper.Image1.FillColor);
+            bitmap->FillRect(bitmap->ClientRect());
+        }
         bitmap->Copy(0, 0, Width, Height, BackgroundBitmap, 0, 0);
         break;
     case ckImage:
@@ -264,7 +268,8 @@ void TEffectGenerator::DrawBackground(TLevelBitmap *bitmap)
 }
 
 void TEffectGenerator::DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &textRect,
-                                          const TRect &shadowRect)
+                                          const TRect &shadowRect, int32_t textColor,
+                                          int32_t shadowColor)
 {
     if (bitmap == nullptr)
         return;
@@ -278,23 +283,30 @@ void TEffectGenerator::DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &tex
         font.quality = options.FontQuality;
     }
     if (options.Shadow) {
-        font.color = options.ShadowColor;
+        font.color = shadowColor;
         TextStamps.Draw(*bitmap, options.Text, shadowRect, TextFormat);
     }
-    font.color = options.TextColor;
+    font.color = textColor;
     TextStamps.Draw(*bitmap, options.Text, textRect, TextFormat);
 }
 
 void TEffectGenerator::DrawEffectText(TLevelBitmap *bitmap)
 {
-    DrawTextWithShadow(bitmap, TextRect, ShadowRect);
+    const TEffectTextOptions &options = CreationHelper->Text1;
+    DrawTextWithShadow(bitmap, TextRect, ShadowRect, options.TextColor, options.ShadowColor);
+}
+
+void TEffectGenerator::DrawEffectText(TLevelBitmap *bitmap, int32_t textColor, int32_t shadowColor)
+{
+    DrawTextWithShadow(bitmap, TextRect, ShadowRect, textColor, shadowColor);
 }
 
 void TEffectGenerator::DrawEffectTextInRect(TLevelBitmap *bitmap, const TRect &rect)
 {
     TRect shadow = rect;
     OffsetByShadow(shadow);
-    DrawTextWithShadow(bitmap, rect, shadow);
+    const TEffectTextOptions &options = CreationHelper->Text1;
+    DrawTextWithShadow(bitmap, rect, shadow, options.TextColor, options.ShadowColor);
 }
 
 void TEffectGenerator::PlacePicture(TLevelBitmap *bitmap, uint8_t mode)
@@ -349,8 +361,7 @@ void TEffectGenerator::DrawSourcePreview(TLevelBitmap *bitmap, const int *)
     PrepareFrameBitmap(bitmap);
     const eContentKind kind = CreationHelper->ContentKind;
     if (kind == ckText || kind == ckImage) {
-        DrawBackground(bitmap);
-        DrawEffectText(bitmap);
+        DrawSource(bitmap);
     } else if (kind == ckFlash || kind == ckMovie) {
         bitmap->Fill(LevelOff);
         QImage logo(LogoResource(kind));

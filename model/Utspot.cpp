@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -88,6 +89,16 @@ bool TSpot::AddFrame(TFrm &&frame)
     return AppendFrame(*this, std::move(frame));
 }
 
+bool TSpot::AppendFrames(std::vector<TFrm> &frames)
+{
+    if (frames.empty())
+        return true;
+    if (!MoveFramesInto(Frames, frames))
+        return false;
+    Modified = true;
+    return true;
+}
+
 void TSpot::DeleteSelectedFrames()
 {
     if (AllSelected())
@@ -163,6 +174,30 @@ bool TSpot::SaveToStream(TBinaryWriter &out)
     if (!out.ok())
         return false;
     Modified = false;
+    return true;
+}
+
+void ReserveFramesForAppend(std::vector<TFrm> &list, size_t extra)
+{
+    const size_t needed = list.size() + extra;
+    if (needed <= list.capacity())
+        return;
+    list.reserve(std::max(needed, 2 * list.capacity()));
+}
+
+bool MoveFramesInto(std::vector<TFrm> &list, std::vector<TFrm> &frames)
+{
+    try {
+        ReserveFramesForAppend(list, frames.size());
+    } catch (const std::bad_alloc &) {
+        return false;
+    } catch (const std::length_error &) {
+        return false;
+    }
+    // Within the reserved room the moves cannot fail.
+    for (TFrm &frame : frames)
+        list.push_back(std::move(frame));
+    frames.clear();
     return true;
 }
 

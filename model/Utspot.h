@@ -45,6 +45,12 @@ public:
     // counts as changed); the caller reports it.
     bool AddFrame(const TFrm &frame);
     bool AddFrame(TFrm &&frame);
+    // Appends the frames of `frames` in order, each keeping its selection mark, by moving
+    // them (their pixels are not copied); `frames` is left empty and the spot is marked
+    // changed. The frame list grows geometrically, so many appends cost amortised constant
+    // time per frame. False, with the spot and `frames` unchanged, when memory runs out.
+    // No limit is checked here.
+    bool AppendFrames(std::vector<TFrm> &frames);
     // Removes the selected frames; the others keep their order.
     void DeleteSelectedFrames();
     void SetAllSelected(bool selected);
@@ -75,6 +81,15 @@ public:
     // The spot header for a controller; defined with the device encodings.
     void BuildSendHeader(QByteArray &header) const;
 };
+
+// Room for `extra` more frames at the end of `list`: the capacity at least doubles whenever
+// it has to grow, so a list filled by many appends moves its frames only a logarithmic
+// number of times. Throws std::bad_alloc when memory runs out.
+void ReserveFramesForAppend(std::vector<TFrm> &list, size_t extra);
+
+// Moves the frames of `frames` to the end of `list` (no pixel is copied) and empties
+// `frames`. False, both lists unchanged, when memory runs out.
+bool MoveFramesInto(std::vector<TFrm> &list, std::vector<TFrm> &frames);
 
 // Swapping spots exchanges their contents; numbers and anchors stay (std algorithms that
 // reorder spots go through this).

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vx5test {
@@ -70,20 +73,29 @@ public:
     TEffectCreationHelper &Helper() { return *Generator->CreationHelper; }
     TEffectTextOptions &Text() { return Helper().Text1; }
 
-    // What the main window does when a preset is chosen: id, preset index, a copy of the
-    // preset's options and the entry's settings.
+    // What the main window does when a preset tile is clicked (the generator's ChoosePreset),
+    // with the content kind of the checked input.
     void Choose(eEffectType id, int preset, eContentKind kind = ckText)
     {
-        for (TEffect &effect : Generator->Effects)
-            if (effect.Id == id) {
-                Helper().EffectType = id;
-                Helper().PresetIndex = preset;
-                Helper().Options = effect.Presets.at(static_cast<size_t>(preset)).Options;
-                Helper().Settings = &effect.Settings;
-                Helper().ContentKind = kind;
-                return;
-            }
-        ADD_FAILURE() << "no catalogue entry " << int(id);
+        if (!Generator->ChoosePreset(Generator->EntryOf(id), preset))
+            ADD_FAILURE() << "no preset " << preset << " of effect " << int(id);
+        Helper().ContentKind = kind;
+    }
+
+    // The value of a setting of the chosen entry, as the settings panel writes it.
+    void SetSetting(const char *key, const QVariant &value)
+    {
+        ASSERT_NE(Helper().Settings, nullptr);
+        (*Helper().Settings)[key].Value = value;
+    }
+
+    // Strip counts of the chosen entry, where it has those settings.
+    void SetStripCounts(int stripesH, int stripesV)
+    {
+        ASSERT_NE(Helper().Settings, nullptr);
+        for (const auto &[key, value] : {std::pair{"StripesH", stripesH}, std::pair{"StripesV", stripesV}})
+            if (const auto it = Helper().Settings->find(key); it != Helper().Settings->end())
+                it->second.Value = value;
     }
 
     // A text in a fixed size (no fitting), no shadow unless asked.
@@ -93,6 +105,42 @@ public:
         Text().SizeMode = 3;
         Text().FontSize = size;
         Text().Shadow = shadow;
+    }
+
+    // A source of one level everywhere: text content with an empty text over a solid
+    // background. What an effect makes of it does not depend on fonts.
+    void UniformSource(int level)
+    {
+        SetText(QString());
+        Text().Background.Kind = bkSolid;
+        Text().Background.Color1 = LevelColors[static_cast<size_t>(level)];
+    }
+
+    // A gradient from level 1 to 15 (left to right, or top to bottom) and an empty text.
+    void GradientSource(bool vertical = false)
+    {
+        SetText(QString());
+        Text().Background.Kind = bkGradient;
+        Text().Background.Color1 = LevelColors[1];
+        Text().Background.Color2 = LevelColors[15];
+        Text().Background.GradientDirection = vertical ? 1 : 0;
+    }
+
+    // The still source of the current inputs as frame pixels (cross mask applied).
+    std::vector<TPixelLevel> SourcePixels()
+    {
+        Generator->PrepareGeneration();
+        TLevelBitmap bitmap;
+        Generator->DrawSource(&bitmap);
+        std::vector<TPixelLevel> pixels(bitmap.ByteCount());
+        Generator->ReadFramePixels(&bitmap, pixels.data());
+        return pixels;
+    }
+
+    // Pixels of a frame of one level.
+    std::vector<TPixelLevel> Uniform(int level) const
+    {
+        return std::vector<TPixelLevel>(static_cast<size_t>(Width() * Height()), static_cast<TPixelLevel>(level));
     }
 
     // Empties the frame list and runs one generation.

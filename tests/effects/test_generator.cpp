@@ -307,6 +307,54 @@ TEST(FramesIntoSpots, CopyTwiceMoveOnce)
     EXPECT_EQ(spot.Frames[5].Pixels[0], 2);
 }
 
+TEST(FramesIntoSpots, MovingChecksTheSpotLimitAndMovesThePixels)
+{
+    EffectFixture f;
+    f.Generator->BindDisplay(nullptr);
+    const TLevelBitmap pixel = Filled(1, 1, 4);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(f.Generator->AddFrame(&pixel), ecOK);
+    const TPixelLevel *first = f.Frames()[0].Pixels.data();
+
+    // A spot that would pass 65535 frames takes none.
+    TSpot full;
+    full.Frames.assign(65533, f.Generator->NewBlankFrame());
+    EXPECT_EQ(f.Generator->MoveFramesToSpot(full), ecTooManyFrames);
+    EXPECT_EQ(full.FrameCount(), 65533u);
+    EXPECT_FALSE(full.Modified);
+    EXPECT_EQ(f.Frames().size(), 3u);
+
+    full.Frames.pop_back();
+    EXPECT_EQ(f.Generator->MoveFramesToSpot(full), ecOK);
+    EXPECT_EQ(full.FrameCount(), 65535u);
+    EXPECT_TRUE(full.Modified);
+    EXPECT_TRUE(f.Frames().empty());
+    EXPECT_EQ(full.Frames[65532].Pixels.data(), first); // moved, not copied
+    EXPECT_EQ(f.Generator->MoveFramesToSpot(full), ecOK); // nothing left to move
+    EXPECT_EQ(full.FrameCount(), 65535u);
+}
+
+TEST(ChoosingAPreset, CopiesWhatTheGenerationReads)
+{
+    EffectFixture f;
+    const int entry = f.Generator->EntryOf(eefMove_In_Out);
+    ASSERT_EQ(entry, 10);
+    ASSERT_TRUE(f.Generator->ChoosePreset(entry, 6));
+    EXPECT_EQ(f.Helper().EffectType, eefMove_In_Out);
+    EXPECT_EQ(f.Helper().PresetIndex, 6);
+    EXPECT_EQ(f.Helper().Options, (TEffectOptions{{"Direction", 2}, {"Show", 1}}));
+    EXPECT_EQ(f.Helper().Settings, &f.Generator->Effects[10].Settings);
+    // The options are a copy: changing them leaves the catalogue alone.
+    f.Helper().Options["Direction"] = 9;
+    EXPECT_EQ(f.Generator->Effects[10].Presets[6].Options.at("Direction"), 2);
+
+    EXPECT_EQ(f.Generator->EntryOf(static_cast<eEffectType>(11)), -1);
+    for (const auto &[e, p] : {std::pair{-1, 0}, std::pair{31, 0}, std::pair{10, 8}, std::pair{10, -1}}) {
+        EXPECT_FALSE(f.Generator->ChoosePreset(e, p)) << e << "/" << p;
+        EXPECT_EQ(f.Helper().PresetIndex, 6);
+    }
+}
+
 TEST(FramesIntoSpots, FrameListArrivesUnselected)
 {
     std::vector<TFrm> list;
@@ -332,7 +380,7 @@ TEST(Dispatch, EffectsWithoutAGeneratorOfTheirOwn)
     };
     const Row rows[] = {
         {eefTwoLines, ecOK},  {eefCounting, ecOK},  {11, ecOK},
-        {35, ecOK},           {255, ecOK},          {eefPlasma, ecEffectNotAvailable},
+        {35, ecOK},           {255, ecOK},          {eefRolling, ecEffectNotAvailable},
         {eefStripes2, ecEffectNotAvailable},
     };
     for (const Row &r : rows) {

@@ -120,19 +120,22 @@ TEST_F(StaticEffect, ShuffleSequenceContinuesAndIgnoresTheSeed)
 {
     f.Choose(eefStatic, 2);
     ASSERT_EQ(f.Generate(), ecOK);
-    const auto first = f.Generator->SwapTable;
+    const std::vector<TFrm> first = f.Frames();
     f.Generator->RandomSource.Seed(vx5test::EffectTestSeed);
     ASSERT_EQ(f.Generate(), ecOK);
-    EXPECT_NE(f.Generator->SwapTable, first); // the run continues the sequence
+    EXPECT_NE(f.Frames()[0].Pixels, first[0].Pixels); // the run continues the sequence
 
-    // A new generator starts the sequence at the same point.
+    // A new generator starts the sequence at the same point, whatever its seed.
     EffectFixture other;
     other.Bind(64, 16);
     other.SetText(QStringLiteral("AB"), 9, true);
+    other.Text().FontQuality = FontQualityNonAntialiased;
     other.Choose(eefStatic, 2);
     other.Generator->RandomSource.Seed(99);
     ASSERT_EQ(other.Generate(), ecOK);
-    EXPECT_EQ(other.Generator->SwapTable, first);
+    ASSERT_EQ(other.Frames().size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(other.Frames()[i].Pixels, first[i].Pixels) << i;
 }
 
 TEST_F(StaticEffect, NoiseStaysBelowFullLevelAndFollowsTheSeed)

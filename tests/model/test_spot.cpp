@@ -120,6 +120,47 @@ TEST_F(SpotTest, AddFrameMarksFirstFrame)
     EXPECT_EQ(SelectedIndices(other), (std::vector<int>{0}));
 }
 
+TEST_F(SpotTest, AppendedFramesMoveAndTheListGrowsGeometrically)
+{
+    // A spot read from a file holds exactly its frames: the first append must not set the
+    // pattern of moving the whole list on every later one.
+    TSpot spot;
+    spot.Frames.reserve(4000);
+    spot.Frames.resize(4000, TFrm(4, 17));
+    spot.Frames.shrink_to_fit();
+    int moves = 0;
+    for (int i = 0; i < 1130; ++i) {
+        std::vector<TFrm> batch;
+        batch.emplace_back(4, 17);
+        batch.back().Pixels[0] = static_cast<TPixelLevel>(i % 16);
+        batch.back().Selected = i % 2 == 1;
+        const TPixelLevel *pixels = batch.back().Pixels.data();
+        const size_t capacity = spot.Frames.capacity();
+        ASSERT_TRUE(spot.AppendFrames(batch));
+        moves += spot.Frames.capacity() != capacity ? 1 : 0;
+        ASSERT_TRUE(batch.empty());
+        // The pixels moved: the spot holds the very buffer that was appended.
+        ASSERT_EQ(spot.Frames.back().Pixels.data(), pixels);
+        ASSERT_EQ(spot.Frames.back().Selected, i % 2 == 1);
+    }
+    EXPECT_EQ(spot.FrameCount(), 5130u);
+    EXPECT_LE(moves, 1);
+    EXPECT_TRUE(spot.Modified);
+    EXPECT_EQ(spot.Frames[4000 + 17].Pixels[0], 1);
+
+    // Larger batches too: a list grown from empty by 100 batches of 7 moves a few times.
+    std::vector<TFrm> list;
+    moves = 0;
+    for (int i = 0; i < 100; ++i) {
+        std::vector<TFrm> batch(7, TFrm(2, 17));
+        const size_t capacity = list.capacity();
+        ASSERT_TRUE(MoveFramesInto(list, batch));
+        moves += list.capacity() != capacity ? 1 : 0;
+    }
+    EXPECT_EQ(list.size(), 700u);
+    EXPECT_LE(moves, 8);
+}
+
 TEST_F(SpotTest, DeleteSelectedFrames)
 {
     TSpot all = Spot(3, {0, 1, 2});

@@ -1,0 +1,116 @@
+#include "effects/Ueffecthelpers.h"
+
+#include "model/Utspot.h"
+
+#include <QMetaType>
+#include <QStringList>
+
+#include <algorithm>
+
+bool ReadOption(const TEffectCreationHelper &helper, std::string_view key, int32_t &value)
+{
+    const auto it = helper.Options.find(key);
+    if (it == helper.Options.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+int32_t OptionOr(const TEffectCreationHelper &helper, std::string_view key, int32_t fallback)
+{
+    int32_t value = fallback;
+    ReadOption(helper, key, value);
+    return value;
+}
+
+eErrorCode CheckOptions(const TEffectCreationHelper &helper, std::initializer_list<std::string_view> keys)
+{
+    for (const std::string_view key : keys)
+        if (helper.Options.find(key) == helper.Options.end())
+            return ecNoEffectOptions;
+    return ecOK;
+}
+
+eErrorCode CheckSettings(const TEffectCreationHelper &helper, std::initializer_list<std::string_view> keys)
+{
+    if (helper.Settings == nullptr)
+        return ecNoEffectSettings;
+    for (const std::string_view key : keys)
+        if (helper.Settings->find(key) == helper.Settings->end())
+            return ecNoEffectSettings;
+    return ecOK;
+}
+
+namespace {
+
+// Whether the value is held as an integer (the settings panel stores the chosen count so).
+bool IsIntegerValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+eErrorCode ReadStripCount(const TEffectCreationHelper &helper, std::string_view key, int pixels,
+                          int &count)
+{
+    if (helper.Settings == nullptr)
+        return ecNoEffectSettings;
+    const auto it = helper.Settings->find(key);
+    if (it == helper.Settings->end())
+        return ecNoEffectSettings;
+    const QVariant &value = it->second.Value;
+    if (value.isNull() || !IsIntegerValue(value))
+        return ecNoEffectSettings;
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    if (!ok || n < 1 || n > pixels)
+        return ecNoEffectSettings;
+    count = static_cast<int>(n);
+    return ecOK;
+}
+
+void TextExtent(const TLevelBitmap &bitmap, const QString &text, int &width, int &height)
+{
+    const QStringList lines = text.split(QLatin1String("\r\n"));
+    width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, bitmap.TextWidth(line));
+    height = bitmap.TextHeight() * static_cast<int>(lines.size());
+}
+
+eErrorCode TFrameRun::Add(const TLevelBitmap &bitmap, unsigned ms)
+{
+    return m_generator.AddFrameTo(&bitmap, &m_frames, ms);
+}
+
+eErrorCode TFrameRun::Finish(eErrorCode result, bool reverse)
+{
+    if (reverse)
+        std::reverse(m_frames.begin(), m_frames.end());
+    std::vector<TFrm> &target = m_generator.Frames;
+    const size_t room = target.size() >= MaxFramesPerSpot ? 0 : MaxFramesPerSpot - target.size();
+    eErrorCode appended = ecOK;
+    if (m_frames.size() > room) {
+        m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(room), m_frames.end());
+        appended = ecTooManyFrames;
+    }
+    if (!MoveFramesInto(target, m_frames))
+        appended = ecNoMemory;
+    m_frames.clear();
+    return result != ecOK ? result : appended;
+}

@@ -1,0 +1,84 @@
+// The Random choice effect: pixels going dark in random order, reproducible by seed.
+#include "EffectFixture.h"
+
+#include <gtest/gtest.h>
+
+using vx5test::EffectFixture;
+
+namespace {
+
+TEST(RandomChoiceEffect, PixelsGoDarkOneByOneUntilBlack)
+{
+    EffectFixture f;
+    f.Bind(64, 16);
+    f.GradientSource();
+    const std::vector<TPixelLevel> source = f.SourcePixels();
+    f.Choose(eefRandom, 0); // disappearing, T = 20
+    ASSERT_EQ(f.Generate(), ecOK);
+    const std::vector<TFrm> &frames = f.Frames();
+    ASSERT_EQ(frames.size(), 20u);
+    EXPECT_EQ(frames.front().Pixels, source);
+    EXPECT_EQ(frames.front().DisplayTime, 500u);
+    EXPECT_EQ(frames.back().Pixels, f.Uniform(0));
+    // A pixel keeps its level until it goes dark and stays dark; every step darkens some.
+    for (size_t i = 1; i < frames.size(); ++i) {
+        size_t darkened = 0;
+        for (size_t p = 0; p < source.size(); ++p) {
+            const TPixelLevel before = frames[i - 1].Pixels[p];
+            const TPixelLevel now = frames[i].Pixels[p];
+            ASSERT_TRUE(now == before || now == 0) << i << ":" << p;
+            darkened += now != before ? 1 : 0;
+        }
+        EXPECT_GT(darkened, 0u) << i;
+    }
+}
+
+TEST(RandomChoiceEffect, OneSeedGivesOneRunAndAppearingIsDisappearingBackwards)
+{
+    EffectFixture f;
+    f.Bind(32, 16);
+    f.GradientSource();
+    f.Choose(eefRandom, 2); // disappearing, T = 60
+    f.Generator->RandomSource.Seed(5);
+    ASSERT_EQ(f.Generate(), ecOK);
+    const std::vector<TFrm> first = f.Frames();
+
+    f.Generator->RandomSource.Seed(5);
+    ASSERT_EQ(f.Generate(), ecOK);
+    ASSERT_EQ(f.Frames().size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(f.Frames()[i].Pixels, first[i].Pixels) << i;
+
+    f.Generator->RandomSource.Seed(6);
+    ASSERT_EQ(f.Generate(), ecOK);
+    EXPECT_NE(f.Frames()[1].Pixels, first[1].Pixels);
+
+    f.Choose(eefRandom, 3); // appearing, T = 60
+    f.Generator->RandomSource.Seed(5);
+    ASSERT_EQ(f.Generate(), ecOK);
+    ASSERT_EQ(f.Frames().size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(f.Frames()[i].Pixels, first[first.size() - 1 - i].Pixels) << i;
+        ASSERT_EQ(f.Frames()[i].DisplayTime, first[first.size() - 1 - i].DisplayTime) << i;
+    }
+}
+
+TEST(RandomChoiceEffect, CrossCornersStayOff)
+{
+    EffectFixture f;
+    ASSERT_TRUE(f.BindModules(3, 3, dtCrossSingle, 0));
+    f.UniformSource(9);
+    f.Choose(eefRandom, 0);
+    ASSERT_EQ(f.Generate(), ecOK);
+    for (const TFrm &frame : f.Frames())
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const bool corner = (x < 16 || x >= 32) && (y < 16 || y >= 32);
+                if (corner) {
+                    ASSERT_EQ(f.Level(frame, x, y), 0) << x << "," << y;
+                }
+            }
+    EXPECT_EQ(f.Level(f.Frames()[0], 24, 24), 9);
+}
+
+} // namespace
