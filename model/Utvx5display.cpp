@@ -460,16 +460,31 @@ TConfigProblem TVX5Display::CheckConfig() const
         problem.message = 257;
         return problem;
     }
-    if (BoardCellCount() > MaxBoardCells) {
-        problem.message = 256;
-        return problem;
-    }
-    std::array<int, PortsPerController> perPort{};
+    // Every board needs four hexadecimal digits, a controller port and a place in the grid.
+    const qint64 gridColumns = IsDoubleSided() ? 2 * static_cast<qint64>(columns) : static_cast<qint64>(columns);
     for (const TBoard &b : boards) {
-        if (b.port >= PortsPerController || !IsHexAddress(b.address) || BoardMapCell(b.x, b.y) < 0) {
+        if (b.port >= PortsPerController || !IsHexAddress(b.address) || b.x >= gridColumns || b.y < 0 || b.y >= rows) {
             problem.message = 256;
             return problem;
         }
+    }
+    // Checked before the ports: a grid above 320 cells always has a port above 40 boards,
+    // and no addressing can make such a display fit.
+    if (BoardCellCount() > MaxBoardCells) {
+        problem.message = MsgTooManyBoardCells;
+        return problem;
+    }
+    // Port capacity in column order (each column from the top), as the addressing window
+    // walks the grid, so both name the same board.
+    std::vector<size_t> order(boards.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return std::pair(boards[a].x, boards[a].y) < std::pair(boards[b].x, boards[b].y);
+    });
+    std::array<int, PortsPerController> perPort{};
+    for (size_t i : order) {
+        const TBoard &b = boards[i];
         if (++perPort[b.port] > MaxBoardsPerPort) {
             problem.message = 188;
             problem.port = b.port;
