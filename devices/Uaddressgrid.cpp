@@ -433,8 +433,11 @@ bool TAddressGrid::PasteSelection(const QString &text)
 {
     if (text.isEmpty())
         return false;
+    // Rows end with CR LF, CR or LF (text from this program, and from programs of this
+    // system, which end lines with LF alone).
     QString clean = text;
-    clean.remove(QLatin1Char('\n'));
+    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    clean.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     const TGridCell origin = CurrentCell();
     bool changed = false;
     int row = origin.row;

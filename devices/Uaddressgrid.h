@@ -194,9 +194,10 @@ public:
     // The selected cells, row by row: cells joined by TAB, rows ended by CR LF; a selection
     // of one row has no line end.
     QString CopySelection() const;
-    // Clipboard text onto the grid from the current cell: LF dropped, rows at CR, items at
-    // TAB; an item goes into its cell only when it is 4 hexadecimal digits and the cell is
-    // an editable cell of the grid. Ports stay. True when a cell changed.
+    // Clipboard text onto the grid from the current cell: rows at CR LF, CR or LF, items at
+    // TAB (a space does not split); an item goes into its cell only when it is 4
+    // hexadecimal digits (upper-cased) and the cell is an editable cell of the grid; the rest
+    // leave their cells. Ports stay. True when a cell changed.
     bool PasteSelection(const QString &text);
     // The in-place editor's text into a cell (not checked for completeness; the port
     // stays). Nothing for a cell that is not editable.
