@@ -76,23 +76,6 @@ QString CleanAddress(const QString &address)
     return address.toUpper();
 }
 
-bool HasDocumentType(const QByteArray &bytes)
-{
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            return true;
-        case QXmlStreamReader::StartElement:
-        case QXmlStreamReader::Invalid:
-            return false;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- free functions ---------------------------------------------------------------------------
@@ -113,7 +96,8 @@ bool IsCompleteAddress(const QString &address)
 
 bool IsAddressEditorChar(QChar c)
 {
-    return IsHexString(QString(c));
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
 }
 
 int ShowPortShortcut(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode)
@@ -415,6 +399,8 @@ QString TAddressGrid::CopySelection() const
         return {};
     QString text;
     const bool severalRows = m_selection.bottom > m_selection.top;
+    const qsizetype cells = qsizetype(m_selection.right - m_selection.left + 1) * (m_selection.bottom - m_selection.top + 1);
+    text.reserve(cells * (AddressLength + 1) + 2 * (m_selection.bottom - m_selection.top + 1));
     for (int r = m_selection.top; r <= m_selection.bottom; ++r) {
         if (r > m_selection.top)
             text += QStringLiteral("\r\n");
@@ -434,25 +420,33 @@ bool TAddressGrid::PasteSelection(const QString &text)
     if (text.isEmpty())
         return false;
     // Rows end with CR LF, CR or LF (text from this program, and from programs of this
-    // system, which end lines with LF alone).
-    QString clean = text;
-    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    clean.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    // system, which end lines with LF alone); items end with TAB.
     const TGridCell origin = CurrentCell();
+    const qsizetype size = text.size();
+    const QChar *chars = text.constData();
     bool changed = false;
     int row = origin.row;
-    for (QStringView line : QStringView(clean).split(QLatin1Char('\r'))) {
-        if (row > m_rows)
-            break;
+    qsizetype at = 0;
+    while (at <= size && row <= m_rows) {
         int column = origin.column;
-        for (QStringView item : line.split(QLatin1Char('\t'))) {
-            if (column > m_columns)
-                break;
-            if (item.size() == AddressLength && IsEditable(column, row) && IsHexString(item.toString())) {
-                m_texts[Index(column, row)] = item.toString().toUpper();
-                changed = true;
+        qsizetype itemStart = at;
+        bool lineEnd = false;
+        while (!lineEnd) {
+            const QChar c = at < size ? chars[at] : QChar(u'\n');
+            lineEnd = c == u'\r' || c == u'\n';
+            if (lineEnd || c == u'\t') {
+                const QStringView item(chars + itemStart, at - itemStart);
+                if (item.size() == AddressLength && IsEditable(column, row)
+                    && std::all_of(item.begin(), item.end(), [](QChar d) { return IsAddressEditorChar(d); })) {
+                    m_texts[Index(column, row)] = item.toString().toUpper();
+                    changed = true;
+                }
+                ++column;
+                itemStart = at + 1;
             }
-            ++column;
+            if (lineEnd && c == u'\r' && at + 1 < size && chars[at + 1] == u'\n')
+                ++at;
+            ++at;
         }
         ++row;
     }
@@ -563,34 +557,61 @@ TAddressFileRead ReadAddressingFile(const QByteArray &bytes)
         result.reason = TAddressFileRead::arTooLarge;
         return result;
     }
-    if (HasDocumentType(bytes)) {
-        result.reason = TAddressFileRead::arDocumentType;
-        return result;
+    // One pass of a stream reader (a document tree of a large grid costs more than linear
+    // time). Each board child goes through TBoard::ReadXml on a scratch element of its own.
+    QXmlStreamReader reader(bytes);
+    QDomDocument scratch;
+    int depth = 0;
+    bool knownRoot = false;
+    bool settings = false;
+    bool boardsSeen = false;
+    bool inBoards = false;
+    std::vector<TBoard> boards;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            result.reason = TAddressFileRead::arDocumentType;
+            return result;
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringView name = reader.qualifiedName();
+            if (depth == 1) {
+                knownRoot = name == QLatin1String("KRVVX5ADR");
+            } else if (depth == 2 && knownRoot) {
+                settings = settings || name == QLatin1String("Settings");
+                inBoards = !boardsSeen && name == QLatin1String("Boards");
+                boardsSeen = boardsSeen || inBoards;
+            } else if (depth == 3 && inBoards) {
+                QDomElement child = scratch.createElement(QStringLiteral("BD"));
+                for (const QXmlStreamAttribute &a : reader.attributes())
+                    child.setAttribute(a.qualifiedName().toString(), a.value().toString());
+                TBoard board;
+                if (board.ReadXml(child)) {
+                    board.address = CleanAddress(board.address);
+                    boards.push_back(std::move(board));
+                }
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                inBoards = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
     }
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column)) {
+    if (reader.hasError()) {
         result.reason = TAddressFileRead::arNotXml;
-        result.error = QStringLiteral("%1 (%2:%3)").arg(message).arg(line).arg(column);
+        result.error = QStringLiteral("%1 (%2:%3)").arg(reader.errorString()).arg(reader.lineNumber()).arg(reader.columnNumber());
         return result;
     }
     result.outcome = TAddressFileRead::afNoChange;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("KRVVX5ADR") || root.firstChildElement(QStringLiteral("Settings")).isNull())
-        return result;
-    const QDomElement boards = root.firstChildElement(QStringLiteral("Boards"));
-    if (boards.isNull())
+    if (!knownRoot || !settings || !boardsSeen)
         return result;
     result.outcome = TAddressFileRead::afBoards;
-    for (QDomElement child = boards.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        TBoard board;
-        if (!board.ReadXml(child))
-            continue;
-        board.address = CleanAddress(board.address);
-        result.boards.push_back(std::move(board));
-    }
+    result.boards = std::move(boards);
     return result;
 }
 
