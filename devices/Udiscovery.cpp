@@ -26,7 +26,7 @@ bool IsListedDeviceInfo(QByteArrayView info)
     return info.size() == DiscoveryInfoSize && IsAcceptedDeviceInfo(info);
 }
 
-bool ReadFoundConfiguration(const QByteArray &record, TVX5Display &display)
+bool ReadDownloadedConfiguration(const QByteArray &record, TVX5Display &display)
 {
     if (record.size() < ConfigRecordSize)
         return false;

@@ -62,11 +62,11 @@ enum eDiscoveryState : uint8_t {
     dsNoComposition = 1,   // configured, no complete composition (or no status answer)
     dsNoConfiguration = 2, // no configuration record the program can hold
 };
-// Fills the display from a configuration record when it describes one: a pixel width and
-// height that are not 0 and a record TVX5Display::ReadConfigRecord takes. False, with the
-// display unchanged, otherwise; such a controller is "No configuration" and gets no status
-// request.
-bool ReadFoundConfiguration(const QByteArray &record, TVX5Display &display);
+// Fills the display from a downloaded configuration record when it describes one: a pixel
+// width and height that are not 0 and a record TVX5Display::ReadConfigRecord takes. False,
+// with the display unchanged, otherwise: the download reports 275 "Display is not
+// configured", discovery lists "No configuration" and asks for no status.
+bool ReadDownloadedConfiguration(const QByteArray &record, TVX5Display &display);
 // The state from the status request: OK only for a successful answer of 13 bytes whose
 // upload state is complete.
 eDiscoveryState DiscoveryStateOf(bool statusSuccess, QByteArrayView statusAnswer);

@@ -53,8 +53,8 @@ void AppendStripFont(QByteArray &block, const QImage &strip);
 // Why the strips cannot make the font block.
 struct TStripProblem
 {
-    // 0: the strips are fine; 184 (MsgFormat-free "No bitmap file") for a strip that is not
-    // loaded; MsgDigitStripSize for a strip of another size.
+    // 0: the strips are fine; 184 "No bitmap file" for a strip that is not loaded;
+    // MsgDigitStripSize for a strip of another size.
     int message = 0;
     int font = 0; // 1..10
     // The size the strip must have.

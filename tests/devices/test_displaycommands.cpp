@@ -420,7 +420,7 @@ TEST(Discovery, ConfigurationAndStatusOfAFoundController)
         c.change(record);
         TVX5Display display;
         display.Name = QStringLiteral("Found");
-        EXPECT_EQ(ReadFoundConfiguration(record, display), c.configured);
+        EXPECT_EQ(ReadDownloadedConfiguration(record, display), c.configured);
         EXPECT_EQ(display.pixelWidth, c.configured ? 64 : 0);
         EXPECT_EQ(display.Name, QStringLiteral("Found"));
     }

@@ -261,6 +261,9 @@ TEST_F(SimSettingsTest, ConfigurationThenFontsOnOneConnection)
     EXPECT_EQ(rec.errors.size(), 3);
     EXPECT_EQ(rec.configRecord, image.left(ConfigRecordSize));
     EXPECT_EQ(client.Command(cmdGetConfig), image.left(ConfigRecordSize));
+    sim.ClearRecord();
+    EXPECT_EQ(client.Command(cmdGetConfig), image.left(ConfigRecordSize));
+    EXPECT_EQ(sim.Record().fonts.size(), 10u);
     EXPECT_TRUE(Log().join('\n').contains(QStringLiteral("configuration: 32 x 16 pixels, module type 0, display type 0, "
                                                          "2 boards (port 1: 2)")));
 }
@@ -296,6 +299,15 @@ TEST_F(SimSettingsTest, DateTimeNetworkAndShownPorts)
         EXPECT_EQ(client.Command(cmdShowPorts, QByteArray(1, char(s.payload))), s.answer) << int(s.payload);
         EXPECT_EQ(sim.Record().ledShows, s.shows) << int(s.payload);
     }
+    // Forgetting what was received keeps the device's settings.
+    EXPECT_EQ(client.Command(cmdShowPorts, QByteArray(1, char(5))), OK);
+    sim.ClearRecord();
+    rec = sim.Record();
+    EXPECT_TRUE(rec.errors.isEmpty());
+    EXPECT_TRUE(rec.commands.empty());
+    EXPECT_TRUE(rec.dateTime && rec.network);
+    EXPECT_EQ(rec.ledShows, 5);
+
     const QString log = Log().join('\n');
     EXPECT_TRUE(log.contains(QStringLiteral("date and time: 2024-12-31 23:59:59 UTC+1")));
     EXPECT_TRUE(log.contains(QStringLiteral("network settings: IP 10.1.2.3, mask 255.255.0.0, gateway 10.1.0.1, port 2101")));

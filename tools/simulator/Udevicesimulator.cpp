@@ -1059,10 +1059,20 @@ void TDeviceSimulator::ClearRecord()
 {
     std::lock_guard lock(m_shared->mutex);
     TSimRecord &rec = m_shared->record;
-    const int open = rec.openConnections;
     m_shared->recordBase += rec.connections;
-    rec = TSimRecord();
-    rec.openConnections = open;
+    // The device's settings stay with the device.
+    TSimRecord kept;
+    kept.openConnections = rec.openConnections;
+    kept.configRecord = std::move(rec.configRecord);
+    kept.fontBlock = std::move(rec.fontBlock);
+    kept.networkBlock = std::move(rec.networkBlock);
+    kept.dateTimeBlock = std::move(rec.dateTimeBlock);
+    kept.config = std::move(rec.config);
+    kept.fonts = std::move(rec.fonts);
+    kept.dateTime = rec.dateTime;
+    kept.network = rec.network;
+    kept.ledShows = rec.ledShows;
+    rec = std::move(kept);
     rec.status = m_shared->TrueStatus();
 }
 

@@ -238,7 +238,8 @@ public:
     // the time-out passes; true when it held.
     bool WaitFor(const std::function<bool(const TSimRecord &)> &predicate, int timeoutMs) const;
     // Forgets what was received (commands, bytes, frames, errors, counters); the device
-    // state (configuration, upload progress) stays.
+    // state stays (upload progress, and the configuration, fonts, clock, network settings and
+    // LED surface of the record).
     void ClearRecord();
     // Off: raw bytes and decoded frames are not kept (benchmarks); checks still run.
     void SetRecording(bool on);
