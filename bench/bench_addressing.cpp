@@ -1,6 +1,7 @@
 // The addressing grid on a large and a ten times smaller display: 65,536 boards (256 x 256)
 // against 6,554 boards (113 x 58). Every operation must grow linearly; the ratio of the two
-// times of each is printed at the end (about 10 is linear; the aim is at most 11).
+// median times of each (over five repetitions) is printed at the end (about 10 is linear;
+// the aim is at most 11).
 //
 // Operations: SetDisplay (copy and fill), StoreGrid, ValidateAddresses (a full walk: half
 // the cells incomplete, every port outside 0..7 so no port's capacity stops it), copying and
@@ -12,7 +13,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -138,20 +141,33 @@ void Register()
         benchmark::RegisterBenchmark(Names[i], functions[i])
             ->Arg(SmallWidth * SmallHeight)
             ->Arg(LargeSide * LargeSide)
+            ->Repetitions(5)
             ->Unit(benchmark::kMillisecond);
 }
 
+// Console output plus the median time of one iteration of each benchmark over its
+// repetitions, for the ratios (a median is the least disturbed by other work on the machine).
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> seconds;
+    std::map<std::string, std::vector<double>> times;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
+                times[r.run_name.function_name + "/" + r.run_name.args].push_back(
+                    r.real_accumulated_time / static_cast<double>(r.iterations));
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Median(const std::string &name)
+    {
+        std::vector<double> &t = times[name];
+        if (t.empty())
+            return 0;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
     }
 };
 
@@ -167,8 +183,8 @@ int main(int argc, char **argv)
     const std::string small = "/" + std::to_string(SmallWidth * SmallHeight);
     const std::string large = "/" + std::to_string(LargeSide * LargeSide);
     for (const char *name : Names) {
-        const double a = reporter.seconds[std::string(name) + large];
-        const double b = reporter.seconds[std::string(name) + small];
+        const double a = reporter.Median(std::string(name) + large);
+        const double b = reporter.Median(std::string(name) + small);
         if (a > 0 && b > 0)
             std::printf("%-22s 65,536 / 6,554 boards: %.2f\n", name, a / b);
     }

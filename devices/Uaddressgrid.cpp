@@ -4,8 +4,6 @@
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -88,7 +86,7 @@ QRgb PortCellColor(int port, bool selected)
     return selected ? c.selected : c.normal;
 }
 
-bool IsCompleteAddress(const QString &address)
+bool IsCompleteAddress(QStringView address)
 {
     return address.size() == AddressLength && address != QLatin1String("0000")
            && address.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) != 0;
@@ -145,13 +143,13 @@ QString TAddressCheck::OverPortText() const
 
 QString TAddressCheck::IncompleteText() const
 {
-    if (incomplete.isEmpty())
+    if (incomplete.empty())
         return {};
-    const qsizetype count = incomplete.size();
-    const auto perLine = static_cast<qsizetype>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const size_t count = incomplete.size();
+    const auto perLine = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
     QString text = count == 1 ? Msg(169) : Msg(260);
-    for (qsizetype i = 0; i < count; ++i) {
-        text += incomplete[i];
+    for (size_t i = 0; i < count; ++i) {
+        text += QString::number(incomplete[i].column) + QLatin1Char(':') + QString::number(incomplete[i].row);
         text += (i + 1) % perLine == 0 ? QStringLiteral("\r\n") : QStringLiteral(" ");
     }
     return text;
@@ -189,14 +187,41 @@ void TAddressGrid::BuildCutoutMask()
         mark(CrossCutoutsSingle);
 }
 
+QStringView TAddressGrid::TextView(size_t cell) const
+{
+    const TCellText &t = m_texts[cell];
+    if (t.length == TCellText::Long)
+        return m_longTexts.at(cell);
+    return QStringView(t.chars.data(), t.length);
+}
+
+void TAddressGrid::SetText(size_t cell, QStringView text)
+{
+    // The text is taken before the cell's old text goes (it may be a view of it).
+    TCellText &t = m_texts[cell];
+    if (text.size() > AddressLength) {
+        QString copy = text.toString();
+        t.length = TCellText::Long;
+        m_longTexts[cell] = std::move(copy);
+        return;
+    }
+    TCellText next;
+    next.length = static_cast<uint8_t>(text.size());
+    std::copy(text.utf16(), text.utf16() + text.size(), next.chars.begin());
+    if (t.length == TCellText::Long)
+        m_longTexts.erase(cell);
+    t = next;
+}
+
 void TAddressGrid::FillGrid()
 {
     const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows);
-    m_texts.assign(cells, QString());
+    m_texts.assign(cells, TCellText());
+    m_longTexts.clear();
     m_ports.assign(cells, 0);
     const size_t known = std::min(cells, m_display.boards.size());
     for (size_t i = 0; i < known; ++i) {
-        m_texts[i] = m_display.boards[i].address;
+        SetText(i, m_display.boards[i].address);
         m_ports[i] = m_display.boards[i].port;
     }
 }
@@ -209,7 +234,9 @@ void TAddressGrid::StoreGrid()
         for (int c = 1; c <= m_columns; ++c) {
             const size_t i = Index(c, r);
             TBoard &b = boards[i];
-            b.address = m_texts[i];
+            const QStringView text = TextView(i);
+            if (b.address != text)
+                b.address = text.toString();
             b.port = m_ports[i];
             b.x = static_cast<uint32_t>(c - 1);
             b.y = r - 1;
@@ -234,7 +261,7 @@ bool TAddressGrid::IsCutout(int column, int row) const
 QString TAddressGrid::CellText(int column, int row) const
 {
     if (IsDataCell(column, row))
-        return m_texts[Index(column, row)];
+        return TextView(Index(column, row)).toString();
     if (row == 0 && column >= 1 && column <= m_columns)
         return QString::number(column);
     if (column == 0 && row >= 1 && row <= m_rows)
@@ -250,7 +277,7 @@ int TAddressGrid::CellPort(int column, int row) const
 void TAddressGrid::SetCellText(int column, int row, const QString &text)
 {
     if (IsDataCell(column, row))
-        m_texts[Index(column, row)] = text;
+        SetText(Index(column, row), text);
 }
 
 TCellLook TAddressGrid::CellLook(int column, int row) const
@@ -271,7 +298,7 @@ TCellLook TAddressGrid::CellLook(int column, int row) const
     const bool selected = IsSelected(column, row);
     const size_t i = Index(column, row);
     look.background = PortCellColor(m_ports[i], selected);
-    if (!IsCompleteAddress(m_texts[i]))
+    if (!IsCompleteAddress(TextView(i)))
         look.text = IncompleteTextColor;
     else if (selected)
         look.text = SelectedTextColor;
@@ -346,12 +373,14 @@ eGridKey TAddressGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers)
     // A cross's cut-out takes only Delete and the selection and clipboard keys.
     if (IsCutout(current.column, current.row) && key != Qt::Key_Delete && !clipboardKey)
         return gkPassOn;
-    QString &text = m_texts[Index(current.column, current.row)];
+    const size_t cell = Index(current.column, current.row);
+    const QStringView text = TextView(cell);
     switch (key) {
     case Qt::Key_F2:
         return gkBeginEdit;
     case Qt::Key_Backspace:
-        text.chop(1);
+        if (!text.isEmpty())
+            SetText(cell, text.chopped(1).toString());
         return gkConsumed;
     case Qt::Key_Delete:
         DeleteSelection();
@@ -379,8 +408,8 @@ bool TAddressGrid::TypeDigit(QChar digit)
 {
     const TGridCell current = CurrentCell();
     const size_t i = Index(current.column, current.row);
-    m_texts[i].append(digit.toUpper());
-    if (IsCompleteAddress(m_texts[i]) && m_currentPort >= 0 && !IsCross())
+    SetText(i, TextView(i).toString() + digit.toUpper());
+    if (IsCompleteAddress(TextView(i)) && m_currentPort >= 0 && !IsCross())
         m_ports[i] = static_cast<uint8_t>(m_currentPort);
     return true;
 }
@@ -390,7 +419,7 @@ void TAddressGrid::DeleteSelection()
     for (int r = m_selection.top; r <= m_selection.bottom; ++r)
         for (int c = m_selection.left; c <= m_selection.right; ++c)
             if (IsEditable(c, r))
-                m_texts[Index(c, r)].clear();
+                SetText(Index(c, r), QStringView());
 }
 
 QString TAddressGrid::CopySelection() const
@@ -407,7 +436,7 @@ QString TAddressGrid::CopySelection() const
         for (int c = m_selection.left; c <= m_selection.right; ++c) {
             if (c > m_selection.left)
                 text += QLatin1Char('\t');
-            text += m_texts[Index(c, r)];
+            text += TextView(Index(c, r));
         }
     }
     if (severalRows)
@@ -438,8 +467,15 @@ bool TAddressGrid::PasteSelection(const QString &text)
                 const QStringView item(chars + itemStart, at - itemStart);
                 if (item.size() == AddressLength && IsEditable(column, row)
                     && std::all_of(item.begin(), item.end(), [](QChar d) { return IsAddressEditorChar(d); })) {
-                    m_texts[Index(column, row)] = item.toString().toUpper();
-                    changed = true;
+                    const size_t cell = Index(column, row);
+                    std::array<char16_t, AddressLength> upper{};
+                    for (int k = 0; k < AddressLength; ++k)
+                        upper[size_t(k)] = item[k].toUpper().unicode();
+                    const QStringView address(upper.data(), AddressLength);
+                    if (TextView(cell) != address) {
+                        SetText(cell, address);
+                        changed = true;
+                    }
                 }
                 ++column;
                 itemStart = at + 1;
@@ -456,7 +492,7 @@ bool TAddressGrid::PasteSelection(const QString &text)
 void TAddressGrid::EndCellEdit(int column, int row, const QString &text)
 {
     if (IsEditable(column, row))
-        m_texts[Index(column, row)] = text.left(AddressLength).toUpper();
+        SetText(Index(column, row), text.left(AddressLength).toUpper());
 }
 
 uint8_t TAddressGrid::ShowPort(int port)
@@ -487,8 +523,8 @@ TAddressCheck TAddressGrid::ValidateAddresses() const
         for (int r = 1; r <= m_rows; ++r) {
             const size_t i = Index(c, r);
             const bool cutout = !m_cutouts.empty() && m_cutouts[i];
-            if (!cutout && !IsCompleteAddress(m_texts[i]))
-                check.incomplete << QStringLiteral("%1:%2").arg(c).arg(r);
+            if (!cutout && !IsCompleteAddress(TextView(i)))
+                check.incomplete.push_back({c, r});
             const uint8_t port = m_ports[i];
             if (port >= PortsPerController)
                 continue;
@@ -558,9 +594,8 @@ TAddressFileRead ReadAddressingFile(const QByteArray &bytes)
         return result;
     }
     // One pass of a stream reader (a document tree of a large grid costs more than linear
-    // time). Each board child goes through TBoard::ReadXml on a scratch element of its own.
+    // time); each board child is read by the board node's own rules.
     QXmlStreamReader reader(bytes);
-    QDomDocument scratch;
     int depth = 0;
     bool knownRoot = false;
     bool settings = false;
@@ -582,11 +617,16 @@ TAddressFileRead ReadAddressingFile(const QByteArray &bytes)
                 inBoards = !boardsSeen && name == QLatin1String("Boards");
                 boardsSeen = boardsSeen || inBoards;
             } else if (depth == 3 && inBoards) {
-                QDomElement child = scratch.createElement(QStringLiteral("BD"));
-                for (const QXmlStreamAttribute &a : reader.attributes())
-                    child.setAttribute(a.qualifiedName().toString(), a.value().toString());
+                const QXmlStreamAttributes attributes = reader.attributes();
+                auto value = [&attributes](QLatin1String wanted) -> std::optional<QStringView> {
+                    for (const QXmlStreamAttribute &a : attributes)
+                        if (a.qualifiedName() == wanted)
+                            return a.value();
+                    return std::nullopt;
+                };
                 TBoard board;
-                if (board.ReadXml(child)) {
+                if (board.ReadAttributes(value(QLatin1String("Adress")), value(QLatin1String("Port")),
+                                         value(QLatin1String("x")), value(QLatin1String("y")))) {
                     board.address = CleanAddress(board.address);
                     boards.push_back(std::move(board));
                 }

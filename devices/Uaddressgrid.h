@@ -33,8 +33,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // A cell of the grid: column and row, data cells from 1.
@@ -104,14 +106,13 @@ struct TAddressCheck
     bool ok = true;
     int overPort = -1;   // 0..7: the port that got its 41st cell
     TGridCell overCell;  // that cell
-    // Incomplete cells that are not cut-outs, as "column:row", in column order (up to where
-    // the walk stopped).
-    QStringList incomplete;
+    // Incomplete cells that are not cut-outs, in column order (up to where the walk stopped).
+    std::vector<TGridCell> incomplete;
 
     // Message 188 for the port's 41st cell (port 1..8, column, row); empty when ok.
     QString OverPortText() const;
-    // Message 169 (one cell) or 260 (several) followed by the cells in a block of about
-    // square shape: a space between them, a line break after every k-th (k = ceil(sqrt of
+    // Message 169 (one cell) or 260 (several) followed by the cells as "column:row" in a
+    // block of about square shape: a space between them, a line break after every k-th (k = ceil(sqrt of
     // the count)), and a separator after the last; empty when every address is complete.
     QString IncompleteText() const;
 };
@@ -128,7 +129,7 @@ constexpr int AddressCellWidth = 50;
 constexpr int AddressCellHeight = 20;
 
 // An address is complete with 4 characters that are neither "0000" nor "FFFF".
-bool IsCompleteAddress(const QString &address);
+bool IsCompleteAddress(QStringView address);
 // The characters the in-place editor takes: 0-9, A-F, a-f (upper-cased when typed).
 bool IsAddressEditorChar(QChar c);
 // Port 1..8 of a Shift+digit press on the main digit row (Shift+1 .. Shift+8), whatever the
@@ -237,10 +238,22 @@ private:
     bool TypeDigit(QChar digit);
     void BuildCutoutMask();
 
+    // A cell's text held in place: every text the grid itself makes has at most four
+    // characters. A longer one (from a damaged display record) lives in m_longTexts.
+    struct TCellText
+    {
+        static constexpr uint8_t Long = 0xFF;
+        std::array<char16_t, 4> chars{};
+        uint8_t length = 0; // 0..4, or Long
+    };
+    QStringView TextView(size_t cell) const;
+    void SetText(size_t cell, QStringView text);
+
     TVX5Display m_display;
     int m_columns = 0;
     int m_rows = 0;
-    std::vector<QString> m_texts;
+    std::vector<TCellText> m_texts;
+    std::unordered_map<size_t, QString> m_longTexts;
     std::vector<uint8_t> m_ports;
     std::vector<bool> m_cutouts; // per cell; empty unless a cross
     TGridRange m_selection;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QDomElement;
@@ -41,6 +42,10 @@ public:
     // Reads a board node. False, with the board unchanged, when an attribute is missing or
     // is not a number, or when the port is not one of the controller's ports 0..7.
     bool ReadXml(const QDomElement &node);
+    // The same from the four attribute texts ("Adress", "Port", "x", "y"; std::nullopt for
+    // one that is missing), for readers that stream a file.
+    bool ReadAttributes(std::optional<QStringView> adress, std::optional<QStringView> port,
+                        std::optional<QStringView> x, std::optional<QStringView> y);
 };
 
 // Size of the configuration image sent to a controller, and of the configuration record at

@@ -127,6 +127,21 @@ TEST(AddressGrid, StoreGridWritesCellsWithTheirPlaces)
     }
     EXPECT_EQ(boards[3].address, QStringLiteral("ABCD"));
     EXPECT_EQ(boards[2].port, 4);
+
+    // A longer text from a damaged display is shown and kept until it is edited.
+    display = Kind(2, 1, dtRectSingle, 0);
+    display.boards[0].address = QStringLiteral("12345");
+    grid = GridOf(display);
+    EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("12345"));
+    EXPECT_EQ(grid.ValidateAddresses().incomplete, (std::vector<TGridCell>{{1, 1}, {2, 1}}));
+    grid.StoreGrid();
+    EXPECT_EQ(grid.GetDisplay().boards[0].address, QStringLiteral("12345"));
+    EXPECT_EQ(grid.KeyDown(Qt::Key_6, Qt::NoModifier), gkPassOn) << "a full cell takes no digit";
+    EXPECT_EQ(grid.KeyDown(Qt::Key_Backspace, Qt::NoModifier), gkConsumed);
+    EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("1234"));
+    grid.SetCellText(2, 1, QStringLiteral("ABCDEF"));
+    grid.SetCellText(2, 1, QStringLiteral("AB"));
+    EXPECT_EQ(grid.CellText(2, 1), QStringLiteral("AB"));
 }
 
 TEST(AddressGrid, KeySteps)
@@ -259,7 +274,8 @@ TEST(AddressGrid, CopyShapes)
         // What is copied pastes back the same.
         TAddressGrid other = GridOf(Kind(3, 2, dtRectSingle, 0));
         other.Select(c.range);
-        other.PasteSelection(c.text);
+        EXPECT_TRUE(other.PasteSelection(c.text));
+        EXPECT_FALSE(other.PasteSelection(c.text)) << "the same addresses again change nothing";
         other.Select(c.range);
         EXPECT_EQ(other.CopySelection(), c.text);
     }
@@ -308,7 +324,7 @@ TEST(AddressGrid, ValidationCountsPortsInColumnOrder)
     EXPECT_EQ(check.overPort, 0);
     EXPECT_EQ(check.overCell, (TGridCell{6, 1}));
     EXPECT_EQ(check.OverPortText(), QStringLiteral("To many addresses on port 1 (6:1)"));
-    EXPECT_TRUE(check.incomplete.isEmpty());
+    EXPECT_TRUE(check.incomplete.empty());
 
     // 40 on one port pass; a port outside 0..7 counts for none.
     grid.Select({6, 1, 6, 8});
@@ -328,7 +344,7 @@ TEST(AddressGrid, ValidationCountsPortsInColumnOrder)
     TAddressGrid cross = GridOf(Kind(3, 3, dtCrossSingle, 0));
     check = cross.ValidateAddresses();
     EXPECT_TRUE(check.ok);
-    EXPECT_EQ(check.incomplete, (QStringList{"1:2", "2:1", "2:2", "2:3", "3:2"}));
+    EXPECT_EQ(check.incomplete, (std::vector<TGridCell>{{1, 2}, {2, 1}, {2, 2}, {2, 3}, {3, 2}}));
     EXPECT_EQ(check.IncompleteText(), QStringLiteral("Complete cells:\r\n1:2 2:1 2:2\r\n2:3 3:2 "));
     cross.SetCellText(2, 1, QStringLiteral("1234"));
     cross.SetCellText(1, 2, QStringLiteral("0000"));
@@ -336,7 +352,7 @@ TEST(AddressGrid, ValidationCountsPortsInColumnOrder)
     cross.SetCellText(2, 3, QStringLiteral("5678"));
     cross.SetCellText(3, 2, QStringLiteral("9ABC"));
     check = cross.ValidateAddresses();
-    EXPECT_EQ(check.incomplete, (QStringList{"1:2", "2:2"}));
+    EXPECT_EQ(check.incomplete, (std::vector<TGridCell>{{1, 2}, {2, 2}}));
     EXPECT_EQ(check.IncompleteText(), QStringLiteral("Complete cells:\r\n1:2 2:2\r\n"));
     cross.SetCellText(2, 2, QStringLiteral("FFFE"));
     EXPECT_EQ(cross.ValidateAddresses().IncompleteText(), QStringLiteral("Fill up cell1:2\r\n"));
