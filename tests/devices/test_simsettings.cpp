@@ -215,6 +215,12 @@ protected:
         };
         ASSERT_TRUE(sim.Start(options)) << sim.LastError().toStdString();
     }
+    // The simulator logs into this fixture until it stops.
+    void TearDown() override
+    {
+        client.Socket().abort();
+        sim.Stop();
+    }
 
     void Open()
     {
