@@ -254,8 +254,7 @@ bool TSimWorker::Listen(const TSimOptions &options)
     uint16_t udpPort = 0;
     if (options.udpPort >= 0) {
         m_udp = new QUdpSocket(this);
-        const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
-        if (!m_udp->bind(m_address, static_cast<quint16>(options.udpPort), share)) {
+        if (!m_udp->bind(m_address, static_cast<quint16>(options.udpPort))) {
             std::lock_guard lock(m_shared->mutex);
             m_shared->lastError = m_udp->errorString();
             return false;
@@ -263,7 +262,9 @@ bool TSimWorker::Listen(const TSimOptions &options)
         udpPort = m_udp->localPort();
         connect(m_udp, &QUdpSocket::readyRead, this, [this] { OnDatagrams(m_udp); });
         if (options.broadcast) {
+            // Shared: every simulator of the run hears a query broadcast there.
             m_broadcastUdp = new QUdpSocket(this);
+            const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
             if (!m_broadcastUdp->bind(QHostAddress(QStringLiteral("127.255.255.255")), udpPort, share)) {
                 std::lock_guard lock(m_shared->mutex);
                 m_shared->lastError = m_broadcastUdp->errorString();
