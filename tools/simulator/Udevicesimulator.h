@@ -2,12 +2,13 @@
 // A display controller on a loopback address for tests, benchmarks and manual trials (vx5sim).
 //
 // TDeviceSimulator runs a QTcpServer (the command port, and optionally a second one, the
-// probe port) and a QUdpSocket (the discovery port) in a thread of its own with its own event loop, so a test may talk to it with
-// blocking sockets from its own thread, or run the sender thread against it. It speaks the
-// whole device protocol (devices/Uprotocol.h): the device check, every command of the
-// command table, the composition upload (schedule block, spot headers, frame packets, each
-// decoded and checked against the display it drives), status and resume, and answers the
-// discovery query. It records what it receives, and it misbehaves on request.
+// probe port) and a QUdpSocket (the discovery port) in a thread of its own with its own
+// event loop, so a test may talk to it with blocking sockets from its own thread, or run
+// the sender thread against it. It speaks the whole device protocol (devices/Uprotocol.h):
+// the device check, every command of the command table, the composition upload (schedule
+// block, spot headers, frame packets, each decoded and checked against the display it
+// drives), status and resume, and answers the discovery query. It records what it
+// receives, and it misbehaves on request.
 //
 // Usage:
 //     TDeviceSimulator sim;                          // a 2 x 1 board display (32 x 16 pixels)
