@@ -305,6 +305,43 @@ std::optional<TSwitchRequest> ParseSwitchPayload(QByteArrayView payload)
     return s;
 }
 
+// ---- date and time, network settings -------------------------------------------------------
+
+int ZoneOffsetHours(int utcOffsetSeconds, bool daylightSaving, int daylightSeconds)
+{
+    const int standard = daylightSaving ? utcOffsetSeconds - daylightSeconds : utcOffsetSeconds;
+    return standard / 3600; // C++ division truncates toward zero
+}
+
+std::optional<QByteArray> BuildDateTimeBlock(const QDate &date, const QTime &time, int utcOffsetHours)
+{
+    if (!date.isValid() || !time.isValid() || date.year() < MinDateTimeYear || date.year() > MaxDateTimeYear
+        || utcOffsetHours < MinUtcOffsetHours || utcOffsetHours > MaxUtcOffsetHours)
+        return std::nullopt;
+    QByteArray block;
+    TBinaryWriter w(&block);
+    w.WriteU8(static_cast<uint8_t>(time.hour()));
+    w.WriteU8(static_cast<uint8_t>(time.minute()));
+    w.WriteU8(static_cast<uint8_t>(time.second()));
+    w.WriteU8(static_cast<uint8_t>(date.year() - MinDateTimeYear));
+    w.WriteU8(static_cast<uint8_t>(date.month()));
+    w.WriteU8(static_cast<uint8_t>(date.day()));
+    w.WriteU8(static_cast<uint8_t>(static_cast<int8_t>(utcOffsetHours)));
+    w.WriteU8(0);
+    return block;
+}
+
+QByteArray BuildNetworkBlock(const TIPv4Bytes &ip, const TIPv4Bytes &mask, const TIPv4Bytes &gateway, uint16_t port)
+{
+    QByteArray block;
+    TBinaryWriter w(&block);
+    for (const TIPv4Bytes *address : {&ip, &mask, &gateway})
+        for (uint8_t part : *address)
+            w.WriteU8(part);
+    w.WriteU16BE(port);
+    return block;
+}
+
 // ---- discovery ----------------------------------------------------------------------------
 
 QByteArray BuildDiscoveryQuery()
@@ -337,7 +374,7 @@ std::optional<uint16_t> DiscoveryTcpPort(QByteArrayView answer)
             if (length < 1 || length > 8)
                 return std::nullopt;
             const uint64_t port = ReadValueBE(answer, at + 2, length);
-            if (port > 0xFFFF)
+            if (port == 0 || port > 0xFFFF)
                 return std::nullopt;
             return static_cast<uint16_t>(port);
         }

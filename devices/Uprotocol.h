@@ -21,7 +21,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <cstdint>
@@ -251,6 +253,32 @@ QByteArray BuildSwitchPacket(uint8_t mode, uint16_t spot = 0, uint16_t frame = 0
 // Reads the 5-byte payload that follows the head; std::nullopt for another size.
 std::optional<TSwitchRequest> ParseSwitchPayload(QByteArrayView payload);
 
+// ---- date and time, network settings -------------------------------------------------------
+
+// The date and time block (payload of cmdSetDateTime, 8 bytes):
+//   0 hour 0..23, 1 minute, 2 second, 3 year - 2000, 4 month 1..12, 5 day of the month,
+//   6 UTC offset in whole hours (signed byte), 7 zero.
+constexpr int MinDateTimeYear = 2000;
+constexpr int MaxDateTimeYear = 2255; // the year byte holds year - 2000
+constexpr int MinUtcOffsetHours = -12;
+constexpr int MaxUtcOffsetHours = 14;
+
+// The offset the controller is given for a zone: the zone's standard offset from UTC in
+// whole hours, truncated toward zero (UTC+5:30 gives 5, UTC-3:30 gives -3). Daylight saving
+// is never added: when daylightSaving is set, utcOffsetSeconds is the zone's offset now,
+// daylight saving included, and daylightSeconds of it are taken off first.
+int ZoneOffsetHours(int utcOffsetSeconds, bool daylightSaving = false, int daylightSeconds = 3600);
+
+// The 8-byte block; std::nullopt for an invalid date or time, a year outside 2000..2255 or
+// an offset outside -12..+14. Milliseconds are dropped.
+std::optional<QByteArray> BuildDateTimeBlock(const QDate &date, const QTime &time, int utcOffsetHours);
+
+// The network settings block (payload of cmdSetNetwork, 14 bytes): IP address, subnet mask
+// and default gateway, one byte per dotted part in text order, then the TCP command port,
+// big-endian.
+using TIPv4Bytes = std::array<uint8_t, 4>;
+QByteArray BuildNetworkBlock(const TIPv4Bytes &ip, const TIPv4Bytes &mask, const TIPv4Bytes &gateway, uint16_t port);
+
 // ---- discovery ----------------------------------------------------------------------------
 
 // The UDP query, the same four bytes as the probe.
@@ -258,8 +286,8 @@ QByteArray BuildDiscoveryQuery();
 // Appends one record (tag, length, big-endian value of that many bytes, 1..8).
 void AppendDiscoveryRecord(QByteArray &answer, uint8_t tag, uint64_t value, int length);
 // The TCP command port of a discovery answer: the first dtTcpPort record. A datagram of
-// 4 bytes or fewer is not read; a record running past the end, or a value above 65535,
-// gives no port.
+// 4 bytes or fewer is not read; a record running past the end, a port record of no bytes
+// or more than 8, a value above 65535 and the value 0 give no port.
 std::optional<uint16_t> DiscoveryTcpPort(QByteArrayView answer);
 // The memory card size in megabytes: the values of every dtCardSizeMB record ORed
 // together; 0 when there is none. Reading stops at a record that runs past the end and at

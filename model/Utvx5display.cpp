@@ -151,17 +151,40 @@ void TBoard::WriteXml(QXmlStreamWriter &writer) const
 
 bool TBoard::ReadXml(const QDomElement &node)
 {
-    const QString adressName = QStringLiteral("Adress");
-    if (!node.hasAttribute(adressName))
-        return false;
+    std::array<QString, 4> texts;
+    std::array<std::optional<QStringView>, 4> values;
+    const QString names[] = {QStringLiteral("Adress"), QStringLiteral("Port"), QStringLiteral("x"), QStringLiteral("y")};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (!node.hasAttribute(names[i]))
+            continue;
+        texts[i] = node.attribute(names[i]);
+        values[i] = texts[i];
+    }
+    return ReadAttributes(values[0], values[1], values[2], values[3]);
+}
+
+bool TBoard::ReadAttributes(std::optional<QStringView> adress, std::optional<QStringView> portText,
+                            std::optional<QStringView> xText, std::optional<QStringView> yText)
+{
+    // An unsigned decimal number not above max.
+    auto number = [](std::optional<QStringView> text, uint32_t max, uint32_t &out) {
+        if (!text)
+            return false;
+        bool ok = false;
+        const uint v = text->toUInt(&ok, 10);
+        if (!ok || v > max)
+            return false;
+        out = v;
+        return true;
+    };
     uint32_t portValue = 0;
     uint32_t xValue = 0;
     uint32_t yValue = 0;
-    if (!ReadUIntAttr(node, QStringLiteral("Port"), PortsPerController - 1, portValue)
-        || !ReadUIntAttr(node, QStringLiteral("x"), std::numeric_limits<uint32_t>::max(), xValue)
-        || !ReadUIntAttr(node, QStringLiteral("y"), std::numeric_limits<int32_t>::max(), yValue))
+    if (!adress || !number(portText, PortsPerController - 1, portValue)
+        || !number(xText, std::numeric_limits<uint32_t>::max(), xValue)
+        || !number(yText, std::numeric_limits<int32_t>::max(), yValue))
         return false;
-    address = node.attribute(adressName);
+    address = adress->toString();
     port = static_cast<uint8_t>(portValue);
     x = xValue;
     y = static_cast<int32_t>(yValue);
@@ -460,16 +483,31 @@ TConfigProblem TVX5Display::CheckConfig() const
         problem.message = 257;
         return problem;
     }
-    if (BoardCellCount() > MaxBoardCells) {
-        problem.message = 256;
-        return problem;
-    }
-    std::array<int, PortsPerController> perPort{};
+    // Every board needs four hexadecimal digits, a controller port and a place in the grid.
+    const qint64 gridColumns = IsDoubleSided() ? 2 * static_cast<qint64>(columns) : static_cast<qint64>(columns);
     for (const TBoard &b : boards) {
-        if (b.port >= PortsPerController || !IsHexAddress(b.address) || BoardMapCell(b.x, b.y) < 0) {
+        if (b.port >= PortsPerController || !IsHexAddress(b.address) || b.x >= gridColumns || b.y < 0 || b.y >= rows) {
             problem.message = 256;
             return problem;
         }
+    }
+    // Checked before the ports: a grid above 320 cells always has a port above 40 boards,
+    // and no addressing can make such a display fit.
+    if (BoardCellCount() > MaxBoardCells) {
+        problem.message = MsgTooManyBoardCells;
+        return problem;
+    }
+    // Port capacity in column order (each column from the top), as the addressing window
+    // walks the grid, so both name the same board.
+    std::vector<size_t> order(boards.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return std::pair(boards[a].x, boards[a].y) < std::pair(boards[b].x, boards[b].y);
+    });
+    std::array<int, PortsPerController> perPort{};
+    for (size_t i : order) {
+        const TBoard &b = boards[i];
         if (++perPort[b.port] > MaxBoardsPerPort) {
             problem.message = 188;
             problem.port = b.port;

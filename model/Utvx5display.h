@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QDomElement;
@@ -41,6 +42,10 @@ public:
     // Reads a board node. False, with the board unchanged, when an attribute is missing or
     // is not a number, or when the port is not one of the controller's ports 0..7.
     bool ReadXml(const QDomElement &node);
+    // The same from the four attribute texts ("Adress", "Port", "x", "y"; std::nullopt for
+    // one that is missing), for readers that stream a file.
+    bool ReadAttributes(std::optional<QStringView> adress, std::optional<QStringView> port,
+                        std::optional<QStringView> x, std::optional<QStringView> y);
 };
 
 // Size of the configuration image sent to a controller, and of the configuration record at
@@ -69,12 +74,14 @@ constexpr uint8_t MaxScheduleTextValue = 10;
 // Why a display cannot be written into a configuration record.
 struct TConfigProblem
 {
-    // 0 when the display fits; otherwise the message number to show:
-    // 185 display type not chosen, 257 no boards, 256 an address that is not four
-    // hexadecimal digits, a board outside the board grid or a grid of more than 320 cells,
-    // 188 more than 40 boards on one port.
+    // 0 when the display fits; otherwise the message number to show, the first of, in this
+    // order: 185 display type not chosen, 257 no boards, 256 an address that is not four
+    // hexadecimal digits (or a board off the grid or without a port 0..7),
+    // MsgTooManyBoardCells a grid of more than 320 cells, 188 a port's 41st board (the grid
+    // walked column by column, each column from the top).
     int message = 0;
-    // For 188: the port (0..7) and the position of the board that did not fit.
+    // For 188: the port (0..7) and the position (column x, row y, from 0) of the board that
+    // did not fit.
     int port = -1;
     uint32_t column = 0;
     int32_t row = 0;

@@ -1,4 +1,5 @@
 // The sender thread's single commands against a simulated controller on 127.0.0.1.
+#include "DisplayFixtures.h"
 #include "SenderFixture.h"
 
 #include "common/TestSupport.h"
@@ -58,7 +59,7 @@ TEST_F(SingleCommandTest, EveryCommandIsSentAndAnswered)
 {
     const TSenderEvent ok = Ev(WM_SENDER_DEVICE_REPLY, drOk);
     const TSenderEvent hidePanel = Ev(WM_SENDER_SHOW_PANEL, 0);
-    const QByteArray image = Bytes(ConfigImageSize, 7);
+    const QByteArray image = ConfigImage();
     struct Case
     {
         uint8_t command;
@@ -74,7 +75,7 @@ TEST_F(SingleCommandTest, EveryCommandIsSentAndAnswered)
         {cmdGetConfig, {}, ConfigRecordSize, {ok}, {}, ConfigRecordSize},
         {cmdSetNetwork, Bytes(NetworkBlockSize, 1), 0, {ok, hidePanel}, Bytes(NetworkBlockSize, 1), 2},
         {cmdReset, {}, 0, {ok, hidePanel}, {}, 2},
-        {cmdSetDateTime, Bytes(DateTimeBlockSize, 2), 0, {ok, hidePanel}, Bytes(DateTimeBlockSize, 2), 2},
+        {cmdSetDateTime, DateTimeBytes(), 0, {ok, hidePanel}, DateTimeBytes(), 2},
         {cmdErase, {}, 0, {ok, hidePanel}, GuardBytes(DefaultEraseGuard), 2},
         {cmdShowPorts, QByteArray(1, 3), 0, {ok, hidePanel}, QByteArray(1, 3), 2},
         {cmdShowPorts, QByteArray(1, char(EndPortPresentation)), 0,
@@ -145,7 +146,7 @@ TEST_F(SingleCommandTest, RepliesOtherThanOkFailTheCommand)
         sim.ClearRecord();
         sim.SetCommandFault(c.command, c.fault);
         const uint8_t command = c.command == cmdSetFonts ? uint8_t(cmdSetConfig) : c.command;
-        const QByteArray payload = command == cmdSetConfig ? Bytes(ConfigImageSize, 3) : QByteArray();
+        const QByteArray payload = command == cmdSetConfig ? ConfigImage() : QByteArray();
         TEventRecorder events;
         TDataSender sender(QStringLiteral("127.0.0.1"), sim.TcpPort(), command, payload, 0, FastSettings());
         events.Attach(sender);

@@ -1,6 +1,7 @@
 // The simulated controller on 127.0.0.1, driven by a blocking client in the test's thread.
 #include <gtest/gtest.h>
 
+#include "DisplayFixtures.h"
 #include "SimClient.h"
 #include "SimFixtures.h"
 #include "common/TestSupport.h"
@@ -99,10 +100,10 @@ TEST_F(SimulatorTest, SingleCommands)
         {cmdInfo, {}, FromHex("0000 0000 00000000 00 0000 0000")},
         {cmdGetStatus, {}, FromHex("0000 0000 00000000 00 0000 0000")},
         {cmdSetNetwork, QByteArray(NetworkBlockSize, '\x01'), OK},
-        {cmdSetConfig, QByteArray(ConfigRecordSize, '\x02'), OK},
-        {cmdSetFonts, QByteArray(FontBlockSize, '\x03'), OK},
+        {cmdSetConfig, ConfigImage().left(ConfigRecordSize), OK},
+        {cmdSetFonts, ConfigImage().mid(ConfigRecordSize), OK},
         {cmdReset, {}, OK},
-        {cmdSetDateTime, FromHex("18 0C 1F 03 17 3B 3B 00"), OK},
+        {cmdSetDateTime, DateTimeBytes(), OK},
         {cmdErase, QByteArray(8, '\0'), FromHex("CC CC")}, // a wrong guard: value out of range
         {cmdErase, guard, OK},
         {cmdShowPorts, FromHex("03"), OK},
@@ -125,18 +126,17 @@ TEST_F(SimulatorTest, SingleCommands)
     const TSimRecord rec = sim.Record();
     EXPECT_EQ(rec.commands.size(), std::size(cases) + 1);
     EXPECT_EQ(rec.networkBlock, QByteArray(NetworkBlockSize, '\x01'));
-    EXPECT_EQ(Hex(rec.dateTimeBlock), "18 0C 1F 03 17 3B 3B 00");
+    EXPECT_EQ(rec.dateTimeBlock, DateTimeBytes());
     EXPECT_TRUE(rec.configRecord.isEmpty()) << "erased";
-    EXPECT_EQ(rec.PayloadsOf(cmdSetFonts).front(), QByteArray(FontBlockSize, '\x03'));
-    EXPECT_EQ(rec.errors.size(), 1) << "the wrong erase guard";
+    EXPECT_EQ(rec.PayloadsOf(cmdSetFonts).front(), ConfigImage().mid(ConfigRecordSize));
+    EXPECT_EQ(rec.errors.size(), 2) << "the wrong erase guard and port 9";
 }
 
 TEST_F(SimulatorTest, ConfigurationIsKeptAndServed)
 {
     Open();
-    QByteArray record(ConfigRecordSize, '\0');
-    record[0] = 1;
-    record[1161] = 9;
+    QByteArray record = ConfigImage().left(ConfigRecordSize);
+    record[1141] = 9;
     EXPECT_EQ(client.Command(cmdSetConfig, record), OK);
     EXPECT_EQ(client.Command(cmdGetConfig), record);
     sim.SetConfigRecord(QByteArray(10, '\x07'));

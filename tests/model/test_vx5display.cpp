@@ -466,6 +466,14 @@ TEST(Vx5DisplayConfig, RefusesDisplaysThatDoNotFitTheRecord)
         {"board below the grid", [](TVX5Display &d) { d.boards[1].y = 1; }, 256},
         {"port 8", [](TVX5Display &d) { d.boards[1].port = 8; }, 256},
         {"more than 320 cells", [](TVX5Display &d) { d.SetKind(21, 16, dtRectSingle, 0, false); }, 256},
+        {"more than 320 addressed cells",
+         [](TVX5Display &d) {
+             d.SetKind(21, 16, dtRectSingle, 0, false);
+             for (size_t i = 0; i < d.boards.size(); ++i) {
+                 d.boards[i] = {QStringLiteral("0100"), uint8_t(i % 8), uint32_t(i % 21), int32_t(i / 21)};
+             }
+         },
+         MsgTooManyBoardCells},
     };
     for (const Case &c : cases) {
         TVX5Display d = TwoBoardDisplay();

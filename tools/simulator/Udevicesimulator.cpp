@@ -4,9 +4,11 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <chrono>
@@ -40,6 +42,7 @@ struct TDeviceSimulator::TShared
     std::optional<TDeviceStatus> statusOverride;
     std::optional<QByteArray> discoveryAnswer;
     bool discoverySilent = false;
+    int answerDelayMs = 0;
 
     // Device state.
     std::optional<TSimSchedule> schedule;
@@ -55,7 +58,9 @@ struct TDeviceSimulator::TShared
 
     // Run state.
     bool running = false;
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     uint16_t tcpPort = 0;
+    uint16_t probePort = 0;
     uint16_t udpPort = 0;
     QString lastError;
 
@@ -144,14 +149,17 @@ public:
     ~TSimWorker() override
     {
         // Sockets go before the members their handlers use.
-        if (m_server) {
-            for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>()) {
+        for (QTcpServer *server : {m_server, m_probeServer}) {
+            if (!server)
+                continue;
+            for (QTcpSocket *socket : server->findChildren<QTcpSocket *>()) {
                 socket->disconnect(this);
                 socket->abort();
             }
-            delete m_server;
+            delete server;
         }
         delete m_udp;
+        delete m_broadcastUdp;
     }
     TSimWorker(const TSimWorker &) = delete;
     TSimWorker &operator=(const TSimWorker &) = delete;
@@ -176,6 +184,7 @@ private:
         int frameCount = 0;
         uint8_t spotCode = drOk;
         int frames = 0; // frame packets on this connection
+        bool configAccepted = false; // an OK cmdSetConfig came on this connection
     };
 
     // What handling one chunk of input produced.
@@ -187,15 +196,20 @@ private:
         bool logging = true; // false: lines made for every frame are left out (nobody reads them)
     };
 
-    void OnNewConnection();
+    void OnNewConnection(QTcpServer *server);
     void OnReadyRead(TConn *conn);
-    void OnDatagrams();
+    void OnDatagrams(QUdpSocket *socket);
+    // Sends an answer now, or after the answer delay (in order); aborts afterwards if asked.
+    void SendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool abort, int delayMs);
+    bool ListenTcp(QTcpServer *server, uint16_t port);
 
     // All below run with the shared mutex held.
     void Process(TConn &conn, TOutput &out);
     void HandleRequest(TConn &conn, QByteArrayView request, TOutput &out);
     void HandleCommand(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out);
     QByteArray CarryOut(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out);
+    // The settings commands (configuration, fonts, date and time, network, ports shown).
+    QByteArray CarryOutSetting(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out);
     void HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out);
     void EndSpot(TConn &conn, TOutput &out);
     // Sends the faulty answer; returns the bytes sent.
@@ -203,61 +217,100 @@ private:
     int RecordIndex(const TConn &conn) const { return conn.index - m_shared->recordBase; }
 
     std::shared_ptr<TShared> m_shared;
+    QHostAddress m_address;
     QTcpServer *m_server = nullptr;
+    QTcpServer *m_probeServer = nullptr;
     QUdpSocket *m_udp = nullptr;
+    QUdpSocket *m_broadcastUdp = nullptr;
     uint16_t m_port = 0;
+    uint16_t m_probePort = 0;
     int m_nextIndex = 0;
 };
 
+bool TSimWorker::ListenTcp(QTcpServer *server, uint16_t port)
+{
+    if (server->listen(m_address, port)) {
+        connect(server, &QTcpServer::newConnection, this, [this, server] { OnNewConnection(server); });
+        return true;
+    }
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->lastError = server->errorString();
+    return false;
+}
+
 bool TSimWorker::Listen(const TSimOptions &options)
 {
+    m_address = options.address;
     m_server = new QTcpServer(this);
-    if (!m_server->listen(QHostAddress::LocalHost, options.tcpPort)) {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->lastError = m_server->errorString();
+    if (!ListenTcp(m_server, options.tcpPort))
         return false;
-    }
     m_port = m_server->serverPort();
-    connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+    if (options.probePort >= 0) {
+        m_probeServer = new QTcpServer(this);
+        if (!ListenTcp(m_probeServer, static_cast<uint16_t>(options.probePort)))
+            return false;
+        m_probePort = m_probeServer->serverPort();
+    }
     uint16_t udpPort = 0;
     if (options.udpPort >= 0) {
         m_udp = new QUdpSocket(this);
-        if (!m_udp->bind(QHostAddress::LocalHost, static_cast<quint16>(options.udpPort))) {
+        if (!m_udp->bind(m_address, static_cast<quint16>(options.udpPort))) {
             std::lock_guard lock(m_shared->mutex);
             m_shared->lastError = m_udp->errorString();
             return false;
         }
         udpPort = m_udp->localPort();
-        connect(m_udp, &QUdpSocket::readyRead, this, [this] { OnDatagrams(); });
+        connect(m_udp, &QUdpSocket::readyRead, this, [this] { OnDatagrams(m_udp); });
+        if (options.broadcast) {
+            // Shared: every simulator of the run hears a query broadcast there.
+            m_broadcastUdp = new QUdpSocket(this);
+            const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+            if (!m_broadcastUdp->bind(QHostAddress(QStringLiteral("127.255.255.255")), udpPort, share)) {
+                std::lock_guard lock(m_shared->mutex);
+                m_shared->lastError = m_broadcastUdp->errorString();
+                return false;
+            }
+            connect(m_broadcastUdp, &QUdpSocket::readyRead, this, [this] { OnDatagrams(m_broadcastUdp); });
+        }
     }
     bool refuse = false;
     {
         std::lock_guard lock(m_shared->mutex);
+        m_shared->address = m_address;
         m_shared->tcpPort = m_port;
+        m_shared->probePort = m_probePort;
         m_shared->udpPort = udpPort;
+        m_shared->answerDelayMs = options.answerDelayMs;
         refuse = m_shared->refuse;
     }
     if (refuse)
-        m_server->close();
+        SetListening(false);
     return true;
 }
 
 void TSimWorker::SetListening(bool on)
 {
-    if (!m_server)
-        return;
-    if (!on) {
-        m_server->close();
-    } else if (!m_server->isListening() && !m_server->listen(QHostAddress::LocalHost, m_port)) {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->lastError = m_server->errorString();
+    const struct
+    {
+        QTcpServer *server;
+        uint16_t port;
+    } servers[] = {{m_server, m_port}, {m_probeServer, m_probePort}};
+    for (const auto &[server, port] : servers) {
+        if (!server)
+            continue;
+        if (!on) {
+            server->close();
+        } else if (!server->isListening() && !server->listen(m_address, port)) {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->lastError = server->errorString();
+        }
     }
 }
 
-void TSimWorker::OnNewConnection()
+void TSimWorker::OnNewConnection(QTcpServer *server)
 {
-    while (m_server->hasPendingConnections()) {
-        QTcpSocket *socket = m_server->nextPendingConnection();
+    while (server->hasPendingConnections()) {
+        QTcpSocket *socket = server->nextPendingConnection();
         auto conn = std::make_shared<TConn>();
         conn->index = m_nextIndex++;
         conn->socket = socket;
@@ -271,11 +324,12 @@ void TSimWorker::OnNewConnection()
             const int at = RecordIndex(*conn);
             while (rec.received.size() <= at)
                 rec.received.append(QByteArray());
+            rec.connectionPorts.push_back(server->serverPort());
             log = m_shared->log;
         }
         m_shared->changed.notify_all();
         if (log)
-            log(QStringLiteral("connection %1 opened").arg(conn->index));
+            log(QStringLiteral("connection %1 opened on port %2").arg(conn->index).arg(server->serverPort()));
         connect(socket, &QTcpSocket::readyRead, this, [this, conn] { OnReadyRead(conn.get()); });
         connect(socket, &QTcpSocket::disconnected, this, [this, conn] {
             std::function<void(const QString &)> logger;
@@ -300,8 +354,10 @@ void TSimWorker::OnReadyRead(TConn *conn)
         return;
     TOutput out;
     std::function<void(const QString &)> log;
+    int delayMs = 0;
     {
         std::lock_guard lock(m_shared->mutex);
+        delayMs = m_shared->answerDelayMs;
         const QByteArray data = conn->socket->readAll();
         TSimRecord &rec = m_shared->record;
         const int at = RecordIndex(*conn);
@@ -320,18 +376,30 @@ void TSimWorker::OnReadyRead(TConn *conn)
         log = m_shared->log;
     }
     m_shared->changed.notify_all();
-    if (!out.bytes.isEmpty()) {
-        conn->socket->write(out.bytes);
-        conn->socket->flush();
-    }
     if (log)
         for (const QString &line : out.log)
             log(line);
     if (out.abort) {
         conn->buffer.clear();
         conn->phase = TConn::phSilent;
-        conn->socket->abort();
     }
+    SendAnswer(conn->socket, out.bytes, out.abort, delayMs);
+}
+
+void TSimWorker::SendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool abort, int delayMs)
+{
+    auto send = [socket, bytes, abort] {
+        if (!bytes.isEmpty()) {
+            socket->write(bytes);
+            socket->flush();
+        }
+        if (abort)
+            socket->abort();
+    };
+    if (delayMs <= 0 || (bytes.isEmpty() && !abort))
+        send();
+    else
+        QTimer::singleShot(delayMs, socket, send);
 }
 
 void TSimWorker::Process(TConn &conn, TOutput &out)
@@ -494,16 +562,11 @@ QByteArray TSimWorker::CarryOut(TConn &conn, uint8_t command, const QByteArray &
         answer.resize(ConfigRecordSize, '\0');
         break;
     case cmdSetConfig:
-        s.record.configRecord = payload;
-        break;
     case cmdSetFonts:
-        s.record.fontBlock = payload;
-        break;
     case cmdSetNetwork:
-        s.record.networkBlock = payload;
-        break;
     case cmdSetDateTime:
-        s.record.dateTimeBlock = payload;
+    case cmdShowPorts:
+        answer = CarryOutSetting(conn, command, payload, out);
         break;
     case cmdReset:
         break;
@@ -515,17 +578,13 @@ QByteArray TSimWorker::CarryOut(TConn &conn, uint8_t command, const QByteArray &
         }
         s.record.configRecord.clear();
         s.record.fontBlock.clear();
+        s.record.config.reset();
+        s.record.fonts.clear();
         s.schedule.reset();
         s.uploadState = usNoComposition;
         s.uploadSpot = s.goodFrames = 0;
         s.playSpot = s.playFrame = 0;
         break;
-    case cmdShowPorts: {
-        const uint8_t port = static_cast<uint8_t>(payload[0]);
-        if (!((port >= 1 && port <= PortsPerController) || port == ShowAllPorts || port == EndPortPresentation))
-            answer = BuildDeviceReply(drValueOutOfRange);
-        break;
-    }
     case cmdSwitch: {
         const TSwitchRequest req = *ParseSwitchPayload(payload);
         if (s.uploadState != usComplete || !s.schedule) {
@@ -649,6 +708,81 @@ QByteArray TSimWorker::CarryOut(TConn &conn, uint8_t command, const QByteArray &
     return answer;
 }
 
+// Decodes and checks a settings command; a refused one changes nothing and is recorded.
+QByteArray TSimWorker::CarryOutSetting(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out)
+{
+    TShared &s = *m_shared;
+    TSimCheck check;
+    QString done;
+    switch (command) {
+    case cmdSetConfig: {
+        TSimConfig config;
+        check = DecodeConfigRecord(payload, config);
+        if (check.ok()) {
+            done = QStringLiteral("configuration: ") + config.Summary();
+            s.record.configRecord = payload;
+            s.record.config = std::move(config);
+            conn.configAccepted = true;
+        }
+        break;
+    }
+    case cmdSetFonts: {
+        std::vector<TSimFont> fonts;
+        if (!conn.configAccepted)
+            check = {drNoConfiguration, QStringLiteral("fonts without an accepted configuration on this connection")};
+        else
+            check = DecodeFontBlock(payload, fonts);
+        if (check.ok()) {
+            done = QStringLiteral("fonts: %1 fonts").arg(fonts.size());
+            s.record.fontBlock = payload;
+            s.record.fonts = std::move(fonts);
+        }
+        break;
+    }
+    case cmdSetDateTime: {
+        TSimDateTime time;
+        check = DecodeDateTimeBlock(payload, time);
+        if (check.ok()) {
+            done = QStringLiteral("date and time: ") + time.Text();
+            s.record.dateTimeBlock = payload;
+            s.record.dateTime = time;
+        }
+        break;
+    }
+    case cmdSetNetwork: {
+        TSimNetwork network;
+        check = DecodeNetworkBlock(payload, network);
+        if (check.ok()) {
+            done = QStringLiteral("network settings: ") + network.Text();
+            s.record.networkBlock = payload;
+            s.record.network = network;
+        }
+        break;
+    }
+    case cmdShowPorts: {
+        const uint8_t show = static_cast<uint8_t>(payload[0]);
+        if ((show >= 1 && show <= PortsPerController) || show == ShowAllPorts || show == EndPortPresentation) {
+            s.record.ledShows = show == EndPortPresentation ? uint8_t(lsPicture) : show;
+            done = show == EndPortPresentation ? QStringLiteral("LED surface: the picture")
+                   : show == ShowAllPorts      ? QStringLiteral("LED surface: the division into ports")
+                                               : QStringLiteral("LED surface: the addresses of port %1").arg(show);
+        } else {
+            check = {drValueOutOfRange, QStringLiteral("show ports %1").arg(show)};
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!check.ok()) {
+        s.record.errors << check.error;
+        out.log << check.error;
+        return BuildDeviceReply(check.code);
+    }
+    out.log << done;
+    return BuildDeviceReply(drOk);
+}
+
 void TSimWorker::HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out)
 {
     TShared &s = *m_shared;
@@ -735,12 +869,13 @@ void TSimWorker::EndSpot(TConn &conn, TOutput &out)
     }
 }
 
-void TSimWorker::OnDatagrams()
+void TSimWorker::OnDatagrams(QUdpSocket *socket)
 {
-    while (m_udp->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_udp->receiveDatagram();
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
         QByteArray answer;
         std::function<void(const QString &)> log;
+        int delayMs = 0;
         {
             std::lock_guard lock(m_shared->mutex);
             TShared &s = *m_shared;
@@ -755,12 +890,22 @@ void TSimWorker::OnDatagrams()
             }
             s.record.datagrams.push_back(TSimDatagram{datagram.data(), answer});
             log = s.log;
+            delayMs = s.answerDelayMs;
         }
         m_shared->changed.notify_all();
-        if (!answer.isEmpty())
-            m_udp->writeDatagram(datagram.makeReply(answer));
         if (log)
             log(QStringLiteral("datagram %1 -> %2").arg(HexText(datagram.data()), HexText(answer)));
+        if (answer.isEmpty())
+            continue;
+        // Always from the controller's own address, also to a query that came by broadcast.
+        const QHostAddress peer = datagram.senderAddress();
+        const quint16 peerPort = static_cast<quint16>(datagram.senderPort());
+        QUdpSocket *from = m_udp;
+        auto send = [from, answer, peer, peerPort] { from->writeDatagram(answer, peer, peerPort); };
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, from, send);
+        else
+            send();
     }
 }
 
@@ -866,10 +1011,22 @@ QString TDeviceSimulator::LastError() const
     return m_shared->lastError;
 }
 
+QHostAddress TDeviceSimulator::Address() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->address;
+}
+
 uint16_t TDeviceSimulator::TcpPort() const
 {
     std::lock_guard lock(m_shared->mutex);
     return m_shared->tcpPort;
+}
+
+uint16_t TDeviceSimulator::ProbePort() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->probePort;
 }
 
 uint16_t TDeviceSimulator::UdpPort() const
@@ -903,10 +1060,20 @@ void TDeviceSimulator::ClearRecord()
 {
     std::lock_guard lock(m_shared->mutex);
     TSimRecord &rec = m_shared->record;
-    const int open = rec.openConnections;
     m_shared->recordBase += rec.connections;
-    rec = TSimRecord();
-    rec.openConnections = open;
+    // The device's settings stay with the device.
+    TSimRecord kept;
+    kept.openConnections = rec.openConnections;
+    kept.configRecord = std::move(rec.configRecord);
+    kept.fontBlock = std::move(rec.fontBlock);
+    kept.networkBlock = std::move(rec.networkBlock);
+    kept.dateTimeBlock = std::move(rec.dateTimeBlock);
+    kept.config = std::move(rec.config);
+    kept.fonts = std::move(rec.fonts);
+    kept.dateTime = rec.dateTime;
+    kept.network = rec.network;
+    kept.ledShows = rec.ledShows;
+    rec = std::move(kept);
     rec.status = m_shared->TrueStatus();
 }
 
@@ -1025,6 +1192,12 @@ void TDeviceSimulator::SetDiscoverySilent(bool silent)
     m_shared->discoverySilent = silent;
 }
 
+void TDeviceSimulator::SetAnswerDelay(int ms)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->answerDelayMs = std::max(0, ms);
+}
+
 void TDeviceSimulator::ClearFaults()
 {
     {
@@ -1042,6 +1215,7 @@ void TDeviceSimulator::ClearFaults()
         s.statusOverride.reset();
         s.discoveryAnswer.reset();
         s.discoverySilent = false;
+        s.answerDelayMs = 0;
     }
     SetRefuseConnections(false);
 }

@@ -1,20 +1,21 @@
 #pragma once
-// A display controller on 127.0.0.1 for tests, benchmarks and manual trials (vx5sim).
+// A display controller on a loopback address for tests, benchmarks and manual trials (vx5sim).
 //
-// TDeviceSimulator runs a QTcpServer (the command port) and a QUdpSocket (the discovery
-// port) in a thread of its own with its own event loop, so a test may talk to it with
-// blocking sockets from its own thread, or run the sender thread against it. It speaks the
-// whole device protocol (devices/Uprotocol.h): the device check, every command of the
-// command table, the composition upload (schedule block, spot headers, frame packets, each
-// decoded and checked against the display it drives), status and resume, and answers the
-// discovery query. It records what it receives, and it misbehaves on request.
+// TDeviceSimulator runs a QTcpServer (the command port, and optionally a second one, the
+// probe port) and a QUdpSocket (the discovery port) in a thread of its own with its own
+// event loop, so a test may talk to it with blocking sockets from its own thread, or run
+// the sender thread against it. It speaks the whole device protocol (devices/Uprotocol.h):
+// the device check, every command of the command table, the composition upload (schedule
+// block, spot headers, frame packets, each decoded and checked against the display it
+// drives), status and resume, and answers the discovery query. It records what it
+// receives, and it misbehaves on request.
 //
 // Usage:
 //     TDeviceSimulator sim;                          // a 2 x 1 board display (32 x 16 pixels)
 //     TSimOptions options;                           // ports 0: pick free ones
 //     options.display = TSimDisplay::Rectangle(8, 4);
 //     ASSERT_TRUE(sim.Start(options));
-//     ... connect to QHostAddress::LocalHost, sim.TcpPort() ...
+//     ... connect to sim.Address() (127.0.0.1 by default), sim.TcpPort() ...
 //     const TSimRecord rec = sim.Record();           // a copy, taken under the lock
 //     sim.WaitFor([](const TSimRecord &r) { return r.hangUps == 1; }, 2000);
 //
@@ -35,10 +36,18 @@
 //   by the switch command.
 // - cmdGetConfig: the configuration record (SetConfigRecord, else the last one received, else
 //   1,162 zero bytes with the display's pixel width and height in bytes 0-3).
-// - cmdSetConfig, cmdSetFonts, cmdSetNetwork, cmdSetDateTime, cmdReset: stored, OK.
+// - cmdSetConfig: the record is decoded and checked (Usimsettings.h); 204 when it describes
+//   no display, else stored and OK. cmdSetFonts: 207 without an OK cmdSetConfig earlier on
+//   the same connection (a recorded error); else the block is decoded into ten fonts, 204
+//   for bad padding, else stored and OK.
+// - cmdSetDateTime and cmdSetNetwork: decoded and checked; 204 for a time, month or day that
+//   does not exist, an offset outside -12..+14, a last byte that is not 0, or port 0; else
+//   the decoded values are kept and OK. cmdReset: OK.
 // - cmdErase: OK and configuration, fonts and composition gone when the payload equals the
 //   erase guard (SetEraseGuard, default DefaultEraseGuard); 204 otherwise.
-// - cmdShowPorts: OK for 1..8, 254 and 255; 204 otherwise.
+// - cmdShowPorts: OK for 1..8, 254 and 255 (the LED surface then shows that port's
+//   addresses, the division into ports, or the picture again; TSimRecord::ledShows); 204
+//   otherwise.
 // - cmdSwitch: 208 without a complete composition; smSetSpot to a spot outside it 204; else
 //   playback moves and OK. Modes 5..7 are answered OK and change nothing.
 // - cmdComposition: the schedule block is decoded and checked (picture size 210, spot count,
@@ -71,11 +80,18 @@
 //   With SetRefuseAfterHangUp(true) the command port closes after each such hang-up.
 // - SetStatusOverride: cmdGetStatus and cmdInfo answer this status instead of the true one.
 // - SetDiscoveryAnswer / SetCardSizeMB / SetDiscoverySilent: the UDP answer.
+// - SetAnswerDelay: every answer (TCP and UDP) goes out that many milliseconds late.
+//
+// Several controllers: each simulator listens on its own loopback address (127.0.0.2, ...),
+// with its discovery socket there and, with `broadcast`, also on 127.255.255.255 (address
+// reuse, so all of them hear a query broadcast there); it answers from its own address.
 
 #include "devices/Uprotocol.h"
 #include "tools/simulator/Usimdecoder.h"
+#include "tools/simulator/Usimsettings.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,8 +109,13 @@ class TSimWorker;
 
 struct TSimOptions
 {
+    QHostAddress address = QHostAddress::LocalHost; // a loopback address
     uint16_t tcpPort = 0; // 0: pick a free port (TcpPort() tells which)
+    int probePort = -1;   // a second command port: -1 none, 0 a free one (ProbePort())
     int udpPort = 0;      // 0: pick a free port; -1: no discovery responder
+    // The discovery socket also listens on 127.255.255.255 (at the same port, shared).
+    bool broadcast = false;
+    int answerDelayMs = 0; // see SetAnswerDelay
     TSimDisplay display = TSimDisplay::Rectangle(2, 1);
     // Called on the simulator's thread with one line per event (vx5sim prints them).
     // It must not call the simulator back.
@@ -129,6 +150,14 @@ enum eProbeFault : uint8_t {
     pfHangUp,          // the connection is aborted on "KRV?"
 };
 
+// What the LED surface shows: the picture, the addresses of one port, or the division into
+// ports.
+enum eSimLedShow : uint8_t {
+    lsPicture = 0,
+    // 1..8: the addresses of that port
+    lsAllPorts = ShowAllPorts,
+};
+
 // One command the simulator received.
 struct TSimCommand
 {
@@ -155,6 +184,7 @@ struct TSimRecord
     int hangUps = 0;         // hang-ups done on purpose (faults)
     int framesReceived = 0;  // frame packets read, also when not recorded
     QList<QByteArray> received; // raw bytes per connection, in accept order
+    std::vector<uint16_t> connectionPorts; // the local port of each connection, in accept order
     std::vector<TSimCommand> commands;
     std::optional<TSimSchedule> schedule; // the last schedule block accepted
     QByteArray scheduleBlock;             // its raw bytes
@@ -168,6 +198,12 @@ struct TSimRecord
     QByteArray fontBlock;     // the stored font block (empty: none received)
     QByteArray networkBlock;  // last cmdSetNetwork payload
     QByteArray dateTimeBlock; // last cmdSetDateTime payload
+    // Decoded forms of what was accepted last.
+    std::optional<TSimConfig> config;       // the stored configuration record
+    std::vector<TSimFont> fonts;            // the stored font block: ten fonts, or none
+    std::optional<TSimDateTime> dateTime;   // the clock as last set
+    std::optional<TSimNetwork> network;     // the network settings as last set
+    uint8_t ledShows = lsPicture;           // eSimLedShow, or a port 1..8
 
     // Payloads of every received command with this byte, in order.
     std::vector<QByteArray> PayloadsOf(uint8_t command) const;
@@ -191,8 +227,10 @@ public:
     bool IsRunning() const;
     QString LastError() const;
 
+    QHostAddress Address() const;
     uint16_t TcpPort() const;
-    uint16_t UdpPort() const; // 0 without a responder
+    uint16_t ProbePort() const; // 0 without a probe port
+    uint16_t UdpPort() const;   // 0 without a responder
     TSimDisplay Display() const;
 
     // ---- records ----
@@ -201,7 +239,8 @@ public:
     // the time-out passes; true when it held.
     bool WaitFor(const std::function<bool(const TSimRecord &)> &predicate, int timeoutMs) const;
     // Forgets what was received (commands, bytes, frames, errors, counters); the device
-    // state (configuration, upload progress) stays.
+    // state stays (upload progress, and the configuration, fonts, clock, network settings and
+    // LED surface of the record).
     void ClearRecord();
     // Off: raw bytes and decoded frames are not kept (benchmarks); checks still run.
     void SetRecording(bool on);
@@ -230,6 +269,9 @@ public:
     void SetStatusOverride(const std::optional<TDeviceStatus> &status);
     void SetDiscoveryAnswer(const std::optional<QByteArray> &raw);
     void SetDiscoverySilent(bool silent);
+    // Every answer (device replies, fixed answers, probe answers, discovery answers) is sent
+    // this many milliseconds after it is due, in order; 0 answers at once.
+    void SetAnswerDelay(int ms);
     // Back to a well-behaved controller (every fault above cleared).
     void ClearFaults();
 

@@ -1,0 +1,192 @@
+// The addressing grid on a large and a ten times smaller display: 65,536 boards (256 x 256)
+// against 6,554 boards (113 x 58). Every operation must grow linearly; the ratio of the two
+// median times of each (over five repetitions) is printed at the end (about 10 is linear;
+// the aim is at most 11).
+//
+// Operations: SetDisplay (copy and fill), StoreGrid, ValidateAddresses (a full walk: half
+// the cells incomplete, every port outside 0..7 so no port's capacity stops it), copying and
+// pasting the whole grid, exporting the addressing file and importing it.
+#include <benchmark/benchmark.h>
+
+#include "devices/Uaddressgrid.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int SmallWidth = 113;
+constexpr int SmallHeight = 58;
+constexpr int LargeSide = 256;
+
+// Ports 0..7, or with damaged ports every board outside 0..7.
+TVX5Display MakeDisplay(int boards, bool damagedPorts)
+{
+    TVX5Display d;
+    if (boards > SmallWidth * SmallHeight)
+        d.SetKind(LargeSide, LargeSide, 0, 0, false);
+    else
+        d.SetKind(SmallWidth, SmallHeight, 0, 0, false);
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+        TBoard &b = d.boards[i];
+        b.address = i % 2 == 0 ? QStringLiteral("%1").arg(i % 0xFFFF, 4, 16, QLatin1Char('0')).toUpper()
+                               : QStringLiteral("12");
+        b.port = damagedPorts ? 8 : static_cast<uint8_t>(i % 8);
+    }
+    return d;
+}
+
+const TVX5Display &Display(int boards, bool damagedPorts = false)
+{
+    static std::map<std::pair<int, bool>, TVX5Display> displays;
+    const std::pair key(boards, damagedPorts);
+    auto it = displays.find(key);
+    if (it == displays.end())
+        it = displays.emplace(key, MakeDisplay(boards, damagedPorts)).first;
+    return it->second;
+}
+
+TAddressGrid Grid(int boards, bool damagedPorts = false)
+{
+    TAddressGrid grid;
+    grid.SetDisplay(Display(boards, damagedPorts));
+    return grid;
+}
+
+int Boards(const benchmark::State &state)
+{
+    return static_cast<int>(state.range(0));
+}
+
+void BM_SetDisplay(benchmark::State &state)
+{
+    const TVX5Display &display = Display(Boards(state));
+    for (auto _ : state) {
+        TAddressGrid grid;
+        grid.SetDisplay(display);
+        benchmark::DoNotOptimize(grid.Columns());
+    }
+}
+
+void BM_StoreGrid(benchmark::State &state)
+{
+    TAddressGrid grid = Grid(Boards(state));
+    for (auto _ : state) {
+        grid.StoreGrid();
+        benchmark::DoNotOptimize(grid.GetDisplay().boards.data());
+    }
+}
+
+void BM_ValidateAddresses(benchmark::State &state)
+{
+    const TAddressGrid grid = Grid(Boards(state), true);
+    for (auto _ : state) {
+        const TAddressCheck check = grid.ValidateAddresses();
+        benchmark::DoNotOptimize(check.incomplete.size());
+    }
+}
+
+void BM_CopyPasteAll(benchmark::State &state)
+{
+    TAddressGrid grid = Grid(Boards(state));
+    grid.SelectAll();
+    for (auto _ : state) {
+        const QString text = grid.CopySelection();
+        grid.PasteSelection(text);
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+
+void BM_Export(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.krvvx5a"));
+    TAddressGrid grid = Grid(Boards(state));
+    for (auto _ : state) {
+        QString error;
+        if (!grid.ExportFile(path, &error))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+}
+
+void BM_Import(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.krvvx5a"));
+    TAddressGrid grid = Grid(Boards(state));
+    QString error;
+    if (!grid.ExportFile(path, &error))
+        state.SkipWithError(error.toStdString().c_str());
+    for (auto _ : state) {
+        const TAddressFileRead read = ImportAddressingFile(grid, path);
+        if (read.outcome != TAddressFileRead::afBoards)
+            state.SkipWithError("import failed");
+    }
+}
+
+const char *const Names[] = {"BM_SetDisplay", "BM_StoreGrid", "BM_ValidateAddresses", "BM_CopyPasteAll", "BM_Export",
+                             "BM_Import"};
+
+void Register()
+{
+    void (*functions[])(benchmark::State &) = {BM_SetDisplay, BM_StoreGrid, BM_ValidateAddresses,
+                                               BM_CopyPasteAll, BM_Export,    BM_Import};
+    for (size_t i = 0; i < std::size(Names); ++i)
+        benchmark::RegisterBenchmark(Names[i], functions[i])
+            ->Arg(SmallWidth * SmallHeight)
+            ->Arg(LargeSide * LargeSide)
+            ->Repetitions(5)
+            ->Unit(benchmark::kMillisecond);
+}
+
+// Console output plus the median time of one iteration of each benchmark over its
+// repetitions, for the ratios (a median is the least disturbed by other work on the machine).
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, std::vector<double>> times;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
+                times[r.run_name.function_name + "/" + r.run_name.args].push_back(
+                    r.real_accumulated_time / static_cast<double>(r.iterations));
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Median(const std::string &name)
+    {
+        std::vector<double> &t = times[name];
+        if (t.empty())
+            return 0;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Register();
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string small = "/" + std::to_string(SmallWidth * SmallHeight);
+    const std::string large = "/" + std::to_string(LargeSide * LargeSide);
+    for (const char *name : Names) {
+        const double a = reporter.Median(std::string(name) + large);
+        const double b = reporter.Median(std::string(name) + small);
+        if (a > 0 && b > 0)
+            std::printf("%-22s 65,536 / 6,554 boards: %.2f\n", name, a / b);
+    }
+    return 0;
+}
