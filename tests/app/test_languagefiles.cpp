@@ -23,6 +23,7 @@ namespace {
 class TfSample : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
 public:
     TfSample()
     {
