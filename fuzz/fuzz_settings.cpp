@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
+    // The display reader takes only the entries under a Displays element; without one its
+    // parse is the one above.
+    if (!input.contains("Displays"))
+        return 0;
     std::vector<TVX5Display> list;
     const TDisplaysReadResult read = ReadDisplaysBytes(input, list);
     if (read.state == eFileState::Read) {
