@@ -9,6 +9,7 @@
 // exactly the display's pixels into a TFrm, blacks out the corners of cross displays, turns
 // transparent pixels of plain frames into 0 and keeps at most 65535 frames.
 
+#include "effects/Ugraphicsroutines.h"
 #include "effects/Utcolorconverter.h"
 #include "effects/Uteffectfiller.h"
 #include "effects/Utimagemanipulator.h"
@@ -191,6 +192,9 @@ public:
         int size = 0;
     };
     std::vector<TFittedSize> FittedSizes;
+    // The picture that could not be loaded by the last preparation or generation, and why
+    // (the reason behind a result of ecFileError; PictureErrorText words it for the user).
+    TPictureProblem PictureProblem;
 
 private:
     using TGenerator = void (TEffectGenerator::*)(eErrorCode &);

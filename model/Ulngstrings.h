@@ -1,5 +1,5 @@
 #pragma once
-// The numbered message table of the current language (messages 0..380), the fixed strings
+// The numbered message table of the current language (messages 0..MessageCount-1), the fixed strings
 // that are never translated, the one-byte result codes with their messages, and the filling
 // of the messages that are format strings.
 
@@ -9,12 +9,18 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 381;
+constexpr int MessageCount = 386;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
+// Why a picture did not load, each followed by the file's path.
+constexpr int MsgPictureMissing = 381;
+constexpr int MsgPictureUnknownFormat = 382;
+constexpr int MsgPictureDamaged = 383;
+constexpr int MsgPictureTooLarge = 384;
+constexpr int MsgPictureUnreadable = 385;
 
-// Message n of the current language; "" for a number outside 0..380.
+// Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
 const QString &Msg(int n);
 // Weekday name, 0 = Monday .. 6 = Sunday (messages 48..54).
