@@ -7,6 +7,7 @@
 
 #include "app/Ucompositiondocument.h"
 #include "app/Udisplaylist.h"
+#include "app/Uimagelists.h"
 #include "app/Utappsettings.h"
 #include "app/Utlanguagechanger.h"
 #include "effects/Uteffectgenerator.h"
@@ -50,6 +51,8 @@ public:
     bool Terminating = false;
     TLanguageChanger LanguageChanger;
     TAppSettings Settings;
+    // The image lists of the windows (DM->Images.il16x16Std ...; app/Uimagelists.h).
+    TImageLists Images;
     // Digit strips of sizes 1..10 (index n - 1), 24-bit pictures from gfx/KRV_<n>.bmp beside
     // the program; null where the file was missing or not 24-bit.
     std::array<std::shared_ptr<QImage>, DigitStripCount> DigitStrips;
