@@ -28,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
     }
 
-    ResetMessages();
+    // A text with a "MSG" section replaces every message; one without leaves the table as
+    // it is. Either way no message of an earlier input shows through.
     TLanguageChanger changer{QString()};
     changer.LoadText(text);
+    if (!changer.Ini().SectionExists(QStringLiteral("MSG")))
+        return 0;
     FormatFrameTimeMessages();
     for (const QString &key : changer.Ini().Keys(QStringLiteral("MSG"))) {
         bool number = false;
@@ -40,6 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)MsgFormat(n, 17, QStringLiteral("x"), 2.5);
         (void)MsgFormat(n);
     }
-    ResetMessages();
     return 0;
 }
