@@ -34,8 +34,9 @@ if [ "$jobs" -gt 1 ]; then
     fork="-fork=$jobs"
 fi
 cd "$findings"
-# Short allocation stacks: recording thirty frames at every allocation costs more than the
-# target itself in the Qt-heavy readers; reports keep the stack of the fault.
-ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=4} QT_QPA_PLATFORM=offscreen \
+# No allocation stacks: recording them at every allocation costs three times the target
+# itself in the Qt-heavy readers. A report keeps the stack of the fault; for the stacks of
+# the allocation, replay the finding with the target's _replay program of a sanitizer build.
+ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} QT_QPA_PLATFORM=offscreen \
     "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 $fork \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work"
