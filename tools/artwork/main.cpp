@@ -312,6 +312,7 @@ QImage AboutClose()
     return close;
 }
 
+// The drop marker stands on the strip's bottom edge under the gap and points up at it.
 QImage DropArrow()
 {
     QImage arrow(16, 22, QImage::Format_ARGB32_Premultiplied);
@@ -319,13 +320,13 @@ QImage DropArrow()
     QPainter p(&arrow);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.moveTo(5, 1);
-    path.lineTo(11, 1);
-    path.lineTo(11, 11);
+    path.moveTo(8, 1);
     path.lineTo(15, 11);
-    path.lineTo(8, 21);
-    path.lineTo(1, 11);
+    path.lineTo(11, 11);
+    path.lineTo(11, 21);
+    path.lineTo(5, 21);
     path.lineTo(5, 11);
+    path.lineTo(1, 11);
     path.closeSubpath();
     p.setPen(QPen(QColor(255, 255, 255), 1.2));
     p.setBrush(QColor(0, 128, 255));
