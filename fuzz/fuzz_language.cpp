@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString text = LanguageTextFromBytes(input);
 
-    TMemIniFile ini;
-    ini.SetText(text);
+    // A text with a "MSG" section replaces every message; one without leaves the table as
+    // it is. Either way no message of an earlier input shows through.
+    TLanguageChanger changer{QString()};
+    changer.LoadText(text);
+    const TMemIniFile &ini = changer.Ini();
     for (const QString &section : ini.Sections()) {
         if (!ini.SectionExists(section))
             std::abort();
@@ -27,15 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!ini.ValueExists(section, key))
                 std::abort();
     }
-
-    // A text with a "MSG" section replaces every message; one without leaves the table as
-    // it is. Either way no message of an earlier input shows through.
-    TLanguageChanger changer{QString()};
-    changer.LoadText(text);
-    if (!changer.Ini().SectionExists(QStringLiteral("MSG")))
+    if (!ini.SectionExists(QStringLiteral("MSG")))
         return 0;
     FormatFrameTimeMessages();
-    for (const QString &key : changer.Ini().Keys(QStringLiteral("MSG"))) {
+    for (const QString &key : ini.Keys(QStringLiteral("MSG"))) {
         bool number = false;
         const int n = key.toInt(&number);
         if (!number)
