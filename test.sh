@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest
-# (windows on the offscreen platform, fonts pinned from packaged font files), then builds
-# the libraries' tests and the fuzz replays with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs them again.
-# VX5_SKIP_SANITIZE=1 skips the second pass.
+# (windows on the offscreen platform, fonts pinned from packaged font files), opens every
+# window on a virtual X server and saves its screenshot (tools/smoke.sh, in
+# build-test/screenshots), then builds the libraries' and windows' tests and the fuzz
+# replays with AddressSanitizer and UndefinedBehaviorSanitizer and runs them again.
+# VX5_SKIP_SANITIZE=1 skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
@@ -14,9 +15,12 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
+echo "== Window smoke run under Xvfb (screenshots in build-test/screenshots) =="
+tools/smoke.sh build-test
+
 if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Sanitizer pass (address, undefined) over the library tests and fuzz replays =="
-  pattern='^(platform|model|effects|devices|app|switcher)_test_|_replay$'
+  pattern='^(platform|model|effects|devices|app|gui|switcher)_test_|_replay$'
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
   mapfile -t targets < <(ctest --test-dir build-asan -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build build-asan -j "$jobs" --target "${targets[@]}"

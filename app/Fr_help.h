@@ -25,6 +25,7 @@ protected:
 class TfHelp : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
 
 public:
     explicit TfHelp(QWidget *owner = nullptr);

@@ -19,6 +19,7 @@ class QPushButton;
 class TfQuestion : public QDialog, public IQuestionForm
 {
     Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
 
 public:
     explicit TfQuestion(QWidget *owner = nullptr);

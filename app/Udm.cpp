@@ -98,6 +98,8 @@ TDM::TDM()
     LoadDigitBitmaps();
     FillLanguageList();
     Generator.BindDisplay(nullptr);
+    Document.SetSizeBinder([this] { return BindGenerator(); });
+    DisplayList.SetSaver([this] { return SaveDisplaysXml(); });
     SetUpFolders();
     LoadDisplaysXml();
     ParametersKnown = LoadConfigXml();
@@ -308,13 +310,22 @@ bool TDM::LoadConfigXml()
     const uint8_t modeBefore = Composition.Mode;
     Composition.SetModeQuietly(d.Mode);
     Composition.SetSize(d.Width, d.Height, d.DisplayType, d.BoardType, d.Halves);
-    if (!Generator.BindDisplay(&Composition.Size)) {
+    if (!BindGenerator()) {
         // A size the generator cannot work with is as good as none: ask for the parameters.
         Composition.SetSize(before.widthModules, before.heightModules, before.displayType, before.boardType,
                             before.halves);
         Composition.SetModeQuietly(modeBefore);
         return false;
     }
+    return true;
+}
+
+bool TDM::BindGenerator()
+{
+    if (!Generator.BindDisplay(&Composition.Size))
+        return false;
+    // Stripe counts are chosen for a display size.
+    Generator.ResetStripeSettings();
     return true;
 }
 

@@ -5,6 +5,9 @@
 // the configuration and documents folders, reads displays.xml and config.xml at start and
 // saves config.xml when it is destroyed, unless start-up was abandoned.
 
+#include "app/Ucompositiondocument.h"
+#include "app/Udisplaylist.h"
+#include "app/Uimagelists.h"
 #include "app/Utappsettings.h"
 #include "app/Utlanguagechanger.h"
 #include "effects/Uteffectgenerator.h"
@@ -40,15 +43,25 @@ public:
     bool Terminating = false;
     TLanguageChanger LanguageChanger;
     TAppSettings Settings;
+    // The image lists of the windows (DM->Images.il16x16Std ...; app/Uimagelists.h).
+    TImageLists Images;
     // Digit strips of sizes 1..10 (index n - 1), 24-bit pictures from gfx/KRV_<n>.bmp beside
     // the program; null where the file was missing or not 24-bit. Handed to the special-frame
     // drawing at start (SpecialFrameStrips(), which also keeps the composed strips).
     std::array<std::shared_ptr<QImage>, DigitStripCount> DigitStrips;
     // config.xml held complete composition parameters.
     bool ParametersKnown = false;
+    // The display list and the composition being edited. Windows read them here and change
+    // them only through DisplayList and Document below (the editing seams), whose signals
+    // tell every window of a change.
     std::vector<TVX5Display> Displays;
     TComposition Composition;
     TEffectGenerator Generator;
+    // Fronts Composition: every edit of a window, and the signals after it. A new size is
+    // bound to the generator here (refused when the generator cannot work at it).
+    TCompositionDocument Document{Composition};
+    // Fronts Displays: every change is saved to displays.xml and announced.
+    TDisplayList DisplayList{Displays};
 
     // Holds config.xml and displays.xml: <XDG config>/KRV/VX5/VX5_<version>, or the
     // program's folder when the system gives none.
@@ -93,6 +106,10 @@ public:
 
     // The colour-list handler of level colour boxes: entries "1" to "16" showing levels 0..15.
     void ColorBoxGetColors(TColorBox *box, QList<TColorItem> &items) const;
+
+    // Binds the generator to the composition's size (and forgets the stripe counts chosen
+    // for another size); false when the generator cannot work at that size.
+    bool BindGenerator();
 
     // Path of a file in the configuration folder.
     QString ConfigFilePath(const QString &fileName) const;

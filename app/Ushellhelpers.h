@@ -3,6 +3,9 @@
 // opening a document or folder with the program the desktop associates with it.
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class QWidget;
 
@@ -23,3 +26,27 @@ inline bool ShellOpenOk(int code)
 {
     return code > 32;
 }
+
+// Asks the desktop to open a web address (or any other address) with its program: the
+// About window's link. False when the desktop has none.
+bool ShellOpenUrl(const QUrl &url);
+
+// Every open of the two functions above goes through one opener: the desktop's, until
+// another is installed. Tests install one that records what would have opened.
+using TShellOpener = std::function<bool(const QUrl &url)>;
+// Installs an opener and returns the one it replaces (empty: the desktop's); an empty
+// opener goes back to the desktop's.
+TShellOpener InstallShellOpener(TShellOpener opener);
+
+// Installs an opener for the lifetime of the scope and puts the previous one back.
+class TShellOpenerScope
+{
+public:
+    explicit TShellOpenerScope(TShellOpener opener) : m_previous(InstallShellOpener(std::move(opener))) {}
+    ~TShellOpenerScope() { InstallShellOpener(m_previous); }
+    TShellOpenerScope(const TShellOpenerScope &) = delete;
+    TShellOpenerScope &operator=(const TShellOpenerScope &) = delete;
+
+private:
+    TShellOpener m_previous;
+};

@@ -483,28 +483,14 @@ QByteArray ConfigFileBytes(const QDomDocument &doc)
 
 } // namespace
 
-TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
+TConfigReadResult ReadConfigBytes(const QByteArray &bytes, TAppSettings &settings)
 {
     TConfigReadResult result;
-    if (!QFileInfo::exists(path))
-        return result;
-
-    QByteArray bytes;
     QDomDocument doc;
-    if (!ReadWhole(path, bytes, result.error)) {
-        result.state = eFileState::Damaged;
-        return result;
-    }
     if (!Parse(bytes, doc, result.error)) {
         result.state = eFileState::Damaged;
-        const QString kept = path + DamagedFileSuffix;
-        if (KeepCopyOf(path, kept)) {
-            QFile::remove(path);
-            result.keptAs = kept;
-        }
         return result;
     }
-
     result.state = eFileState::Read;
     const QDomElement root = doc.documentElement();
     const QDomElement defaults = root.firstChildElement(QStringLiteral("DefaultSettings"));
@@ -517,36 +503,44 @@ TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
     return result;
 }
 
-TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
-                                   const TAppSettings &settings, const QString &version)
+TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
 {
-    TConfigWriteResult result;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!EnsureFolder(folder)) {
-        result.error = QStringLiteral("cannot create the folder %1").arg(folder);
+    TConfigReadResult result;
+    if (!QFileInfo::exists(path))
+        return result;
+
+    QByteArray bytes;
+    if (!ReadWhole(path, bytes, result.error)) {
+        result.state = eFileState::Damaged;
         return result;
     }
-
-    QDomDocument doc;
-    if (QFileInfo::exists(path)) {
-        QByteArray bytes;
-        QString error;
-        bool fresh = false;
-        QString backup;
-        if (!ReadWhole(path, bytes, error) || !Parse(bytes, doc, error)) {
-            fresh = true;
-            backup = path + DamagedFileSuffix;
-        } else if (doc.documentElement().tagName() != SettingsRootName) {
-            // Adding our root beside another one would leave two top-level elements.
-            fresh = true;
-            backup = path + BackupFileSuffix;
+    result = ReadConfigBytes(bytes, settings);
+    if (result.state == eFileState::Damaged) {
+        const QString kept = path + DamagedFileSuffix;
+        if (KeepCopyOf(path, kept)) {
+            QFile::remove(path);
+            result.keptAs = kept;
         }
-        if (fresh) {
-            if (!KeepCopyOf(path, backup)) {
-                result.error = QStringLiteral("cannot keep a copy of %1").arg(path);
-                return result;
-            }
-            result.backup = backup;
+    }
+    return result;
+}
+
+QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &defaults,
+                           const TAppSettings &settings, const QString &version, QString *backupSuffix)
+{
+    QDomDocument doc;
+    if (backupSuffix)
+        backupSuffix->clear();
+    if (existing) {
+        QString error;
+        QString suffix;
+        if (!Parse(*existing, doc, error))
+            suffix = DamagedFileSuffix;
+        else if (doc.documentElement().tagName() != SettingsRootName)
+            suffix = BackupFileSuffix; // adding our root beside another would leave two
+        if (!suffix.isEmpty()) {
+            if (backupSuffix)
+                *backupSuffix = suffix;
             doc = QDomDocument();
         }
     }
@@ -567,22 +561,47 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 
     QDomElement app = ChildOrAppend(root, QStringLiteral("AppSettings"));
     settings.Write(app);
+    return ConfigFileBytes(doc);
+}
 
-    result.ok = SaveBytes(path, ConfigFileBytes(doc), &result.error);
+TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
+                                   const TAppSettings &settings, const QString &version)
+{
+    TConfigWriteResult result;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!EnsureFolder(folder)) {
+        result.error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return result;
+    }
+
+    QByteArray existing;
+    bool exists = QFileInfo::exists(path);
+    if (exists) {
+        QString error;
+        if (!ReadWhole(path, existing, error))
+            existing.clear(); // unreadable: taken as damaged, kept aside below
+    }
+    QString suffix;
+    const QByteArray bytes = ConfigFileBytes(exists ? &existing : nullptr, defaults, settings, version, &suffix);
+    if (!suffix.isEmpty()) {
+        const QString backup = path + suffix;
+        if (!KeepCopyOf(path, backup)) {
+            result.error = QStringLiteral("cannot keep a copy of %1").arg(path);
+            return result;
+        }
+        result.backup = backup;
+    }
+    result.ok = SaveBytes(path, bytes, &result.error);
     return result;
 }
 
 // ---- displays.xml ----------------------------------------------------------------------
 
-TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list)
+TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list)
 {
     TDisplaysReadResult result;
-    if (!QFileInfo::exists(path))
-        return result;
-
-    QByteArray bytes;
     QDomDocument doc;
-    if (!ReadWhole(path, bytes, result.error) || !Parse(bytes, doc, result.error)) {
+    if (!Parse(bytes, doc, result.error)) {
         result.state = eFileState::Damaged;
         return result;
     }
@@ -599,6 +618,20 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
         }
     }
     return result;
+}
+
+TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list)
+{
+    TDisplaysReadResult result;
+    if (!QFileInfo::exists(path))
+        return result;
+
+    QByteArray bytes;
+    if (!ReadWhole(path, bytes, result.error)) {
+        result.state = eFileState::Damaged;
+        return result;
+    }
+    return ReadDisplaysBytes(bytes, list);
 }
 
 QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version)

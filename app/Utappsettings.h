@@ -22,6 +22,7 @@
 #include "model/Uglobaldefs.h"
 #include "model/Utvx5display.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -141,6 +142,8 @@ struct TConfigReadResult
 // (used only when complete and readable); its first AppSettings child (read in any case).
 // A file that cannot be parsed is moved to path + ".bad" and the settings stay as they are.
 TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings);
+// The same on the bytes of a config.xml (nothing is kept aside; state Read or Damaged).
+TConfigReadResult ReadConfigBytes(const QByteArray &bytes, TAppSettings &settings);
 
 struct TConfigWriteResult
 {
@@ -155,6 +158,12 @@ struct TConfigWriteResult
 // missing), or starts a fresh one. The root's ver attribute becomes the version.
 TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
                                    const TAppSettings &settings, const QString &version);
+// The bytes WriteConfigFile writes over the existing file's bytes (null: no file). When the
+// existing bytes cannot be updated in place a fresh document is made and backupSuffix
+// names the copy the caller keeps of the old file (".bad" damaged, ".bak" another root);
+// otherwise it is emptied.
+QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &defaults,
+                           const TAppSettings &settings, const QString &version, QString *backupSuffix = nullptr);
 
 struct TDisplaysReadResult
 {
@@ -169,6 +178,8 @@ struct TDisplaysReadResult
 // name is not checked; a file without Displays appends nothing. Every element child of
 // Displays is one entry.
 TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list);
+// The same on the bytes of a display-list file.
+TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list);
 
 // Writes a display list, replacing the file. False (with the parser-free reason in error)
 // when it could not be written.

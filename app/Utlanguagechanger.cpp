@@ -245,8 +245,7 @@ bool IsOwnedForm(const QObject *object)
 {
     if (!object || !object->isWidgetType())
         return false;
-    const QString cls = QString::fromLatin1(object->metaObject()->className());
-    return cls.startsWith(QLatin1String("Tf")) || cls.startsWith(QLatin1String("TF"));
+    return object->metaObject()->indexOfClassInfo(FormClassInfoName) >= 0;
 }
 
 QString OwnCaptionKey(const QObject *control)

@@ -96,11 +96,19 @@ bool NeedsLanguageText(const QObject *component);
 int KeyItemCount(const QObject *component, QChar letter);
 
 // The components that a control owns at its own level, in ownership order: every
-// named descendant, with embedded frames and owned windows (classes "Tf...", "TF...")
+// named descendant, with embedded frames and owned windows (classes marked as forms)
 // listed themselves but not entered.
 void ForEachOwnedComponent(QObject *control, const std::function<void(QObject *)> &visit);
 
-// Whether the object is a window or embedded frame of ours (it keeps its own level).
+// The mark of a window or embedded frame of ours: every such class declares, next to
+// Q_OBJECT,
+//     Q_CLASSINFO("VX5Form", "")
+// (inherited by its subclasses). The class name plays no part: a helper class called
+// "T..." is never taken for a form, and a form needs no particular prefix.
+inline constexpr char FormClassInfoName[] = "VX5Form";
+
+// Whether the object is a window or embedded frame of ours (it keeps its own level):
+// a widget whose class carries the form mark.
 bool IsOwnedForm(const QObject *object);
 
 // The caption key of a form or frame: "C" + its class name without the first letter.

@@ -25,6 +25,7 @@
 //   4. Test it through tests/effects/EffectFixture.h (a generator with a fixed seed, presets
 //      chosen as the main window chooses them) and add its presets to bench/bench_effects.cpp.
 
+#include "effects/Ugraphicsroutines.h"
 #include "effects/Utcolorconverter.h"
 #include "effects/Uteffectfiller.h"
 #include "effects/Utimagemanipulator.h"
@@ -269,6 +270,9 @@ public:
         int size = 0;
     };
     std::vector<TFittedSize> FittedSizes;
+    // The picture that could not be loaded by the last preparation or generation, and why
+    // (the reason behind a result of ecFileError; PictureErrorText words it for the user).
+    TPictureProblem PictureProblem;
 
 private:
     bool BuildCrossMask(TLevelBitmap &mask, int side);

@@ -82,11 +82,17 @@ void TEffectGenerator::LoadSourcePicture(const QString &path, TLevelBitmap &targ
                                          bool &ok)
 {
     QImage picture;
-    ok = !path.isEmpty() && LoadPictureFile(picture, path) && !picture.isNull() &&
-         Converter.Convert(picture, target, dithering);
+    ePictureError why = ePictureError::None;
+    ok = LoadPictureFile(picture, path, &why);
+    if (ok && !Converter.Convert(picture, target, dithering)) {
+        ok = false;
+        why = ePictureError::TooLarge; // the level copy could not be made
+    }
     // A picture that cannot be had leaves an empty source, never the previous one.
-    if (!ok)
+    if (!ok) {
         target.SetSize(0, 0);
+        PictureProblem = TPictureProblem{path, why};
+    }
 }
 
 eErrorCode TEffectGenerator::PrepareGeneration()
@@ -94,6 +100,7 @@ eErrorCode TEffectGenerator::PrepareGeneration()
     TEffectCreationHelper &helper = *CreationHelper;
     TEffectTextOptions &text = helper.Text1;
     TextStamps.Clear();
+    PictureProblem = TPictureProblem{};
     // Texts reach the generator with LF, CR LF or CR line ends; from here on every line
     // ends with CR LF.
     text.Text = NormalizeLineEnds(text.Text);

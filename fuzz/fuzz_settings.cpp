@@ -1,57 +1,45 @@
-// Settings files from untrusted bytes: config.xml and a display-list file. Reading never
-// crashes; a config.xml that reads is written back (updated in place) and must read again to
-// the same settings and composition parameters; a display list that reads is written and
-// must read again to as many displays.
+// Settings files from untrusted bytes: config.xml and a display-list file, read and written
+// on memory (the file functions are these plus a read or an atomic save). Reading never
+// crashes; a config.xml that reads is updated in place and must read again to the same
+// settings and composition parameters; a display list that reads is written and must read
+// again to as many displays.
 #include "app/Utappsettings.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void Put(const QString &path, const uint8_t *data, size_t size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    f.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    if (!folder.isValid())
-        std::abort();
-    const QString config = folder.filePath(QStringLiteral("config.xml"));
-    const QString displays = folder.filePath(QStringLiteral("displays.xml"));
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString version = QStringLiteral("5.08");
 
-    Put(config, data, size);
     TAppSettings settings;
-    const TConfigReadResult first = ReadConfigFile(config, settings);
+    const TConfigReadResult first = ReadConfigBytes(input, settings);
     if (first.state == eFileState::Read) {
-        if (!WriteConfigFile(config, first.defaults, settings, QStringLiteral("5.08")).ok)
-            std::abort();
+        QString backup;
+        const QByteArray written = ConfigFileBytes(&input, first.defaults, settings, version, &backup);
         TAppSettings again;
-        const TConfigReadResult second = ReadConfigFile(config, again);
+        const TConfigReadResult second = ReadConfigBytes(written, again);
         if (second.state != eFileState::Read || !second.parametersKnown || second.defaults != first.defaults
             || !(again == settings))
             std::abort();
+        // Written once more over itself, the file settles.
+        if (ConfigFileBytes(&written, second.defaults, again, version) != written)
+            std::abort();
     }
 
-    Put(displays, data, size);
+    // The display reader takes only the entries under a Displays element; without one its
+    // parse is the one above.
+    if (!input.contains("Displays"))
+        return 0;
     std::vector<TVX5Display> list;
-    const TDisplaysReadResult read = ReadDisplaysFile(displays, list);
+    const TDisplaysReadResult read = ReadDisplaysBytes(input, list);
     if (read.state == eFileState::Read) {
-        if (!WriteDisplaysFile(displays, list, QStringLiteral("5.08")))
-            std::abort();
+        const QByteArray written = DisplaysFileBytes(list, version);
         std::vector<TVX5Display> back;
-        const TDisplaysReadResult again = ReadDisplaysFile(displays, back);
+        const TDisplaysReadResult again = ReadDisplaysBytes(written, back);
         if (again.state != eFileState::Read || again.skipped != 0 || back.size() != list.size())
             std::abort();
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The numbered message table of the current language (messages 0..385), the fixed strings
+// The numbered message table of the current language (messages 0..MessageCount-1), the fixed strings
 // that are never translated, the one-byte result codes with their messages, and the filling
 // of the messages that are format strings.
 
@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 386;
+constexpr int MessageCount = 391;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -24,7 +24,14 @@ constexpr int MsgDigitStripSize = 384;
 // A display of more board cells than a controller's configuration holds (320).
 constexpr int MsgTooManyBoardCells = 385;
 
-// Message n of the current language; "" for a number outside 0..385.
+// Why a picture did not load, each followed by the file's path.
+constexpr int MsgPictureMissing = 386;
+constexpr int MsgPictureUnknownFormat = 387;
+constexpr int MsgPictureDamaged = 388;
+constexpr int MsgPictureTooLarge = 389;
+constexpr int MsgPictureUnreadable = 390;
+
+// Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
 const QString &Msg(int n);
 // Weekday name, 0 = Monday .. 6 = Sunday (messages 48..54).

@@ -1,16 +1,18 @@
 #!/bin/sh
 # Runs one fuzz target with libFuzzer for a while on a copy of its seed corpus.
-#   tools/fuzz.sh TARGET SECONDS      e.g. tools/fuzz.sh fuzz_composition 600
+#   tools/fuzz.sh TARGET SECONDS [JOBS]     e.g. tools/fuzz.sh fuzz_composition 600
+# With JOBS, that many fuzzing processes share the corpus (libFuzzer's fork mode).
 # Builds with clang in build-fuzz (VX5_BUILD_FUZZ=ON); every library is built with coverage
 # and the address and undefined-behaviour sanitizers, so the fuzzer sees into the readers.
 # Findings go to build-fuzz/findings/TARGET.
 set -eu
-if [ $# -ne 2 ]; then
-    echo "usage: $0 TARGET SECONDS" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+    echo "usage: $0 TARGET SECONDS [JOBS]" >&2
     exit 2
 fi
 target=$1
 seconds=$2
+jobs=${3:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
@@ -27,6 +29,14 @@ if [ -d "$root/fuzz/corpus/$target" ]; then
     cp -n "$root/fuzz/corpus/$target"/* "$work"/ 2>/dev/null || true
 fi
 
+fork=""
+if [ "$jobs" -gt 1 ]; then
+    fork="-fork=$jobs"
+fi
 cd "$findings"
-QT_QPA_PLATFORM=offscreen "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+# No allocation stacks: recording them at every allocation costs three times the target
+# itself in the Qt-heavy readers. A report keeps the stack of the fault; for the stacks of
+# the allocation, replay the finding with the target's _replay program of a sanitizer build.
+ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} QT_QPA_PLATFORM=offscreen \
+    "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 $fork \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work"

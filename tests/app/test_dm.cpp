@@ -373,3 +373,71 @@ TEST(DataModuleHelpers, BmpBitsPerPixel)
     EXPECT_EQ(BmpBitsPerPixel(header(20, 24, 54)), 0); // no such header
     EXPECT_EQ(BmpBitsPerPixel(QByteArray("PNG")), 0);
 }
+
+TEST_F(DataModule, DisplayListSeamSavesEveryChangeAndAnnouncesIt)
+{
+    TDM dm;
+    int announced = 0;
+    QObject::connect(&dm.DisplayList, &TDisplayList::DisplaysChanged, [&] { ++announced; });
+    const auto saved = [&] {
+        std::vector<TVX5Display> list;
+        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
+        QStringList names;
+        for (const TVX5Display &d : list)
+            names << d.Name + (d.Checked ? QStringLiteral("*") : QString());
+        return names.join(QLatin1Char(' '));
+    };
+    const auto display = [](const char *name) {
+        TVX5Display d;
+        d.Name = QString::fromLatin1(name);
+        d.SetKind(1, 1, dtRectSingle, 0, false);
+        return d;
+    };
+
+    EXPECT_TRUE(dm.DisplayList.Append(display("A")));
+    EXPECT_TRUE(dm.DisplayList.AppendAll({display("B"), display("C")}));
+    EXPECT_EQ(saved(), "A B C");
+    EXPECT_TRUE(dm.DisplayList.Replace(1, display("B2")));
+    EXPECT_TRUE(dm.DisplayList.SetChecked(2, true));
+    EXPECT_TRUE(dm.DisplayList.Erase(0));
+    EXPECT_EQ(saved(), "B2 C*");
+    EXPECT_EQ(announced, 5);
+    EXPECT_EQ(dm.Displays.size(), 2u);
+
+    // Out of range: nothing changes, nothing is written or announced.
+    QFile::remove(DisplaysXml());
+    EXPECT_FALSE(dm.DisplayList.Replace(2, display("X")));
+    EXPECT_FALSE(dm.DisplayList.Erase(-1));
+    EXPECT_FALSE(dm.DisplayList.SetChecked(5, true));
+    EXPECT_FALSE(QFileInfo::exists(DisplaysXml()));
+    EXPECT_EQ(announced, 5);
+    ASSERT_NE(dm.DisplayList.At(1), nullptr);
+    EXPECT_EQ(dm.DisplayList.At(1)->Name, "C");
+    EXPECT_TRUE(script->Asked().empty());
+    dm.Terminating = true;
+}
+
+TEST_F(DataModule, CompositionSeamBindsTheGeneratorToANewSize)
+{
+    TDM dm;
+    int replaced = 0;
+    QObject::connect(&dm.Document, &TCompositionDocument::CompositionReplaced, [&] { ++replaced; });
+    TSizeHelper size;
+    size.Set(4, 2, dtRectSingle, eBoardType(0), false);
+    ASSERT_TRUE(dm.Document.ResetToSize(size, cmWeekly));
+    EXPECT_EQ(dm.Generator.Size, &dm.Composition.Size);
+    EXPECT_EQ(dm.Generator.Width, 64);
+    EXPECT_EQ(dm.Generator.Height, 32);
+    EXPECT_EQ(dm.Composition.Mode, cmWeekly);
+    EXPECT_EQ(replaced, 1);
+
+    // A display the generator cannot work with is refused; size and spots stay.
+    TSizeHelper huge;
+    huge.Set(999, 999, dtRectSingle, eBoardType(2), false);
+    EXPECT_FALSE(dm.Document.ResetToSize(huge, cmAutomatic));
+    EXPECT_EQ(dm.Composition.Size, size);
+    EXPECT_EQ(dm.Generator.Width, 64);
+    EXPECT_EQ(dm.Composition.Mode, cmWeekly);
+    EXPECT_EQ(replaced, 1);
+    dm.Terminating = true;
+}

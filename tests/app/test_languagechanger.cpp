@@ -28,6 +28,7 @@ namespace {
 class TfrmInner : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
 public:
     explicit TfrmInner(QWidget *owner) : QWidget(owner)
     {
@@ -41,6 +42,7 @@ public:
 class TfTest : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
 public:
     TfTest()
     {
@@ -363,6 +365,65 @@ TEST(LanguageKeys, LettersFollowTheComponentKind)
     EXPECT_FALSE(names.contains(QStringLiteral("lbInner"))); // inside the frame's own level
     EXPECT_TRUE(names.contains(QStringLiteral("tsFirst")));
     EXPECT_EQ(OwnCaptionKey(&form), QStringLiteral("CfTest"));
+}
+
+namespace {
+
+// A helper widget whose name happens to start like a form's: not a form.
+class TfLookalike : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+// A marked frame with a name of another shape: a form.
+class ContentPanel : public QWidget
+{
+    Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
+public:
+    using QWidget::QWidget;
+};
+
+// A subclass of a marked form stays a form.
+class ContentPanelWide : public ContentPanel
+{
+    Q_OBJECT
+public:
+    using ContentPanel::ContentPanel;
+};
+
+} // namespace
+
+TEST(LanguageKeys, FormsAreKnownByTheirMarkNotTheirName)
+{
+    QWidget host;
+    struct Case
+    {
+        QWidget *widget;
+        bool form;
+    } cases[] = {
+        {new TfLookalike(&host), false},
+        {new ContentPanel(&host), true},
+        {new ContentPanelWide(&host), true},
+        {new QWidget(&host), false},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.widget->metaObject()->className());
+        c.widget->setObjectName(QStringLiteral("w%1").arg(index++));
+        auto *inner = new QLabel(c.widget);
+        inner->setObjectName(c.widget->objectName() + QStringLiteral("Inner"));
+        EXPECT_EQ(IsOwnedForm(c.widget), c.form);
+        QStringList names;
+        ForEachOwnedComponent(&host, [&](QObject *o) { names << o->objectName(); });
+        EXPECT_TRUE(names.contains(c.widget->objectName()));
+        // A form keeps its components on its own level; any other widget is entered.
+        EXPECT_EQ(names.contains(inner->objectName()), !c.form);
+    }
+    QAction action;
+    EXPECT_FALSE(IsOwnedForm(&action));
 }
 
 #include "test_languagechanger.moc"

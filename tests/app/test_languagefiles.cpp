@@ -23,6 +23,7 @@ namespace {
 class TfSample : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("VX5Form", "")
 public:
     TfSample()
     {
@@ -228,6 +229,7 @@ TEST(LanguageFiles, FormsAndTheirSectionsMatch)
         for (const TFormEntry &entry : LanguageForms()) {
             SCOPED_TRACE((code + QLatin1Char('/') + entry.section).toStdString());
             EXPECT_TRUE(ini.SectionExists(entry.section));
+            EXPECT_TRUE(IsOwnedForm(entry.create().get())) << "the form class carries no form mark";
             const QStringList problems = FormProblems(ini, entry);
             EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         }

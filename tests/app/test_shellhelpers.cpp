@@ -63,4 +63,34 @@ TEST(ShellHelpers, ShellOpenReportsSuccessAboveThirtyTwo)
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(file));
 }
 
+TEST(ShellHelpers, InstalledOpenerSeesEveryOpenAndTheDesktopComesBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QUrl> seen;
+    bool answer = true;
+    {
+        TShellOpenerScope scope([&](const QUrl &url) {
+            seen << url;
+            return answer;
+        });
+        EXPECT_TRUE(ShellOpenUrl(QUrl(QStringLiteral("https://www.example.invalid/vx5"))));
+        EXPECT_TRUE(ShellOpenOk(ShellOpen(dir.path())));
+        answer = false;
+        EXPECT_EQ(ShellOpen(dir.path()), ShellOpenNoAssociation);
+        EXPECT_FALSE(ShellOpenUrl(QUrl()));
+    }
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], QUrl(QStringLiteral("https://www.example.invalid/vx5")));
+    EXPECT_EQ(seen[1], QUrl::fromLocalFile(dir.path()));
+
+    // Out of the scope the desktop opens again.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+    EXPECT_TRUE(ShellOpenUrl(QUrl(QStringLiteral("https://www.example.invalid/"))));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(seen.size(), 3);
+}
+
 #include "test_shellhelpers.moc"

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
+#include "effects/EffectFixture.h"
 #include "effects/Ugraphicsroutines.h"
+#include "model/Ulngstrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,18 +132,78 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
     }
     ASSERT_TRUE(WriteBytes(Path("text.ico"), QByteArray("hello")));
 
-    const char *cases[] = {
-        "real.tif",  "noextension", "corrupt.png", "corrupt.jpg", "corrupt.gif",
-        "empty.bmp", "text.ico",    "missing.png", "missing.gif", "cut.png",  "cut.bmp",
+    ASSERT_TRUE(QDir().mkpath(Path("folder.png")));
+    // A picture larger than the reader may allocate: a PNG of 40000 x 40000 pixels.
+    ASSERT_TRUE(WriteBytes(Path("huge.png"),
+                           vx5test::FromHex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52 00 00 9C 40 00 00 9C 40 08 02 "
+                                            "00 00 00 DE 6E 99 52 00 00 00 0B 49 44 41 54 78 9C 63 60 80 01 00 00 0A 00 01 "
+                                            "7F 80 74 5E 00 00 00 00 49 45 4E 44 AE 42 60 82")));
+
+    struct Case
+    {
+        const char *name;
+        ePictureError why;
     };
-    for (const char *name : cases) {
+    const Case cases[] = {
+        {"real.tif", ePictureError::UnknownFormat},   {"noextension", ePictureError::UnknownFormat},
+        {"corrupt.png", ePictureError::Damaged},      {"corrupt.jpg", ePictureError::Damaged},
+        {"corrupt.gif", ePictureError::Damaged},      {"empty.bmp", ePictureError::Damaged},
+        {"text.ico", ePictureError::UnknownFormat},   {"missing.png", ePictureError::Missing},
+        {"missing.gif", ePictureError::Missing},      {"missing.tif", ePictureError::Missing},
+        {"cut.png", ePictureError::Damaged},          {"cut.bmp", ePictureError::Damaged},
+        {"folder.png", ePictureError::Unreadable},    {"huge.png", ePictureError::TooLarge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         QImage picture(3, 3, QImage::Format_RGB32);
-        EXPECT_FALSE(LoadPictureFile(picture, Path(name))) << name;
-        EXPECT_TRUE(picture.isNull()) << name;
+        ePictureError why = ePictureError::None;
+        EXPECT_FALSE(LoadPictureFile(picture, Path(c.name), &why));
+        EXPECT_TRUE(picture.isNull());
+        EXPECT_EQ(int(why), int(c.why));
     }
     // Addresses are not fetched: only local files are read.
     QImage picture;
-    EXPECT_FALSE(LoadPictureFile(picture, QStringLiteral("http://127.0.0.1:9/picture.gif")));
+    ePictureError why = ePictureError::None;
+    EXPECT_FALSE(LoadPictureFile(picture, QStringLiteral("http://127.0.0.1:9/picture.gif"), &why));
+    EXPECT_EQ(int(why), int(ePictureError::Missing));
     EXPECT_FALSE(LoadGifFile(picture, QStringLiteral("https://127.0.0.1:9/picture.gif")));
-    EXPECT_FALSE(LoadPictureFile(picture, QString()));
+    EXPECT_FALSE(LoadPictureFile(picture, QString(), &why));
+    EXPECT_EQ(int(why), int(ePictureError::Missing));
+    ASSERT_TRUE(LoadPictureFile(picture, Path("real.png"), &why));
+    EXPECT_EQ(int(why), int(ePictureError::None));
+}
+
+TEST(PictureErrors, EveryReasonHasItsOwnMessageBeforeThePath)
+{
+    const ePictureError reasons[] = {ePictureError::Missing, ePictureError::UnknownFormat, ePictureError::Damaged,
+                                     ePictureError::TooLarge, ePictureError::Unreadable};
+    QList<int> numbers;
+    for (ePictureError why : reasons) {
+        const int n = PictureErrorMessage(why);
+        EXPECT_FALSE(numbers.contains(n));
+        numbers << n;
+        SetMsg(n, QStringLiteral("reason %1:").arg(n));
+        EXPECT_EQ(PictureErrorText({QStringLiteral("/p/a.png"), why}), QStringLiteral("reason %1: /p/a.png").arg(n));
+    }
+    EXPECT_EQ(PictureErrorText({QStringLiteral("/p/a.png"), ePictureError::None}), QString());
+    ResetMessages();
+}
+
+// A generation that fails on its picture keeps the file and the reason for the message.
+TEST(PictureErrors, TheGeneratorKeepsWhichPictureFailedAndWhy)
+{
+    vx5test::EffectFixture f;
+    f.Bind(32, 16);
+    f.SetText(QString());
+    f.Choose(eefStatic, 0, ckImage);
+    const QString missing = f.Folder.filePath(QStringLiteral("missing.png"));
+    f.SetPicture(missing, idmCentre);
+    EXPECT_EQ(f.Generate(), ecFileError);
+    EXPECT_EQ(f.Generator->PictureProblem.path, missing);
+    EXPECT_EQ(int(f.Generator->PictureProblem.error), int(ePictureError::Missing));
+
+    // The next preparation that loads starts without a problem.
+    f.SetPicture(f.WritePicture(QStringLiteral("white.png"), 32, 16, Qt::white), idmCentre);
+    ASSERT_EQ(f.Generate(), ecOK);
+    EXPECT_FALSE(f.Generator->PictureProblem);
 }
