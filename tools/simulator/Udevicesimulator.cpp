@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -37,6 +38,9 @@ struct TDeviceSimulator::TShared
     int hangUpAfterFrames = 0;
     int hangUpsLeft = 0;
     bool refuseAfterHangUp = false;
+    int floodAfterFrames = 0;
+    int floodsLeft = 0;
+    qint64 floodBytes = 0;
     std::optional<TDeviceStatus> statusOverride;
     std::optional<QByteArray> discoveryAnswer;
     bool discoverySilent = false;
@@ -176,6 +180,7 @@ private:
         int frameCount = 0;
         uint8_t spotCode = drOk;
         int frames = 0; // frame packets on this connection
+        qint64 floodLeft = -1; // junk bytes still to send; -1: not flooding
     };
 
     // What handling one chunk of input produced.
@@ -185,10 +190,13 @@ private:
         bool abort = false;
         QStringList log;
         bool logging = true; // false: lines made for every frame are left out (nobody reads them)
+        qint64 flood = -1;   // >= 0: stop reading and send this many junk bytes
     };
 
     void OnNewConnection();
     void OnReadyRead(TConn *conn);
+    // Sends junk while little of it waits unsent.
+    void Flood(TConn *conn);
     void OnDatagrams();
 
     // All below run with the shared mutex held.
@@ -265,6 +273,8 @@ void TSimWorker::OnNewConnection()
         std::function<void(const QString &)> log;
         {
             std::lock_guard lock(m_shared->mutex);
+            if (m_shared->floodsLeft > 0)
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
             TSimRecord &rec = m_shared->record;
             ++rec.connections;
             ++rec.openConnections;
@@ -277,6 +287,10 @@ void TSimWorker::OnNewConnection()
         if (log)
             log(QStringLiteral("connection %1 opened").arg(conn->index));
         connect(socket, &QTcpSocket::readyRead, this, [this, conn] { OnReadyRead(conn.get()); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, conn] {
+            if (conn->floodLeft >= 0)
+                Flood(conn.get());
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this, conn] {
             std::function<void(const QString &)> logger;
             {
@@ -298,6 +312,8 @@ void TSimWorker::OnReadyRead(TConn *conn)
 {
     if (!conn->socket || conn->socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (conn->floodLeft >= 0)
+        return; // a flooding connection reads nothing more
     TOutput out;
     std::function<void(const QString &)> log;
     {
@@ -331,7 +347,33 @@ void TSimWorker::OnReadyRead(TConn *conn)
         conn->buffer.clear();
         conn->phase = TConn::phSilent;
         conn->socket->abort();
+    } else if (out.flood >= 0) {
+        // What the sender writes from now on stays with it: TCP holds it back.
+        conn->buffer.clear();
+        conn->phase = TConn::phSilent;
+        conn->floodLeft = out.flood;
+        conn->socket->setReadBufferSize(4096);
+        Flood(conn);
     }
+}
+
+void TSimWorker::Flood(TConn *conn)
+{
+    QTcpSocket *socket = conn->socket;
+    qint64 sent = 0;
+    while (conn->floodLeft > 0 && socket->bytesToWrite() < TDeviceSimulator::FloodChunkBytes) {
+        const qint64 n = std::min(conn->floodLeft, TDeviceSimulator::FloodChunkBytes);
+        socket->write(QByteArray(n, char(0xEE)));
+        conn->floodLeft -= n;
+        sent += n;
+    }
+    {
+        std::lock_guard lock(m_shared->mutex);
+        TSimRecord &rec = m_shared->record;
+        rec.floodSent += sent;
+        rec.floodPeakQueued = std::max(rec.floodPeakQueued, socket->bytesToWrite());
+    }
+    m_shared->changed.notify_all();
 }
 
 void TSimWorker::Process(TConn &conn, TOutput &out)
@@ -701,6 +743,13 @@ void TSimWorker::HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out)
         }
         return;
     }
+    if (s.floodAfterFrames > 0 && s.floodsLeft > 0 && conn.frames == s.floodAfterFrames) {
+        --s.floodsLeft;
+        out.log << QStringLiteral("connection %1: flooding after %2 frames").arg(conn.index).arg(conn.frames);
+        out.flood = s.floodBytes;
+        conn.phase = TConn::phSilent;
+        return;
+    }
     if (conn.nextFrame >= conn.frameCount)
         EndSpot(conn, out);
 }
@@ -1007,6 +1056,14 @@ void TDeviceSimulator::SetRefuseAfterHangUp(bool on)
     m_shared->refuseAfterHangUp = on;
 }
 
+void TDeviceSimulator::SetFloodAfterFrames(int frames, qint64 bytes, int times)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->floodAfterFrames = frames;
+    m_shared->floodBytes = bytes;
+    m_shared->floodsLeft = times;
+}
+
 void TDeviceSimulator::SetStatusOverride(const std::optional<TDeviceStatus> &status)
 {
     std::lock_guard lock(m_shared->mutex);
@@ -1039,6 +1096,9 @@ void TDeviceSimulator::ClearFaults()
         s.hangUpAfterFrames = 0;
         s.hangUpsLeft = 0;
         s.refuseAfterHangUp = false;
+        s.floodAfterFrames = 0;
+        s.floodsLeft = 0;
+        s.floodBytes = 0;
         s.statusOverride.reset();
         s.discoveryAnswer.reset();
         s.discoverySilent = false;
