@@ -1,7 +1,8 @@
 // Upload speed: a composition of 2,000 frames (4 spots of 500) of 128 x 64 and of 512 x 128
 // pixels, started as the sending window starts it (a snapshot of the composition and the
-// targets, a sender thread on the snapshot, every event delivered queued to this thread's
-// event loop), sent to the simulated controller on 127.0.0.1, against the same bytes sent
+// targets, a sender thread on the snapshot, every event relayed to this thread's event loop
+// by TSenderEventRelay), with the sender's own number of encoders and with one, sent to the
+// simulated controller on 127.0.0.1, against the same bytes sent
 // raw in one go over a loopback socket to the same controller. The controller speaks the
 // whole protocol but does not decode frame payloads, so both sides of the comparison pay
 // the same for the receiver and the ratio shows what the sender's exchange costs (goal: at
@@ -220,11 +221,12 @@ qint64 CopyPixels(const TComposition &c)
 // delivered queued to this thread, which waits in its event loop for the end. Returns the
 // nanoseconds from start to the end event; peak: the most memory above what the process
 // held at the start.
-qint64 UploadOnce(TSnapshot snapshot, bool &ok, qint64 &peak, qint64 &pausesMs)
+qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint64 &pausesMs)
 {
     TFastClock clock;
     TSenderSettings settings;
     settings.clock = &clock;
+    settings.encoders = encoders;
     TDataSender sender(std::move(snapshot.composition), std::move(snapshot.targets), settings);
     TSenderEventRelay relay;
     QEventLoop loop;
@@ -253,7 +255,8 @@ qint64 UploadOnce(TSnapshot snapshot, bool &ok, qint64 &peak, qint64 &pausesMs)
     return elapsed;
 }
 
-void BM_Upload(benchmark::State &state, TUploadCase u)
+// encoders: as TSenderSettings::encoders (0: the sender's choice).
+void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
 {
     TDeviceSimulator sim;
     TVX5Display display = LoopbackDisplay(u.widthModules, u.heightModules, 0, QStringLiteral("Bench"));
@@ -296,7 +299,7 @@ void BM_Upload(benchmark::State &state, TUploadCase u)
 
         bool ok = false;
         qint64 uploadPeak = 0;
-        const qint64 upload = UploadOnce(std::move(snapshot), ok, uploadPeak, pausesMs);
+        const qint64 upload = UploadOnce(std::move(snapshot), encoders, ok, uploadPeak, pausesMs);
         allGood = allGood && ok;
         peak = std::max(peak, uploadPeak);
         const qint64 raw = SendRawToController(bytes, sim.TcpPort(), answerBytes);
@@ -312,8 +315,8 @@ void BM_Upload(benchmark::State &state, TUploadCase u)
     if (!allGood)
         state.SkipWithError("an upload failed");
     const double n = double(state.iterations());
-    const double queueBound =
-        double(TFramePacketQueue::MaxBatches) * double(TFramePacketQueue::BatchBytes + FramePacketHeaderSize + 65535 + 168);
+    // The queue's bound: MaxBatches batches of at most 1.5 x BatchBytes.
+    const double queueBound = double(TFramePacketQueue::MaxBatches) * 1.5 * double(TFramePacketQueue::BatchBytes);
     state.counters["bytes"] = double(bytes.size());
     state.counters["upload_ms"] = uploadNs / n / 1e6;
     state.counters["raw_ms"] = rawNs / n / 1e6;
@@ -325,19 +328,23 @@ void BM_Upload(benchmark::State &state, TUploadCase u)
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
     state.counters["sink_ms"] = sinkNs / n / 1e6;
-    std::printf("%d x %d, %d frames, %lld bytes: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
+    state.counters["encoders"] = TFramePacketQueue::EncoderCount(encoders);
+    std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
                 "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
                 "  Start snapshot %.1f ms, the same pixels into fresh memory %.1f ms, ratio %.2f (goal: at most 2)\n"
                 "  peak memory during the upload %.1f MB above the start (encoder queue bound %.1f MB)\n"
                 "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n",
                 composition.Size.widthPx, composition.Size.heightPx, u.spots * u.framesPerSpot,
-                static_cast<long long>(bytes.size()), uploadNs / n / 1e6, rawNs / n / 1e6,
+                static_cast<long long>(bytes.size()), TFramePacketQueue::EncoderCount(encoders), uploadNs / n / 1e6, rawNs / n / 1e6,
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
                 copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, queueBound / 1e6,
                 encodeNs / n / 1e6, sinkNs / n / 1e6);
 }
-BENCHMARK_CAPTURE(BM_Upload, 128x64, Small)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, 512x128, Large)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 512x128, Large, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// One encoder: the encoding overlaps the sending but is not shared out.
+BENCHMARK_CAPTURE(BM_Upload, 128x64_one_encoder, Small, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 512x128_one_encoder, Large, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "devices/Uhostaddress.h"
 #include "devices/Utdatasenderqueue.h"
-#include "model/Utframepacket.h"
 #include "model/Utporthelper.h"
 #include "model/Utsendblocks.h"
 #include "platform/Uclock.h"
@@ -609,6 +608,8 @@ std::optional<TDataSender::TSendFailure> TDataSender::WriteFrames(TFramePacketQu
                 throw TSendFailure::Stopped();
             throw std::logic_error("frame packets ran out");
         }
+        if (batch.spot != s || batch.firstFrame != i)
+            throw std::logic_error("frame packets out of order");
         // The steps and stop checks fall where encoding each frame just before its write
         // would put them: a full batch goes out with its last frame, any other (the end of
         // the spot) after it.

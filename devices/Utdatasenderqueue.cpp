@@ -19,14 +19,14 @@ qsizetype MaxPacketBytes(const TPortHelper &ports)
     return FramePacketHeaderSize + std::max(qsizetype(ports.PackedSize()), special);
 }
 
-int EncoderCount(int wanted)
+} // namespace
+
+int TFramePacketQueue::EncoderCount(int wanted)
 {
     if (wanted <= 0)
         wanted = QThread::idealThreadCount() / 2;
-    return std::clamp(wanted, 1, TFramePacketQueue::MaxEncoders);
+    return std::clamp(wanted, 1, MaxEncoders);
 }
-
-} // namespace
 
 TFramePacketQueue::TFramePacketQueue(const TComposition &composition, const TPortHelper &ports,
                                      const std::atomic<bool> &stop, int encoders)

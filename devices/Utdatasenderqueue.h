@@ -78,6 +78,9 @@ public:
     TFramePacketQueue(const TFramePacketQueue &) = delete;
     TFramePacketQueue &operator=(const TFramePacketQueue &) = delete;
 
+    // Encoders for a wish of `wanted` (0: half the processor's cores), 1 to MaxEncoders.
+    static int EncoderCount(int wanted);
+
     // Frames in a full batch for this display: about BatchBytes of uncompressed packets.
     uint32_t FramesPerBatch() const { return m_framesPerBatch; }
     int Encoders() const { return int(m_threads.size()); }
