@@ -48,7 +48,8 @@ TFramePacketQueue::~TFramePacketQueue()
         std::lock_guard lock(m_lock);
         m_closed.store(true);
     }
-    m_changed.notify_all();
+    m_workFree.notify_all();
+    m_batchReady.notify_all();
     for (const std::unique_ptr<QThread> &thread : m_threads)
         thread->wait();
 }
@@ -67,7 +68,7 @@ void TFramePacketQueue::Start(size_t spot, uint32_t frame)
         m_claimFrame = frame;
         m_started = true;
     }
-    m_changed.notify_all();
+    m_workFree.notify_all();
 }
 
 bool TFramePacketQueue::Take(TBatch &batch)
@@ -89,10 +90,10 @@ bool TFramePacketQueue::Take(TBatch &batch)
             return false;
         if (m_stop.load())
             return false;
-        m_changed.wait_for(lock, WaitSlice);
+        m_batchReady.wait_for(lock, WaitSlice);
     }
     lock.unlock();
-    m_changed.notify_all();
+    m_workFree.notify_one(); // room for one more batch
     return true;
 }
 
@@ -140,7 +141,7 @@ void TFramePacketQueue::Run()
     std::unique_lock lock(m_lock);
     for (;;) {
         std::optional<TClaim> claim;
-        m_changed.wait(lock, [&] {
+        m_workFree.wait(lock, [&] {
             if (m_closed.load())
                 return true;
             claim = Claim();
@@ -155,8 +156,10 @@ void TFramePacketQueue::Run()
             continue; // restarted or stopped meanwhile
         m_readyBytes += batch->bytes.size();
         m_peakReadyBytes = std::max(m_peakReadyBytes, m_readyBytes);
+        const bool next = claim->sequence == m_nextTake;
         m_ready[claim->sequence % MaxBatches] = std::move(batch);
-        m_changed.notify_all();
+        if (next)
+            m_batchReady.notify_one(); // only the batch the sender waits for wakes it
     }
 }
 

@@ -121,7 +121,8 @@ private:
     uint32_t m_framesPerBatch = 1;
 
     mutable std::mutex m_lock;
-    std::condition_variable m_changed;
+    std::condition_variable m_batchReady; // the sender waits here
+    std::condition_variable m_workFree;   // the encoders wait here for room or a start
     // Batch sequence numbers count from the last Start. The batch with number n waits in
     // m_ready[n % MaxBatches] until it is taken.
     std::vector<std::optional<TBatch>> m_ready;
