@@ -2,8 +2,9 @@
 // Numbers of the messages that worker threads send to their owner windows, and the small
 // enumerations they carry. Both programs (the editor and the remote keypad) include this
 // header. The numbers are kept as the original window messages had them (WM_USER based);
-// in Qt a message travels by value as a TSenderEvent through a queued or blocking-queued
-// signal, never as a raw pointer: data that the threads hand over travel in the event.
+// in Qt a message travels by value as a TSenderEvent through a queued signal (a sending
+// window takes the sender's through TSenderEventRelay, devices/Utdatasender.h), never as a
+// raw pointer: data that the threads hand over travel in the event.
 
 #include <QMetaType>
 #include <QString>

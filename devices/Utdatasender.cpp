@@ -494,7 +494,7 @@ TDataSender::TDisplayResult TDataSender::SendToDisplay(const TVX5Display &displa
         Notify(WM_SENDER_SHOW_PANEL, 1);
         return {true, false, true};
     }
-    // The encoder starts at once: the first packets are ready when the first spot goes out.
+    // The encoders start at once: the first packets are ready when the first spot goes out.
     TFramePacketQueue packets(m_composition, ports, m_stop, m_settings.encoders);
     packets.Start(0, 0);
 
