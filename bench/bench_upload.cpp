@@ -315,8 +315,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     if (!allGood)
         state.SkipWithError("an upload failed");
     const double n = double(state.iterations());
-    // The queue's bound: MaxBatches batches of at most 1.5 x BatchBytes.
-    const double queueBound = double(TFramePacketQueue::MaxBatches) * 1.5 * double(TFramePacketQueue::BatchBytes);
+    // The queue's bound: MaxBatches batches of at most BatchBytes and half a packet.
+    const double queueBound =
+        double(TFramePacketQueue::MaxBatches) * double(TFramePacketQueue::BatchBytes + (65535 + 176) / 2);
     state.counters["bytes"] = double(bytes.size());
     state.counters["upload_ms"] = uploadNs / n / 1e6;
     state.counters["raw_ms"] = rawNs / n / 1e6;

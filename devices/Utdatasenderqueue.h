@@ -11,9 +11,11 @@
 // at once and the sender still takes them in order.
 //
 // The queue is bounded: the encoders claim a batch only while fewer than MaxBatches lie
-// between it and the next one the sender takes. What is encoded ahead is therefore at most
-// MaxBatches batches of at most 1.5 x BatchBytes (or one packet of at most 65,711 bytes):
-// under 2 MiB whatever the composition, plus the batch being sent.
+// between it and the next one the sender takes. A batch holds at most BatchBytes and half
+// a packet (packets are at most 65,711 bytes), so what is encoded ahead is at most
+// MaxBatches x 288 KiB = 9 MiB whatever the composition (about 8 MiB of frames that are
+// not compressed), plus the batch being sent. That is deep enough for the encoders to go on
+// while the sender waits for a spot's end reply.
 //
 // Start(spot, frame) drops every batch not yet taken and starts the encoding again at that
 // frame: the sender calls it once for the first frame and again at every resume point after
@@ -44,10 +46,10 @@
 class TFramePacketQueue
 {
 public:
-    // Bytes of a batch of uncompressed packets, about.
-    static constexpr qsizetype BatchBytes = 64 * 1024;
+    // Bytes of a batch of uncompressed packets, about (at most half a packet more).
+    static constexpr qsizetype BatchBytes = 256 * 1024;
     // Batches encoded ahead at most.
-    static constexpr size_t MaxBatches = 16;
+    static constexpr size_t MaxBatches = 32;
     // Encoders at most.
     static constexpr int MaxEncoders = 4;
 

@@ -485,7 +485,7 @@ TEST_F(UploadTest, FramesEncodedAheadArriveAsEncodedWithAnyNumberOfEncoders)
 {
     // A spot of several batches, an empty spot, a spot with a special frame; one encoder
     // and several.
-    TComposition composition = MakeComposition(2, 1, {400, 0, 7});
+    TComposition composition = MakeComposition(2, 1, {1500, 0, 7});
     composition.Spots[2].Frames[3].SetSpecial(true);
     const QByteArray expected = ExpectedUploadBytes(composition, display);
     for (int encoders : {1, 3}) {
@@ -512,7 +512,7 @@ TEST_F(UploadTest, FramesEncodedAheadArriveAsEncodedWithAnyNumberOfEncoders)
             else if (e.message == WM_SENDER_SPOT_SENT)
                 order << e.text;
         EXPECT_EQ(order.join(' '),
-                  QStringList({QStringList(400, QStringLiteral("f")).join(' '), QStringLiteral("Spot 1"),
+                  QStringList({QStringList(1500, QStringLiteral("f")).join(' '), QStringLiteral("Spot 1"),
                                QStringLiteral("Spot 2"), QStringList(7, QStringLiteral("f")).join(' '),
                                QStringLiteral("Spot 3")})
                       .join(' '));
@@ -523,17 +523,17 @@ TEST_F(UploadTest, AHangUpInALongSpotResumesWithTheFramesEncodedAgain)
 {
     // The break comes in the middle of a batch; the queue is dropped and the encoders start
     // again at the frame the controller names.
-    sim.SetHangUpAfterFrames(230);
+    sim.SetHangUpAfterFrames(700);
     TSenderSettings settings = FastSettings();
     settings.encoders = 3;
-    TDataSender sender(MakeComposition(2, 1, {400, 5}), {display}, settings);
+    TDataSender sender(MakeComposition(2, 1, {1500, 5}), {display}, settings);
     Run(sender);
     EXPECT_EQ(sender.Success(), 1);
     const TSimRecord rec = sim.Record();
     ASSERT_EQ(rec.PayloadsOf(cmdResume).size(), 1u);
-    EXPECT_EQ(Hex(rec.PayloadsOf(cmdResume).front()), "00 00 00 E6");
+    EXPECT_EQ(Hex(rec.PayloadsOf(cmdResume).front()), "00 00 02 BC");
     std::vector<std::pair<int, int>> order;
-    for (int f = 0; f < 400; ++f)
+    for (int f = 0; f < 1500; ++f)
         order.emplace_back(0, f);
     for (int f = 0; f < 5; ++f)
         order.emplace_back(1, f);
@@ -544,26 +544,26 @@ TEST_F(UploadTest, AHangUpInALongSpotResumesWithTheFramesEncodedAgain)
 
 TEST_F(UploadTest, AStopInsideABatchSendsTheFramesStepped)
 {
-    // Stopped at the 170th frame's step, in the second batch: no frame after the 170
+    // Stopped at the 700th frame's step, in the second batch: no frame after the 700
     // stepped goes out (those of the batch before the stop are written, but the stop closes
     // the connection at once, so the controller may lose the last of them); both threads
     // end.
     TSenderSettings settings = FastSettings();
     settings.encoders = 2;
-    TDataSender sender(MakeComposition(2, 1, {400}), {display}, settings);
+    TDataSender sender(MakeComposition(2, 1, {1500}), {display}, settings);
     TDataSender *raw = &sender;
     int steps = 0;
     recorder.onEvent = [&](const TSenderEvent &e) {
-        if (e.message == WM_SENDER_PROGRESS_STEP && e.wParam == pgFrames && ++steps == 170)
+        if (e.message == WM_SENDER_PROGRESS_STEP && e.wParam == pgFrames && ++steps == 700)
             raw->Stop();
     };
     Run(sender);
-    EXPECT_EQ(steps, 170);
+    EXPECT_EQ(steps, 700);
     ASSERT_TRUE(sim.WaitFor([](const TSimRecord &r) { return r.openConnections == 0; }, 5000));
     const TSimRecord rec = sim.Record();
-    EXPECT_LE(rec.framesReceived, 170);
+    EXPECT_LE(rec.framesReceived, 700);
     for (const TSimFrame &f : rec.frames)
-        EXPECT_LT(f.index, 170);
+        EXPECT_LT(f.index, 700);
     EXPECT_EQ(sender.Success(), 0);
     EXPECT_EQ(recorder.Count(WM_SENDER_EXCEPTION), 1);
 }

@@ -66,40 +66,40 @@ protected:
 
 TEST_F(PacketQueueTest, BatchesComeInOrderCutAtTheBatchSizeAndAtEverySpotsEnd)
 {
-    const TComposition c = MakeComposition(2, 1, {400, 0, 5});
+    const TComposition c = MakeComposition(2, 1, {1500, 0, 5});
     for (int encoders : {1, 4}) {
         SCOPED_TRACE(encoders);
         TFramePacketQueue queue(c, ports, stop, encoders);
         EXPECT_EQ(queue.Encoders(), encoders);
-        ASSERT_EQ(queue.FramesPerBatch(), 152u); // 64 KiB of 432-byte packets at most
+        ASSERT_EQ(queue.FramesPerBatch(), 607u); // 256 KiB of 432-byte packets, rounded
         queue.Start(0, 0);
-        EXPECT_EQ(TakeAll(queue, c).join(" | "), "0:0+152 full | 0:152+152 full | 0:304+96 | 2:0+5");
+        EXPECT_EQ(TakeAll(queue, c).join(" | "), "0:0+607 full | 0:607+607 full | 0:1214+286 | 2:0+5");
     }
 }
 
 TEST_F(PacketQueueTest, AStartDropsWhatIsQueuedAndEncodesFromTheNewPoint)
 {
-    const TComposition c = MakeComposition(2, 1, {400, 3});
+    const TComposition c = MakeComposition(2, 1, {1500, 3});
     TFramePacketQueue queue(c, ports, stop, 3);
     queue.Start(0, 0);
-    EXPECT_EQ(TakeAll(queue, c, 1).join(" | "), "0:0+152 full");
-    queue.Start(0, 230);
-    EXPECT_EQ(TakeAll(queue, c).join(" | "), "0:230+152 full | 0:382+18 | 1:0+3");
+    EXPECT_EQ(TakeAll(queue, c, 1).join(" | "), "0:0+607 full");
+    queue.Start(0, 700);
+    EXPECT_EQ(TakeAll(queue, c).join(" | "), "0:700+607 full | 0:1307+193 | 1:0+3");
     queue.Start(1, 3); // nothing left after that point
     EXPECT_EQ(TakeAll(queue, c).join(" | "), "");
 }
 
 TEST_F(PacketQueueTest, AFrameThatCannotBeEncodedEndsTheBatchBeforeIt)
 {
-    TComposition c = MakeComposition(2, 1, {200});
-    c.Spots[0].Frames[160].Pixels.resize(10);
+    TComposition c = MakeComposition(2, 1, {1000});
+    c.Spots[0].Frames[650].Pixels.resize(10);
     TFramePacketQueue queue(c, ports, stop, 2);
     queue.Start(0, 0);
     TFramePacketQueue::TBatch batch;
     ASSERT_TRUE(queue.Take(batch));
-    EXPECT_EQ(BatchLine(batch), "0:0+152 full");
+    EXPECT_EQ(BatchLine(batch), "0:0+607 full");
     ASSERT_TRUE(queue.Take(batch));
-    EXPECT_EQ(BatchLine(batch), QStringLiteral("0:152+8 !%1").arg(int(ecDataError)));
+    EXPECT_EQ(BatchLine(batch), QStringLiteral("0:607+43 !%1").arg(int(ecDataError)));
 }
 
 TEST_F(PacketQueueTest, NothingComesWithoutAStartOrAfterTheStopFlag)
@@ -121,7 +121,7 @@ TEST_F(PacketQueueTest, TheEncodersStayWithinTheBound)
     // Frames that all make packets of one size, far more than the bound holds: while
     // nothing is taken the encoders fill the queue and wait; taking everything never
     // holds more than MaxBatches batches.
-    TComposition c = MakeComposition(2, 1, {4000});
+    TComposition c = MakeComposition(2, 1, {24000});
     for (TFrm &frame : c.Spots[0].Frames)
         for (size_t p = 0; p < frame.Pixels.size(); ++p)
             frame.Pixels[p] = TPixelLevel(p * 7 % 16); // no runs: never compressed
@@ -133,6 +133,6 @@ TEST_F(PacketQueueTest, TheEncodersStayWithinTheBound)
     while (queue.PeakQueuedBytes() < bound && !deadline.hasExpired())
         QThread::yieldCurrentThread();
     EXPECT_EQ(queue.PeakQueuedBytes(), bound);
-    EXPECT_EQ(TakeAll(queue, c).size(), 27); // 4000 frames of 152 a batch
+    EXPECT_EQ(TakeAll(queue, c).size(), 40); // 24,000 frames of 607 a batch
     EXPECT_EQ(queue.PeakQueuedBytes(), bound);
 }
