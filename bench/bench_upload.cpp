@@ -11,9 +11,9 @@
 //
 // Also shown: the snapshot the window takes at Start (a deep copy of the composition and
 // the targets) against a copy of the same pixels into fresh memory (goal: at most 2x); the
-// process's peak memory during the upload above what it held before; the most the encoder
-// queued ahead; one thread encoding every frame; and the same bytes into a receiver that
-// only counts them.
+// process's peak memory during the upload above what it held before, and the same during
+// the raw send (the simulated controller runs in this process and buffers what it reads);
+// one thread encoding every frame; and the same bytes into a receiver that only counts them.
 #include <benchmark/benchmark.h>
 
 #include "devices/Utdatasender.h"
@@ -288,6 +288,7 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     double sinkNs = 0;
     double encodeNs = 0;
     qint64 peak = 0;
+    qint64 rawPeak = 0; // the same during the raw send: the controller's share and the bytes
     qint64 pausesMs = 0;
     bool allGood = true;
     for (auto _ : state) {
@@ -302,7 +303,10 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
         const qint64 upload = UploadOnce(std::move(snapshot), encoders, ok, uploadPeak, pausesMs);
         allGood = allGood && ok;
         peak = std::max(peak, uploadPeak);
+        const qint64 before = ProcessMemory("VmRSS");
+        ResetPeakMemory();
         const qint64 raw = SendRawToController(bytes, sim.TcpPort(), answerBytes);
+        rawPeak = std::max(rawPeak, ProcessMemory("VmHWM") - before);
 
         uploadNs += double(upload);
         rawNs += double(raw);
@@ -326,6 +330,7 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     state.counters["memcpy_ms"] = copyNs / n / 1e6;
     state.counters["snapshot_ratio"] = copyNs > 0 ? snapshotNs / copyNs : 0;
     state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["raw_peak_MB"] = double(rawPeak) / 1e6;
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
     state.counters["sink_ms"] = sinkNs / n / 1e6;
@@ -333,12 +338,14 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
                 "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
                 "  Start snapshot %.1f ms, the same pixels into fresh memory %.1f ms, ratio %.2f (goal: at most 2)\n"
-                "  peak memory during the upload %.1f MB above the start (encoder queue bound %.1f MB)\n"
+                "  peak memory during the upload %.1f MB above the start, during the raw send %.1f MB (encoder queue "
+                "bound %.1f MB)\n"
                 "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n",
                 composition.Size.widthPx, composition.Size.heightPx, u.spots * u.framesPerSpot,
                 static_cast<long long>(bytes.size()), TFramePacketQueue::EncoderCount(encoders), uploadNs / n / 1e6, rawNs / n / 1e6,
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
-                copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, queueBound / 1e6,
+                copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
+                queueBound / 1e6,
                 encodeNs / n / 1e6, sinkNs / n / 1e6);
 }
 BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

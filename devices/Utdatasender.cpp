@@ -603,6 +603,7 @@ std::optional<TDataSender::TSendFailure> TDataSender::WriteFrames(TFramePacketQu
     const uint32_t count = m_composition.Spots[s].FrameCount();
     TFramePacketQueue::TBatch batch;
     for (uint32_t i = from; i < count; i += batch.FrameCount()) {
+        packets.Recycle(std::move(batch.bytes)); // written: the socket no longer holds it
         if (!packets.Take(batch)) {
             if (m_stop.load())
                 throw TSendFailure::Stopped();

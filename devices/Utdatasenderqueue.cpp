@@ -97,6 +97,13 @@ bool TFramePacketQueue::Take(TBatch &batch)
     return true;
 }
 
+void TFramePacketQueue::Recycle(QByteArray &&bytes)
+{
+    std::lock_guard lock(m_lock);
+    if (bytes.capacity() > 0 && m_spare.size() < MaxBatches)
+        m_spare.push_back(std::move(bytes));
+}
+
 qsizetype TFramePacketQueue::PeakQueuedBytes() const
 {
     std::lock_guard lock(m_lock);
@@ -149,8 +156,13 @@ void TFramePacketQueue::Run()
         });
         if (m_closed.load())
             return;
+        QByteArray buffer;
+        if (!m_spare.empty()) {
+            buffer = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
         lock.unlock();
-        std::optional<TBatch> batch = Encode(*claim, ports, packet);
+        std::optional<TBatch> batch = Encode(*claim, ports, packet, std::move(buffer));
         lock.lock();
         if (!batch || claim->generation != m_generation.load())
             continue; // restarted or stopped meanwhile
@@ -164,12 +176,14 @@ void TFramePacketQueue::Run()
 }
 
 std::optional<TFramePacketQueue::TBatch> TFramePacketQueue::Encode(const TClaim &claim, TPortHelper &ports,
-                                                                   QByteArray &packet) const
+                                                                   QByteArray &packet, QByteArray &&buffer) const
 {
     TBatch batch;
     batch.spot = claim.spot;
     batch.firstFrame = claim.firstFrame;
     batch.full = claim.full;
+    batch.bytes = std::move(buffer);
+    batch.bytes.resize(0); // keeps the memory of a buffer handed back
     batch.bytes.reserve(qsizetype(claim.frames) * MaxPacketBytes(ports));
     batch.ends.reserve(claim.frames);
     const TSpot &spot = m_composition.Spots[claim.spot];

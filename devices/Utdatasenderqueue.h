@@ -92,6 +92,9 @@ public:
     // Waits for the next batch in order and moves it into batch. False when the stop flag
     // is set while it is not ready, or when no batch is left after the last Start.
     bool Take(TBatch &batch);
+    // Hands back the bytes of a batch that has been written, for the encoders to fill again
+    // (so the batches' memory is taken once, not once per batch).
+    void Recycle(QByteArray &&bytes);
 
     // Most bytes of encoded batches held at once so far, not counting the one taken.
     qsizetype PeakQueuedBytes() const;
@@ -113,8 +116,9 @@ private:
     std::optional<TClaim> Claim();
     // Moves the claim cursor past spots without frames left; false at the end.
     bool HasFramesToClaim();
-    // Encodes a claimed batch; none when the work was abandoned meanwhile.
-    std::optional<TBatch> Encode(const TClaim &claim, TPortHelper &ports, QByteArray &packet) const;
+    // Encodes a claimed batch into buffer; none when the work was abandoned meanwhile.
+    std::optional<TBatch> Encode(const TClaim &claim, TPortHelper &ports, QByteArray &packet,
+                                 QByteArray &&buffer) const;
     bool Abandoned(uint64_t generation) const;
 
     const TComposition &m_composition;
@@ -133,6 +137,7 @@ private:
     bool m_started = false;
     size_t m_claimSpot = 0; // where the next claim begins
     uint32_t m_claimFrame = 0;
+    std::vector<QByteArray> m_spare; // batch buffers handed back
     qsizetype m_readyBytes = 0;
     qsizetype m_peakReadyBytes = 0;
     std::atomic<uint64_t> m_generation{0};
