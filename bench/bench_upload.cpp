@@ -1,14 +1,23 @@
-// Upload speed: a composition of 2,000 frames of 128 x 64 pixels (4 spots of 500) sent by
-// the sender thread to the simulated controller on 127.0.0.1, against the same bytes sent
+// Upload speed: a composition of 2,000 frames (4 spots of 500) of 128 x 64 and of 512 x 128
+// pixels, started as the sending window starts it (a snapshot of the composition and the
+// targets, a sender thread on the snapshot, every event relayed to this thread's event loop
+// by TSenderEventRelay), with the sender's own number of encoders and with one, sent to the
+// simulated controller on 127.0.0.1, against the same bytes sent
 // raw in one go over a loopback socket to the same controller. The controller speaks the
 // whole protocol but does not decode frame payloads, so both sides of the comparison pay
-// the same for the receiver and the ratio shows what the sender's exchange costs. The
-// sender runs with the fast clock, so the pauses the protocol requires (200 ms after each
-// spot and display) take no time and are reported apart. Also shown: the same bytes into a
-// receiver that only counts them, and into the controller decoding every frame.
+// the same for the receiver and the ratio shows what the sender's exchange costs (goal: at
+// most 1.1). The sender runs with the fast clock, so the pauses the protocol requires
+// (200 ms after each spot and display) take no time and are reported apart.
+//
+// Also shown: the snapshot the window takes at Start (a deep copy of the composition and
+// the targets) against a copy of the same pixels into fresh memory (goal: at most 2x); the
+// process's peak memory during the upload above what it held before, and the same during
+// the raw send (the simulated controller runs in this process and buffers what it reads);
+// one thread encoding every frame; and the same bytes into a receiver that only counts them.
 #include <benchmark/benchmark.h>
 
 #include "devices/Utdatasender.h"
+#include "devices/Utdatasenderqueue.h"
 #include "model/Utframepacket.h"
 #include "model/Utporthelper.h"
 #include "model/Utsendblocks.h"
@@ -20,41 +29,52 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
 
-constexpr int WidthModules = 8; // 16 x 16 modules: 128 x 64 pixels
-constexpr int HeightModules = 4;
-constexpr int Spots = 4;
-constexpr int FramesPerSpot = 500;
+struct TUploadCase
+{
+    int widthModules; // 16 x 16 modules
+    int heightModules;
+    int spots;
+    int framesPerSpot;
+};
+
+constexpr TUploadCase Small{8, 4, 4, 500};  // 128 x 64 pixels
+constexpr TUploadCase Large{32, 8, 4, 500}; // 512 x 128 pixels
 
 // Frames like a text passing over a gradient: flat runs and edges, some of them sent
 // run-length encoded and some packed.
-TComposition BenchComposition()
+TComposition BenchComposition(const TUploadCase &u)
 {
     TComposition c;
-    c.SetSize(WidthModules, HeightModules, dtRectSingle, 0, false);
+    c.SetSize(u.widthModules, u.heightModules, dtRectSingle, 0, false);
     const int w = c.Size.widthPx;
     const int h = c.Size.heightPx;
     uint32_t seed = 12345;
-    for (int s = 0; s < Spots; ++s) {
+    for (int s = 0; s < u.spots; ++s) {
         c.AddSpot();
         TSpot &spot = c.Spots.back();
-        spot.Frames.reserve(FramesPerSpot);
-        for (int f = 0; f < FramesPerSpot; ++f) {
+        spot.Frames.reserve(size_t(u.framesPerSpot));
+        for (int f = 0; f < u.framesPerSpot; ++f) {
             TFrm frame(w * h, 40);
             const int shift = (f * 3 + s * 17) % w;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     seed = seed * 1664525u + 1013904223u;
-                    const bool glyph = ((x + shift) / 6 + y / 8) % 3 == 0 && y > 16 && y < 48;
+                    const bool glyph = ((x + shift) / 6 + y / 8) % 3 == 0 && y > h / 4 && y < h * 3 / 4;
                     const bool noisy = (f % 4 == 0) && x > w / 2;
                     frame.Pixels[size_t(y * w + x)] =
                         TPixelLevel(noisy ? (seed >> 28) : glyph ? 15 : (y * 16 / h) / 4);
@@ -63,6 +83,27 @@ TComposition BenchComposition()
         }
     }
     return c;
+}
+
+// A value of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 where there is none.
+qint64 ProcessMemory(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Sets the peak (VmHWM) back to the memory held now.
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // Sends the bytes over a fresh loopback connection to a receiver thread that only counts
@@ -129,7 +170,7 @@ qint64 SendRawToController(const QByteArray &bytes, uint16_t port, int answerByt
     return timer.nsecsElapsed();
 }
 
-// Encoding every frame packet once, as the sender does.
+// Encoding every frame packet once on one thread.
 qint64 EncodeAll(const TComposition &c, const TVX5Display &d)
 {
     QElapsedTimer timer;
@@ -148,10 +189,77 @@ qint64 EncodeAll(const TComposition &c, const TVX5Display &d)
     return timer.nsecsElapsed();
 }
 
-void BM_UploadVsRaw(benchmark::State &state)
+// The window's snapshot at Start: the composition and the targets, deep.
+struct TSnapshot
+{
+    TComposition composition;
+    std::vector<TVX5Display> targets;
+};
+
+// The same pixels copied into fresh memory.
+qint64 CopyPixels(const TComposition &c)
+{
+    size_t total = 0;
+    for (const TSpot &spot : c.Spots)
+        for (const TFrm &frame : spot.Frames)
+            total += frame.Pixels.size();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<uint8_t[]> fresh(new uint8_t[total]);
+    size_t at = 0;
+    for (const TSpot &spot : c.Spots)
+        for (const TFrm &frame : spot.Frames) {
+            std::memcpy(fresh.get() + at, frame.Pixels.data(), frame.Pixels.size());
+            at += frame.Pixels.size();
+        }
+    benchmark::DoNotOptimize(fresh.get());
+    benchmark::ClobberMemory();
+    return timer.nsecsElapsed();
+}
+
+// One upload as the sending window runs it: the thread on the snapshot, every event
+// delivered queued to this thread, which waits in its event loop for the end. Returns the
+// nanoseconds from start to the end event; peak: the most memory above what the process
+// held at the start.
+qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint64 &pausesMs)
+{
+    TFastClock clock;
+    TSenderSettings settings;
+    settings.clock = &clock;
+    settings.encoders = encoders;
+    TDataSender sender(std::move(snapshot.composition), std::move(snapshot.targets), settings);
+    TSenderEventRelay relay;
+    QEventLoop loop;
+    int events = 0;
+    uint8_t verdict = 0;
+    QObject::connect(&relay, &TSenderEventRelay::Event, &relay, [&](const TSenderEvent &e) {
+        ++events;
+        if (e.message == WM_SENDER_FINISHED) {
+            verdict = uint8_t(e.lParam);
+            loop.quit();
+        }
+    });
+    relay.Attach(sender);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    const qint64 before = ProcessMemory("VmRSS");
+    ResetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    sender.start();
+    loop.exec();
+    const qint64 elapsed = timer.nsecsElapsed();
+    peak = std::max<qint64>(0, ProcessMemory("VmHWM") - before);
+    sender.wait();
+    ok = verdict == 1 && events > 0;
+    pausesMs = clock.slept();
+    return elapsed;
+}
+
+// encoders: as TSenderSettings::encoders (0: the sender's choice).
+void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
 {
     TDeviceSimulator sim;
-    TVX5Display display = LoopbackDisplay(WidthModules, HeightModules, 0, QStringLiteral("Bench"));
+    TVX5Display display = LoopbackDisplay(u.widthModules, u.heightModules, 0, QStringLiteral("Bench"));
     TSimOptions options;
     options.udpPort = -1;
     options.display = SimDisplayOf(display);
@@ -162,7 +270,7 @@ void BM_UploadVsRaw(benchmark::State &state)
     sim.SetRecording(false);
     sim.SetDecodeFrames(false);
     display.Port = sim.TcpPort();
-    const TComposition composition = BenchComposition();
+    const TComposition composition = BenchComposition(u);
     bool built = false;
     const QByteArray bytes = UploadBytes(composition, display, built);
     if (!built) {
@@ -172,57 +280,79 @@ void BM_UploadVsRaw(benchmark::State &state)
 
     // Answers of the controller to the raw stream: probe (3), information (23), schedule
     // reply, and per spot the header reply and the end reply (2 each).
-    const int answerBytes = 3 + 23 + 2 + 4 * Spots;
+    const int answerBytes = 3 + 23 + 2 + 4 * u.spots;
     double uploadNs = 0;
     double rawNs = 0;
+    double snapshotNs = 0;
+    double copyNs = 0;
     double sinkNs = 0;
-    double decodingNs = 0;
     double encodeNs = 0;
+    qint64 peak = 0;
+    qint64 rawPeak = 0; // the same during the raw send: the controller's share and the bytes
     qint64 pausesMs = 0;
     bool allGood = true;
     for (auto _ : state) {
-        TFastClock clock;
-        TSenderSettings settings;
-        settings.clock = &clock;
-        TDataSender sender(composition, {display}, settings);
         QElapsedTimer timer;
         timer.start();
-        sender.start();
-        sender.wait();
-        const qint64 upload = timer.nsecsElapsed();
-        allGood = allGood && sender.Success() == 1;
-        pausesMs = clock.slept();
+        TSnapshot snapshot{composition, {display}};
+        const qint64 snap = timer.nsecsElapsed();
+        const qint64 copy = CopyPixels(composition);
+
+        bool ok = false;
+        qint64 uploadPeak = 0;
+        const qint64 upload = UploadOnce(std::move(snapshot), encoders, ok, uploadPeak, pausesMs);
+        allGood = allGood && ok;
+        peak = std::max(peak, uploadPeak);
+        const qint64 before = ProcessMemory("VmRSS");
+        ResetPeakMemory();
         const qint64 raw = SendRawToController(bytes, sim.TcpPort(), answerBytes);
+        rawPeak = std::max(rawPeak, ProcessMemory("VmHWM") - before);
+
         uploadNs += double(upload);
         rawNs += double(raw);
+        snapshotNs += double(snap);
+        copyNs += double(copy);
         sinkNs += double(SendRaw(bytes));
-        sim.SetDecodeFrames(true);
-        decodingNs += double(SendRawToController(bytes, sim.TcpPort(), answerBytes));
-        sim.SetDecodeFrames(false);
         encodeNs += double(EncodeAll(composition, display));
         state.SetIterationTime(double(upload) / 1e9);
     }
     if (!allGood)
         state.SkipWithError("an upload failed");
     const double n = double(state.iterations());
+    // The queue's bound: MaxBatches batches of at most BatchBytes and half a packet.
+    const double queueBound =
+        double(TFramePacketQueue::MaxBatches) * double(TFramePacketQueue::BatchBytes + (65535 + 176) / 2);
     state.counters["bytes"] = double(bytes.size());
     state.counters["upload_ms"] = uploadNs / n / 1e6;
     state.counters["raw_ms"] = rawNs / n / 1e6;
-    state.counters["pauses_ms"] = double(pausesMs);
     state.counters["ratio"] = rawNs > 0 ? uploadNs / rawNs : 0;
-    state.counters["sink_ms"] = sinkNs / n / 1e6;
-    state.counters["decoding_ms"] = decodingNs / n / 1e6;
+    state.counters["snapshot_ms"] = snapshotNs / n / 1e6;
+    state.counters["memcpy_ms"] = copyNs / n / 1e6;
+    state.counters["snapshot_ratio"] = copyNs > 0 ? snapshotNs / copyNs : 0;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["raw_peak_MB"] = double(rawPeak) / 1e6;
+    state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
-    state.counters["upload_MB/s"] = double(bytes.size()) * n / (uploadNs / 1e9) / 1e6;
-    std::printf("upload %.1f ms, the same bytes raw into the controller %.1f ms (%lld bytes); protocol pauses %lld ms "
-                "left out; ratio %.3f (goal: at most 1.1)\n"
-                "raw into a byte sink %.1f ms; raw into the controller decoding every frame %.1f ms; encoding the "
-                "frames %.1f ms\n",
-                uploadNs / n / 1e6, rawNs / n / 1e6, static_cast<long long>(bytes.size()),
-                static_cast<long long>(pausesMs), rawNs > 0 ? uploadNs / rawNs : 0.0, sinkNs / n / 1e6,
-                decodingNs / n / 1e6, encodeNs / n / 1e6);
+    state.counters["sink_ms"] = sinkNs / n / 1e6;
+    state.counters["encoders"] = TFramePacketQueue::EncoderCount(encoders);
+    std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
+                "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
+                "  Start snapshot %.1f ms, the same pixels into fresh memory %.1f ms, ratio %.2f (goal: at most 2)\n"
+                "  peak memory during the upload %.1f MB above the start, during the raw send %.1f MB (encoder queue "
+                "bound %.1f MB)\n"
+                "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n",
+                composition.Size.widthPx, composition.Size.heightPx, u.spots * u.framesPerSpot,
+                static_cast<long long>(bytes.size()), TFramePacketQueue::EncoderCount(encoders), uploadNs / n / 1e6, rawNs / n / 1e6,
+                rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
+                copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
+                queueBound / 1e6,
+                encodeNs / n / 1e6, sinkNs / n / 1e6);
 }
-BENCHMARK(BM_UploadVsRaw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 512x128, Large, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// One encoder: the encoding overlaps the sending but is not shared out.
+BENCHMARK_CAPTURE(BM_Upload, 128x64_one_encoder, Small, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 512x128_one_encoder, Large, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,8 +2,9 @@
 // Numbers of the messages that worker threads send to their owner windows, and the small
 // enumerations they carry. Both programs (the editor and the remote keypad) include this
 // header. The numbers are kept as the original window messages had them (WM_USER based);
-// in Qt a message travels by value as a TSenderEvent through a queued or blocking-queued
-// signal, never as a raw pointer: texts that the threads hand over travel in the event.
+// in Qt a message travels by value as a TSenderEvent through a queued signal (a sending
+// window takes the sender's through TSenderEventRelay, devices/Utdatasender.h), never as a
+// raw pointer: data that the threads hand over travel in the event.
 
 #include <QMetaType>
 #include <QString>
@@ -17,8 +18,12 @@ constexpr int WM_USER = 0x0400;
 // the result of the switch command. lParam 0.
 constexpr int WM_THREAD_RESULT = WM_USER + 1000;
 
-// Messages of the sender thread to its sending window.
-// wParam: target IPv4 address, first octet in the top byte; lParam: target port. The probe starts.
+// Messages of the sender thread to its sending window. The thread never makes a text of the
+// message table: it reports numbers, kinds and data (the host as given, spot and display
+// names, the network library's own wording of an error); the window turns an event into its
+// console line in the current language with SenderConsoleLine (devices/Usenderconsole.h).
+// wParam: target IPv4 address, first octet in the top byte (0 for a host name); lParam: target
+// port; text: the host as given. The probe starts.
 constexpr int WM_SENDER_CHECKING_DEVICE = WM_USER + 1100;
 // wParam: reply code byte (170 = OK): a reply of two equal bytes, or a complete fixed-size answer.
 constexpr int WM_SENDER_DEVICE_REPLY = WM_USER + 1101;
@@ -34,12 +39,14 @@ constexpr int WM_SENDER_PROGRESS_POS = WM_USER + 1105;
 constexpr int WM_SENDER_PROGRESS_STEP = WM_USER + 1106;
 // wParam: eProgressBar (not pgAll); lParam: maximum.
 constexpr int WM_SENDER_PROGRESS_MAX = WM_USER + 1107;
-// wParam: target IPv4 address as for WM_SENDER_CHECKING_DEVICE; lParam: target port.
-// The thread's client starts to connect.
+// wParam, lParam and text as for WM_SENDER_CHECKING_DEVICE. The thread's client starts to
+// connect.
 constexpr int WM_SENDER_CONNECTING = WM_USER + 1108;
-// wParam: success flag, 1 or 0. The thread has ended.
+// The thread has ended. wParam: 1 when the window may close itself (a single command that
+// succeeded; always 0 after an upload, so a docked sending page stays open); lParam: the
+// thread's verdict, 1 or 0 (TDataSender::Success), the window's success flag.
 constexpr int WM_SENDER_FINISHED = WM_USER + 1109;
-// A network error; the event's text is the error's message.
+// A failure; the event's error tells which (eSenderError), its text and values what goes with it.
 constexpr int WM_SENDER_EXCEPTION = WM_USER + 1110;
 // wParam: attempt number from 1; lParam: seconds left before the next attempt.
 constexpr int WM_SENDER_RETRY = WM_USER + 1111;
@@ -83,14 +90,42 @@ enum eProgressBar : uint8_t {
     pgAll = 4,
 };
 
+// What went wrong, in a WM_SENDER_EXCEPTION. The kind, never a text, is what the thread and
+// the window decide on.
+enum eSenderError : uint8_t {
+    seNone = 0,
+    // The network library reported an error (refused, unreachable, closed by the peer ...);
+    // text: the library's own wording, which may be empty (message 32 is shown then).
+    seNetwork = 1,
+    // A connect, read or write took longer than its time-out (message 72).
+    seTimeout = 2,
+    // The stop request ended the operation (message 25).
+    seStopped = 3,
+    // A single command's payload is not what the command needs (message 28).
+    seDataError = 4,
+    // The frames do not fit the display (message 67); text: the display's name when the
+    // display is skipped before connecting, empty when a frame failed while it was sent.
+    seFrameSize = 5,
+    // The composition's schedule block cannot be built (the message of result code 9);
+    // text: the display's name.
+    seScheduleRange = 6,
+    // After a broken connection the controller named a resume point outside the
+    // composition (message 70); wParam: the spot, lParam: the frames it reported.
+    seResumePoint = 7,
+    // Anything else the thread caught (message 27); text: the exception's own wording, if any.
+    seException = 8,
+};
+
 // One message of a worker thread, by value. wParam is 32-bit unsigned because it carries
-// IPv4 addresses with the first octet in the top byte.
+// IPv4 addresses with the first octet in the top byte. text holds data only, never a text of
+// the message table.
 struct TSenderEvent
 {
     int message = 0;
     uint32_t wParam = 0;
     int32_t lParam = 0;
     QString text;
+    eSenderError error = seNone; // WM_SENDER_EXCEPTION only
 
     bool operator==(const TSenderEvent &) const = default;
 };

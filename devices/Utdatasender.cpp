@@ -1,8 +1,7 @@
 #include "devices/Utdatasender.h"
 
-#include "model/Uhelpers.h"
-#include "model/Ulngstrings.h"
-#include "model/Utframepacket.h"
+#include "devices/Uhostaddress.h"
+#include "devices/Utdatasenderqueue.h"
 #include "model/Utporthelper.h"
 #include "model/Utsendblocks.h"
 #include "platform/Uclock.h"
@@ -16,54 +15,32 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
-// Longest single wait on the socket, so that a stop request is seen quickly.
+// Longest wait on the socket, so that a stop request is seen quickly.
 constexpr int WaitSliceMs = 20;
 // Longest wait for an orderly close before the socket is aborted.
 constexpr int CloseWaitMs = 1000;
-// Frame packets are handed to the socket in batches of about this many bytes: one write
-// for many small packets instead of one each. The batch goes out before every read, stop
-// and error, so the controller receives the same bytes in the same order.
-constexpr qsizetype FrameBatchBytes = 64 * 1024;
-
-// Message numbers of the texts the thread hands over.
-constexpr int MsgAborted = 25;
-constexpr int MsgException = 27;
-constexpr int MsgDataError = 28;
-constexpr int MsgConnectionFailure = 32;
-constexpr int MsgFrameSizeMismatch = 67;
-constexpr int MsgFrameNumberError = 70;
-constexpr int MsgTimeout = 72;
-
-QString ExceptionText(const std::exception &e)
-{
-    const QString what = QString::fromLocal8Bit(e.what());
-    return what.isEmpty() ? Msg(MsgException) : what;
-}
+// Received bytes dropped at a time.
+constexpr qint64 DiscardStepBytes = 4096;
 
 } // namespace
 
-// A failure of the thread's client: a network error with the client's text, a time-out
-// (message 72) or the stop request breaking a blocking wait (message 25).
-class TDataSender::TNetworkError
+// A failure of the thread's work: what went wrong (the kind decides what follows), with the
+// data its console line needs. Network errors carry the network library's own wording.
+class TDataSender::TSendFailure
 {
 public:
-    enum eKind : uint8_t {
-        nkError,
-        nkTimeout,
-        nkStopped,
-    };
-    eKind kind = nkError;
+    eSenderError kind = seNetwork;
     QString text;
+    uint32_t wParam = 0;
+    int32_t lParam = 0;
 
-    static TNetworkError Timeout() { return {nkTimeout, Msg(MsgTimeout)}; }
-    static TNetworkError Stopped() { return {nkStopped, Msg(MsgAborted)}; }
-    static TNetworkError Error(const QString &text)
-    {
-        return {nkError, text.isEmpty() ? Msg(MsgConnectionFailure) : text};
-    }
+    static TSendFailure Timeout() { return {seTimeout, {}, 0, 0}; }
+    static TSendFailure Stopped() { return {seStopped, {}, 0, 0}; }
+    static TSendFailure Network(const QString &libraryText) { return {seNetwork, libraryText, 0, 0}; }
 };
 
 enum class TDataSender::eResume : uint8_t {
@@ -77,6 +54,18 @@ struct TDataSender::TResumeResult
     eResume kind = eResume::GiveUp;
     uint16_t spot = 0;
     uint16_t frame = 0;
+};
+
+enum class TDataSender::eSpotResult : uint8_t {
+    Sent,   // the spot arrived
+    Failed, // the display failed
+};
+
+struct TDataSender::TDisplayResult
+{
+    bool failed = false;
+    bool completed = false;   // every spot reached the display
+    bool displaysStep = true; // false: the display ended as a network error (no displays step)
 };
 
 TDataSender::TDataSender(const QString &host, uint16_t port, uint8_t command, QByteArray sendBuffer, int replySize,
@@ -119,24 +108,33 @@ QByteArray TDataSender::Reply() const
     return m_reply;
 }
 
-void TDataSender::Notify(int message, uint32_t wParam, int32_t lParam, const QString &text)
+void TDataSender::KeepReply(const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_replyLock);
+    m_reply = bytes;
+}
+
+void TDataSender::Notify(int message, uint32_t wParam, int32_t lParam, const QString &text, eSenderError error)
 {
     TSenderEvent event;
     event.message = message;
     event.wParam = wParam;
     event.lParam = lParam;
     event.text = text;
+    event.error = error;
     emit Event(event);
+}
+
+void TDataSender::Report(const TSendFailure &failure)
+{
+    Notify(WM_SENDER_EXCEPTION, failure.wParam, failure.lParam, failure.text, failure.kind);
 }
 
 // ---- the client -----------------------------------------------------------------------------
 
 uint32_t TDataSender::HostAddress() const
 {
-    std::array<uint8_t, 4> octets{};
-    if (!ParseIPv4(m_host, &octets))
-        return 0; // a host name: no address to show
-    return uint32_t(octets[0]) << 24 | uint32_t(octets[1]) << 16 | uint32_t(octets[2]) << 8 | octets[3];
+    return HostIPv4(m_host).value_or(0); // a host name: no address
 }
 
 void TDataSender::SetTarget(const QString &host, uint16_t port)
@@ -148,10 +146,10 @@ void TDataSender::SetTarget(const QString &host, uint16_t port)
 
 void TDataSender::Connect()
 {
-    Notify(WM_SENDER_CONNECTING, HostAddress(), m_port);
+    Notify(WM_SENDER_CONNECTING, HostAddress(), m_port, m_host);
     m_socket->abort();
     if (m_stop.load())
-        throw TNetworkError::Stopped();
+        throw TSendFailure::Stopped();
 
     // The connect runs in a local event loop so that the time-out and the stop request can
     // end it at any moment (a timed-out waitForConnected would drop the attempt anyway).
@@ -170,7 +168,7 @@ void TDataSender::Connect()
         }
     });
     tick.start();
-    m_socket->connectToHost(m_host, m_port);
+    ConnectToHost(*m_socket, m_host, m_port);
     if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->state() != QAbstractSocket::UnconnectedState)
         loop.exec();
     tick.stop();
@@ -178,12 +176,13 @@ void TDataSender::Connect()
 
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         const QString text = m_socket->errorString();
+        const bool libraryTimeout = m_socket->error() == QAbstractSocket::SocketTimeoutError;
         m_socket->abort();
         if (m_stop.load())
-            throw TNetworkError::Stopped();
-        if (timedOut)
-            throw TNetworkError::Timeout();
-        throw TNetworkError::Error(text);
+            throw TSendFailure::Stopped();
+        if (timedOut || libraryTimeout)
+            throw TSendFailure::Timeout();
+        throw TSendFailure::Network(text);
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_connected = true;
@@ -203,6 +202,7 @@ void TDataSender::Disconnect() noexcept
                 if (m_socket->state() != QAbstractSocket::UnconnectedState)
                     m_socket->waitForDisconnected(std::min(CloseWaitMs, m_settings.readTimeoutMs));
             }
+            NoteInput();
             m_socket->abort();
         }
         if (m_connected) {
@@ -216,50 +216,75 @@ void TDataSender::Disconnect() noexcept
     }
 }
 
+void TDataSender::NoteInput() noexcept
+{
+    const qint64 held = m_socket->bytesAvailable();
+    if (held > m_peakInput.load())
+        m_peakInput.store(held);
+}
+
 void TDataSender::DiscardInput() noexcept
 {
-    if (m_socket && m_socket->isOpen())
-        m_socket->readAll();
+    if (!m_socket || !m_socket->isOpen())
+        return;
+    NoteInput();
+    // What is held now, no more: a controller that keeps sending cannot keep us here.
+    qint64 left = m_socket->bytesAvailable();
+    char scratch[DiscardStepBytes];
+    while (left > 0) {
+        const qint64 n = m_socket->read(scratch, std::min(left, DiscardStepBytes));
+        if (n <= 0)
+            break;
+        left -= n;
+    }
 }
 
 void TDataSender::WriteAll(const QByteArray &data)
 {
+    // Nothing the controller sends before the whole request has left is its answer.
+    DiscardInput();
     if (m_socket->state() != QAbstractSocket::ConnectedState)
-        throw TNetworkError::Error(m_socket->errorString());
+        throw TSendFailure::Network(m_socket->errorString());
     if (m_socket->write(data) != data.size())
-        throw TNetworkError::Error(m_socket->errorString());
+        throw TSendFailure::Network(m_socket->errorString());
     m_socket->flush();
     QElapsedTimer elapsed;
     elapsed.start();
     while (m_socket->bytesToWrite() > 0) {
         if (m_stop.load())
-            throw TNetworkError::Stopped();
+            throw TSendFailure::Stopped();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
-            throw TNetworkError::Error(m_socket->errorString());
+            throw TSendFailure::Network(m_socket->errorString());
         const qint64 left = m_settings.writeTimeoutMs - elapsed.elapsed();
         if (left <= 0)
-            throw TNetworkError::Timeout();
-        if (!m_socket->waitForBytesWritten(int(std::min<qint64>(left, WaitSliceMs)))
-            && m_socket->state() != QAbstractSocket::ConnectedState)
-            throw TNetworkError::Error(m_socket->errorString());
+            throw TSendFailure::Timeout();
+        const bool written = m_socket->waitForBytesWritten(int(std::min<qint64>(left, WaitSliceMs)));
+        // A full input buffer would end every further wait at once.
+        DiscardInput();
+        if (!written && m_socket->state() != QAbstractSocket::ConnectedState)
+            throw TSendFailure::Network(m_socket->errorString());
     }
 }
 
 QByteArray TDataSender::ReadExact(int size)
 {
+    // An answer larger than the buffer widens it (a caller's fixed-size reply).
+    if (size > m_socket->readBufferSize())
+        m_socket->setReadBufferSize(size);
     QElapsedTimer elapsed;
     elapsed.start();
     while (m_socket->bytesAvailable() < size) {
         if (m_stop.load())
-            throw TNetworkError::Stopped();
+            throw TSendFailure::Stopped();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
-            throw TNetworkError::Error(m_socket->errorString());
+            throw TSendFailure::Network(m_socket->errorString());
         const qint64 left = m_settings.readTimeoutMs - elapsed.elapsed();
         if (left <= 0)
-            throw TNetworkError::Timeout();
-        if (!m_socket->waitForReadyRead(int(std::min<qint64>(left, WaitSliceMs)))
-            && m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() < size)
-            throw TNetworkError::Error(m_socket->errorString());
+            throw TSendFailure::Timeout();
+        const bool arrived = m_socket->waitForReadyRead(int(std::min<qint64>(left, WaitSliceMs)));
+        NoteInput();
+        if (!arrived && m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() < size)
+            throw TSendFailure::Network(m_socket->errorString());
     }
     return m_socket->read(size);
 }
@@ -283,7 +308,7 @@ void TDataSender::Wait(int ms)
 
 bool TDataSender::CheckDevice()
 {
-    Notify(WM_SENDER_CHECKING_DEVICE, HostAddress(), m_port);
+    Notify(WM_SENDER_CHECKING_DEVICE, HostAddress(), m_port, m_host);
     WriteAll(BuildProbe());
     const std::optional<TProbeAnswer> probe = ParseProbeAnswer(ReadExact(ProbeAnswerSize));
     if (!probe || !probe->ok)
@@ -306,6 +331,17 @@ bool TDataSender::ReportReply(const TDeviceReply &reply, bool showPanel)
     return reply.kind == rkOk;
 }
 
+namespace {
+
+QByteArray ReplyBytes(const TDeviceReply &reply)
+{
+    QByteArray bytes;
+    bytes.append(char(reply.first)).append(char(reply.second));
+    return bytes;
+}
+
+} // namespace
+
 void TDataSender::SendCommand()
 {
     QByteArray payload = m_sendBuffer;
@@ -318,26 +354,16 @@ void TDataSender::SendCommand()
         replySize = CommandFixedAnswerSize(m_command);
     if (m_command == cmdSetConfig && payload.size() != ConfigImageSize) {
         // Not a configuration image: nothing is sent.
-        Notify(WM_SENDER_EXCEPTION, 0, 0, Msg(MsgDataError));
+        Notify(WM_SENDER_EXCEPTION, 0, 0, {}, seDataError);
         Notify(WM_SENDER_SHOW_PANEL, 1);
         return;
     }
 
-    auto keepReply = [this](const QByteArray &bytes) {
-        QMutexLocker lock(&m_replyLock);
-        m_reply = bytes;
-    };
-    auto replyBytes = [](const TDeviceReply &r) {
-        QByteArray bytes;
-        bytes.append(char(r.first)).append(char(r.second));
-        return bytes;
-    };
-
     try {
         try {
             Connect();
-        } catch (const TNetworkError &e) {
-            Notify(WM_SENDER_EXCEPTION, 0, 0, e.text);
+        } catch (const TSendFailure &e) {
+            Report(e);
             Status(ssUnableToConnect, ckNormal);
             Notify(WM_SENDER_SHOW_PANEL, 1);
             Notify(WM_SENDER_PROGRESS_POS, pgAll, 0);
@@ -361,10 +387,10 @@ void TDataSender::SendCommand()
                 WriteCommandHead(cmdSetFonts);
                 WriteAll(payload.mid(ConfigRecordSize));
                 const TDeviceReply second = ReadDeviceReply();
-                keepReply(replyBytes(second));
+                KeepReply(ReplyBytes(second));
                 ok = ReportReply(second, true);
             } else {
-                keepReply(replyBytes(first));
+                KeepReply(ReplyBytes(first));
                 ReportReply(first, false);
                 Notify(WM_SENDER_SHOW_PANEL, 1);
             }
@@ -375,20 +401,20 @@ void TDataSender::SendCommand()
                 WriteAll(payload);
             }
             if (replySize > 0) {
-                keepReply(ReadExact(replySize));
+                KeepReply(ReadExact(replySize));
                 Notify(WM_SENDER_DEVICE_REPLY, drOk);
                 ok = true;
             } else {
                 const TDeviceReply reply = ReadDeviceReply();
-                keepReply(replyBytes(reply));
+                KeepReply(ReplyBytes(reply));
                 ok = ReportReply(reply, true);
             }
         }
-        if (ok)
-            m_success.store(1);
+        m_success.store(ok ? 1 : 0);
         Disconnect();
-    } catch (const TNetworkError &e) {
-        Notify(WM_SENDER_EXCEPTION, 0, 0, e.text);
+    } catch (const TSendFailure &e) {
+        m_success.store(0);
+        Report(e);
         Notify(WM_SENDER_SHOW_PANEL, 1);
         Notify(WM_SENDER_PROGRESS_POS, pgAll, 0);
         DiscardInput();
@@ -426,23 +452,20 @@ void TDataSender::SendComposition()
     for (const TVX5Display &display : m_targets) {
         if (m_stop.load())
             break;
-        bool displaysStep = true;
-        bool displayFailed = false;
-        bool completed = false;
+        TDisplayResult result;
         try {
-            displaysStep = SendToDisplay(display, schedule, displayFailed, completed);
+            result = SendToDisplay(display, schedule);
         } catch (const std::exception &e) {
-            displayFailed = true;
-            Notify(WM_SENDER_EXCEPTION, 0, 0, ExceptionText(e));
+            result = {true, false, false};
+            Notify(WM_SENDER_EXCEPTION, 0, 0, QString::fromLocal8Bit(e.what()), seException);
             Notify(WM_SENDER_SHOW_PANEL, 1);
             DiscardInput();
             Disconnect();
-            displaysStep = false;
         }
-        failed = failed || displayFailed;
-        if (completed && !displayFailed)
+        failed = failed || result.failed;
+        if (result.completed && !result.failed)
             ++complete;
-        if (displaysStep) {
+        if (result.displaysStep) {
             Notify(WM_SENDER_PROGRESS_STEP, pgDisplays);
             Wait(DisplayPauseMs);
         }
@@ -456,9 +479,8 @@ void TDataSender::SendComposition()
     m_success.store(!failed && all ? 1 : 0);
 }
 
-bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &schedule, bool &failed, bool &completed)
+TDataSender::TDisplayResult TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &schedule)
 {
-    int attempts = 0;
     SetTarget(display.IP, uint16_t(display.Port));
     Status(ssPreparingComposition, ckInfo);
     Notify(WM_SENDER_PROGRESS_MAX, pgFrames, int32_t(m_composition.TotalFrames()));
@@ -468,170 +490,191 @@ bool TDataSender::SendToDisplay(const TVX5Display &display, const QByteArray &sc
     // display's port map over every frame.
     TPortHelper ports;
     if (schedule.isEmpty() || !CheckFramesFit(display, ports)) {
-        failed = true;
-        const QString reason = schedule.isEmpty() ? ErrorText(ecRangeExceeded) : Msg(MsgFrameSizeMismatch).trimmed();
-        Notify(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("%1: %2").arg(display.Name, reason));
+        Notify(WM_SENDER_EXCEPTION, 0, 0, display.Name, schedule.isEmpty() ? seScheduleRange : seFrameSize);
         Notify(WM_SENDER_SHOW_PANEL, 1);
-        return true;
+        return {true, false, true};
     }
-
-    // Marks the display failed and closes the connection; the displays step follows.
-    auto fail = [&] {
-        failed = true;
-        Disconnect();
-        return true;
-    };
+    // The encoders start at once: the first packets are ready when the first spot goes out.
+    TFramePacketQueue packets(m_composition, ports, m_stop, m_settings.encoders);
+    packets.Start(0, 0);
 
     try {
         try {
             Connect();
-        } catch (const TNetworkError &e) {
-            failed = true;
-            Notify(WM_SENDER_EXCEPTION, 0, 0, e.text);
+        } catch (const TSendFailure &e) {
+            Report(e);
             Status(ssUnableToConnect, ckError);
-            return true;
+            return {true, false, true};
         }
         if (!CheckDevice()) {
-            failed = true;
             Notify(WM_SENDER_SHOW_PANEL, 1);
             Status(ssUnsupportedDevice, ckError);
             Disconnect();
-            return true;
+            return {true, false, true};
         }
 
         WriteCommandHead(cmdComposition);
         WriteAll(schedule);
-        const TDeviceReply scheduleReply = ReadDeviceReply();
-        if (!ReportReply(scheduleReply, false))
-            return fail();
+        if (!ReportReply(ReadDeviceReply(), false)) {
+            Disconnect();
+            return {true, false, true};
+        }
 
         Notify(WM_SENDER_PROGRESS_MAX, pgSpots, int32_t(m_composition.Spots.size()));
         Notify(WM_SENDER_PROGRESS_POS, pgSpots, 0);
-
-        QByteArray buffer; // reused for every header and frame packet
-        QByteArray batch;  // frame packets not yet handed to the socket
-        size_t s = 0;
-        while (s < m_composition.Spots.size()) {
+        int attempts = 0; // over the whole display, however many resumes succeed
+        for (size_t s = 0; s < m_composition.Spots.size(); ++s) {
             if (m_stop.load()) {
                 // A stop between spots ends the display normally.
                 Disconnect();
-                return true;
+                return {false, false, true};
             }
-            // A spot's number on the controller is its index in the composition.
-            BuildSpotHeader(m_composition.Spots[s].Name, uint16_t(s), DeviceCodePage(), buffer);
-            WriteCommandHead(cmdSpot);
-            WriteAll(buffer);
-            const TDeviceReply headerReply = ReadDeviceReply();
-            if (headerReply.kind != rkOk) {
-                if (headerReply.kind == rkBad)
-                    Notify(WM_SENDER_BAD_REPLY, headerReply.first, headerReply.second);
-                else
-                    Notify(WM_SENDER_DEVICE_REPLY, headerReply.Code());
-                return fail();
-            }
-
-            uint32_t i = 0;
-            for (;;) {
-                const TSpot &spot = m_composition.Spots[s];
-                QString broken; // text of the network error that broke the connection
-                // Writes the batch; false (with broken set) when the connection broke.
-                auto sendBatch = [&] {
-                    if (batch.isEmpty())
-                        return true;
-                    try {
-                        WriteAll(batch);
-                    } catch (const TNetworkError &e) {
-                        batch.resize(0);
-                        if (e.kind == TNetworkError::nkStopped)
-                            throw;
-                        broken = e.text;
-                        return false;
-                    }
-                    batch.resize(0);
-                    return true;
-                };
-                // The packets before a stop or a frame that cannot be encoded still go out.
-                auto sendBatchBeforeLeaving = [&] {
-                    try {
-                        sendBatch();
-                    } catch (const TNetworkError &) {
-                    }
-                };
-                for (; i < spot.FrameCount(); ++i) {
-                    ports.frameNumber = i;
-                    if (m_stop.load()) {
-                        sendBatchBeforeLeaving();
-                        throw TNetworkError::Stopped();
-                    }
-                    if (spot.Frames[i].EncodeForDevice(buffer, ports) != ecOK) {
-                        sendBatchBeforeLeaving();
-                        throw TNetworkError::Error(Msg(MsgFrameSizeMismatch).trimmed());
-                    }
-                    batch += buffer;
-                    if (batch.size() >= FrameBatchBytes && !sendBatch())
-                        break;
-                    Notify(WM_SENDER_PROGRESS_STEP, pgFrames);
-                }
-                if (broken.isEmpty())
-                    sendBatch();
-                TDeviceReply endReply;
-                if (broken.isEmpty()) {
-                    // On TCP a broken connection often shows only here.
-                    try {
-                        endReply = ReadDeviceReply();
-                    } catch (const TNetworkError &e) {
-                        if (e.kind == TNetworkError::nkStopped)
-                            throw;
-                        broken = e.text;
-                    }
-                }
-                if (!broken.isEmpty()) {
-                    const TResumeResult resume = RetryAndResume(broken, attempts, s);
-                    if (resume.kind == eResume::GiveUp)
-                        return fail();
-                    if (resume.kind == eResume::Complete)
-                        break; // the end-of-spot reply was lost, the spot arrived
-                    // The spot's header is not sent again; the bars are not rewound.
-                    s = resume.spot;
-                    i = resume.frame;
-                    continue;
-                }
-                if (endReply.kind != rkOk) {
-                    ReportReply(endReply, false);
-                    return fail();
-                }
-                break;
+            if (SendSpot(packets, s, attempts) == eSpotResult::Failed) {
+                Disconnect();
+                return {true, false, true};
             }
             Notify(WM_SENDER_SPOT_SENT, 0, 2, m_composition.Spots[s].Name);
             Notify(WM_SENDER_PROGRESS_STEP, pgSpots);
             Wait(SpotPauseMs);
-            ++s;
         }
-        completed = true;
         Disconnect();
-        return true;
-    } catch (const TNetworkError &e) {
+        return {false, true, true};
+    } catch (const TSendFailure &e) {
         // A network error of the display: reported, and the next display follows at once.
-        failed = true;
-        Notify(WM_SENDER_EXCEPTION, 0, 0, e.text);
+        Report(e);
         Notify(WM_SENDER_SHOW_PANEL, 1);
         Notify(WM_SENDER_PROGRESS_POS, pgAll, 0);
         DiscardInput();
         Disconnect();
-        return false;
+        return {true, false, false};
     }
 }
 
-TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int &attempts, size_t currentSpot)
+TDataSender::eSpotResult TDataSender::SendSpot(TFramePacketQueue &packets, size_t &s, int &attempts)
+{
+    // A spot's number on the controller is its index in the composition.
+    QByteArray header;
+    BuildSpotHeader(m_composition.Spots[s].Name, uint16_t(s), DeviceCodePage(), header);
+    WriteCommandHead(cmdSpot);
+    WriteAll(header);
+    const TDeviceReply headerReply = ReadDeviceReply();
+    if (headerReply.kind != rkOk) {
+        if (headerReply.kind == rkBad)
+            Notify(WM_SENDER_BAD_REPLY, headerReply.first, headerReply.second);
+        else
+            Notify(WM_SENDER_DEVICE_REPLY, headerReply.Code());
+        return eSpotResult::Failed;
+    }
+
+    uint32_t from = 0;
+    for (;;) {
+        std::optional<TSendFailure> broken = WriteFrames(packets, s, from);
+        TDeviceReply endReply;
+        if (!broken) {
+            // On TCP a broken connection often shows only here.
+            try {
+                endReply = ReadDeviceReply();
+            } catch (const TSendFailure &e) {
+                if (e.kind == seStopped)
+                    throw;
+                broken = e;
+            }
+        }
+        if (!broken) {
+            if (endReply.kind == rkOk)
+                return eSpotResult::Sent;
+            ReportReply(endReply, false);
+            return eSpotResult::Failed;
+        }
+        const TResumeResult resume = RetryAndResume(*broken, attempts, s);
+        if (resume.kind == eResume::GiveUp)
+            return eSpotResult::Failed;
+        if (resume.kind == eResume::Complete)
+            return eSpotResult::Sent; // the end-of-spot reply was lost, the spot arrived
+        // The spot's header is not sent again; the bars are not rewound.
+        s = resume.spot;
+        from = resume.frame;
+        packets.Start(s, from);
+    }
+}
+
+std::optional<TDataSender::TSendFailure> TDataSender::WriteFrames(TFramePacketQueue &packets, size_t s, uint32_t from)
+{
+    const uint32_t count = m_composition.Spots[s].FrameCount();
+    TFramePacketQueue::TBatch batch;
+    for (uint32_t i = from; i < count; i += batch.FrameCount()) {
+        packets.Recycle(std::move(batch.bytes)); // written: the socket no longer holds it
+        if (!packets.Take(batch)) {
+            if (m_stop.load())
+                throw TSendFailure::Stopped();
+            throw std::logic_error("frame packets ran out");
+        }
+        if (batch.spot != s || batch.firstFrame != i)
+            throw std::logic_error("frame packets out of order");
+        // The steps and stop checks fall where encoding each frame just before its write
+        // would put them: a full batch goes out with its last frame, any other (the end of
+        // the spot) after it.
+        const uint32_t n = batch.FrameCount();
+        for (uint32_t k = 0; k < n; ++k) {
+            if (m_stop.load()) {
+                WriteBeforeLeaving(batch.bytes.first(batch.BytesOf(k)));
+                throw TSendFailure::Stopped();
+            }
+            if (batch.full && k + 1 == n) {
+                if (std::optional<TSendFailure> broken = WriteBatch(batch.bytes))
+                    return broken;
+            }
+            Notify(WM_SENDER_PROGRESS_STEP, pgFrames);
+        }
+        if (batch.failure != ecOK) {
+            // The packets before the frame that cannot be encoded still go out.
+            WriteBeforeLeaving(batch.bytes);
+            if (m_stop.load())
+                throw TSendFailure::Stopped();
+            if (batch.exception)
+                std::rethrow_exception(batch.exception);
+            throw TSendFailure{seFrameSize, {}, 0, 0};
+        }
+        if (!batch.full) {
+            if (std::optional<TSendFailure> broken = WriteBatch(batch.bytes))
+                return broken;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TDataSender::TSendFailure> TDataSender::WriteBatch(const QByteArray &bytes)
+{
+    try {
+        WriteAll(bytes);
+    } catch (const TSendFailure &e) {
+        if (e.kind == seStopped)
+            throw;
+        return e;
+    }
+    return std::nullopt;
+}
+
+void TDataSender::WriteBeforeLeaving(const QByteArray &bytes) noexcept
+{
+    if (bytes.isEmpty())
+        return;
+    try {
+        WriteAll(bytes);
+    } catch (...) {
+    }
+}
+
+TDataSender::TResumeResult TDataSender::RetryAndResume(const TSendFailure &failure, int &attempts, size_t currentSpot)
 {
     std::vector<uint16_t> frameCounts;
     frameCounts.reserve(m_composition.Spots.size());
     for (const TSpot &spot : m_composition.Spots)
         frameCounts.push_back(uint16_t(spot.FrameCount()));
 
-    QString text = error;
+    TSendFailure last = failure;
     for (;;) {
-        Notify(WM_SENDER_EXCEPTION, 0, 0, text);
+        Report(last);
         if (attempts >= MaxAttempts || m_stop.load())
             return {};
         for (int seconds = RetrySeconds; seconds >= 1; --seconds) {
@@ -646,10 +689,10 @@ TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int
         Status(ssResuming, ckNormal);
         try {
             Connect();
-        } catch (const TNetworkError &e) {
-            if (e.kind == TNetworkError::nkStopped)
+        } catch (const TSendFailure &e) {
+            if (e.kind == seStopped)
                 return {};
-            text = e.text;
+            last = e;
             continue;
         }
 
@@ -667,9 +710,8 @@ TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int
             && status->goodFrames == frameCounts.back())
             return {eResume::Complete, status->lastGoodSpot, status->goodFrames};
         if (!status || !IsResumePointValid(*status, frameCounts)) {
-            const QString where = status ? QStringLiteral("%1, %2").arg(status->lastGoodSpot).arg(status->goodFrames)
-                                         : QString();
-            Notify(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("%1: %2").arg(Msg(MsgFrameNumberError), where));
+            Report(TSendFailure{seResumePoint, {}, status ? status->lastGoodSpot : 0u,
+                                status ? int32_t(status->goodFrames) : -1});
             return {};
         }
         WriteCommandHead(cmdResume);
@@ -688,12 +730,14 @@ TDataSender::TResumeResult TDataSender::RetryAndResume(const QString &error, int
 void TDataSender::run()
 {
     m_success.store(0);
+    m_peakInput.store(0);
     {
         QMutexLocker lock(&m_replyLock);
         m_reply.clear();
     }
     QTcpSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
+    socket.setReadBufferSize(ReadBufferBytes);
     m_socket = &socket;
     m_connected = false;
     // Nothing may leave the thread: every failure becomes a report.
@@ -702,21 +746,21 @@ void TDataSender::run()
             SendComposition();
         else
             SendCommand();
-    } catch (const TNetworkError &e) {
+    } catch (const TSendFailure &e) {
         try {
-            Notify(WM_SENDER_EXCEPTION, 0, 0, e.text);
+            Report(e);
             Notify(WM_SENDER_SHOW_PANEL, 1);
         } catch (...) {
         }
     } catch (const std::exception &e) {
         try {
-            Notify(WM_SENDER_EXCEPTION, 0, 0, ExceptionText(e));
+            Notify(WM_SENDER_EXCEPTION, 0, 0, QString::fromLocal8Bit(e.what()), seException);
             Notify(WM_SENDER_SHOW_PANEL, 1);
         } catch (...) {
         }
     } catch (...) {
         try {
-            Notify(WM_SENDER_EXCEPTION, 0, 0, Msg(MsgException));
+            Notify(WM_SENDER_EXCEPTION, 0, 0, {}, seException);
             Notify(WM_SENDER_SHOW_PANEL, 1);
         } catch (...) {
         }
@@ -724,7 +768,46 @@ void TDataSender::run()
     Disconnect();
     m_socket = nullptr;
     try {
-        Notify(WM_SENDER_FINISHED, m_upload ? 0 : m_success.load());
+        const uint8_t verdict = m_success.load();
+        Notify(WM_SENDER_FINISHED, m_upload ? 0 : verdict, verdict);
     } catch (...) {
     }
+}
+
+// ---- relay --------------------------------------------------------------------------------
+
+TSenderEventRelay::TSenderEventRelay(QObject *parent) : QObject(parent)
+{
+    RegisterMessageTypes();
+}
+
+void TSenderEventRelay::Attach(TDataSender &sender)
+{
+    connect(&sender, &TDataSender::Event, this, [this](const TSenderEvent &event) { Push(event); },
+            Qt::DirectConnection);
+}
+
+void TSenderEventRelay::Push(const TSenderEvent &event)
+{
+    bool post = false;
+    {
+        QMutexLocker lock(&m_lock);
+        m_pending.push_back(event);
+        post = !m_posted;
+        m_posted = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, &TSenderEventRelay::Deliver, Qt::QueuedConnection);
+}
+
+void TSenderEventRelay::Deliver()
+{
+    std::vector<TSenderEvent> events;
+    {
+        QMutexLocker lock(&m_lock);
+        events.swap(m_pending);
+        m_posted = false;
+    }
+    for (const TSenderEvent &event : events)
+        emit Event(event);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Running the sender thread against simulated controllers on 127.0.0.1: displays and
-// compositions that fit them, an event recorder, event tables as readable lines, and the
-// few message texts the sender hands over.
+// compositions that fit them, an event recorder, and event tables as readable lines.
 
 #include "devices/Utdatasender.h"
 #include "model/Ulngstrings.h"
@@ -23,8 +22,9 @@
 
 namespace vx5test {
 
-// 127.0.0.1 as the sender reports it (first octet in the top byte).
+// 127.0.0.1 as the sender reports it (first octet in the top byte), and as text.
 constexpr uint32_t LoopbackAddress = 0x7F000001;
+inline const QString LoopbackHost = QStringLiteral("127.0.0.1");
 
 // Short names of the sender's messages for the event tables.
 inline QString MessageName(int message)
@@ -61,10 +61,37 @@ inline QString MessageName(int message)
     }
 }
 
-// "NAME w l" or "NAME w l text".
+inline QString ErrorName(eSenderError error)
+{
+    switch (error) {
+    case seNone:
+        return {};
+    case seNetwork:
+        return QStringLiteral("network");
+    case seTimeout:
+        return QStringLiteral("timeout");
+    case seStopped:
+        return QStringLiteral("stopped");
+    case seDataError:
+        return QStringLiteral("data");
+    case seFrameSize:
+        return QStringLiteral("frame-size");
+    case seScheduleRange:
+        return QStringLiteral("schedule-range");
+    case seResumePoint:
+        return QStringLiteral("resume-point");
+    case seException:
+        return QStringLiteral("exception");
+    }
+    return QString::number(int(error));
+}
+
+// "NAME w l", then the error kind and the text where there are.
 inline QString EventLine(const TSenderEvent &e)
 {
     QString line = QStringLiteral("%1 %2 %3").arg(MessageName(e.message)).arg(e.wParam).arg(e.lParam);
+    if (e.error != seNone)
+        line += QStringLiteral(" [") + ErrorName(e.error) + QLatin1Char(']');
     if (!e.text.isEmpty())
         line += QLatin1Char(' ') + e.text;
     return line;
@@ -78,14 +105,14 @@ inline QString EventLines(const std::vector<TSenderEvent> &events)
     return lines.join(QLatin1Char('\n'));
 }
 
-// Expected text "*": any text that is not empty (the network library's own wording).
+// Expected text "*": any text (the network library's own wording).
 inline const QString AnyText = QStringLiteral("*");
 
 // The recorded events as lines, with texts that an expectation leaves open replaced by "*".
 inline QString Normalised(std::vector<TSenderEvent> actual, const std::vector<TSenderEvent> &expected)
 {
     for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
-        if (expected[i].text == AnyText && !actual[i].text.isEmpty())
+        if (expected[i].text == AnyText)
             actual[i].text = AnyText;
     return EventLines(actual);
 }
@@ -100,31 +127,20 @@ inline TSenderEvent St(eSenderStatus status, eConsoleKind kind = ckNormal)
 {
     return Ev(WM_SENDER_STATUS, status, kind);
 }
-
-// The messages the sender hands over as texts, with short test wordings.
-class TSenderTexts
+// WM_SENDER_EXCEPTION of the given kind; a network error's wording is left open.
+inline TSenderEvent Ex(eSenderError error, const QString &text = {}, uint32_t w = 0, int32_t l = 0)
 {
-public:
-    TSenderTexts()
-    {
-        for (const auto &[n, text] : Texts())
-            SetMsg(n, text);
-    }
-    ~TSenderTexts() { ResetMessages(); }
-    TSenderTexts(const TSenderTexts &) = delete;
-    TSenderTexts &operator=(const TSenderTexts &) = delete;
-
-    static std::vector<std::pair<int, QString>> Texts()
-    {
-        return {{25, QStringLiteral("aborted")},
-                {28, QStringLiteral("data error")},
-                {31, QStringLiteral("range exceeded")},
-                {32, QStringLiteral("Connection failure")},
-                {67, QStringLiteral("Frame size mismatch ")},
-                {70, QStringLiteral("Frame number error")},
-                {72, QStringLiteral("Timeout")}};
-    }
-};
+    return TSenderEvent{WM_SENDER_EXCEPTION, w, l, error == seNetwork && text.isEmpty() ? AnyText : text, error};
+}
+// The connect and the device check of 127.0.0.1:port.
+inline TSenderEvent Connecting(uint16_t port)
+{
+    return Ev(WM_SENDER_CONNECTING, LoopbackAddress, port, LoopbackHost);
+}
+inline TSenderEvent Checking(uint16_t port)
+{
+    return Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, port, LoopbackHost);
+}
 
 // A composition for widthModules x heightModules modules with one spot per entry of
 // frameCounts; every frame has a picture of its own (spot, frame and position mixed).
@@ -202,16 +218,15 @@ private:
 class SenderTest : public ::testing::Test
 {
 protected:
-    TSenderTexts texts;
     TFastClock clock;
     TEventRecorder recorder;
 
-    TSenderSettings FastSettings(int readTimeoutMs = 2000)
+    TSenderSettings FastSettings(int readTimeoutMs = 2000, int writeTimeoutMs = 2000)
     {
         TSenderSettings s;
         s.connectTimeoutMs = 2000;
         s.readTimeoutMs = readTimeoutMs;
-        s.writeTimeoutMs = 2000;
+        s.writeTimeoutMs = writeTimeoutMs;
         s.clock = &clock;
         return s;
     }

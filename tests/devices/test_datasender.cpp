@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTimer>
 
 using namespace vx5test;
@@ -23,12 +25,12 @@ protected:
     // The events up to the device check of a command to the simulator.
     std::vector<TSenderEvent> Opening() const
     {
-        return {Ev(WM_SENDER_CONNECTING, LoopbackAddress, sim.TcpPort()), St(ssConnected),
-                Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, sim.TcpPort())};
+        return {Connecting(sim.TcpPort()), St(ssConnected),
+                Checking(sim.TcpPort())};
     }
     static std::vector<TSenderEvent> Closing(uint32_t success)
     {
-        return {St(ssDisconnecting), St(ssDisconnected), Ev(WM_SENDER_FINISHED, success)};
+        return {St(ssDisconnecting), St(ssDisconnected), Ev(WM_SENDER_FINISHED, success, int32_t(success))};
     }
     std::vector<TSenderEvent> Expected(const std::vector<TSenderEvent> &middle, uint32_t success) const
     {
@@ -219,8 +221,8 @@ TEST_F(SingleCommandTest, NetworkErrorsAreReportedWithTheirText)
         sender.start();
         ASSERT_TRUE(sender.wait(QDeadlineTimer(10000)));
         EXPECT_EVENTS(events.Events(), (std::vector<TSenderEvent>{
-                                           Ev(WM_SENDER_CONNECTING, LoopbackAddress, sim.TcpPort()),
-                                           Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText), St(ssUnableToConnect),
+                                           Connecting(sim.TcpPort()),
+                                           Ex(seNetwork), St(ssUnableToConnect),
                                            Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_PROGRESS_POS, pgAll, 0),
                                            Ev(WM_SENDER_FINISHED, 0)}));
     }
@@ -234,7 +236,7 @@ TEST_F(SingleCommandTest, NetworkErrorsAreReportedWithTheirText)
         events.Attach(sender);
         sender.start();
         ASSERT_TRUE(sender.wait(QDeadlineTimer(10000)));
-        std::vector<TSenderEvent> middle = {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)};
+        std::vector<TSenderEvent> middle = {Ex(seNetwork)};
         middle.insert(middle.end(), failedTail.begin(), failedTail.end());
         EXPECT_EVENTS(events.Events(), Expected(middle, 0));
     }
@@ -250,7 +252,7 @@ TEST_F(SingleCommandTest, SilentControllerTimesOut)
         bool stallEverything;
         std::vector<TSenderEvent> middle;
     };
-    const TSenderEvent timeout = Ev(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("Timeout"));
+    const TSenderEvent timeout = Ex(seTimeout);
     const std::vector<Case> cases = {
         {"stall at the probe", true, {timeout, Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_PROGRESS_POS, pgAll, 0)}},
         {"stall after the command", false,
@@ -291,7 +293,7 @@ TEST_F(SingleCommandTest, StopEndsABlockedCommandAtOnce)
     sender.StopAndWait();
     EXPECT_LT(elapsed.elapsed(), 2000);
     EXPECT_EVENTS(recorder.Events(),
-                  Expected({Ev(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("aborted")), Ev(WM_SENDER_SHOW_PANEL, 1),
+                  Expected({Ex(seStopped), Ev(WM_SENDER_SHOW_PANEL, 1),
                             Ev(WM_SENDER_PROGRESS_POS, pgAll, 0)},
                            0));
 }
@@ -334,7 +336,7 @@ TEST_F(SingleCommandTest, AConfigurationImageOfTheWrongSizeIsNotSent)
                        FastSettings());
     Run(sender);
     EXPECT_EVENTS(recorder.Events(),
-                  (std::vector<TSenderEvent>{Ev(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("data error")),
+                  (std::vector<TSenderEvent>{Ex(seDataError),
                                              Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_FINISHED, 0)}));
     EXPECT_EQ(sim.Record().connections, 0);
 }
@@ -363,4 +365,71 @@ TEST_F(SingleCommandTest, EventsReachAnotherThreadQueuedByValue)
     EXPECT_EQ(EventLines(received), EventLines(recorder.Events()));
     EXPECT_EQ(received.back().message, WM_SENDER_FINISHED);
     EXPECT_EQ(received.back().wParam, 1u);
+}
+
+TEST_F(SingleCommandTest, BytesLeftAfterAnExactReadAreNotTheNextReply)
+{
+    // The configuration is answered OK followed by two stray bytes: the fonts' reply is
+    // the controller's own answer to the fonts, not the stray bytes.
+    sim.SetCommandFault(cmdSetConfig, TSimFault::Raw(FromHex("AA AA 12 12")));
+    TDataSender sender(QStringLiteral("127.0.0.1"), sim.TcpPort(), cmdSetConfig, Bytes(ConfigImageSize, 5), 0,
+                       FastSettings());
+    Run(sender);
+    EXPECT_EVENTS(recorder.Events(), Expected({St(ssSendingConfig), Ev(WM_SENDER_DEVICE_REPLY, drOk), St(ssSendingFonts),
+                                               Ev(WM_SENDER_DEVICE_REPLY, drOk), Ev(WM_SENDER_SHOW_PANEL, 0)},
+                                              1));
+    EXPECT_EQ(Hex(sender.Reply()), "AA AA");
+}
+
+TEST_F(SingleCommandTest, AHostNameIsReportedAsGiven)
+{
+    TDataSender sender(QStringLiteral("localhost"), sim.TcpPort(), cmdReset, {}, 0, FastSettings());
+    Run(sender);
+    const std::vector<TSenderEvent> events = recorder.Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(EventLine(events[0]), EventLine(Ev(WM_SENDER_CONNECTING, 0, sim.TcpPort(), QStringLiteral("localhost"))));
+    EXPECT_EQ(EventLine(events[2]),
+              EventLine(Ev(WM_SENDER_CHECKING_DEVICE, 0, sim.TcpPort(), QStringLiteral("localhost"))));
+    EXPECT_EQ(sender.Success(), 1);
+}
+
+TEST_F(SingleCommandTest, LeadingZerosOfAnAddressAreDecimal)
+{
+    // "127.0.0.010" is 127.0.0.10, where a silent listener waits; read as octal it would be
+    // 127.0.0.8, where nothing listens. Both are loopback.
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress(QStringLiteral("127.0.0.10")), 0))
+        GTEST_SKIP() << "no loopback address 127.0.0.10 here";
+    const QString host = QStringLiteral("127.0.0.010");
+    TDataSender sender(host, listener.serverPort(), cmdReset, {}, 0, FastSettings(300));
+    Run(sender);
+    EXPECT_TRUE(listener.hasPendingConnections() || listener.waitForNewConnection(0));
+    const uint16_t port = listener.serverPort();
+    EXPECT_EVENTS(recorder.Events(),
+                  (std::vector<TSenderEvent>{Ev(WM_SENDER_CONNECTING, 0x7F00000A, port, host), St(ssConnected),
+                                             Ev(WM_SENDER_CHECKING_DEVICE, 0x7F00000A, port, host), Ex(seTimeout),
+                                             Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_PROGRESS_POS, pgAll, 0),
+                                             St(ssDisconnecting), St(ssDisconnected), Ev(WM_SENDER_FINISHED, 0)}));
+}
+
+TEST_F(SingleCommandTest, TheRelayHandsEveryEventToItsThreadInOrder)
+{
+    TSenderEventRelay relay;
+    std::vector<TSenderEvent> received;
+    QEventLoop loop;
+    QObject::connect(&relay, &TSenderEventRelay::Event, &relay, [&](const TSenderEvent &e) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        received.push_back(e);
+        if (e.message == WM_SENDER_FINISHED)
+            loop.quit();
+    });
+    TDataSender sender(QStringLiteral("127.0.0.1"), sim.TcpPort(), cmdReset, {}, 0, FastSettings());
+    recorder.Attach(sender);
+    relay.Attach(sender);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    sender.start();
+    loop.exec();
+    ASSERT_TRUE(sender.wait(QDeadlineTimer(10000)));
+    EXPECT_EQ(EventLines(received), EventLines(recorder.Events()));
+    EXPECT_EVENTS(received, Expected({Ev(WM_SENDER_DEVICE_REPLY, drOk), Ev(WM_SENDER_SHOW_PANEL, 0)}, 1));
 }

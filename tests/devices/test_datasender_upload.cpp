@@ -37,8 +37,8 @@ protected:
     // Events of one display's upload up to the schedule reply (progress left out).
     static std::vector<TSenderEvent> DisplayOpening(uint16_t port)
     {
-        return {St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected),
-                Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, port), Ev(WM_SENDER_DEVICE_REPLY, drOk)};
+        return {St(ssPreparingComposition, ckInfo), Connecting(port), St(ssConnected),
+                Checking(port), Ev(WM_SENDER_DEVICE_REPLY, drOk)};
     }
     static std::vector<TSenderEvent> Closed() { return {St(ssDisconnecting), St(ssDisconnected)}; }
     static std::vector<TSenderEvent> SpotsSent(const std::vector<QString> &names)
@@ -102,8 +102,8 @@ TEST_F(UploadTest, WholeCompositionArrivesAsEncoded)
     const std::vector<TSenderEvent> step = {Ev(WM_SENDER_PROGRESS_STEP, pgFrames)};
     EXPECT_EVENTS(recorder.Events(),
                   Join({{St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_PROGRESS_MAX, pgFrames, 5),
-                         Ev(WM_SENDER_PROGRESS_POS, pgFrames, 0), Ev(WM_SENDER_CONNECTING, LoopbackAddress, sim.TcpPort()),
-                         St(ssConnected), Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, sim.TcpPort()),
+                         Ev(WM_SENDER_PROGRESS_POS, pgFrames, 0), Connecting(sim.TcpPort()),
+                         St(ssConnected), Checking(sim.TcpPort()),
                          Ev(WM_SENDER_DEVICE_REPLY, drOk), Ev(WM_SENDER_PROGRESS_MAX, pgSpots, 2),
                          Ev(WM_SENDER_PROGRESS_POS, pgSpots, 0)},
                         step, step,
@@ -111,7 +111,7 @@ TEST_F(UploadTest, WholeCompositionArrivesAsEncoded)
                         step, step, step,
                         {Ev(WM_SENDER_SPOT_SENT, 0, 2, QStringLiteral("Spot 2")), Ev(WM_SENDER_PROGRESS_STEP, pgSpots),
                          St(ssDisconnecting), St(ssDisconnected), Ev(WM_SENDER_PROGRESS_STEP, pgDisplays),
-                         Ev(WM_SENDER_PROGRESS_POS, pgAll, 0), Ev(WM_SENDER_FINISHED, 0)}}));
+                         Ev(WM_SENDER_PROGRESS_POS, pgAll, 0), Ev(WM_SENDER_FINISHED, 0, 1)}}));
     EXPECT_EQ(sender->Success(), 1) << "the verdict is kept, though the window is told 0";
     EXPECT_EQ(clock.slept(), 2 * TDataSender::SpotPauseMs + TDataSender::DisplayPauseMs);
 
@@ -147,14 +147,14 @@ TEST_F(UploadTest, RepliesAndFaultsThatFailADisplay)
     };
     const std::vector<Case> cases = {
         {"schedule refused", [](TDeviceSimulator &s) { s.SetCommandFault(cmdComposition, TSimFault::Code(209)); },
-         Join({{St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected),
-                Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, port), Ev(WM_SENDER_DEVICE_REPLY, 209)},
+         Join({{St(ssPreparingComposition, ckInfo), Connecting(port), St(ssConnected),
+                Checking(port), Ev(WM_SENDER_DEVICE_REPLY, 209)},
                Closed(), Failed()}),
          0},
         {"schedule answered with unequal bytes",
          [](TDeviceSimulator &s) { s.SetCommandFault(cmdComposition, TSimFault::Raw(FromHex("AA 00"))); },
-         Join({{St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected),
-                Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, port), Ev(WM_SENDER_BAD_REPLY, 0xAA, 0)},
+         Join({{St(ssPreparingComposition, ckInfo), Connecting(port), St(ssConnected),
+                Checking(port), Ev(WM_SENDER_BAD_REPLY, 0xAA, 0)},
                Closed(), Failed()}),
          0},
         {"spot header answered with unequal bytes",
@@ -171,20 +171,20 @@ TEST_F(UploadTest, RepliesAndFaultsThatFailADisplay)
                Closed(), Failed()}),
          2},
         {"unsupported device", [](TDeviceSimulator &s) { s.SetProbeFault(pfWrongDeviceInfo); },
-         Join({{St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected),
-                Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, port), Ev(WM_SENDER_SHOW_PANEL, 1),
+         Join({{St(ssPreparingComposition, ckInfo), Connecting(port), St(ssConnected),
+                Checking(port), Ev(WM_SENDER_SHOW_PANEL, 1),
                 St(ssUnsupportedDevice, ckError)},
                Closed(), Failed()}),
          0},
         {"refused connection", [](TDeviceSimulator &s) { s.SetRefuseConnections(true); },
-         Join({{St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port),
-                Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText), St(ssUnableToConnect, ckError)},
+         Join({{St(ssPreparingComposition, ckInfo), Connecting(port),
+                Ex(seNetwork), St(ssUnableToConnect, ckError)},
                Failed()}),
          0},
         {"silent schedule reply", [](TDeviceSimulator &s) { s.SetCommandFault(cmdComposition, TSimFault::Stall()); },
-         Join({{St(ssPreparingComposition, ckInfo), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected),
-                Ev(WM_SENDER_CHECKING_DEVICE, LoopbackAddress, port),
-                Ev(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("Timeout")), Ev(WM_SENDER_SHOW_PANEL, 1)},
+         Join({{St(ssPreparingComposition, ckInfo), Connecting(port), St(ssConnected),
+                Checking(port),
+                Ex(seTimeout), Ev(WM_SENDER_SHOW_PANEL, 1)},
                Closed(), Failed()}),
          0},
     };
@@ -215,10 +215,10 @@ TEST_F(UploadTest, HangUpInTheMiddleOfASpotResumesAtTheNamedSpotAndFrame)
     const uint16_t port = sim.TcpPort();
     EXPECT_EVENTS(recorder.WithoutProgress(),
                   Join({DisplayOpening(port), SpotsSent({QStringLiteral("Spot 1")}),
-                        {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)}, Countdown(1), Closed(),
-                        {St(ssResuming), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected)},
+                        {Ex(seNetwork)}, Countdown(1), Closed(),
+                        {St(ssResuming), Connecting(port), St(ssConnected)},
                         SpotsSent({QStringLiteral("Spot 2"), QStringLiteral("Spot 3")}), Closed(),
-                        {Ev(WM_SENDER_FINISHED, 0)}}));
+                        {Ev(WM_SENDER_FINISHED, 0, 1)}}));
     EXPECT_EQ(sender->Success(), 1);
 
     const TSimRecord rec = sim.Record();
@@ -259,11 +259,11 @@ TEST_F(UploadTest, FiveFailedAttemptsMoveOnToTheNextDisplay)
     Run(*sender);
 
     const uint16_t port = sim.TcpPort();
-    std::vector<TSenderEvent> expected = Join({DisplayOpening(port), {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)}});
+    std::vector<TSenderEvent> expected = Join({DisplayOpening(port), {Ex(seNetwork)}});
     for (int attempt = 1; attempt <= TDataSender::MaxAttempts; ++attempt) {
         expected = Join({expected, Countdown(attempt), attempt == 1 ? Closed() : std::vector<TSenderEvent>{},
-                         {St(ssResuming), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port),
-                          Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)}});
+                         {St(ssResuming), Connecting(port),
+                          Ex(seNetwork)}});
     }
     expected = Join({expected, DisplayOpening(sim2.TcpPort()), SpotsSent({QStringLiteral("Spot 1")}), Closed(),
                      Failed()});
@@ -294,13 +294,13 @@ TEST_F(UploadTest, StopPoints)
     const std::vector<Case> cases = {
         {"inside a spot: ends the display as a network error", Ev(WM_SENDER_PROGRESS_STEP, pgFrames), 3, false,
          Join({DisplayOpening(port), SpotsSent({QStringLiteral("Spot 1")}),
-               {Ev(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("aborted")), Ev(WM_SENDER_SHOW_PANEL, 1)}, Closed(),
+               {Ex(seStopped), Ev(WM_SENDER_SHOW_PANEL, 1)}, Closed(),
                Failed()})},
         {"between spots: ends the display normally", Ev(WM_SENDER_SPOT_SENT, 0, 2, QStringLiteral("Spot 1")), 1,
          false,
          Join({DisplayOpening(port), SpotsSent({QStringLiteral("Spot 1")}), Closed(), {Ev(WM_SENDER_FINISHED, 0)}})},
         {"during the countdown: no further attempt", Ev(WM_SENDER_RETRY, 1, 5), 1, true,
-         Join({DisplayOpening(port), {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)},
+         Join({DisplayOpening(port), {Ex(seNetwork)},
                {Ev(WM_SENDER_RETRY, 1, 8), Ev(WM_SENDER_RETRY, 1, 7), Ev(WM_SENDER_RETRY, 1, 6),
                 Ev(WM_SENDER_RETRY, 1, 5)},
                Closed(), Failed()})},
@@ -338,7 +338,6 @@ TEST_F(UploadTest, StatusThatDoesNotFitTheCompositionEndsTheDisplay)
     {
         const char *name;
         TDeviceStatus status;
-        QString text;
     };
     auto status = [](uint8_t state, uint16_t spot, uint16_t frames) {
         TDeviceStatus s;
@@ -348,12 +347,10 @@ TEST_F(UploadTest, StatusThatDoesNotFitTheCompositionEndsTheDisplay)
         return s;
     };
     const std::vector<Case> cases = {
-        {"spot outside the composition", status(usPartlyUploaded, 2, 0), QStringLiteral("Frame number error: 2, 0")},
-        {"frame beyond the spot", status(usPartlyUploaded, 1, 40000),
-         QStringLiteral("Frame number error: 1, 40000")},
-        {"no composition in progress", status(usNoComposition, 0, 1), QStringLiteral("Frame number error: 0, 1")},
-        {"complete while the upload stands in an earlier spot", status(usComplete, 1, 2),
-         QStringLiteral("Frame number error: 1, 2")},
+        {"spot outside the composition", status(usPartlyUploaded, 2, 0)},
+        {"frame beyond the spot", status(usPartlyUploaded, 1, 40000)},
+        {"no composition in progress", status(usNoComposition, 0, 1)},
+        {"complete while the upload stands in an earlier spot", status(usComplete, 1, 2)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,9 +365,9 @@ TEST_F(UploadTest, StatusThatDoesNotFitTheCompositionEndsTheDisplay)
         ASSERT_TRUE(sender->wait(QDeadlineTimer(10000)));
         const uint16_t port = sim.TcpPort();
         EXPECT_EVENTS(events.WithoutProgress(),
-                      Join({DisplayOpening(port), {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)}, Countdown(1), Closed(),
-                            {St(ssResuming), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected),
-                             Ev(WM_SENDER_EXCEPTION, 0, 0, c.text)},
+                      Join({DisplayOpening(port), {Ex(seNetwork)}, Countdown(1), Closed(),
+                            {St(ssResuming), Connecting(port), St(ssConnected),
+                             Ex(seResumePoint, {}, c.status.lastGoodSpot, c.status.goodFrames)},
                             Closed(), Failed()}));
         EXPECT_EQ(sim.Record().CountOf(cmdGetStatus), 1);
         EXPECT_EQ(sim.Record().CountOf(cmdResume), 0) << "a resume point outside the composition is not sent";
@@ -393,9 +390,9 @@ TEST_F(UploadTest, LostEndReplyOfTheLastSpotWithTheCompositionCompleteEndsTheDis
     const uint16_t port = sim.TcpPort();
     EXPECT_EVENTS(recorder.WithoutProgress(),
                   Join({DisplayOpening(port), SpotsSent({QStringLiteral("Spot 1")}),
-                        {Ev(WM_SENDER_EXCEPTION, 0, 0, AnyText)}, Countdown(1), Closed(),
-                        {St(ssResuming), Ev(WM_SENDER_CONNECTING, LoopbackAddress, port), St(ssConnected)},
-                        SpotsSent({QStringLiteral("Spot 2")}), Closed(), {Ev(WM_SENDER_FINISHED, 0)}}));
+                        {Ex(seNetwork)}, Countdown(1), Closed(),
+                        {St(ssResuming), Connecting(port), St(ssConnected)},
+                        SpotsSent({QStringLiteral("Spot 2")}), Closed(), {Ev(WM_SENDER_FINISHED, 0, 1)}}));
     EXPECT_EQ(sender->Success(), 1);
     const TSimRecord rec = sim.Record();
     EXPECT_EQ(rec.CountOf(cmdGetStatus), 1);
@@ -410,9 +407,163 @@ TEST_F(UploadTest, FramesThatDoNotFitADisplaySkipItBeforeConnecting)
     Run(*sender);
     EXPECT_EVENTS(recorder.WithoutProgress(),
                   Join({{St(ssPreparingComposition, ckInfo),
-                         Ev(WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("Large: Frame size mismatch")),
+                         Ex(seFrameSize, QStringLiteral("Large")),
                          Ev(WM_SENDER_SHOW_PANEL, 1)},
                         DisplayOpening(sim.TcpPort()), SpotsSent({QStringLiteral("Spot 1")}), Closed(), Failed()}));
     EXPECT_EQ(sim2.Record().connections, 0);
     EXPECT_EQ(sim.Record().status.uploadState, usComplete);
+}
+
+TEST_F(UploadTest, ATimeOutAtASpotsEndResumesWhateverTheLanguageSays)
+{
+    // The controller stays silent after the first spot's frames, once. The time-out breaks
+    // the connection by its kind: with an empty message table (as with a language file
+    // whose message 72 is empty) the upload still counts down and resumes.
+    ResetMessages();
+    sim.SetSpotEndFault(TSimFault::Stall(), 0);
+    auto sender = Upload(MakeComposition(2, 1, {2, 1}), {display}, 500);
+    TDeviceSimulator *controller = &sim;
+    recorder.onEvent = [controller](const TSenderEvent &e) {
+        if (e.message == WM_SENDER_RETRY)
+            controller->ClearFaults();
+    };
+    Run(*sender);
+    const uint16_t port = sim.TcpPort();
+    EXPECT_EVENTS(recorder.WithoutProgress(),
+                  Join({DisplayOpening(port), {Ex(seTimeout)}, Countdown(1), Closed(),
+                        {St(ssResuming), Connecting(port), St(ssConnected)},
+                        SpotsSent({QStringLiteral("Spot 1"), QStringLiteral("Spot 2")}), Closed(),
+                        {Ev(WM_SENDER_FINISHED, 0, 1)}}));
+    EXPECT_EQ(sender->Success(), 1);
+    EXPECT_EQ(sim.Record().status.uploadState, usComplete);
+}
+
+TEST_F(UploadTest, AFloodingControllerCannotGrowTheSender)
+{
+    // After 10 frames the controller stops reading and sends junk. The sender holds at
+    // most its read buffer of it, TCP holds back the rest, its write times out, and the
+    // upload resumes on a new connection (the flood comes once).
+    TVX5Display large = LoopbackDisplay(32, 8, 0, QStringLiteral("Large"));
+    TDeviceSimulator flooding;
+    ASSERT_TRUE(StartSim(flooding, SimDisplayOf(large)));
+    large.Port = flooding.TcpPort();
+    flooding.SetRecording(false);
+    constexpr qint64 floodBytes = 32 * 1024 * 1024;
+    flooding.SetFloodAfterFrames(10, floodBytes);
+
+    // 300 frames of noise: 9.8 MB of packets that nothing compresses, more than the
+    // buffers between the two ends hold once the controller stops reading.
+    TComposition composition;
+    composition.SetSize(32, 8, dtRectSingle, 0, false);
+    composition.AddSpot();
+    uint32_t seed = 7;
+    for (int f = 0; f < 300; ++f) {
+        TFrm frame(composition.Size.widthPx * composition.Size.heightPx, 40);
+        for (TPixelLevel &p : frame.Pixels) {
+            seed = seed * 1664525u + 1013904223u;
+            p = TPixelLevel(seed >> 28);
+        }
+        composition.Spots[0].AddFrame(std::move(frame));
+    }
+    auto sender = std::make_unique<TDataSender>(composition, std::vector<TVX5Display>{large}, FastSettings(2000, 500));
+    Run(*sender);
+
+    const TSimRecord rec = flooding.Record();
+    EXPECT_GT(rec.floodSent, TDataSender::ReadBufferBytes) << "the flood sent more than the sender may hold";
+    EXPECT_LE(sender->PeakInputBytes(), TDataSender::ReadBufferBytes);
+    EXPECT_LE(rec.floodPeakQueued, 2 * TDeviceSimulator::FloodChunkBytes);
+    EXPECT_EQ(recorder.Count(WM_SENDER_RETRY), TDataSender::RetrySeconds);
+    const std::vector<TSenderEvent> events = recorder.WithoutProgress();
+    ASSERT_GE(events.size(), 6u);
+    EXPECT_EQ(EventLine(events[5]), EventLine(Ex(seTimeout))) << EventLines(events).toStdString();
+    EXPECT_EQ(sender->Success(), 1);
+    EXPECT_EQ(rec.status.uploadState, usComplete);
+    EXPECT_TRUE(rec.errors.isEmpty()) << rec.errors.join('\n').toStdString();
+}
+
+TEST_F(UploadTest, FramesEncodedAheadArriveAsEncodedWithAnyNumberOfEncoders)
+{
+    // A spot of several batches, an empty spot, a spot with a special frame; one encoder
+    // and several.
+    TComposition composition = MakeComposition(2, 1, {1500, 0, 7});
+    composition.Spots[2].Frames[3].SetSpecial(true);
+    const QByteArray expected = ExpectedUploadBytes(composition, display);
+    for (int encoders : {1, 3}) {
+        SCOPED_TRACE(encoders);
+        sim.ClearRecord();
+        TSenderSettings settings = FastSettings();
+        settings.encoders = encoders;
+        TDataSender sender(composition, {display}, settings);
+        TEventRecorder events;
+        events.Attach(sender);
+        sender.start();
+        ASSERT_TRUE(sender.wait(QDeadlineTimer(10000)));
+        EXPECT_EQ(sender.Success(), 1);
+        const TSimRecord rec = sim.Record();
+        ASSERT_EQ(rec.received.size(), 1);
+        EXPECT_TRUE(rec.received[0] == expected) << "received " << rec.received[0].size() << " bytes, expected "
+                                                 << expected.size();
+        EXPECT_TRUE(rec.errors.isEmpty()) << rec.errors.join('\n').toStdString();
+        // One step per frame, each spot's steps before it is reported sent.
+        QStringList order;
+        for (const TSenderEvent &e : events.Events())
+            if (e.message == WM_SENDER_PROGRESS_STEP && e.wParam == pgFrames)
+                order << QStringLiteral("f");
+            else if (e.message == WM_SENDER_SPOT_SENT)
+                order << e.text;
+        EXPECT_EQ(order.join(' '),
+                  QStringList({QStringList(1500, QStringLiteral("f")).join(' '), QStringLiteral("Spot 1"),
+                               QStringLiteral("Spot 2"), QStringList(7, QStringLiteral("f")).join(' '),
+                               QStringLiteral("Spot 3")})
+                      .join(' '));
+    }
+}
+
+TEST_F(UploadTest, AHangUpInALongSpotResumesWithTheFramesEncodedAgain)
+{
+    // The break comes in the middle of a batch; the queue is dropped and the encoders start
+    // again at the frame the controller names.
+    sim.SetHangUpAfterFrames(700);
+    TSenderSettings settings = FastSettings();
+    settings.encoders = 3;
+    TDataSender sender(MakeComposition(2, 1, {1500, 5}), {display}, settings);
+    Run(sender);
+    EXPECT_EQ(sender.Success(), 1);
+    const TSimRecord rec = sim.Record();
+    ASSERT_EQ(rec.PayloadsOf(cmdResume).size(), 1u);
+    EXPECT_EQ(Hex(rec.PayloadsOf(cmdResume).front()), "00 00 02 BC");
+    std::vector<std::pair<int, int>> order;
+    for (int f = 0; f < 1500; ++f)
+        order.emplace_back(0, f);
+    for (int f = 0; f < 5; ++f)
+        order.emplace_back(1, f);
+    EXPECT_EQ(FrameOrder(rec), order);
+    EXPECT_EQ(rec.status.uploadState, usComplete);
+    EXPECT_TRUE(rec.errors.isEmpty()) << rec.errors.join('\n').toStdString();
+}
+
+TEST_F(UploadTest, AStopInsideABatchSendsTheFramesStepped)
+{
+    // Stopped at the 700th frame's step, in the second batch: no frame after the 700
+    // stepped goes out (those of the batch before the stop are written, but the stop closes
+    // the connection at once, so the controller may lose the last of them); both threads
+    // end.
+    TSenderSettings settings = FastSettings();
+    settings.encoders = 2;
+    TDataSender sender(MakeComposition(2, 1, {1500}), {display}, settings);
+    TDataSender *raw = &sender;
+    int steps = 0;
+    recorder.onEvent = [&](const TSenderEvent &e) {
+        if (e.message == WM_SENDER_PROGRESS_STEP && e.wParam == pgFrames && ++steps == 700)
+            raw->Stop();
+    };
+    Run(sender);
+    EXPECT_EQ(steps, 700);
+    ASSERT_TRUE(sim.WaitFor([](const TSimRecord &r) { return r.openConnections == 0; }, 5000));
+    const TSimRecord rec = sim.Record();
+    EXPECT_LE(rec.framesReceived, 700);
+    for (const TSimFrame &f : rec.frames)
+        EXPECT_LT(f.index, 700);
+    EXPECT_EQ(sender.Success(), 0);
+    EXPECT_EQ(recorder.Count(WM_SENDER_EXCEPTION), 1);
 }

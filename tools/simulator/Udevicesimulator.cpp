@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -39,6 +40,9 @@ struct TDeviceSimulator::TShared
     int hangUpAfterFrames = 0;
     int hangUpsLeft = 0;
     bool refuseAfterHangUp = false;
+    int floodAfterFrames = 0;
+    int floodsLeft = 0;
+    qint64 floodBytes = 0;
     std::optional<TDeviceStatus> statusOverride;
     std::optional<QByteArray> discoveryAnswer;
     bool discoverySilent = false;
@@ -185,6 +189,7 @@ private:
         uint8_t spotCode = drOk;
         int frames = 0; // frame packets on this connection
         bool configAccepted = false; // an OK cmdSetConfig came on this connection
+        qint64 floodLeft = -1; // junk bytes still to send; -1: not flooding
     };
 
     // What handling one chunk of input produced.
@@ -194,6 +199,7 @@ private:
         bool abort = false;
         QStringList log;
         bool logging = true; // false: lines made for every frame are left out (nobody reads them)
+        qint64 flood = -1;   // >= 0: stop reading and send this many junk bytes
     };
 
     void OnNewConnection(QTcpServer *server);
@@ -202,6 +208,8 @@ private:
     // Sends an answer now, or after the answer delay (in order); aborts afterwards if asked.
     void SendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool abort, int delayMs);
     bool ListenTcp(QTcpServer *server, uint16_t port);
+    // Sends junk while little of it waits unsent.
+    void Flood(TConn *conn);
 
     // All below run with the shared mutex held.
     void Process(TConn &conn, TOutput &out);
@@ -318,6 +326,8 @@ void TSimWorker::OnNewConnection(QTcpServer *server)
         std::function<void(const QString &)> log;
         {
             std::lock_guard lock(m_shared->mutex);
+            if (m_shared->floodsLeft > 0)
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
             TSimRecord &rec = m_shared->record;
             ++rec.connections;
             ++rec.openConnections;
@@ -331,6 +341,10 @@ void TSimWorker::OnNewConnection(QTcpServer *server)
         if (log)
             log(QStringLiteral("connection %1 opened on port %2").arg(conn->index).arg(server->serverPort()));
         connect(socket, &QTcpSocket::readyRead, this, [this, conn] { OnReadyRead(conn.get()); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, conn] {
+            if (conn->floodLeft >= 0)
+                Flood(conn.get());
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this, conn] {
             std::function<void(const QString &)> logger;
             {
@@ -352,6 +366,8 @@ void TSimWorker::OnReadyRead(TConn *conn)
 {
     if (!conn->socket || conn->socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (conn->floodLeft >= 0)
+        return; // a flooding connection reads nothing more
     TOutput out;
     std::function<void(const QString &)> log;
     int delayMs = 0;
@@ -384,6 +400,14 @@ void TSimWorker::OnReadyRead(TConn *conn)
         conn->phase = TConn::phSilent;
     }
     SendAnswer(conn->socket, out.bytes, out.abort, delayMs);
+    if (!out.abort && out.flood >= 0) {
+        // What the sender writes from now on stays with it: TCP holds it back.
+        conn->buffer.clear();
+        conn->phase = TConn::phSilent;
+        conn->floodLeft = out.flood;
+        conn->socket->setReadBufferSize(4096);
+        Flood(conn);
+    }
 }
 
 void TSimWorker::SendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool abort, int delayMs)
@@ -400,6 +424,25 @@ void TSimWorker::SendAnswer(QTcpSocket *socket, const QByteArray &bytes, bool ab
         send();
     else
         QTimer::singleShot(delayMs, socket, send);
+}
+
+void TSimWorker::Flood(TConn *conn)
+{
+    QTcpSocket *socket = conn->socket;
+    qint64 sent = 0;
+    while (conn->floodLeft > 0 && socket->bytesToWrite() < TDeviceSimulator::FloodChunkBytes) {
+        const qint64 n = std::min(conn->floodLeft, TDeviceSimulator::FloodChunkBytes);
+        socket->write(QByteArray(n, char(0xEE)));
+        conn->floodLeft -= n;
+        sent += n;
+    }
+    {
+        std::lock_guard lock(m_shared->mutex);
+        TSimRecord &rec = m_shared->record;
+        rec.floodSent += sent;
+        rec.floodPeakQueued = std::max(rec.floodPeakQueued, socket->bytesToWrite());
+    }
+    m_shared->changed.notify_all();
 }
 
 void TSimWorker::Process(TConn &conn, TOutput &out)
@@ -835,6 +878,13 @@ void TSimWorker::HandleFrame(TConn &conn, QByteArrayView packet, TOutput &out)
         }
         return;
     }
+    if (s.floodAfterFrames > 0 && s.floodsLeft > 0 && conn.frames == s.floodAfterFrames) {
+        --s.floodsLeft;
+        out.log << QStringLiteral("connection %1: flooding after %2 frames").arg(conn.index).arg(conn.frames);
+        out.flood = s.floodBytes;
+        conn.phase = TConn::phSilent;
+        return;
+    }
     if (conn.nextFrame >= conn.frameCount)
         EndSpot(conn, out);
 }
@@ -1174,6 +1224,14 @@ void TDeviceSimulator::SetRefuseAfterHangUp(bool on)
     m_shared->refuseAfterHangUp = on;
 }
 
+void TDeviceSimulator::SetFloodAfterFrames(int frames, qint64 bytes, int times)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->floodAfterFrames = frames;
+    m_shared->floodBytes = bytes;
+    m_shared->floodsLeft = times;
+}
+
 void TDeviceSimulator::SetStatusOverride(const std::optional<TDeviceStatus> &status)
 {
     std::lock_guard lock(m_shared->mutex);
@@ -1212,6 +1270,9 @@ void TDeviceSimulator::ClearFaults()
         s.hangUpAfterFrames = 0;
         s.hangUpsLeft = 0;
         s.refuseAfterHangUp = false;
+        s.floodAfterFrames = 0;
+        s.floodsLeft = 0;
+        s.floodBytes = 0;
         s.statusOverride.reset();
         s.discoveryAnswer.reset();
         s.discoverySilent = false;

@@ -78,6 +78,11 @@
 // - SetHangUpAfterFrames(n, times): the next `times` connections that have delivered n
 //   frame packets are aborted right after the n-th one (the frame counts as received).
 //   With SetRefuseAfterHangUp(true) the command port closes after each such hang-up.
+// - SetFloodAfterFrames(n, bytes, times): the next `times` connections that have delivered
+//   n frame packets stop reading and send `bytes` junk bytes (0xEE) instead of answering,
+//   never holding more than FloodChunkBytes of them unsent, then stay silent. While a flood
+//   is armed new connections get a small receive buffer, so a sender that writes on is held
+//   back at once. The record counts the junk sent and the most of it held unsent.
 // - SetStatusOverride: cmdGetStatus and cmdInfo answer this status instead of the true one.
 // - SetDiscoveryAnswer / SetCardSizeMB / SetDiscoverySilent: the UDP answer.
 // - SetAnswerDelay: every answer (TCP and UDP) goes out that many milliseconds late.
@@ -183,6 +188,8 @@ struct TSimRecord
     int deviceInfos = 0;     // "KRVi" received
     int hangUps = 0;         // hang-ups done on purpose (faults)
     int framesReceived = 0;  // frame packets read, also when not recorded
+    qint64 floodSent = 0;       // junk bytes sent by floods
+    qint64 floodPeakQueued = 0; // most junk bytes a flooding connection held unsent
     QList<QByteArray> received; // raw bytes per connection, in accept order
     std::vector<uint16_t> connectionPorts; // the local port of each connection, in accept order
     std::vector<TSimCommand> commands;
@@ -266,6 +273,8 @@ public:
     void SetSpotEndFault(const TSimFault &fault, int spot = -1);
     void SetHangUpAfterFrames(int frames, int times = 1);
     void SetRefuseAfterHangUp(bool on);
+    void SetFloodAfterFrames(int frames, qint64 bytes, int times = 1);
+    static constexpr qint64 FloodChunkBytes = 64 * 1024;
     void SetStatusOverride(const std::optional<TDeviceStatus> &status);
     void SetDiscoveryAnswer(const std::optional<QByteArray> &raw);
     void SetDiscoverySilent(bool silent);
