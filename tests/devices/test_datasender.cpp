@@ -372,7 +372,7 @@ TEST_F(SingleCommandTest, BytesLeftAfterAnExactReadAreNotTheNextReply)
     // The configuration is answered OK followed by two stray bytes: the fonts' reply is
     // the controller's own answer to the fonts, not the stray bytes.
     sim.SetCommandFault(cmdSetConfig, TSimFault::Raw(FromHex("AA AA 12 12")));
-    TDataSender sender(QStringLiteral("127.0.0.1"), sim.TcpPort(), cmdSetConfig, Bytes(ConfigImageSize, 5), 0,
+    TDataSender sender(QStringLiteral("127.0.0.1"), sim.TcpPort(), cmdSetConfig, ConfigImage(), 0,
                        FastSettings());
     Run(sender);
     EXPECT_EVENTS(recorder.Events(), Expected({St(ssSendingConfig), Ev(WM_SENDER_DEVICE_REPLY, drOk), St(ssSendingFonts),

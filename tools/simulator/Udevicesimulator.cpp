@@ -559,6 +559,13 @@ QByteArray TSimWorker::ApplyFault(TConn &conn, const TSimFault &fault, TOutput &
     }
 }
 
+// Commands whose payload changes the controller's settings.
+static bool IsSettingCommand(uint8_t command)
+{
+    return command == cmdSetConfig || command == cmdSetFonts || command == cmdSetNetwork ||
+           command == cmdSetDateTime || command == cmdShowPorts;
+}
+
 void TSimWorker::HandleCommand(TConn &conn, uint8_t command, const QByteArray &payload, TOutput &out)
 {
     TShared &s = *m_shared;
@@ -573,7 +580,11 @@ void TSimWorker::HandleCommand(TConn &conn, uint8_t command, const QByteArray &p
     s.record.commands.push_back(TSimCommand{RecordIndex(conn), command, payload, {}});
     const qsizetype outBefore = out.bytes.size();
     QByteArray answer;
-    if (fault.kind != TSimFault::fkNone)
+    if (fault.kind == TSimFault::fkRaw && IsSettingCommand(command)) {
+        // A controller that takes the setting but answers other bytes than its reply.
+        CarryOutSetting(conn, command, payload, out);
+        answer = ApplyFault(conn, fault, out);
+    } else if (fault.kind != TSimFault::fkNone)
         answer = ApplyFault(conn, fault, out);
     else
         answer = CarryOut(conn, command, payload, out);
