@@ -20,6 +20,11 @@
 inline const QString AboutWebAddress = QStringLiteral("https://www.krv-led.example");
 
 // Size of the background picture, and so of the window's client area.
+// The window's pictures, drawn by tools/artwork and embedded.
+inline const QString LogoResource = QStringLiteral(":/images/ID_LOGO.png");
+inline const QString AboutBackgroundResource = QStringLiteral(":/images/ID_ABOUT_BKG.png");
+inline const QString AboutCloseResource = QStringLiteral(":/images/ID_ABOUT_CLOSE.png");
+
 constexpr int AboutWidth = 495;
 constexpr int AboutHeight = 272;
 

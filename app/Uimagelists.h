@@ -11,6 +11,7 @@
 // has one (il16x16, il32x32, il64x32), else a grey picture Qt derives. Indices the windows
 // name are constants below; an index outside a list gives a null picture.
 
+#include "app/F_about.h"
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -180,9 +181,7 @@ constexpr int Centre = 4;
 
 // Resource paths of the other pictures drawn by tools/artwork.
 inline const QString PreviewMaskResource = QStringLiteral(":/images/ID_PREVIEW_MASK.png");
-inline const QString LogoResource = QStringLiteral(":/images/ID_LOGO.png");
-inline const QString AboutBackgroundResource = QStringLiteral(":/images/ID_ABOUT_BKG.png");
-inline const QString AboutCloseResource = QStringLiteral(":/images/ID_ABOUT_CLOSE.png");
+// LogoResource, AboutBackgroundResource, AboutCloseResource: app/F_about.h.
 inline const QString DropArrowResource = QStringLiteral(":/images/ID_DROP_ARROW.png");
 // The display formats 0..3: rectangle, rectangle two-sided, cross, cross two-sided.
 QString DisplayFormatResource(int format);

@@ -1,8 +1,15 @@
 #include "Usmokewindows.h"
 
+#include "app/F_about.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "app/Umsgroutines.h"
 #include "model/Ulngstrings.h"
+#include "model/Uversion.h"
+#include "switcher/Fr_main.h"
+#include "switcher/Fr_settings.h"
+#include "switcher/Udm.h"
+#include "switcher/Ufunctions.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,6 +35,39 @@ std::unique_ptr<QWidget> MakeHelp(TSmokeContext &c)
     return help;
 }
 
+std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
+{
+    return std::make_unique<TFAbout>(nullptr, Msg(0), ApplicationTitle, ProgramVersion, Msg(1), QString());
+}
+
+// The remote keypad's own data module (its settings file in the run's folders).
+switcher::TDM &KeypadData()
+{
+    static switcher::TDM dm;
+    return dm;
+}
+
+std::unique_ptr<QWidget> MakeKeypad(QLocale::Language language, bool collapsed)
+{
+    auto keypad = std::make_unique<switcher::TfMain>(KeypadData(), switcher::TSwitchTimings{}, QLocale(language));
+    keypad->ShowResult(switcher::TSwitchResult::Code(204));
+    if (collapsed) {
+        keypad->acUpdown->trigger();
+        while (keypad->IsAnimating())
+            keypad->AnimationStep();
+    }
+    return keypad;
+}
+
+std::unique_ptr<QWidget> MakeKeypadSettings(bool polish)
+{
+    if (polish)
+        KeypadData().SetPolishTexts();
+    else
+        KeypadData().SetEnglishTexts();
+    return std::make_unique<switcher::TfSettings>(KeypadData());
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -35,6 +75,14 @@ const std::vector<TSmokeWindow> &SmokeWindows()
     static const std::vector<TSmokeWindow> windows = {
         {QStringLiteral("fQuestion"), QStringLiteral("fQuestion"), MakeQuestion},
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
+        {QStringLiteral("FAbout"), QString(), MakeAbout},
+        // The remote keypad (texts of its own, no language section).
+        {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
+        {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
+        {QStringLiteral("switcher_fMain_PL_collapsed"), QString(),
+         [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, true); }},
+        {QStringLiteral("switcher_fSettings_EN"), QString(), [](TSmokeContext &) { return MakeKeypadSettings(false); }},
+        {QStringLiteral("switcher_fSettings_PL"), QString(), [](TSmokeContext &) { return MakeKeypadSettings(true); }},
     };
     return windows;
 }
