@@ -20,6 +20,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Height differences beyond this move a pixel no further than the display's size already
@@ -83,6 +87,8 @@ private:
         return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
     }
 
+    // Rows are worked with their first and last pixel apart (their neighbours are clamped)
+    // and the pixels between them several at a time, in the same single-precision steps.
     void Wave(const std::vector<float> &read, std::vector<float> &written) const
     {
         const int w = m_width;
@@ -91,12 +97,27 @@ private:
             const float *above = read.data() + Index(0, std::max(y - 1, 0));
             const float *below = read.data() + Index(0, std::min(y + 1, m_height - 1));
             float *out = written.data() + Index(0, y);
-            for (int x = 0; x < w; ++x) {
+            const auto at = [&](int x) {
                 const float left = row[std::max(x - 1, 0)];
                 const float right = row[std::min(x + 1, w - 1)];
                 const float v = (left + right + above[x] + below[x]) * 0.5f - out[x];
                 out[x] = v - v * 0.01f;
+            };
+            at(0);
+            int x = 1;
+#if defined(__SSE2__)
+            const __m128 half = _mm_set1_ps(0.5f);
+            const __m128 damping = _mm_set1_ps(0.01f);
+            for (; x + 4 <= w - 1; x += 4) {
+                const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(row + x - 1), _mm_loadu_ps(row + x + 1)),
+                                                         _mm_loadu_ps(above + x)),
+                                              _mm_loadu_ps(below + x));
+                const __m128 v = _mm_sub_ps(_mm_mul_ps(sum, half), _mm_loadu_ps(out + x));
+                _mm_storeu_ps(out + x, _mm_sub_ps(v, _mm_mul_ps(v, damping)));
             }
+#endif
+            for (; x < w; ++x)
+                at(x);
         }
     }
 
@@ -110,32 +131,77 @@ private:
             const float *below = read.data() + Index(0, std::min(y + 1, m_height - 1));
             int *dx = m_dx.data() + Index(0, y);
             int *dy = m_dy.data() + Index(0, y);
-            for (int x = 0; x < w; ++x) {
+            const auto at = [&](int x) {
                 dx[x] = Shift(row[std::max(x - 1, 0)] - row[std::min(x + 1, w - 1)]);
                 dy[x] = Shift(above[x] - below[x]);
+            };
+            at(0);
+            int x = 1;
+#if defined(__SSE2__)
+            const __m128 low = _mm_set1_ps(-MaxShift);
+            const __m128 high = _mm_set1_ps(MaxShift);
+            const auto shift = [&](__m128 d) {
+                d = _mm_and_ps(d, _mm_cmpord_ps(d, d)); // no number: no shift
+                return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(d, low), high));
+            };
+            for (; x + 4 <= w - 1; x += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dx + x),
+                                 shift(_mm_sub_ps(_mm_loadu_ps(row + x - 1), _mm_loadu_ps(row + x + 1))));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dy + x),
+                                 shift(_mm_sub_ps(_mm_loadu_ps(above + x), _mm_loadu_ps(below + x))));
             }
+#endif
+            for (; x < w; ++x)
+                at(x);
         }
     }
 
+    // Pixels whose neighbours' heights differ by less than 1 keep their level (at most 15);
+    // on still water whole runs of sixteen are passed at once.
     void Refract(std::vector<TPixelLevel> &levels) const
     {
         const int w = m_width;
         const int h = m_height;
-        size_t p = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x, ++p) {
-                const int dx = m_dx[p];
-                const int dy = m_dy[p];
-                if (dx == 0 && dy == 0) {
-                    levels[p] = std::min(levels[p], LevelMax);
+        for (int y = 0; y < h; ++y) {
+            const size_t row = Index(0, y);
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i top = _mm_set1_epi8(static_cast<char>(LevelMax));
+            for (; x + 16 <= w; x += 16) {
+                const size_t p = row + static_cast<size_t>(x);
+                __m128i moved = _mm_setzero_si128();
+                for (size_t k = 0; k < 16; k += 4) {
+                    moved = _mm_or_si128(moved, _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_dx.data() + p + k)));
+                    moved = _mm_or_si128(moved, _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_dy.data() + p + k)));
+                }
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(moved, _mm_setzero_si128())) == 0xFFFF) {
+                    auto *run = reinterpret_cast<__m128i *>(levels.data() + p);
+                    _mm_storeu_si128(run, _mm_min_epu8(_mm_loadu_si128(run), top));
                     continue;
                 }
-                const int shade = static_cast<int>((static_cast<int64_t>(dx) + dy) / 2);
-                const int sx = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(x) + dx, 0, w - 1));
-                const int sy = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(y) + dy, 0, h - 1));
-                const int level = levels[Index(sx, sy)] + shade;
-                levels[p] = static_cast<TPixelLevel>(std::clamp(level, 0, static_cast<int>(LevelMax)));
+                for (int i = x; i < x + 16; ++i)
+                    RefractPixel(levels, i, y);
             }
+#endif
+            for (; x < w; ++x)
+                RefractPixel(levels, x, y);
+        }
+    }
+
+    void RefractPixel(std::vector<TPixelLevel> &levels, int x, int y) const
+    {
+        const size_t p = Index(x, y);
+        const int dx = m_dx[p];
+        const int dy = m_dy[p];
+        if (dx == 0 && dy == 0) {
+            levels[p] = std::min(levels[p], LevelMax);
+            return;
+        }
+        const int shade = static_cast<int>((static_cast<int64_t>(dx) + dy) / 2);
+        const int sx = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(x) + dx, 0, m_width - 1));
+        const int sy = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(y) + dy, 0, m_height - 1));
+        const int level = levels[Index(sx, sy)] + shade;
+        levels[p] = static_cast<TPixelLevel>(std::clamp(level, 0, static_cast<int>(LevelMax)));
     }
 
     const int m_width;

@@ -14,8 +14,12 @@
 #include "effects/Ueffecthelpers.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,15 +29,14 @@ constexpr int MaxPasses = 401;
 class TInk
 {
 public:
-    TInk(int width, int height, int threshold, int jump) : m_width(width), m_height(height)
+    TInk(int width, int height, int threshold, int jump)
+        : m_width(width), m_height(height), m_threshold(static_cast<uint8_t>(std::clamp(threshold, 0, 16))),
+          m_jump(std::clamp(jump, -16, 16))
     {
-        for (int v = 0; v < 256; ++v) {
-            // Which levels count as ink (16 never does), and what a soaked cell becomes.
-            m_isInk[static_cast<size_t>(v)] = v >= threshold && v <= LevelMax ? 1 : 0;
-            const int64_t soaked = static_cast<int64_t>(jump) + (v == LevelTransparent ? 0 : v);
-            m_soaked[static_cast<size_t>(v)] = static_cast<uint8_t>(std::clamp<int64_t>(soaked, 0, LevelMax));
-        }
-        m_ink.resize(static_cast<size_t>(width));
+        const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        m_isInk.resize(count);
+        // One empty column on either side, so every window is three columns wide.
+        m_ink.assign(static_cast<size_t>(width) + 2, 0);
         m_window.resize(static_cast<size_t>(width));
     }
 
@@ -41,36 +44,79 @@ public:
     void Pass(const std::vector<TPixelLevel> &from, std::vector<TPixelLevel> &to)
     {
         const auto w = static_cast<size_t>(m_width);
+        MarkInk(from.data(), m_isInk.data(), from.size());
         for (int y = 0; y < m_height; ++y) {
             // Ink in the window's rows, then across its columns.
-            std::fill(m_ink.begin(), m_ink.end(), 0);
-            for (int r = std::max(y - 1, 0); r <= std::min(y + 1, m_height - 1); ++r) {
-                const TPixelLevel *row = from.data() + static_cast<size_t>(r) * w;
-                for (size_t x = 0; x < w; ++x)
-                    m_ink[x] |= m_isInk[row[x]];
-            }
-            for (size_t x = 0; x < w; ++x)
-                m_window[x] = m_ink[x];
-            for (size_t x = 1; x < w; ++x)
-                m_window[x] |= m_ink[x - 1];
-            for (size_t x = 0; x + 1 < w; ++x)
-                m_window[x] |= m_ink[x + 1];
-            const TPixelLevel *in = from.data() + static_cast<size_t>(y) * w;
-            TPixelLevel *out = to.data() + static_cast<size_t>(y) * w;
-            for (size_t x = 0; x < w; ++x) {
-                const TPixelLevel v = m_window[x] != 0 ? m_soaked[in[x]] : in[x];
-                if (v < LevelTransparent)
-                    out[x] = v;
-            }
+            uint8_t *ink = m_ink.data() + 1;
+            std::memcpy(ink, m_isInk.data() + static_cast<size_t>(y) * w, w);
+            if (y > 0)
+                OrBytes(ink, m_isInk.data() + static_cast<size_t>(y - 1) * w, w);
+            if (y + 1 < m_height)
+                OrBytes(ink, m_isInk.data() + static_cast<size_t>(y + 1) * w, w);
+            std::memcpy(m_window.data(), ink - 1, w);
+            OrBytes(m_window.data(), ink, w);
+            OrBytes(m_window.data(), ink + 1, w);
+            Soak(from.data() + static_cast<size_t>(y) * w, m_window.data(), to.data() + static_cast<size_t>(y) * w, w);
         }
     }
 
 private:
+    // 0xFF where a level from the threshold to 15 stands, else 0.
+    void MarkInk(const uint8_t *in, uint8_t *out, size_t n) const
+    {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi8(static_cast<char>(m_threshold));
+        const __m128i high = _mm_set1_epi8(static_cast<char>(LevelMax));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i atLeast = _mm_cmpeq_epi8(_mm_max_epu8(v, low), v);
+            const __m128i atMost = _mm_cmpeq_epi8(_mm_min_epu8(v, high), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_and_si128(atLeast, atMost));
+        }
+#endif
+        for (; i < n; ++i)
+            out[i] = in[i] >= m_threshold && in[i] <= LevelMax ? 0xFF : 0;
+    }
+
+    // A soaked cell becomes Jump + its level (16 counting as 0), within 0..15; every cell
+    // that comes out below 16 is written.
+    void Soak(const uint8_t *in, const uint8_t *window, uint8_t *out, size_t n) const
+    {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i transparent = _mm_set1_epi8(static_cast<char>(LevelTransparent));
+        const __m128i high = _mm_set1_epi8(static_cast<char>(LevelMax));
+        const __m128i rise = _mm_set1_epi8(static_cast<char>(std::max(m_jump, 0)));
+        const __m128i fall = _mm_set1_epi8(static_cast<char>(std::max(-m_jump, 0)));
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i soaked = _mm_loadu_si128(reinterpret_cast<const __m128i *>(window + i));
+            const __m128i empty = _mm_cmpeq_epi8(v, transparent);
+            const __m128i base = _mm_andnot_si128(empty, v);
+            const __m128i raised = _mm_min_epu8(_mm_subs_epu8(_mm_adds_epu8(base, rise), fall), high);
+            const __m128i level = _mm_or_si128(_mm_and_si128(soaked, raised), _mm_andnot_si128(soaked, v));
+            const __m128i kept = _mm_andnot_si128(soaked, empty); // unsoaked and transparent
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                             _mm_or_si128(_mm_and_si128(kept, o), _mm_andnot_si128(kept, level)));
+        }
+#endif
+        for (; i < n; ++i) {
+            int v = in[i];
+            if (window[i] != 0)
+                v = std::clamp(m_jump + (v == LevelTransparent ? 0 : v), 0, static_cast<int>(LevelMax));
+            if (v < LevelTransparent)
+                out[i] = static_cast<uint8_t>(v);
+        }
+    }
+
     const int m_width;
     const int m_height;
-    std::array<uint8_t, 256> m_isInk{};
-    std::array<uint8_t, 256> m_soaked{};
-    std::vector<uint8_t> m_ink;    // ink in the three rows of the window, per column
+    const uint8_t m_threshold; // 16: nothing is ink
+    const int m_jump;          // beyond 16 either way it makes no difference
+    std::vector<uint8_t> m_isInk;  // ink of every cell of the buffer read
+    std::vector<uint8_t> m_ink;    // ink in the three rows of the window, per column, framed by 0
     std::vector<uint8_t> m_window; // ink anywhere in the window
 };
 
@@ -103,7 +149,7 @@ void TEffectGenerator::GenerateInk(eErrorCode &status)
         ink.Pass(odd ? first : second, target);
         WriteFramePixels(&frame, target.data());
         result = run.Add(frame);
-        if (*std::min_element(target.begin(), target.end()) >= LevelMax)
+        if (LowestLevel(target.data(), target.size()) >= LevelMax)
             break;
     }
     if (const eErrorCode finished = run.Finish(result, show); finished != ecOK)

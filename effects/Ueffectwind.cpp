@@ -173,7 +173,7 @@ void TEffectGenerator::GenerateWind(eErrorCode &status)
         wind.Pass();
         WriteFramePixels(&frame, buffer.data());
         result = run.Add(frame, stepTime);
-        const TPixelLevel highest = *std::max_element(buffer.begin(), buffer.end());
+        const TPixelLevel highest = HighestLevel(buffer.data(), buffer.size());
         std::fill(buffer.begin(), buffer.end(), LevelOff);
         if (highest == LevelOff)
             break;

@@ -148,6 +148,66 @@ TEST(InkEffect, InkSpreadsFromThePixelsAtTheThreshold)
         ASSERT_EQ(f.Frames()[i].Pixels, forwards[forwards.size() - 1 - i].Pixels) << i;
 }
 
+// Every pass of every preset on a picture of all levels, transparent cells among them, against
+// the window rule cell by cell.
+TEST(InkEffect, EveryPassFollowsTheWindowRule)
+{
+    const int w = 37;
+    const int h = 7;
+    TLevelBitmap picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.SetPixel(x, y, static_cast<uint8_t>((x * x + 3 * y) % 17 == 5 ? 14 : (x + 7 * y) % 17 / 2 * 2));
+    struct Row
+    {
+        int preset;
+        int threshold; // beyond the presets' values
+        int jump;
+    };
+    for (const Row r : {Row{1, 12, 1}, Row{3, 5, 2}, Row{1, 0, 3}, Row{3, 20, 1}, Row{1, 9, -2}}) {
+        SCOPED_TRACE(testing::Message() << r.threshold << " " << r.jump);
+        EffectFixture f;
+        f.Bind(w, h);
+        f.BitmapSource(picture);
+        f.Choose(eefInk, r.preset);
+        f.Helper().Options["Treshold"] = r.threshold;
+        f.Helper().Options["Jump"] = r.jump;
+        ASSERT_EQ(f.Generate(), ecOK);
+
+        std::vector<int> a(static_cast<size_t>(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                a[static_cast<size_t>(y * w + x)] = picture.Pixel(x, y);
+        std::vector<int> b(a.size(), 16);
+        size_t pass = 1;
+        for (; pass <= 401; ++pass) {
+            const std::vector<int> &from = pass % 2 != 0 ? a : b;
+            std::vector<int> &to = pass % 2 != 0 ? b : a;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    bool soaked = false;
+                    for (int j = std::max(y - 1, 0); j <= std::min(y + 1, h - 1); ++j)
+                        for (int i = std::max(x - 1, 0); i <= std::min(x + 1, w - 1); ++i) {
+                            const int v = from[static_cast<size_t>(j * w + i)];
+                            soaked = soaked || (v >= r.threshold && v <= 15);
+                        }
+                    int v = from[static_cast<size_t>(y * w + x)];
+                    if (soaked)
+                        v = std::clamp(r.jump + (v == 16 ? 0 : v), 0, 15);
+                    if (v < 16)
+                        to[static_cast<size_t>(y * w + x)] = v;
+                }
+            ASSERT_LT(pass, f.Frames().size());
+            const TFrm &frame = f.Frames()[pass];
+            for (size_t p = 0; p < to.size(); ++p)
+                ASSERT_EQ(frame.Pixels[p], to[p] == 16 ? 0 : to[p]) << "pass " << pass << " cell " << p;
+            if (*std::min_element(to.begin(), to.end()) >= 15)
+                break;
+        }
+        EXPECT_EQ(f.Frames().size(), std::min<size_t>(pass, 401) + 1);
+    }
+}
+
 TEST(InkEffect, CornersAndEdgesSoakFromTheCellsTheyTouch)
 {
     // One column and one row: the window is cut at every edge.

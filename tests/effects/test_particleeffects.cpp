@@ -377,6 +377,58 @@ TEST(ParticleEffects, DropFirstFrameBendsTheSourceByTheDropsSlope)
     EXPECT_EQ(f.Level(f.Frames()[0], 0, 0), 15);
 }
 
+// Every step of a drop on a display wider than a few pixels: the wave and the bending as
+// the rule gives them, in single precision, neighbours clamped to the edge.
+TEST(ParticleEffects, DropStepsFollowTheWaveAndTheSlope)
+{
+    const int w = 23;
+    const int h = 11;
+    EffectFixture f;
+    f.Bind(w, h);
+    f.GradientSource();
+    const std::vector<TPixelLevel> source = f.SourcePixels();
+    f.Choose(eefRainOn, 1); // DropRange 8 (cut to 8), Wave1 6, Wave2 20
+    f.Helper().Options["Steps"] = 40;
+    f.Generator->RandomSource.Seed(4);
+    ASSERT_EQ(f.Generate(), ecOK);
+    ASSERT_EQ(f.Frames().size(), 40u);
+
+    TRandomSource random(4);
+    const int r = 8;
+    const int px = r + random.Random(w - 2 * r - 1);
+    const int py = (h - r) / 2; // 11 - 17 is no range: centred
+    std::vector<float> a(static_cast<size_t>(w * h), 0.0f);
+    std::vector<float> b(a.size(), 0.0f);
+    for (int y = py; y < py + r; ++y)
+        for (int x = px; x < px + r; ++x) {
+            a[static_cast<size_t>(y * w + x)] = 6.0f;
+            b[static_cast<size_t>(y * w + x)] = 20.0f;
+        }
+    for (int step = 1; step <= 40; ++step) {
+        const std::vector<float> &rd = step % 2 != 0 ? a : b;
+        std::vector<float> &wr = step % 2 != 0 ? b : a;
+        auto at = [&](const std::vector<float> &m, int x, int y) {
+            return m[static_cast<size_t>(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float &cell = wr[static_cast<size_t>(y * w + x)];
+                const float v = (at(rd, x - 1, y) + at(rd, x + 1, y) + at(rd, x, y - 1) + at(rd, x, y + 1)) * 0.5f - cell;
+                cell = v - v * 0.01f;
+            }
+        std::vector<TPixelLevel> levels = source;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int dx = static_cast<int>(at(rd, x - 1, y) - at(rd, x + 1, y));
+                const int dy = static_cast<int>(at(rd, x, y - 1) - at(rd, x, y + 1));
+                const int level = levels[static_cast<size_t>(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))] +
+                                  (dx + dy) / 2;
+                levels[static_cast<size_t>(y * w + x)] = static_cast<TPixelLevel>(std::clamp(level, 0, 15));
+            }
+        ASSERT_EQ(f.Frames()[static_cast<size_t>(step - 1)].Pixels, levels) << "step " << step;
+    }
+}
+
 TEST(ParticleEffects, FireClimbsOneRowPerPassAndNeverGetsHotter)
 {
     const int w = 24;
