@@ -8,8 +8,8 @@
 // The effects that show the still source under every frame (Confetti, Drop, Las Vegas,
 // Winter, Fire) also run on a picture: a 4000 x 3000 JPEG written by the benchmark,
 // stretched to the display ("/picture"). Decoding and placing it is done once per generation;
-// "prepare_ms" is that preparation alone and "frame_memcpy_equiv" the cost of a frame
-// without it.
+// "prepare_ms" is that preparation and drawing alone and "frame_memcpy_equiv" the cost of a
+// frame without it.
 //
 // Many pictures shows three 640 x 480 PNG files written by the benchmark; its frame cost is
 // also set against decoding one of those files with QImageReader in the same run:
@@ -186,14 +186,17 @@ void Prepare(TEffectGenerator &generator, TSizeHelper &size, const TCase &c)
         }
 }
 
-// Milliseconds of preparing the generation alone (text layout, picture decoding and
-// placing), the best of three.
+// Milliseconds of what a generation does once before its frames: preparing (text layout,
+// picture decoding) and drawing the source (the picture averaged onto the display), the best
+// of three.
 double PrepareMilliseconds(TEffectGenerator &generator)
 {
     double best = 1e30;
+    TLevelBitmap source;
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
         generator.PrepareGeneration();
+        generator.DrawSource(&source);
         const auto end = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }

@@ -531,6 +531,28 @@ TEST_F(EffectPresets, AnOwnListThatWouldPassTheLimitStopsAt65535Frames)
         EXPECT_EQ(f.Frames()[65530 + i].Pixels, turns[9 - i].Pixels) << i;
 }
 
+TEST_F(EffectPresets, RunsOfTheirOwnAndEndlessPassesStopAtTheLimit)
+{
+    // Five places left: the effects that collect their frames append what fits, those that
+    // end only by chance end with the refused frame; both report the limit.
+    const eEffectType effects[] = {eefRolling, eefLaser, eefWind, eefDust, eefRainOn, eefSynchro,
+                                   eefLasVegas, eefFire, eefInk, eefWinter, eefRotateChangeZ, eefStripes2};
+    for (const eEffectType id : effects) {
+        SCOPED_TRACE(int(id));
+        EffectFixture f;
+        f.Bind(16, 8);
+        f.SetText(QStringLiteral("A"), 6);
+        f.Choose(id, 0);
+        f.SetStripCounts(2, 2);
+        SetStripes2Defaults(f);
+        f.Generator->Frames.assign(65530, f.Generator->NewBlankFrame());
+        eErrorCode status = ecOK;
+        f.Generator->GenerateEffect(status);
+        EXPECT_EQ(status, ecTooManyFrames);
+        EXPECT_EQ(f.Frames().size(), 65535u);
+    }
+}
+
 TEST_F(EffectPresets, AStopRequestEndsTheRunAtTheNextFrame)
 {
     EffectFixture f;

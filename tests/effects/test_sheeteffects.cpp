@@ -82,17 +82,21 @@ std::vector<TPixelLevel> RollStep(const TLevelBitmap &s, bool fromLeft, int i)
 
 TEST(SheetEffects, RollingUnrollsTheSheetAsTheTableSays)
 {
-    const int w = 40;
-    const int h = 6;
-    const TLevelBitmap source = Pattern(w, h);
     struct Row
     {
+        int w;
         int preset;
         bool fromLeft;
         bool reversed;
     };
-    for (const Row r : {Row{0, true, false}, Row{1, false, false}, Row{4, true, true}, Row{5, false, true}}) {
-        SCOPED_TRACE(r.preset);
+    // 40 pixels of way, and 12: narrower than the roll, every step is in the final phase.
+    const Row rows[] = {{40, 0, true, false}, {40, 1, false, false}, {40, 4, true, true}, {40, 5, false, true},
+                        {12, 0, true, false}, {12, 1, false, false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "width " << r.w << " preset " << r.preset);
+        const int w = r.w;
+        const int h = 6;
+        const TLevelBitmap source = Pattern(w, h);
         EffectFixture f;
         f.Bind(w, h);
         f.BitmapSource(source);
