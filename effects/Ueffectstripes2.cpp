@@ -106,8 +106,6 @@ public:
         return true;
     }
 
-    int Step() const { return m_step; }
-
 private:
     const int m_extent;
     int m_step = 0;
@@ -126,6 +124,76 @@ bool HasLitPixel(const TLevelBitmap &layer, const TRect &rect)
     }
     return false;
 }
+
+// What slides (the layer), what stands, and the frames composed of them.
+class TStripes
+{
+public:
+    TStripes(TEffectGenerator &g, int layerKind, bool horizontal, int stripeSize)
+        : m_g(g), m_kind(layerKind), m_horizontal(horizontal), m_size(stripeSize)
+    {
+        g.PrepareFrameBitmap(&m_layer);
+        switch (layerKind) {
+        case slBackground:
+            g.DrawBackground(&m_layer);
+            break;
+        case slText:
+            m_layer.Fill(LevelTransparent);
+            g.DrawEffectText(&m_layer);
+            g.PrepareFrameBitmap(&m_background);
+            g.DrawBackground(&m_background);
+            break;
+        default:
+            g.DrawBackground(&m_layer);
+            g.DrawEffectText(&m_layer);
+            break;
+        }
+        g.PrepareFrameBitmap(&m_frame);
+    }
+
+    // The band of stripes first .. first + count - 1, counted from the top or the left.
+    TRect Band(int first, int count) const
+    {
+        return m_horizontal ? TRect(0, first * m_size, m_g.Width, (first + count) * m_size)
+                            : TRect(first * m_size, 0, (first + count) * m_size, m_g.Height);
+    }
+
+    bool Lit(const TRect &stripe) const { return HasLitPixel(m_layer, stripe); }
+    const TLevelBitmap &Layer() const { return m_layer; }
+
+    // The frame with the placed part of the layer in place and the stripe `shift` pixels
+    // along its way (right or down for positive shifts).
+    const TLevelBitmap &Compose(const TRect &placed, const TRect &stripe, int shift)
+    {
+        if (m_kind == slText)
+            m_frame.Assign(m_background);
+        else
+            m_frame.Fill(LevelOff);
+        Put(placed, 0, 0);
+        Put(stripe, m_horizontal ? shift : 0, m_horizontal ? 0 : shift);
+        if (m_kind == slBackground)
+            m_g.DrawEffectText(&m_frame); // the text stands over the sliding background
+        return m_frame;
+    }
+
+private:
+    void Put(const TRect &from, int dx, int dy)
+    {
+        if (m_kind == slText) // the text's pixels over the background
+            m_g.Manipulator.Blit(m_layer, m_frame, from.left + dx, from.top + dy, from.Width(), from.Height(),
+                                 from.left, from.top, 0);
+        else
+            m_frame.Copy(from.left + dx, from.top + dy, from.Width(), from.Height(), m_layer, from.left, from.top);
+    }
+
+    TEffectGenerator &m_g;
+    const int m_kind;
+    const bool m_horizontal;
+    const int m_size;
+    TLevelBitmap m_layer;
+    TLevelBitmap m_background;
+    TLevelBitmap m_frame;
+};
 
 } // namespace
 
@@ -162,83 +230,33 @@ void TEffectGenerator::GenerateStripes2(eErrorCode &status)
         status = counted;
         return;
     }
-    const int s = (horizontal ? Height : Width) / n;
     const int extent = horizontal ? Width : Height;
-    const bool fromStart = direction1 == 0 || direction1 == 2; // from the left or the top
-    const int g = fromStart ? 1 : -1;
+    // From the left or the top the stripes start at -E and move by +; otherwise at +E, by -.
+    const int sign = direction1 == 0 || direction1 == 2 ? 1 : -1;
     // Horizontal stripes: the bottom one first with Direction2 2; vertical: the rightmost
     // first unless Direction2 is 0.
     const bool fromFar = horizontal ? direction2 == 2 : direction2 != 0;
     const TTravel travel(extent, move, n);
-
-    // What slides, what stands, and the frame.
-    TLevelBitmap layer;
-    PrepareFrameBitmap(&layer);
-    TLevelBitmap background;
-    switch (layerKind) {
-    case slBackground:
-        DrawBackground(&layer);
-        break;
-    case slText:
-        layer.Fill(LevelTransparent);
-        DrawEffectText(&layer);
-        PrepareFrameBitmap(&background);
-        DrawBackground(&background);
-        break;
-    default:
-        DrawBackground(&layer);
-        DrawEffectText(&layer);
-        break;
-    }
-    TLevelBitmap frame;
-    PrepareFrameBitmap(&frame);
-
-    // The band of stripes `first` .. `first + count - 1` (counted from the top or the left),
-    // and a stripe at `shift` along the way.
-    const auto band = [&](int first, int count) {
-        return horizontal ? TRect(0, first * s, Width, (first + count) * s)
-                          : TRect(first * s, 0, (first + count) * s, Height);
-    };
-    const auto put = [&](const TRect &from, int dx, int dy) {
-        if (layerKind == slText)
-            Manipulator.Blit(layer, frame, from.left + dx, from.top + dy, from.Width(), from.Height(), from.left,
-                             from.top, 0);
-        else
-            frame.Copy(from.left + dx, from.top + dy, from.Width(), from.Height(), layer, from.left, from.top);
-    };
-    const auto compose = [&](const TRect &placed, const TRect &stripe, int shift) {
-        if (layerKind == slText)
-            frame.Assign(background);
-        else
-            frame.Fill(LevelOff);
-        put(placed, 0, 0);
-        put(stripe, horizontal ? shift : 0, horizontal ? 0 : shift);
-        if (layerKind == slBackground)
-            DrawEffectText(&frame);
-    };
+    TStripes stripes(*this, layerKind, horizontal, (horizontal ? Height : Width) / n);
 
     TFrameRun run(*this);
     eErrorCode result = ecOK;
     for (int k = 0; k < n && result == ecOK; ++k) {
-        const int index = fromFar ? n - 1 - k : k;
-        const TRect placed = fromFar ? band(n - k, k) : band(0, k);
-        const TRect stripe = band(index, 1);
-        if (!HasLitPixel(layer, stripe))
+        const TRect placed = fromFar ? stripes.Band(n - k, k) : stripes.Band(0, k);
+        const TRect stripe = stripes.Band(fromFar ? n - 1 - k : k, 1);
+        if (!stripes.Lit(stripe))
             continue;
         int64_t way = 0;
         for (int64_t i = 0; result == ecOK && travel.WayAt(i, way); ++i) {
             const int64_t left = static_cast<int64_t>(extent) + 1 - way;
             if (speedUp && extent / 2 > left && i % 2 != 0)
                 continue;
-            compose(placed, stripe, static_cast<int>(g * (way - extent)));
-            result = run.Add(frame);
+            result = run.Add(stripes.Compose(placed, stripe, static_cast<int>(sign * (way - extent))));
         }
     }
-    if (result == ecOK) {
-        // Every stripe in place, and the rows or columns no stripe covers.
-        compose(layer.ClientRect(), TRect(), 0);
-        result = run.Add(frame, ClosingFrameTime);
-    }
+    // Every stripe in place, and the rows or columns no stripe covers.
+    if (result == ecOK)
+        result = run.Add(stripes.Compose(stripes.Layer().ClientRect(), TRect(), 0), ClosingFrameTime);
     if (const eErrorCode finished = run.Finish(result, show); finished != ecOK)
         status = finished;
 }
