@@ -7,9 +7,9 @@
 //
 // The effects that show the still source under every frame (Confetti, Drop, Las Vegas,
 // Winter, Fire) also run on a picture: a 4000 x 3000 JPEG written by the benchmark,
-// stretched to the display ("/picture"). Decoding and placing it is done once per generation;
-// "prepare_ms" is that preparation and drawing alone and "frame_memcpy_equiv" the cost of a
-// frame without it.
+// stretched to the display ("/picture"). Decoding and placing it is done once per generation
+// ("prepare_ms", the best of three, against "run_ms", a whole generation); the frames then
+// cost what they cost over a text.
 //
 // Many pictures shows three 640 x 480 PNG files written by the benchmark; its frame cost is
 // also set against decoding one of those files with QImageReader in the same run:
@@ -241,10 +241,9 @@ void RunEffect(benchmark::State &state, TCase c)
     state.counters["memcpy_equiv"] = benchmark::Counter(
         static_cast<double>(frames) * copy * 1e-9,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (c.picture && frames > 0) {
+    if (c.picture) {
         state.counters["prepare_ms"] = prepare;
-        const double frameNs = (elapsedNs - static_cast<double>(runs) * prepare * 1e6) / static_cast<double>(frames);
-        state.counters["frame_memcpy_equiv"] = frameNs / copy;
+        state.counters["run_ms"] = runs > 0 ? elapsedNs * 1e-6 / static_cast<double>(runs) : 0.0;
     }
     if (c.id == eefPictures) {
         const double decode = TPictures::Get().decodeNs;
