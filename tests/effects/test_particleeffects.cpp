@@ -489,6 +489,80 @@ TEST(ParticleEffects, WinterFlakesDimBrightPixelsAndShowOnDarkOnes)
     }
 }
 
+// The flakes' own draws, their fall and their six shapes, each line drawn without its end
+// point, frame by frame over a black source.
+TEST(ParticleEffects, WinterFlakesFallInTheirShapes)
+{
+    using TOffsets = std::vector<std::pair<int, int>>;
+    const TOffsets shapes[] = {
+        {{0, 0}},
+        {{0, -3}, {0, -2}, {0, -1}, {-1, -2}, {1, -2}},
+        {{-1, -3}, {0, -2}, {1, -1}, {-1, -1}, {1, -3}},
+        {{0, -3}, {1, -3}, {2, -3}, {3, -3}, {4, -3}, {2, -5}, {2, -4}, {2, -2}, {2, -1}},
+        {{0, -3}, {1, -3}, {2, -3}, {3, -3}, {4, -3}, {2, -5}, {2, -4}, {2, -2}, {2, -1}, {0, -5}, {4, -5}, {0, -1},
+         {4, -1}},
+        {{0, -4}, {1, -4}, {5, -4}, {6, -4}, {3, -7}, {3, -6}, {3, -2}, {3, -1}, {1, -6}, {2, -5}, {1, -2}, {2, -3},
+         {4, -5}, {4, -3}, {5, -2}},
+    };
+    const int heights[] = {1, 3, 3, 5, 5, 7};
+    struct TFlake
+    {
+        int x, shape, delay, speed, y, level;
+    };
+    for (const uint32_t seed : {21u, 22u, 23u, 24u, 26u}) { // every shape, inside and cut at the edges
+        SCOPED_TRACE(seed);
+        EffectFixture f;
+        ASSERT_TRUE(f.BindModules(1, 2, dtRectSingle, 0)); // 16 x 32, three flakes per Duration
+        f.UniformSource(0);
+        f.Choose(eefWinter, 0);
+        f.Generator->RandomSource.Seed(seed);
+        ASSERT_EQ(f.Generate(), ecOK);
+
+        TRandomSource random(seed);
+        std::vector<TFlake> flakes(3);
+        for (TFlake &k : flakes) {
+            k.x = random.Random(16);
+            k.shape = random.Random(6);
+            k.delay = random.Random(32);
+            k.speed = random.Random(4) + 1;
+            k.y = 0;
+            k.level = random.Random(5) + 10;
+        }
+        size_t frame = 0;
+        bool falling = true;
+        while (falling) {
+            std::vector<int> snow(16 * 32, 0);
+            std::vector<bool> either(snow.size(), false); // one of two pixels a shallow line may take
+            for (TFlake &k : flakes) {
+                if (k.delay > 0) {
+                    --k.delay;
+                    continue;
+                }
+                k.y += k.speed;
+                for (const auto &[dx, dy] : shapes[k.shape]) {
+                    const int px = k.x + dx;
+                    const int py = k.y + dy;
+                    if (px >= 0 && px < 16 && py >= 0 && py < 32)
+                        snow[static_cast<size_t>(py * 16 + px)] = k.level;
+                }
+                for (const int dy : {-5, -6})
+                    if (k.shape == 5 && k.x + 5 < 16 && k.y + dy >= 0 && k.y + dy < 32)
+                        either[static_cast<size_t>((k.y + dy) * 16 + k.x + 5)] = true;
+            }
+            ASSERT_LT(frame, f.Frames().size());
+            const TFrm &shown = f.Frames()[frame];
+            for (size_t p = 0; p < snow.size(); ++p)
+                if (!either[p]) {
+                    ASSERT_EQ(shown.Pixels[p], snow[p]) << "frame " << frame << " pixel " << p;
+                }
+            ++frame;
+            falling = std::any_of(flakes.begin(), flakes.end(),
+                                  [&](const TFlake &k) { return k.y - heights[k.shape] < 32; });
+        }
+        EXPECT_EQ(f.Frames().size(), frame);
+    }
+}
+
 TEST(ParticleEffects, WinterFlakesFollowTheModulesAcross)
 {
     struct Row
