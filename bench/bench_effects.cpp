@@ -2,7 +2,14 @@
 // display, text "VX5 message" fitted to the display, fixed seed. The unit is a memcpy of one
 // frame's bytes, timed in the same run: "memcpy_equiv" is the time of one generated frame
 // divided by the time of that copy (goal: at most 20 with memory reused, that is with
-// VX5_BENCH_KEEP_MEMORY=1).
+// VX5_BENCH_KEEP_MEMORY=1). "frames_per_run" is the mean number of frames of one generation
+// (it varies from run to run for the effects driven by the random source).
+//
+// The effects that show the still source under every frame (Confetti, Drop, Las Vegas,
+// Winter, Fire) also run on a picture: a 4000 x 3000 JPEG written by the benchmark,
+// stretched to the display ("/picture"). Decoding and placing it is done once per generation
+// ("prepare_ms", the best of three, against "run_ms", a whole generation); the frames then
+// cost what they cost over a text.
 //
 // Many pictures shows three 640 x 480 PNG files written by the benchmark; its frame cost is
 // also set against decoding one of those files with QImageReader in the same run:
@@ -18,13 +25,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -96,12 +106,44 @@ private:
     QTemporaryDir m_folder;
 };
 
+// A 4000 x 3000 JPEG photograph-like picture (gradients, bands, circles), written once.
+class TLargePicture
+{
+public:
+    static const QString &Path()
+    {
+        static const TLargePicture picture;
+        return picture.m_path;
+    }
+
+private:
+    TLargePicture()
+    {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 4000, 3000);
+        sky.setColorAt(0, QColor(20, 40, 160));
+        sky.setColorAt(1, QColor(240, 200, 90));
+        painter.fillRect(image.rect(), sky);
+        for (int i = 0; i < 40; ++i) {
+            painter.setPen(QPen(QColor::fromHsv((i * 37) % 360, 180, 220), 12));
+            painter.drawEllipse(QPoint(100 * i, 75 * i), 300 + 20 * i, 200 + 10 * i);
+        }
+        painter.end();
+        m_path = m_folder.filePath(QStringLiteral("large.jpg"));
+        image.save(m_path, "JPG", 85);
+    }
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
 struct TCase
 {
     eEffectType id;
     int preset;
     int width;
     int height;
+    bool picture = false; // the large picture instead of the text
 };
 
 // A generator bound to the case's display with the creation settings as the main window
@@ -117,19 +159,48 @@ void Prepare(TEffectGenerator &generator, TSizeHelper &size, const TCase &c)
     generator.BindDisplay(&size);
     generator.ChoosePreset(generator.EntryOf(c.id), c.preset);
     TEffectCreationHelper &helper = *generator.CreationHelper;
-    helper.ContentKind = c.id == eefPictures ? ckImage : ckText;
+    helper.ContentKind = c.id == eefPictures || c.picture ? ckImage : ckText;
     helper.Text1.Text = QStringLiteral("VX5 message");
     helper.Text1.SizeMode = 0;
     helper.Image1.DisplayMode = idmFitHeight;
     if (c.id == eefPictures)
         helper.Files = TPictures::Get().files;
+    if (c.picture) {
+        helper.Image1.Path = TLargePicture::Path();
+        helper.Image1.DisplayMode = idmStretch;
+    }
+    // The settings as the settings panel writes them: strip counts that cut 16-pixel
+    // stripes, the whole content, no speed-up, steps of one pixel.
     if (helper.Settings != nullptr)
         for (auto &[key, setting] : *helper.Settings) {
             if (key == "StripesH")
                 setting.Value = c.width / 16;
             else if (key == "StripesV")
                 setting.Value = c.height / 16;
+            else if (key == "EffectOn")
+                setting.Value = 0;
+            else if (key == "SpeedUp")
+                setting.Value = false;
+            else if (key == "MoveMethod")
+                setting.Value = QVariantList{0, 1, 8, 0};
         }
+}
+
+// Milliseconds of what a generation does once before its frames: preparing (text layout,
+// picture decoding) and drawing the source (the picture averaged onto the display), the best
+// of three.
+double PrepareMilliseconds(TEffectGenerator &generator)
+{
+    double best = 1e30;
+    TLevelBitmap source;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        generator.PrepareGeneration();
+        generator.DrawSource(&source);
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
 }
 
 void RunEffect(benchmark::State &state, TCase c)
@@ -146,23 +217,34 @@ void RunEffect(benchmark::State &state, TCase c)
         generator.GenerateEffect(status);
         generator.Frames.clear();
     }
+    const double prepare = c.picture ? PrepareMilliseconds(generator) : 0.0;
     size_t frames = 0;
+    size_t runs = 0;
+    double elapsedNs = 0;
     for (auto _ : state) {
         generator.Frames.clear();
         eErrorCode status = ecOK;
+        const auto start = std::chrono::steady_clock::now();
         generator.GenerateEffect(status);
+        elapsedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         if (status != ecOK) {
             state.SkipWithError("generation failed");
             break;
         }
         frames += generator.Frames.size();
+        ++runs;
     }
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_ns"] = copy;
     state.counters["frames"] = static_cast<double>(generator.Frames.size());
+    state.counters["frames_per_run"] = runs > 0 ? static_cast<double>(frames) / static_cast<double>(runs) : 0.0;
     state.counters["memcpy_equiv"] = benchmark::Counter(
         static_cast<double>(frames) * copy * 1e-9,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (c.picture) {
+        state.counters["prepare_ms"] = prepare;
+        state.counters["run_ms"] = runs > 0 ? elapsedNs * 1e-6 / static_cast<double>(runs) : 0.0;
+    }
     if (c.id == eefPictures) {
         const double decode = TPictures::Get().decodeNs;
         state.counters["decode_ns"] = decode;
@@ -207,19 +289,27 @@ void RegisterEffects()
 {
     TEffectGenerator generator;
     const eEffectType effects[] = {
-        eefStatic, eefPlasma, eefRotate, eefSpace, eefPictures, eefBlink, eefMove, eefMove_In_Out,
-        eefZoom, eefMagnifier, eefShutters, eefStripes, eefZipper, eefSlide, eefRandom,
+        eefStatic, eefPlasma,  eefRotate, eefSpace,    eefPictures, eefBlink,    eefMove,
+        eefMove_In_Out, eefZoom, eefMagnifier, eefShutters, eefStripes, eefZipper, eefSlide,
+        eefRandom, eefRolling, eefLaser, eefWind, eefDust, eefRainOn, eefSynchro,
+        eefLasVegas, eefFire, eefInk, eefWinter, eefRotateChangeZ, eefStripes2,
     };
+    // The effects that show the still source under every frame.
+    const eEffectType onPictures[] = {eefDust, eefRainOn, eefLasVegas, eefWinter, eefFire};
     for (const eEffectType id : effects) {
         const TEffect &entry = generator.Effects.at(static_cast<size_t>(generator.EntryOf(id)));
+        const bool picture = std::find(std::begin(onPictures), std::end(onPictures), id) != std::end(onPictures);
         for (int preset = 0; preset < static_cast<int>(entry.Presets.size()); ++preset)
-            for (const auto &[w, h] : {std::pair{128, 32}, std::pair{512, 128}}) {
-                const std::string name = "BM_" + entry.Key.mid(3).toStdString() + "/preset:" +
-                                         std::to_string(preset) + "/w:" + std::to_string(w) +
-                                         "/h:" + std::to_string(h);
-                benchmark::RegisterBenchmark(name.c_str(), RunEffect, TCase{id, preset, w, h})
-                    ->Unit(benchmark::kMillisecond);
-            }
+            for (const auto &[w, h] : {std::pair{128, 32}, std::pair{512, 128}})
+                for (const bool onPicture : {false, true}) {
+                    if (onPicture && !picture)
+                        continue;
+                    const std::string name = "BM_" + entry.Key.mid(3).toStdString() + "/preset:" +
+                                             std::to_string(preset) + "/w:" + std::to_string(w) + "/h:" +
+                                             std::to_string(h) + (onPicture ? "/picture" : "");
+                    benchmark::RegisterBenchmark(name.c_str(), RunEffect, TCase{id, preset, w, h, onPicture})
+                        ->Unit(benchmark::kMillisecond);
+                }
     }
 }
 

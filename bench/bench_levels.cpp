@@ -1,6 +1,10 @@
 // Level conversion and text speed: a 1920 x 1080 colour picture converted to levels with and
 // without dithering, and one line of text drawn into a 512 x 128 level bitmap, each against
 // copying the same bytes with memcpy. Prints the time ratios at the end.
+//
+// Stretches onto a 512 x 128 level bitmap: a 4000 x 3000 picture averaged down (a large
+// picture placed on the display), a 512 x 128 picture averaged up by 1.5 (a zoom step) and
+// sampled into a narrower band (the turning plate).
 #include <benchmark/benchmark.h>
 
 #include "effects/Utcolorconverter.h"
@@ -109,6 +113,37 @@ void BM_MemcpyTextBitmap(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyTextBitmap)->Unit(benchmark::kMicrosecond);
 
+void Stretch(benchmark::State &state, int sourceWidth, int sourceHeight, const TRect &target, TStretchMode mode)
+{
+    TLevelBitmap source(sourceWidth, sourceHeight);
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < source.ByteCount(); ++i)
+        source.Bits()[i] = static_cast<uint8_t>(rng() % 16);
+    TLevelBitmap display(TextWidth, TextHeight);
+    for (auto _ : state) {
+        display.Stretch(target, source, source.ClientRect(), mode);
+        benchmark::DoNotOptimize(display.Bits());
+    }
+}
+
+void BM_StretchLargePictureDown(benchmark::State &state)
+{
+    Stretch(state, 4000, 3000, TRect(0, 0, TextWidth, TextHeight), TStretchMode::Halftone);
+}
+BENCHMARK(BM_StretchLargePictureDown)->Unit(benchmark::kMillisecond);
+
+void BM_StretchZoomStep(benchmark::State &state)
+{
+    Stretch(state, TextWidth, TextHeight, TRect(-128, -32, TextWidth + 128, TextHeight + 32), TStretchMode::Halftone);
+}
+BENCHMARK(BM_StretchZoomStep)->Unit(benchmark::kMicrosecond);
+
+void BM_StretchSampledBand(benchmark::State &state)
+{
+    Stretch(state, TextWidth, TextHeight, TRect(100, 0, TextWidth - 100, TextHeight), TStretchMode::Sample);
+}
+BENCHMARK(BM_StretchSampledBand)->Unit(benchmark::kMicrosecond);
+
 // Console output plus the time of one iteration of each benchmark, for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
@@ -144,6 +179,9 @@ int main(int argc, char **argv)
     ratio("BM_ConvertPlain", "BM_MemcpyPicture");
     ratio("BM_ConvertDithered", "BM_MemcpyPicture");
     ratio("BM_DrawTextLine", "BM_MemcpyTextBitmap");
+    ratio("BM_StretchLargePictureDown", "BM_MemcpyTextBitmap");
+    ratio("BM_StretchZoomStep", "BM_MemcpyTextBitmap");
+    ratio("BM_StretchSampledBand", "BM_MemcpyTextBitmap");
     benchmark::Shutdown();
     return 0;
 }

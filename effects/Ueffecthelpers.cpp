@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool ReadOption(const TEffectCreationHelper &helper, std::string_view key, int32_t &value)
 {
     const auto it = helper.Options.find(key);
@@ -82,6 +86,57 @@ eErrorCode ReadStripCount(const TEffectCreationHelper &helper, std::string_view 
         return ecNoEffectSettings;
     count = static_cast<int>(n);
     return ecOK;
+}
+
+uint8_t HighestLevel(const uint8_t *levels, size_t n)
+{
+    uint8_t highest = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i top = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16)
+        top = _mm_max_epu8(top, _mm_loadu_si128(reinterpret_cast<const __m128i *>(levels + i)));
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), top);
+    for (const uint8_t lane : lanes)
+        highest = std::max(highest, lane);
+#endif
+    for (; i < n; ++i)
+        highest = std::max(highest, levels[i]);
+    return highest;
+}
+
+uint8_t LowestLevel(const uint8_t *levels, size_t n)
+{
+    if (n == 0)
+        return 0;
+    uint8_t lowest = 0xFF;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i bottom = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; i + 16 <= n; i += 16)
+        bottom = _mm_min_epu8(bottom, _mm_loadu_si128(reinterpret_cast<const __m128i *>(levels + i)));
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), bottom);
+    for (const uint8_t lane : lanes)
+        lowest = std::min(lowest, lane);
+#endif
+    for (; i < n; ++i)
+        lowest = std::min(lowest, levels[i]);
+    return lowest;
+}
+
+void OrBytes(uint8_t *out, const uint8_t *in, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(out + i)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i))));
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<uint8_t>(out[i] | in[i]);
 }
 
 void TextExtent(const TLevelBitmap &bitmap, const QString &text, int &width, int &height)

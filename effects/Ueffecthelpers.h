@@ -29,6 +29,12 @@ eErrorCode CheckSettings(const TEffectCreationHelper &helper, std::initializer_l
 eErrorCode ReadStripCount(const TEffectCreationHelper &helper, std::string_view key, int pixels,
                           int &count);
 
+// The highest and the lowest of n levels (0 for none).
+uint8_t HighestLevel(const uint8_t *levels, size_t n);
+uint8_t LowestLevel(const uint8_t *levels, size_t n);
+// out[i] |= in[i] for n bytes.
+void OrBytes(uint8_t *out, const uint8_t *in, size_t n);
+
 // Width of the widest line and height of all lines of a text (lines end with CR LF) in the
 // bitmap's font.
 void TextExtent(const TLevelBitmap &bitmap, const QString &text, int &width, int &height);

@@ -374,20 +374,20 @@ const TGeneratorRow EffectGenerators[] = {
     {eefShutters, &TEffectGenerator::GenerateShutters},
     {eefSlide, &TEffectGenerator::GenerateSlide},
     {eefStripes, &TEffectGenerator::GenerateStripes},
-    {eefDust, &TEffectGenerator::GenerateNotAvailable},
-    {eefRolling, &TEffectGenerator::GenerateNotAvailable},
-    {eefWind, &TEffectGenerator::GenerateNotAvailable},
-    {eefSynchro, &TEffectGenerator::GenerateNotAvailable},
+    {eefDust, &TEffectGenerator::GenerateDust},
+    {eefRolling, &TEffectGenerator::GenerateRolling},
+    {eefWind, &TEffectGenerator::GenerateWind},
+    {eefSynchro, &TEffectGenerator::GenerateSynchro},
     {eefZipper, &TEffectGenerator::GenerateZipper},
     {eefRandom, &TEffectGenerator::GenerateRandom},
-    {eefRainOn, &TEffectGenerator::GenerateNotAvailable},
-    {eefLasVegas, &TEffectGenerator::GenerateNotAvailable},
-    {eefLaser, &TEffectGenerator::GenerateNotAvailable},
-    {eefFire, &TEffectGenerator::GenerateNotAvailable},
-    {eefInk, &TEffectGenerator::GenerateNotAvailable},
-    {eefWinter, &TEffectGenerator::GenerateNotAvailable},
-    {eefRotateChangeZ, &TEffectGenerator::GenerateNotAvailable},
-    {eefStripes2, &TEffectGenerator::GenerateNotAvailable},
+    {eefRainOn, &TEffectGenerator::GenerateRainOn},
+    {eefLasVegas, &TEffectGenerator::GenerateLasVegas},
+    {eefLaser, &TEffectGenerator::GenerateLaser},
+    {eefFire, &TEffectGenerator::GenerateFire},
+    {eefInk, &TEffectGenerator::GenerateInk},
+    {eefWinter, &TEffectGenerator::GenerateWinter},
+    {eefRotateChangeZ, &TEffectGenerator::GenerateRotateChangeZ},
+    {eefStripes2, &TEffectGenerator::GenerateStripes2},
 };
 
 const TGeneratorRow *GeneratorRowOf(uint8_t effectType)
@@ -412,11 +412,6 @@ void TEffectGenerator::GenerateEffect(eErrorCode &status)
     if (status != ecOK || row == nullptr)
         return;
     (this->*(row->generate))(status);
-}
-
-void TEffectGenerator::GenerateNotAvailable(eErrorCode &status)
-{
-    status = ecEffectNotAvailable;
 }
 
 void TEffectGenerator::GenerateFromFlash(eErrorCode &)

@@ -20,8 +20,7 @@
 //      in effects/Ueffecthelpers.h; state an effect keeps between runs is a type of its unit
 //      reached through EffectState<T>().
 //   2. Declare Generate<Name> under "Effects" below.
-//   3. Put it in the effect's row of the dispatch table (EffectGenerators in
-//      Uteffectgenerator.cpp) in place of GenerateNotAvailable.
+//   3. Give it a row of the dispatch table (EffectGenerators in Uteffectgenerator.cpp).
 //   4. Test it through tests/effects/EffectFixture.h (a generator with a fixed seed, presets
 //      chosen as the main window chooses them) and add its presets to bench/bench_effects.cpp.
 
@@ -48,9 +47,6 @@
 #include <vector>
 
 class TSpot;
-
-// Status of an effect whose generator is not part of this build yet.
-constexpr eErrorCode ecEffectNotAvailable = ecRangeExceeded;
 
 // Largest display the generator binds to: each side at most this many pixels and at most
 // MaxDisplayPixels pixels in all (a frame list of 65535 frames must stay conceivable).
@@ -154,7 +150,7 @@ public:
     // Prepares the source and runs the generator of the creation settings' effect. The
     // frames are appended to Frames. `status` is written only on failure: 7 a picture the
     // source needs cannot be loaded, 11 or 12 a missing or unusable option or setting, 13 the
-    // list reached 65535 frames, 3 out of memory, 2 stopped, 9 not available in this build.
+    // list reached 65535 frames, 3 out of memory, 2 stopped.
     // The frames made before a failure stay.
     void GenerateEffect(eErrorCode &status);
 
@@ -216,8 +212,18 @@ public:
     void GenerateStripes(eErrorCode &status);
     void GenerateZipper(eErrorCode &status);
     void GenerateRandom(eErrorCode &status);
-    // Stands for the effects whose generator is not part of this build: status 9.
-    void GenerateNotAvailable(eErrorCode &status);
+    void GenerateRolling(eErrorCode &status);
+    void GenerateLaser(eErrorCode &status);
+    void GenerateWind(eErrorCode &status);
+    void GenerateDust(eErrorCode &status);
+    void GenerateRainOn(eErrorCode &status);
+    void GenerateSynchro(eErrorCode &status);
+    void GenerateLasVegas(eErrorCode &status);
+    void GenerateFire(eErrorCode &status);
+    void GenerateInk(eErrorCode &status);
+    void GenerateWinter(eErrorCode &status);
+    void GenerateRotateChangeZ(eErrorCode &status);
+    void GenerateStripes2(eErrorCode &status);
 
     // The state of type T (derived from TEffectState) of the effect whose unit defines it.
     template <typename T>

@@ -31,6 +31,7 @@ public:
     //   5  unless s is 16: t = t - s / 2 when s < t, else t = s
     //   6  t = s when s <= *threshold (nothing without a threshold)
     //   other modes change nothing.
+    // A bitmap blitted onto itself is read as it was before the blit.
     void Blit(const TLevelBitmap &source, TLevelBitmap &target, int x, int y, int width, int height,
               int sourceX, int sourceY, uint8_t mode, const uint8_t *threshold = nullptr);
 
@@ -57,5 +58,15 @@ private:
 
     TLevelBitmap m_work;
     const TSizeHelper *m_size = nullptr;
-    static constexpr std::array<float, 9> kSmoothing = {2, 2, 2, 2, 8, 2, 2, 2, 2};
+    // The smoothing kernel 2 2 2 / 2 8 2 / 2 2 2 and its sum.
+    static constexpr unsigned kSmoothingSide = 2;
+    static constexpr unsigned kSmoothingCentre = 8;
+    static constexpr unsigned kSmoothingTotal = 8 * kSmoothingSide + kSmoothingCentre;
+    // Per row of the smoothing: the weighted sum without the left neighbour, and whether
+    // those pixels touch transparency.
+    std::vector<uint16_t> m_rowSums;
+    std::vector<uint8_t> m_rowTouches;
+    // The column perspective's copy of the picture and the source row of each row.
+    TLevelBitmap m_perspective;
+    std::vector<int> m_sourceRows;
 };

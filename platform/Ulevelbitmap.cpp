@@ -34,8 +34,16 @@ constexpr TPaletteChannels kChannels;
 // distance the lower level wins.
 uint8_t NearestLevelF(double red, double green, double blue)
 {
-    int level = static_cast<int>(std::ceil(red / 17.0 - 0.5));
+    // The nearest red level: the ceiling of red / 17 - 0.5 (beyond -1 and 16 the clamp to
+    // 0..15 decides alone).
+    const double v = std::clamp(red / 17.0 - 0.5, -1.0, 16.0);
+    int level = static_cast<int>(v);
+    if (level < v)
+        ++level;
     level = std::clamp(level, 0, 15);
+    // Without green or blue the red level is always nearer than pure green.
+    if (green == 0 && blue == 0 && red >= 0)
+        return static_cast<uint8_t>(level);
     const double dr = red - 17.0 * level;
     const double toRed = dr * dr + green * green + blue * blue;
     const double dg = green - 255.0;
@@ -522,62 +530,142 @@ void TLevelBitmap::Stretch(const TRect &target, const TLevelBitmap &source, cons
         snapshot.Assign(source);
         src = &snapshot;
     }
-    auto sourceLevel = [src](int x, int y) -> uint8_t {
-        if (x < 0 || y < 0 || x >= src->m_width || y >= src->m_height)
-            return 0;
-        return src->ScanLine(y)[x];
+    // Source rows and columns outside the source read level 0.
+    const auto sourceRow = [src](int y) -> const uint8_t * {
+        return y < 0 || y >= src->m_height ? nullptr : src->ScanLine(y);
     };
 
     if (mode == TStretchMode::Sample) {
-        std::vector<int> columns(static_cast<size_t>(x1 - x0));
+        // The sampled columns run monotonically, so those inside the source are one run
+        // [xa, xb); the rest of each row reads 0. Scratch kept per thread.
+        thread_local std::vector<int> columns;
+        columns.resize(static_cast<size_t>(x1 - x0));
+        int xa = x1;
+        int xb = x0;
         for (int x = x0; x < x1; ++x) {
             int i = x - tx.start;
             if (flipX)
                 i = tx.length - 1 - i;
-            columns[static_cast<size_t>(x - x0)] = sx.start + SampleIndex(i, tx.length, sx.length);
+            const int column = sx.start + SampleIndex(i, tx.length, sx.length);
+            columns[static_cast<size_t>(x - x0)] = column;
+            if (column >= 0 && column < src->m_width) {
+                xa = std::min(xa, x);
+                xb = std::max(xb, x + 1);
+            }
         }
+        // One to one, in order: whole runs are copied.
+        const bool straight = xa < xb && columns[static_cast<size_t>(xb - 1 - x0)] - columns[static_cast<size_t>(xa - x0)] ==
+                                             xb - 1 - xa;
+        int lastRow = -1;
+        const uint8_t *lastOut = nullptr;
         for (int y = y0; y < y1; ++y) {
             int j = y - ty.start;
             if (flipY)
                 j = ty.length - 1 - j;
-            const int srow = sy.start + SampleIndex(j, ty.length, sy.length);
+            const int row = sy.start + SampleIndex(j, ty.length, sy.length);
             uint8_t *out = ScanLine(y);
-            for (int x = x0; x < x1; ++x)
-                out[x] = sourceLevel(columns[static_cast<size_t>(x - x0)], srow);
+            if (row == lastRow && lastOut != nullptr) {
+                std::memcpy(out + x0, lastOut + x0, static_cast<size_t>(x1 - x0));
+                continue;
+            }
+            const uint8_t *in = sourceRow(row);
+            if (in == nullptr || xa >= xb) {
+                std::memset(out + x0, 0, static_cast<size_t>(x1 - x0));
+            } else {
+                std::memset(out + x0, 0, static_cast<size_t>(xa - x0));
+                std::memset(out + xb, 0, static_cast<size_t>(x1 - xb));
+                const int *c = columns.data() + (xa - x0);
+                if (straight) {
+                    std::memcpy(out + xa, in + c[0], static_cast<size_t>(xb - xa));
+                } else {
+                    for (int x = xa; x < xb; ++x)
+                        out[x] = in[*c++];
+                }
+            }
+            lastRow = row;
+            lastOut = out;
         }
         return;
     }
 
-    // Halftone: area average of the covered source pixels in screen colours.
+    // Halftone: area average of the covered source pixels in screen colours. The sums are
+    // built in the same order as ever (rows, then columns; a zero channel adds nothing), so
+    // the averages and the levels stay exactly the same.
     const std::vector<TSpan> colSpans = VisibleSpans(tx, sx.length, flipX, x0, x1);
     const std::vector<TSpan> rowSpans = VisibleSpans(ty, sy.length, flipY, y0, y1);
-    auto weight = [](const TSpan &s, int k) {
-        if (s.count == 1)
-            return s.headWeight;
-        if (k == 0)
+    const auto weight = [](const TSpan &s, int k) {
+        if (s.count == 1 || k == 0)
             return s.headWeight;
         if (k == s.count - 1)
             return s.tailWeight;
         return 1.0;
     };
+    // The red and green of every byte value, as the sums take them.
+    static const auto channels = [] {
+        std::array<std::array<double, 2>, LevelPaletteSize> c{};
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = {static_cast<double>(kChannels.red[i]), static_cast<double>(kChannels.green[i])};
+        return c;
+    }();
+    // The weights of every visible column's span, one after the other, and where each
+    // column's weights start; kept per thread.
+    thread_local std::vector<double> columnWeights;
+    thread_local std::vector<size_t> columnStart;
+    columnStart.resize(colSpans.size() + 1);
+    columnStart[0] = 0;
+    for (size_t i = 0; i < colSpans.size(); ++i)
+        columnStart[i + 1] = columnStart[i] + static_cast<size_t>(colSpans[i].count);
+    columnWeights.resize(columnStart.back());
+    for (size_t i = 0; i < colSpans.size(); ++i)
+        for (int c = 0; c < colSpans[i].count; ++c)
+            columnWeights[columnStart[i] + static_cast<size_t>(c)] = weight(colSpans[i], c);
+
+    // The weights and source rows of the current row's span.
+    thread_local std::vector<double> rowWeights;
+    thread_local std::vector<const uint8_t *> rows;
     for (int y = y0; y < y1; ++y) {
         const TSpan &rs = rowSpans[static_cast<size_t>(y - y0)];
+        rowWeights.resize(static_cast<size_t>(rs.count));
+        rows.resize(static_cast<size_t>(rs.count));
+        for (int r = 0; r < rs.count; ++r) {
+            rowWeights[static_cast<size_t>(r)] = weight(rs, r);
+            rows[static_cast<size_t>(r)] = sourceRow(sy.start + rs.first + r);
+        }
         uint8_t *out = ScanLine(y);
         for (int x = x0; x < x1; ++x) {
-            const TSpan &cs = colSpans[static_cast<size_t>(x - x0)];
+            const size_t column = static_cast<size_t>(x - x0);
+            const TSpan &cs = colSpans[column];
+            const double *wc = columnWeights.data() + columnStart[column];
+            const int first = sx.start + cs.first;
+            const bool inside = first >= 0 && first + cs.count <= src->m_width;
             double red = 0, green = 0, total = 0;
             for (int r = 0; r < rs.count; ++r) {
-                const double wr = weight(rs, r);
-                const int syy = sy.start + rs.first + r;
+                const double wr = rowWeights[static_cast<size_t>(r)];
+                const uint8_t *in = rows[static_cast<size_t>(r)];
+                if (in != nullptr && inside) {
+                    const uint8_t *levels = in + first;
+                    for (int c = 0; c < cs.count; ++c) {
+                        const double w = wr * wc[c];
+                        const std::array<double, 2> &rg = channels[levels[c]];
+                        red += w * rg[0];
+                        green += w * rg[1];
+                        total += w;
+                    }
+                    continue;
+                }
                 for (int c = 0; c < cs.count; ++c) {
-                    const double w = wr * weight(cs, c);
-                    const uint8_t level = sourceLevel(sx.start + cs.first + c, syy);
-                    red += w * kChannels.red[level];
-                    green += w * kChannels.green[level];
+                    const double w = wr * wc[c];
+                    const int at = first + c;
+                    if (in != nullptr && at >= 0 && at < src->m_width) {
+                        const std::array<double, 2> &rg = channels[in[at]];
+                        red += w * rg[0];
+                        green += w * rg[1];
+                    }
                     total += w;
                 }
             }
-            out[x] = total > 0 ? NearestLevelF(red / total, green / total, 0) : 0;
+            // Only transparent pixels bring green; without them it averages to 0 exactly.
+            out[x] = total > 0 ? NearestLevelF(red / total, green > 0 ? green / total : 0.0, 0) : 0;
         }
     }
 }

@@ -126,6 +126,15 @@ public:
         Text().Background.GradientDirection = vertical ? 1 : 0;
     }
 
+    // A source drawn level by level: text content with an empty text over the given bitmap
+    // as its background (the display's size).
+    void BitmapSource(const TLevelBitmap &levels)
+    {
+        SetText(QString());
+        Text().Background.Kind = bkBitmap;
+        Text().Bitmap.Assign(levels);
+    }
+
     // The still source of the current inputs as frame pixels (cross mask applied).
     std::vector<TPixelLevel> SourcePixels()
     {
@@ -177,6 +186,15 @@ public:
         if (box.right < 0)
             return TBox{};
         return box;
+    }
+
+    // Display times of the generated frames, in order.
+    std::vector<unsigned> Times() const
+    {
+        std::vector<unsigned> times;
+        for (const TFrm &frame : Frames())
+            times.push_back(frame.DisplayTime);
+        return times;
     }
 
     static int MaxLevel(const TFrm &frame)

@@ -1,13 +1,14 @@
-// Every preset of the effects Plasma, Changeable space, Flashing, Entry/Exit, Zoom, Many
-// pictures, Rotation, Strips, Blinds, Zip, Magnifying glass, Slides and Random choice:
-// frame counts and times from each effect's own rule, missing or unusable options and
-// settings, the frame limit, stopping from another thread, and a whole run on a rectangle
-// and a cross display.
+// Every preset of the effects the generator makes: frame counts and times from each effect's
+// own rule (the random ones on sources that fix their runs), missing or unusable options and
+// settings, the frame limit, stopping from another thread, and a whole run of every preset
+// on a rectangle and a cross display.
 #include "EffectFixture.h"
 
 #include "effects/Ueffecthelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <QVariantList>
 
 #include <atomic>
 #include <functional>
@@ -17,11 +18,30 @@ using vx5test::EffectFixture;
 
 namespace {
 
-// The effects of this table in catalogue order.
+// The effects whose frame counts follow from the display and the options alone, in
+// catalogue order.
 const eEffectType TableEffects[] = {
     eefPlasma, eefRotate, eefSpace, eefPictures, eefBlink, eefMove_In_Out, eefZoom,
-    eefMagnifier, eefShutters, eefStripes, eefZipper, eefSlide, eefRandom,
+    eefMagnifier, eefShutters, eefStripes, eefZipper, eefSlide, eefRandom, eefRolling,
+    eefLaser, eefRainOn, eefLasVegas, eefRotateChangeZ, eefStripes2,
 };
+
+// Entries whose frames the generator does not make: dialogs and extractors.
+bool MadeByTheGenerator(eEffectType id)
+{
+    return id != eefTwoLines && id != eefCounting && id != eefPicturesFromFlash && id != eefPicturesFromMovie;
+}
+
+// The settings of Stripes 2 as the settings panel writes them when it shows the effect:
+// the whole content, no speed-up, steps of one pixel.
+void SetStripes2Defaults(EffectFixture &f)
+{
+    if (f.Helper().Settings == nullptr || f.Helper().Settings->count("MoveMethod") == 0)
+        return;
+    f.SetSetting("EffectOn", 0);
+    f.SetSetting("SpeedUp", false);
+    f.SetSetting("MoveMethod", QVariantList{0, 1, 8, 0});
+}
 
 // What the counts depend on besides the options.
 struct TDims
@@ -79,6 +99,16 @@ size_t StripFrames(int direction, const TDims &d)
     size_t n = 0;
     for (int off = 0; off <= way; ++off)
         if (!(off % 2 != 0 && (in ? off < way / 2 : off > way / 2)))
+            ++n;
+    return n;
+}
+
+// Steps 0 .. T of Rolling and Laser: the odd ones below T / 2 make no frame.
+size_t HalfSkippedSteps(int travel)
+{
+    size_t n = 0;
+    for (int i = 0; i <= travel; ++i)
+        if (!(i % 2 != 0 && i < travel / 2))
             ++n;
     return n;
 }
@@ -146,6 +176,31 @@ std::vector<unsigned> ExpectedTimes(eEffectType id, const TEffectOptions &o, con
         const auto frames = Times(1, 500) + Times(static_cast<size_t>(Option(o, "Treshold") - 1), 17);
         return Option(o, "Show") != 0 ? frames : Reversed(frames);
     }
+    case eefRolling: {
+        const int direction = Option(o, "Direction");
+        const int travel = direction == 0 || direction == 1 ? d.w : d.h;
+        const auto frames = Times(HalfSkippedSteps(travel), 17) + Times(1, 500);
+        return Option(o, "Show") != 0 ? frames : Reversed(frames);
+    }
+    case eefLaser: {
+        const int direction = Option(o, "Direction");
+        const int travel = direction == 0 || direction == 1 ? d.w : d.h;
+        return Times(HalfSkippedSteps(travel), 17) + Times(1, 500);
+    }
+    case eefRainOn:
+        return Times(static_cast<size_t>(Option(o, "Steps")), 17);
+    case eefLasVegas:
+        return Times(64, 17);
+    case eefRotateChangeZ:
+        return Times(180, 17);
+    case eefStripes2: {
+        // Steps of one pixel: E + 2 frames per stripe (every stripe is lit: the background
+        // is level 2).
+        const bool horizontal = Option(o, "Direction1") < 2;
+        const int stripes = horizontal ? d.stripesV : d.stripesH;
+        const int extent = horizontal ? d.w : d.h;
+        return Times(static_cast<size_t>(stripes * (extent + 2)), 17) + Times(1, 400);
+    }
     default:
         return {};
     }
@@ -171,6 +226,7 @@ protected:
     {
         f.Choose(id, preset, id == eefPictures ? ckImage : ckText);
         f.SetStripCounts(d.stripesH, d.stripesV);
+        SetStripes2Defaults(f);
         return f.Generate();
     }
 };
@@ -277,6 +333,47 @@ TEST_F(EffectPresets, MissingOrUnusableOptionsAndSettingsLeaveTheFramesAlone)
         {"strips both", eefStripes, 0, both(drop("Direction"), noSetting("StripesH")), ecNoEffectOptions},
         {"blinds both", eefShutters, 0, both(drop("Direction"), noSettings), ecNoEffectOptions},
         {"zip both", eefZipper, 0, both(drop("Show"), noSetting("StripesH")), ecNoEffectSettings},
+        {"rolling Show", eefRolling, 0, drop("Show"), ecNoEffectOptions},
+        {"rolling Direction", eefRolling, 0, drop("Direction"), ecNoEffectOptions},
+        {"laser Direction", eefLaser, 0, drop("Direction"), ecNoEffectOptions},
+        {"wind Stop", eefWind, 0, drop("Stop"), ecNoEffectOptions},
+        {"wind ToX", eefWind, 0, drop("ToX"), ecNoEffectOptions},
+        {"wind ToY", eefWind, 0, drop("ToY"), ecNoEffectOptions},
+        {"wind Show", eefWind, 0, drop("Show"), ecNoEffectOptions},
+        {"confetti Direction", eefDust, 0, drop("Direction"), ecNoEffectOptions},
+        {"drop DropRange", eefRainOn, 0, drop("DropRange"), ecNoEffectOptions},
+        {"drop Wave1", eefRainOn, 0, drop("Wave1"), ecNoEffectOptions},
+        {"drop Wave2", eefRainOn, 0, drop("Wave2"), ecNoEffectOptions},
+        {"drop Steps", eefRainOn, 0, drop("Steps"), ecNoEffectOptions},
+        {"synchronization Show", eefSynchro, 0, drop("Show"), ecNoEffectOptions},
+        {"las vegas Clockwise", eefLasVegas, 5, drop("Clockwise"), ecNoEffectOptions},
+        {"fire Show", eefFire, 0, drop("Show"), ecNoEffectOptions},
+        {"ink Show", eefInk, 0, drop("Show"), ecNoEffectOptions},
+        {"ink Treshold", eefInk, 0, drop("Treshold"), ecNoEffectOptions},
+        {"ink Jump", eefInk, 0, drop("Jump"), ecNoEffectOptions},
+        {"winter Duration", eefWinter, 0, drop("Duration"), ecNoEffectOptions},
+        {"text rotating Direction", eefRotateChangeZ, 0, drop("Direction"), ecNoEffectOptions},
+        {"text rotating Change", eefRotateChangeZ, 0, drop("Change"), ecNoEffectOptions},
+        // Stripes 2: each setting in its place, the settings before the options.
+        {"stripes 2 no settings", eefStripes2, 0, noSettings, ecNoEffectSettings},
+        {"stripes 2 StripesH", eefStripes2, 0, noSetting("StripesH"), ecNoEffectSettings},
+        {"stripes 2 StripesV", eefStripes2, 4, noSetting("StripesV"), ecNoEffectSettings},
+        {"stripes 2 EffectOn", eefStripes2, 0, noSetting("EffectOn"), ecNoEffectSettings},
+        {"stripes 2 SpeedUp", eefStripes2, 0, noSetting("SpeedUp"), ecNoEffectSettings},
+        {"stripes 2 MoveMethod", eefStripes2, 0, noSetting("MoveMethod"), ecNoEffectSettings},
+        {"stripes 2 Direction1", eefStripes2, 0, drop("Direction1"), ecNoEffectOptions},
+        {"stripes 2 Direction2", eefStripes2, 0, drop("Direction2"), ecNoEffectOptions},
+        {"stripes 2 both", eefStripes2, 0, both(drop("Direction1"), noSetting("SpeedUp")), ecNoEffectSettings},
+        {"stripes 2 rows null", eefStripes2, 0, value("StripesV", QVariant()), ecNoEffectSettings},
+        {"stripes 2 rows 0", eefStripes2, 2, value("StripesV", 0), ecNoEffectSettings},
+        {"stripes 2 columns null", eefStripes2, 4, value("StripesH", QVariant()), ecNoEffectSettings},
+        {"stripes 2 columns beyond", eefStripes2, 6, value("StripesH", 65), ecNoEffectSettings},
+        {"stripes 2 columns text", eefStripes2, 6, value("StripesH", QStringLiteral("4")), ecNoEffectSettings},
+        {"stripes 2 move null", eefStripes2, 0, value("MoveMethod", QVariant()), ecNoEffectSettings},
+        {"stripes 2 move short", eefStripes2, 0, value("MoveMethod", QVariantList{1, 1}), ecNoEffectSettings},
+        {"stripes 2 move no list", eefStripes2, 0, value("MoveMethod", 1), ecNoEffectSettings},
+        {"stripes 2 move no integer", eefStripes2, 0, value("MoveMethod", QVariantList{1, QStringLiteral("x"), 8}),
+         ecNoEffectSettings},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -285,6 +382,7 @@ TEST_F(EffectPresets, MissingOrUnusableOptionsAndSettingsLeaveTheFramesAlone)
         f.SetText(QStringLiteral("A"));
         f.Choose(r.id, r.preset);
         f.SetStripCounts(4, 2);
+        SetStripes2Defaults(f);
         r.change(f);
         const TLevelBitmap marker(64, 16, 7);
         ASSERT_EQ(f.Generator->AddFrame(&marker, 123), ecOK);
@@ -318,6 +416,12 @@ TEST_F(EffectPresets, ValuesNoTableListsMakeNoFrame)
         // Treshold 0 or below counts as 1: the source frame alone.
         {"random treshold 0", eefRandom, [](EffectFixture &f) { f.Helper().Options["Treshold"] = 0; }, 1},
         {"random treshold -5", eefRandom, [](EffectFixture &f) { f.Helper().Options["Treshold"] = -5; }, 1},
+        {"drop no steps", eefRainOn, [](EffectFixture &f) { f.Helper().Options["Steps"] = 0; }, 0},
+        // No flakes: the source alone.
+        {"winter duration 0", eefWinter, [](EffectFixture &f) { f.Helper().Options["Duration"] = 0; }, 1},
+        {"winter duration -3", eefWinter, [](EffectFixture &f) { f.Helper().Options["Duration"] = -3; }, 1},
+        // The value of "Change" plays no part.
+        {"text rotating change 7", eefRotateChangeZ, [](EffectFixture &f) { f.Helper().Options["Change"] = 7; }, 180},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -347,8 +451,12 @@ TEST_F(EffectPresets, EveryPresetOnARectangleAndACross)
         const int w = f.Width();
         const int h = f.Height();
         const bool cross = display.type == dtCrossSingle;
-        for (const eEffectType id : TableEffects) {
-            const TEffect &entry = f.Generator->Effects.at(static_cast<size_t>(f.Generator->EntryOf(id)));
+        size_t presetsRun = 0;
+        for (const TEffect &entry : f.Generator->Effects) {
+            const auto id = static_cast<eEffectType>(entry.Id);
+            if (!MadeByTheGenerator(id))
+                continue;
+            presetsRun += entry.Presets.size();
             for (const eContentKind kind : {ckText, ckImage}) {
                 if ((entry.InputMask & kind) == 0)
                     continue;
@@ -357,6 +465,7 @@ TEST_F(EffectPresets, EveryPresetOnARectangleAndACross)
                                                     << " kind " << int(kind) << " on " << w << "x" << h);
                     f.Choose(id, static_cast<int>(preset), kind);
                     f.SetStripCounts(w / 16, h / 8);
+                    SetStripes2Defaults(f);
                     f.SetPicture(f.Helper().Files.at(1), idmFitHeight, 1);
                     ASSERT_EQ(f.Generate(), ecOK);
                     ASSERT_FALSE(f.Frames().empty());
@@ -373,6 +482,8 @@ TEST_F(EffectPresets, EveryPresetOnARectangleAndACross)
                 }
             }
         }
+        // 128 presets less those of Two lines, Counting, Flash and Video.
+        EXPECT_EQ(presetsRun, 122u);
     }
 }
 
@@ -418,6 +529,28 @@ TEST_F(EffectPresets, AnOwnListThatWouldPassTheLimitStopsAt65535Frames)
     ASSERT_EQ(f.Frames().size(), 65535u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(f.Frames()[65530 + i].Pixels, turns[9 - i].Pixels) << i;
+}
+
+TEST_F(EffectPresets, RunsOfTheirOwnAndEndlessPassesStopAtTheLimit)
+{
+    // Five places left: the effects that collect their frames append what fits, those that
+    // end only by chance end with the refused frame; both report the limit.
+    const eEffectType effects[] = {eefRolling, eefLaser, eefWind, eefDust, eefRainOn, eefSynchro,
+                                   eefLasVegas, eefFire, eefInk, eefWinter, eefRotateChangeZ, eefStripes2};
+    for (const eEffectType id : effects) {
+        SCOPED_TRACE(int(id));
+        EffectFixture f;
+        f.Bind(16, 8);
+        f.SetText(QStringLiteral("A"), 6);
+        f.Choose(id, 0);
+        f.SetStripCounts(2, 2);
+        SetStripes2Defaults(f);
+        f.Generator->Frames.assign(65530, f.Generator->NewBlankFrame());
+        eErrorCode status = ecOK;
+        f.Generator->GenerateEffect(status);
+        EXPECT_EQ(status, ecTooManyFrames);
+        EXPECT_EQ(f.Frames().size(), 65535u);
+    }
 }
 
 TEST_F(EffectPresets, AStopRequestEndsTheRunAtTheNextFrame)

@@ -379,9 +379,7 @@ TEST(Dispatch, EffectsWithoutAGeneratorOfTheirOwn)
         eErrorCode status;
     };
     const Row rows[] = {
-        {eefTwoLines, ecOK},  {eefCounting, ecOK},  {11, ecOK},
-        {35, ecOK},           {255, ecOK},          {eefRolling, ecEffectNotAvailable},
-        {eefStripes2, ecEffectNotAvailable},
+        {eefTwoLines, ecOK}, {eefCounting, ecOK}, {11, ecOK}, {35, ecOK}, {255, ecOK},
     };
     for (const Row &r : rows) {
         EffectFixture f;

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using vx5test::EffectFixture;
@@ -436,7 +438,6 @@ TEST(SourcePreview, FlashAndMovieDrawNoStaleSource)
     EXPECT_EQ(source.Height(), 16);
 }
 
-} // namespace
 
 // Kept fitted sizes: a generator that has fitted other texts, fonts and displays before
 // fits each text as a fresh one does, and changing any input fits anew.
@@ -481,3 +482,61 @@ TEST(SourceText, KeptFittedSizesMatchFreshFitting)
         for (size_t i = 0; i < std::size(cases); ++i)
             EXPECT_EQ(fit(kept, cases[i]), fresh[i]) << "case " << i << " round " << round;
 }
+
+// Effects that show the still source under every frame draw it once and copy it. That is
+// the same as drawing it again into the frame they made before, whatever that held.
+TEST(SourcePreview, SourceDrawnOverAnyFrameEqualsACopyOfIt)
+{
+    using TSetUp = std::function<void(EffectFixture &)>;
+    struct Row
+    {
+        const char *what;
+        TSetUp setUp;
+    };
+    const Row rows[] = {
+        {"text over a gradient, shadow, smoothed",
+         [](EffectFixture &f) {
+             f.GradientSource(true);
+             f.SetText(QStringLiteral("VX5 Ag"), 12, true);
+             f.Text().FontQuality = 4;
+         }},
+        {"text over a smaller given bitmap",
+         [](EffectFixture &f) {
+             f.SetText(QStringLiteral("VX5"), 10, false);
+             f.Text().Background.Kind = bkBitmap;
+             f.Text().Bitmap = TLevelBitmap(20, 9, 5);
+             f.Helper().Image1.FillColor = LevelColors[2];
+         }},
+        {"picture fitted to the height",
+         [](EffectFixture &f) {
+             f.Helper().ContentKind = ckImage;
+             QImage image(40, 30, QImage::Format_RGB32);
+             image.fill(QColor(200, 90, 10));
+             f.SetPicture(f.WritePicture(QStringLiteral("p.png"), image), idmFitHeight, 3);
+         }},
+        {"picture in the centre",
+         [](EffectFixture &f) {
+             f.Helper().ContentKind = ckImage;
+             f.SetPicture(f.WritePicture(QStringLiteral("c.png"), 10, 6, QColor(30, 30, 30)), idmCentre, 1);
+         }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        EffectFixture f;
+        f.Bind(64, 16);
+        r.setUp(f);
+        ASSERT_EQ(f.Generator->PrepareGeneration(), ecOK);
+        TLevelBitmap copy;
+        f.Generator->DrawSource(&copy);
+        TLevelBitmap frame(64, 16, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x)
+                frame.SetPixel(x, y, static_cast<uint8_t>((x * 7 + y) % 17));
+        f.Generator->PrepareFrameBitmap(&frame);
+        f.Generator->DrawBackground(&frame);
+        f.Generator->DrawEffectText(&frame);
+        EXPECT_TRUE(frame.SameLevels(copy));
+    }
+}
+
+} // namespace

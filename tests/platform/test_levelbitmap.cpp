@@ -3,7 +3,10 @@
 
 #include "platform/Ulevelbitmap.h"
 
+#include <cstdint>
+#include <iterator>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -413,4 +416,99 @@ TEST(LevelBitmap, GradientEndpointsAndMonotone)
     b.GradientFill(b.ClientRect(), ColorOfLevel(0), ColorOfLevel(15), false);
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(b.Pixel(x, 0), x);
+}
+
+namespace {
+
+// Levels of a noisy picture: every byte value of a level bitmap, 0..16 mostly and a few
+// bytes above 16 (shown black).
+TLevelBitmap Noise(int w, int h, uint32_t seed)
+{
+    TLevelBitmap b(w, h);
+    uint32_t x = seed;
+    for (size_t i = 0; i < b.ByteCount(); ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        const uint32_t v = x % 40;
+        b.Bits()[i] = static_cast<uint8_t>(v < 34 ? v / 2 : v == 39 ? 200 : v - 17);
+    }
+    return b;
+}
+
+uint64_t Fnv1a(const TLevelBitmap &b)
+{
+    uint64_t h = 1469598103934665603ULL;
+    for (size_t i = 0; i < b.ByteCount(); ++i) {
+        h ^= b.Bits()[i];
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+} // namespace
+
+// Stretches of every kind, sampled and averaged, fingerprinted as the stretch has always
+// drawn them: work on the stretch must leave every pixel as it was.
+TEST(LevelBitmap, StretchesKeepTheirPixels)
+{
+    const TLevelBitmap sources[] = {Noise(53, 29, 7), Ramp(1, 1), Noise(300, 200, 11), Ramp(17, 3)};
+    struct Case
+    {
+        TRect target;
+        TRect source; // relative to the source's size: right and bottom 0 mean its width and height
+    };
+    const Case cases[] = {
+        {TRect(0, 0, 40, 30), TRect()},                  // to the target's size
+        {TRect(3, 2, 21, 13), TRect()},                  // shrunk into a part
+        {TRect(-7, -3, 90, 71), TRect()},                // enlarged beyond every edge
+        {TRect(39, 0, -1, 30), TRect()},                 // mirrored
+        {TRect(0, 29, 40, -1), TRect()},                 // upside down
+        {TRect(30, 20, 5, 2), TRect()},                  // both, shrunk
+        {TRect(0, 0, 40, 30), TRect(-5, -4, 60, 35)},    // beyond the source
+        {TRect(5, 5, 6, 6), TRect()},                    // one pixel of everything
+        {TRect(0, 0, 40, 1), TRect(2, 1, 9, 2)},         // a row from a row
+        {TRect(0, 0, 40, 30), TRect(9, 7, 3, 2)},        // a mirrored source rectangle
+        {TRect(-1000000, 0, 1000000, 30), TRect()},      // far beyond the bitmap
+    };
+    std::vector<uint64_t> prints;
+    for (const TStretchMode mode : {TStretchMode::Sample, TStretchMode::Halftone})
+        for (const TLevelBitmap &source : sources)
+            for (const Case &c : cases) {
+                TRect from = c.source;
+                if (from.right == 0 && from.bottom == 0)
+                    from = source.ClientRect();
+                TLevelBitmap target(40, 30, 3);
+                target.Stretch(c.target, source, from, mode);
+                prints.push_back(Fnv1a(target));
+            }
+    // Fingerprints of the stretch as it has always drawn these, in the order above.
+    const std::vector<uint64_t> expected = {
+        0xbacaf13fded607c6ULL, 0x85a5e85917ec85e0ULL, 0xa74b880f7dbc2d15ULL, 0x96840f741c27e6ecULL,
+        0x9c9e9e088b78f5ceULL, 0xab8c1336d2c71cb0ULL, 0x54720ffd01dd12e7ULL, 0xabe3fcc08f7bd071ULL,
+        0xddc07d0dc9af0b52ULL, 0xec08e768a8e6140fULL, 0xf5da3863088378c3ULL, 0xccab01a4440d43c3ULL,
+        0xbb59edd29a89d061ULL, 0xccab01a4440d43c3ULL, 0xccab01a4440d43c3ULL, 0xccab01a4440d43c3ULL,
+        0x803bb50d961d3c43ULL, 0xccab01a4440d43c3ULL, 0x2f286f270ac18f6aULL, 0x8a492ee0a24faa0bULL,
+        0xccab01a4440d43c3ULL, 0xccab01a4440d43c3ULL, 0xacb07f68c53cc978ULL, 0x578d0386f17f08e5ULL,
+        0x1c3258e9ad6c3da7ULL, 0xbe25059e6b951322ULL, 0xf3f440cadb458fe8ULL, 0x21f15a89ae7046deULL,
+        0xef2cd84c1b88b540ULL, 0xabe3fcc08f7bd071ULL, 0x9ab0d19b6fd9e207ULL, 0x4f2c683385a9e687ULL,
+        0x474955f55db36213ULL, 0x5d7623f4d9790e7fULL, 0x2c43834482345dd2ULL, 0xe396e9362ffb63d3ULL,
+        0x7812375403cc967fULL, 0x167bedb01fc065cfULL, 0x8896ae4bada9386bULL, 0x7972dc83873b4762ULL,
+        0xa7983013ab905f4bULL, 0x0048be31b05af0ffULL, 0xccab01a4440d43c3ULL, 0x2e50243c3e96acd3ULL,
+        0x02583fa55d69230eULL, 0xf3c739232e857203ULL, 0x0d29495a4141b198ULL, 0x4bbd44f5b296ffc4ULL,
+        0x4abd7265905d3652ULL, 0xebe584a0c9ff788bULL, 0x1343f7c831dc5e38ULL, 0x96dace07f68915a4ULL,
+        0xada8e164928d98e7ULL, 0xd223fcc52c1cbefbULL, 0xde42ceff61c36c13ULL, 0xccab01a4440d43c3ULL,
+        0xbb59edd29a89d061ULL, 0xccab01a4440d43c3ULL, 0xccab01a4440d43c3ULL, 0xccab01a4440d43c3ULL,
+        0x803bb50d961d3c43ULL, 0xccab01a4440d43c3ULL, 0x2f286f270ac18f6aULL, 0x8a492ee0a24faa0bULL,
+        0xccab01a4440d43c3ULL, 0xccab01a4440d43c3ULL, 0xd8367cf53be47a7aULL, 0x151fe85f085b25c8ULL,
+        0x033c708a955e95b8ULL, 0x222316d3d5cda668ULL, 0x0fc82bdac4d0bf1aULL, 0x7fe1f5680539fdd8ULL,
+        0x1d3239bcf4750a91ULL, 0x96dace07f68915a4ULL, 0xf2d17eb69ead9070ULL, 0x702762f65d8fb527ULL,
+        0x94334976678170e3ULL, 0xaefa5701986e9a6fULL, 0x04eaa6edbba828eeULL, 0x1ad97e537610a1c9ULL,
+        0x5bab40e8ca4ff67fULL, 0x017672a39ccb8aefULL, 0x85471fda4e7fbd8fULL, 0x9ab05981f6610e9fULL,
+        0x61938630a0103147ULL, 0x0048be31b05af0ffULL, 0xccab01a4440d43c3ULL, 0x2e50243c3e96acd3ULL,
+    };
+    ASSERT_EQ(prints.size(), expected.size());
+    for (size_t i = 0; i < prints.size(); ++i)
+        EXPECT_EQ(prints[i], expected[i]) << "case " << i % std::size(cases) << " source " << i / std::size(cases) % 4
+                                          << (i < 44 ? " sampled" : " averaged");
 }
