@@ -10,10 +10,14 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "widgets/Fr_imagechooser.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +72,40 @@ std::unique_ptr<QWidget> MakeKeypadSettings(bool polish)
     return std::make_unique<switcher::TfSettings>(KeypadData());
 }
 
+// A sample picture file for the windows that show one (written once per run).
+QString SamplePicture()
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sample.png"));
+    if (!QFile::exists(path)) {
+        QImage image(320, 160, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 160);
+        sky.setColorAt(0, QColor(40, 90, 200));
+        sky.setColorAt(1, QColor(230, 200, 120));
+        painter.fillRect(image.rect(), sky);
+        painter.setBrush(QColor(250, 230, 60));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(230, 60), 34, 34);
+        painter.setBrush(QColor(30, 110, 40));
+        painter.drawRect(0, 120, 320, 40);
+        painter.end();
+        image.save(path);
+    }
+    return path;
+}
+
+// The chooser as a two-picture input shows it: a picture chosen, fill and swap offered.
+std::unique_ptr<QWidget> MakeImageChooserWithPicture(TSmokeContext &)
+{
+    auto chooser = std::make_unique<TfImageChooser>();
+    chooser->RefreshLanguage();
+    chooser->ShowFillWithColor(true);
+    chooser->acSwapPict->setVisible(true);
+    chooser->SetValues(LevelColors[3], idmFitWidth, SamplePicture());
+    return chooser;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -76,6 +114,9 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fQuestion"), QStringLiteral("fQuestion"), MakeQuestion},
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
+        {QStringLiteral("fImageChooser"), QStringLiteral("fImageChooser"),
+         [](TSmokeContext &) { return std::make_unique<TfImageChooser>(); }},
+        {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
