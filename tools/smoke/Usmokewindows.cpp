@@ -1,6 +1,7 @@
 #include "Usmokewindows.h"
 
 #include "app/F_about.h"
+#include "editors/panels/Frm_effect.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
@@ -106,6 +107,22 @@ std::unique_ptr<QWidget> MakeImageChooserWithPicture(TSmokeContext &)
     return chooser;
 }
 
+// A preset tile of Passing as the main page shows it, at rest or under the mouse.
+std::unique_ptr<QWidget> MakeEffectTile(TSmokeContext &c, bool hover)
+{
+    const int entry = c.dm.Generator.EntryOf(eefMove);
+    const TEffect &effect = c.dm.Generator.Effects.at(static_cast<size_t>(entry));
+    auto tile = std::make_unique<TfrmEffect>();
+    tile->resize(150, tile->height());
+    tile->SetTitle(Msg(effect.Caption));
+    tile->SetDescription(Msg(effect.Presets.front().Caption));
+    tile->LoadIcon(EffectIconPath(effect.Key, 0));
+    tile->FitHeight();
+    if (hover)
+        tile->ShowHoverColors();
+    return tile;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -117,6 +134,8 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fImageChooser"), QStringLiteral("fImageChooser"),
          [](TSmokeContext &) { return std::make_unique<TfImageChooser>(); }},
         {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
+        {QStringLiteral("frmEffect"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, false); }},
+        {QStringLiteral("frmEffect_hover"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, true); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
