@@ -2,6 +2,10 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "editors/panels/Fr_commoneffectonbgrfrg.h"
+#include "editors/panels/Fr_commonmovemethod.h"
+#include "editors/panels/Fr_commontextontwoimageselector.h"
+#include "editors/panels/Fr_effectsettings.h"
 #include "widgets/Fr_imagechooser.h"
 
 const std::vector<TFormEntry> &LanguageForms()
@@ -15,6 +19,12 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fImageChooser"), [] { return std::make_unique<TfImageChooser>(); },
          {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
           QStringLiteral("BitBtn5"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("cbBkgColor")}},
+        {QStringLiteral("fEffectSettings"), [] { return std::make_unique<TfEffectSettings>(); }, {}},
+        {QStringLiteral("fCommonTextOnTwoImageSelector"), [] { return std::make_unique<TfCommonTextOnTwoImageSelector>(); }, {}},
+        {QStringLiteral("TfCommonEffectOnBgrFrg"), [] { return std::make_unique<TfCommonEffectOnBgrFrg>(); }, {}},
+        // The step, time and pattern lists hold fixed texts.
+        {QStringLiteral("TfCommonMoveMethod"), [] { return std::make_unique<TfCommonMoveMethod>(); },
+         {QStringLiteral("cbStep"), QStringLiteral("cbTime"), QStringLiteral("cbPattern")}},
     };
     return forms;
 }

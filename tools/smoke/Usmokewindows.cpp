@@ -1,6 +1,10 @@
 #include "Usmokewindows.h"
 
 #include "app/F_about.h"
+#include "editors/panels/Fr_commoneffectonbgrfrg.h"
+#include "editors/panels/Fr_commonmovemethod.h"
+#include "editors/panels/Fr_commontextontwoimageselector.h"
+#include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
@@ -123,6 +127,19 @@ std::unique_ptr<QWidget> MakeEffectTile(TSmokeContext &c, bool hover)
     return tile;
 }
 
+// The settings panel of the effect with the most settings, strip counts for the sample size.
+std::unique_ptr<QWidget> MakeEffectSettings(TSmokeContext &c)
+{
+    TEffectGenerator &generator = c.dm.Generator;
+    TEffect &effect = generator.Effects.at(static_cast<size_t>(generator.EntryOf(eefStripes2)));
+    effect.Settings["StripesH"].Choices = StripeCountChoices(c.dm.Composition.Size.widthPx);
+    effect.Settings["StripesV"].Choices = StripeCountChoices(c.dm.Composition.Size.heightPx);
+    auto panel = std::make_unique<TfEffectSettings>();
+    panel->resize(720, 190);
+    panel->BuildForEffect(&effect);
+    return panel;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -135,6 +152,13 @@ const std::vector<TSmokeWindow> &SmokeWindows()
          [](TSmokeContext &) { return std::make_unique<TfImageChooser>(); }},
         {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
         {QStringLiteral("frmEffect"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, false); }},
+        {QStringLiteral("fEffectSettings"), QStringLiteral("fEffectSettings"), MakeEffectSettings},
+        {QStringLiteral("fCommonTextOnTwoImageSelector"), QStringLiteral("fCommonTextOnTwoImageSelector"),
+         [](TSmokeContext &) { return std::make_unique<TfCommonTextOnTwoImageSelector>(); }},
+        {QStringLiteral("TfCommonEffectOnBgrFrg"), QStringLiteral("TfCommonEffectOnBgrFrg"),
+         [](TSmokeContext &) { return std::make_unique<TfCommonEffectOnBgrFrg>(); }},
+        {QStringLiteral("TfCommonMoveMethod"), QStringLiteral("TfCommonMoveMethod"),
+         [](TSmokeContext &) { return std::make_unique<TfCommonMoveMethod>(); }},
         {QStringLiteral("frmEffect_hover"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, true); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
