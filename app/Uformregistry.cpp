@@ -6,6 +6,7 @@
 #include "editors/panels/Fr_commonmovemethod.h"
 #include "editors/panels/Fr_commontextontwoimageselector.h"
 #include "editors/panels/Fr_effectsettings.h"
+#include "editors/text/Fr_textproperties.h"
 #include "widgets/Fr_imagechooser.h"
 
 const std::vector<TFormEntry> &LanguageForms()
@@ -20,6 +21,12 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
           QStringLiteral("BitBtn5"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("cbBkgColor")}},
         {QStringLiteral("fEffectSettings"), [] { return std::make_unique<TfEffectSettings>(); }, {}},
+        // The font list holds the screen fonts; the colour lists hold level numbers; the tab
+        // bar's scroll arrows are the toolkit's own.
+        {QStringLiteral("fTextProperties"), [] { return std::make_unique<TfTextProperties>(); },
+         {QStringLiteral("cbTextFont"), QStringLiteral("cbTextColor"), QStringLiteral("cbShadowColor"), QStringLiteral("cbColor1"),
+          QStringLiteral("cbColor2"), QStringLiteral("cbColor3"), QStringLiteral("ScrollLeftButton"),
+          QStringLiteral("ScrollRightButton")}},
         {QStringLiteral("fCommonTextOnTwoImageSelector"), [] { return std::make_unique<TfCommonTextOnTwoImageSelector>(); }, {}},
         {QStringLiteral("TfCommonEffectOnBgrFrg"), [] { return std::make_unique<TfCommonEffectOnBgrFrg>(); }, {}},
         // The step, time and pattern lists hold fixed texts.

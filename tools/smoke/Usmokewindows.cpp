@@ -6,6 +6,7 @@
 #include "editors/panels/Fr_commontextontwoimageselector.h"
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
+#include "editors/text/Fr_textproperties.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
@@ -21,6 +22,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -140,6 +144,30 @@ std::unique_ptr<QWidget> MakeEffectSettings(TSmokeContext &c)
     return panel;
 }
 
+// The text panel as the main window docks it, bound to the generator's first text.
+std::unique_ptr<TfTextProperties> MakeTextProperties(TSmokeContext &c)
+{
+    auto panel = std::make_unique<TfTextProperties>();
+    panel->InitControls();
+    panel->SetOptions(&c.dm.Generator.CreationHelper->Text1);
+    panel->mText->setPlainText(QStringLiteral("Welcome\nOpen 9-18"));
+    panel->resize(1130, 190);
+    return panel;
+}
+
+// The same with a picture background chosen, on its background page.
+std::unique_ptr<QWidget> MakeTextPropertiesBackground(TSmokeContext &c)
+{
+    std::unique_ptr<TfTextProperties> panel = MakeTextProperties(c);
+    c.dm.LanguageChanger.Apply(panel.get(), QStringLiteral("fTextProperties"));
+    panel->TranslateImageChooser();
+    panel->rbPicture->setChecked(true);
+    panel->rbGradientClick(panel->rbPicture);
+    panel->ImageChooser->SetValues(LevelColors[2], idmFitHeight, SamplePicture());
+    panel->pcTextAdvanced->setCurrentWidget(panel->tbImgBackground);
+    return panel;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -153,6 +181,15 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
         {QStringLiteral("frmEffect"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, false); }},
         {QStringLiteral("fEffectSettings"), QStringLiteral("fEffectSettings"), MakeEffectSettings},
+        {QStringLiteral("fTextProperties"), QStringLiteral("fTextProperties"),
+         [](TSmokeContext &c) -> std::unique_ptr<QWidget> { return MakeTextProperties(c); }},
+        {QStringLiteral("fTextProperties_background"), QString(), MakeTextPropertiesBackground},
+        {QStringLiteral("fTextProperties_position"), QString(), [](TSmokeContext &c) -> std::unique_ptr<QWidget> {
+             std::unique_ptr<TfTextProperties> panel = MakeTextProperties(c);
+             c.dm.LanguageChanger.Apply(panel.get(), QStringLiteral("fTextProperties"));
+             panel->pcTextAdvanced->setCurrentWidget(panel->tbTextPosition);
+             return panel;
+         }},
         {QStringLiteral("fCommonTextOnTwoImageSelector"), QStringLiteral("fCommonTextOnTwoImageSelector"),
          [](TSmokeContext &) { return std::make_unique<TfCommonTextOnTwoImageSelector>(); }},
         {QStringLiteral("TfCommonEffectOnBgrFrg"), QStringLiteral("TfCommonEffectOnBgrFrg"),
