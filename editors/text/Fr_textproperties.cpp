@@ -193,6 +193,7 @@ TfTextProperties::TfTextProperties(QWidget *parent) : QWidget(parent)
     layout->addWidget(pcTextAdvanced, 1);
 
     FillPanelLists();
+    TranslateImageChooser();
     // The five colour boxes announce their changes.
     for (TColorBox *box : ColourBoxes())
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { mTextChange(box); });
