@@ -1,6 +1,12 @@
 #include "Usmokewindows.h"
 
 #include "app/F_about.h"
+#include "editors/panels/Fr_commoneffectonbgrfrg.h"
+#include "editors/panels/Fr_commonmovemethod.h"
+#include "editors/panels/Fr_commontextontwoimageselector.h"
+#include "editors/panels/Fr_effectsettings.h"
+#include "editors/panels/Frm_effect.h"
+#include "editors/text/Fr_textproperties.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
@@ -10,10 +16,17 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "widgets/Fr_imagechooser.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +81,93 @@ std::unique_ptr<QWidget> MakeKeypadSettings(bool polish)
     return std::make_unique<switcher::TfSettings>(KeypadData());
 }
 
+// A sample picture file for the windows that show one (written once per run).
+QString SamplePicture()
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sample.png"));
+    if (!QFile::exists(path)) {
+        QImage image(320, 160, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 160);
+        sky.setColorAt(0, QColor(40, 90, 200));
+        sky.setColorAt(1, QColor(230, 200, 120));
+        painter.fillRect(image.rect(), sky);
+        painter.setBrush(QColor(250, 230, 60));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(230, 60), 34, 34);
+        painter.setBrush(QColor(30, 110, 40));
+        painter.drawRect(0, 120, 320, 40);
+        painter.end();
+        image.save(path);
+    }
+    return path;
+}
+
+// The chooser as a two-picture input shows it: a picture chosen, fill and swap offered.
+std::unique_ptr<QWidget> MakeImageChooserWithPicture(TSmokeContext &)
+{
+    auto chooser = std::make_unique<TfImageChooser>();
+    chooser->RefreshLanguage();
+    chooser->ShowFillWithColor(true);
+    chooser->acSwapPict->setVisible(true);
+    chooser->SetValues(LevelColors[3], idmFitWidth, SamplePicture());
+    return chooser;
+}
+
+// A preset tile of Passing as the main page shows it, at rest or under the mouse.
+std::unique_ptr<QWidget> MakeEffectTile(TSmokeContext &c, bool hover)
+{
+    const int entry = c.dm.Generator.EntryOf(eefMove);
+    const TEffect &effect = c.dm.Generator.Effects.at(static_cast<size_t>(entry));
+    auto tile = std::make_unique<TfrmEffect>();
+    tile->resize(150, tile->height());
+    tile->SetTitle(Msg(effect.Caption));
+    tile->SetDescription(Msg(effect.Presets.front().Caption));
+    tile->LoadIcon(EffectIconPath(effect.Key, 0));
+    tile->FitHeight();
+    if (hover)
+        tile->ShowHoverColors();
+    return tile;
+}
+
+// The settings panel of the effect with the most settings, strip counts for the sample size.
+std::unique_ptr<QWidget> MakeEffectSettings(TSmokeContext &c)
+{
+    TEffectGenerator &generator = c.dm.Generator;
+    TEffect &effect = generator.Effects.at(static_cast<size_t>(generator.EntryOf(eefStripes2)));
+    effect.Settings["StripesH"].Choices = StripeCountChoices(c.dm.Composition.Size.widthPx);
+    effect.Settings["StripesV"].Choices = StripeCountChoices(c.dm.Composition.Size.heightPx);
+    auto panel = std::make_unique<TfEffectSettings>();
+    panel->resize(720, 190);
+    panel->BuildForEffect(&effect);
+    return panel;
+}
+
+// The text panel as the main window docks it, bound to the generator's first text.
+std::unique_ptr<TfTextProperties> MakeTextProperties(TSmokeContext &c)
+{
+    auto panel = std::make_unique<TfTextProperties>();
+    panel->InitControls();
+    panel->SetOptions(&c.dm.Generator.CreationHelper->Text1);
+    panel->mText->setPlainText(QStringLiteral("Welcome\nOpen 9-18"));
+    panel->resize(1130, 190);
+    return panel;
+}
+
+// The same with a picture background chosen, on its background page.
+std::unique_ptr<QWidget> MakeTextPropertiesBackground(TSmokeContext &c)
+{
+    std::unique_ptr<TfTextProperties> panel = MakeTextProperties(c);
+    c.dm.LanguageChanger.Apply(panel.get(), QStringLiteral("fTextProperties"));
+    panel->TranslateImageChooser();
+    panel->rbPicture->setChecked(true);
+    panel->rbGradientClick(panel->rbPicture);
+    panel->ImageChooser->SetValues(LevelColors[2], idmFitHeight, SamplePicture());
+    panel->pcTextAdvanced->setCurrentWidget(panel->tbImgBackground);
+    return panel;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -76,6 +176,27 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fQuestion"), QStringLiteral("fQuestion"), MakeQuestion},
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
+        {QStringLiteral("fImageChooser"), QStringLiteral("fImageChooser"),
+         [](TSmokeContext &) { return std::make_unique<TfImageChooser>(); }},
+        {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
+        {QStringLiteral("frmEffect"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, false); }},
+        {QStringLiteral("fEffectSettings"), QStringLiteral("fEffectSettings"), MakeEffectSettings},
+        {QStringLiteral("fTextProperties"), QStringLiteral("fTextProperties"),
+         [](TSmokeContext &c) -> std::unique_ptr<QWidget> { return MakeTextProperties(c); }},
+        {QStringLiteral("fTextProperties_background"), QString(), MakeTextPropertiesBackground},
+        {QStringLiteral("fTextProperties_position"), QString(), [](TSmokeContext &c) -> std::unique_ptr<QWidget> {
+             std::unique_ptr<TfTextProperties> panel = MakeTextProperties(c);
+             c.dm.LanguageChanger.Apply(panel.get(), QStringLiteral("fTextProperties"));
+             panel->pcTextAdvanced->setCurrentWidget(panel->tbTextPosition);
+             return panel;
+         }},
+        {QStringLiteral("fCommonTextOnTwoImageSelector"), QStringLiteral("fCommonTextOnTwoImageSelector"),
+         [](TSmokeContext &) { return std::make_unique<TfCommonTextOnTwoImageSelector>(); }},
+        {QStringLiteral("TfCommonEffectOnBgrFrg"), QStringLiteral("TfCommonEffectOnBgrFrg"),
+         [](TSmokeContext &) { return std::make_unique<TfCommonEffectOnBgrFrg>(); }},
+        {QStringLiteral("TfCommonMoveMethod"), QStringLiteral("TfCommonMoveMethod"),
+         [](TSmokeContext &) { return std::make_unique<TfCommonMoveMethod>(); }},
+        {QStringLiteral("frmEffect_hover"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, true); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
