@@ -34,7 +34,10 @@ endfunction()
 
 # vx5_test_folder(FOLDER dir LIBS ... [MAIN gui|widgets])
 # Every test_*.cpp in the folder becomes one GoogleTest executable and one CTest entry.
-# Helper sources (*.cpp not named test_*) of the folder are linked into each of them.
+# Helper sources (*.cpp not named test_*) of the folder are compiled once into a support
+# library that each of them links. The folder's tests share one precompiled header (GoogleTest
+# and the Qt headers most tests use), and only test files that declare QObjects of their own
+# run the meta-object compiler.
 function(vx5_test_folder)
   cmake_parse_arguments(A "" "FOLDER;MAIN" "LIBS" ${ARGN})
   if(NOT A_MAIN)
@@ -47,13 +50,38 @@ function(vx5_test_folder)
     list(REMOVE_ITEM helpers ${tests})
   endif()
   get_filename_component(folderName ${A_FOLDER} NAME)
+  set(common ${A_LIBS} vx5_test_main_${A_MAIN} GTest::gtest GTest::gmock)
+  if(helpers)
+    set(support vx5_test_support_${folderName})
+    add_library(${support} STATIC ${helpers})
+    target_link_libraries(${support} PUBLIC ${common})
+    target_include_directories(${support} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+    vx5_warnings(${support})
+    list(PREPEND common ${support})
+  endif()
+  set(pchHeaders <gtest/gtest.h> <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QDir>
+                 <QtCore/QFile> <QtCore/QTemporaryDir> <QtGui/QImage> <vector> <string> <memory> <functional>)
+  if(A_MAIN STREQUAL "widgets")
+    list(APPEND pchHeaders <QtWidgets/QWidget>)
+  endif()
+  set(pchOwner "")
   foreach(src IN LISTS tests)
     get_filename_component(base ${src} NAME_WE)
     set(target ${folderName}_${base})
-    add_executable(${target} ${src} ${helpers})
-    target_link_libraries(${target} PRIVATE ${A_LIBS} vx5_test_main_${A_MAIN} GTest::gtest GTest::gmock)
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${common})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     vx5_warnings(${target})
+    file(STRINGS ${src} ownObjects REGEX "Q_OBJECT|Q_GADGET")
+    if(NOT ownObjects)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+    if(pchOwner)
+      target_precompile_headers(${target} REUSE_FROM ${pchOwner})
+    else()
+      target_precompile_headers(${target} PRIVATE ${pchHeaders})
+      set(pchOwner ${target})
+    endif()
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VX5_SOURCE_DIR=${PROJECT_SOURCE_DIR};VX5_BINARY_DIR=${PROJECT_BINARY_DIR}"

@@ -209,10 +209,6 @@ void WritePresetIcons(const QString &folder, TIconRun &run)
             generator.Frames.clear();
             eErrorCode status = ecOK;
             generator.GenerateEffect(status);
-            if (status == ecEffectNotAvailable) {
-                run.skipped << name + QStringLiteral(": not available in this build");
-                continue;
-            }
             if (status != ecOK) {
                 run.failures << QStringLiteral("%1: generation ended with status %2").arg(name).arg(int(status));
                 continue;
