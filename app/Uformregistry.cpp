@@ -2,6 +2,23 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "devices/windows/Fr_displaybrightness.h"
+#include "devices/windows/Fr_displaybrightnesssensor.h"
+#include "devices/windows/Fr_setdatetime.h"
+
+namespace {
+
+// Components of the display windows that show the text of an action (the language files
+// name the action) or texts made at run time.
+QStringList Names(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
+} // namespace
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -10,6 +27,15 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fQuestion"), [] { return std::make_unique<TfQuestion>(); },
          {QStringLiteral("lbQuestion"), QStringLiteral("lbExplanation")}},
         {QStringLiteral("fHelp"), [] { return std::make_unique<TfHelp>(); }, {}},
+        // Display windows. The offset list of the date dialog is made of fixed texts.
+        {QStringLiteral("fSetDateTime"), [] { return std::make_unique<TfSetDateTime>(); },
+         Names({"Button1", "Button2", "cbGMT"})},
+        {QStringLiteral("fDisplayBrightness"), [] { return std::make_unique<TfDisplayBrightness>(nullptr, true); },
+         Names({"btnOk", "btnCancel", "btnSensor"})},
+        {QStringLiteral("fDisplayBrightnessSensor"),
+         [] { return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
+                                                                 std::array<uint8_t, 3>{25, 50, 75}); },
+         Names({"btnOk", "btnCancel", "btnSetDefault"})},
     };
     return forms;
 }

@@ -4,6 +4,9 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
+#include "devices/windows/Fr_displaybrightness.h"
+#include "devices/windows/Fr_displaybrightnesssensor.h"
+#include "devices/windows/Fr_setdatetime.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -68,6 +71,35 @@ std::unique_ptr<QWidget> MakeKeypadSettings(bool polish)
     return std::make_unique<switcher::TfSettings>(KeypadData());
 }
 
+// ---- display windows ----
+
+// The display the brightness windows edit: a working week of levels with automatic nights.
+TVX5Display &BrightnessSample()
+{
+    static TVX5Display display = [] {
+        TVX5Display d;
+        d.BrightnessForAllDays = false;
+        for (int day = 0; day < ScheduleDays; ++day)
+            for (int h = 0; h < ScheduleHours; ++h) {
+                uint8_t v = h < 6 || h >= 22 ? BrightnessAutomatic : static_cast<uint8_t>(h < 9 || h >= 18 ? 2 : 4);
+                if (day >= 5 && v == 4)
+                    v = 3;
+                d.schedule[size_t(day * ScheduleHours + h)] = v;
+            }
+        return d;
+    }();
+    return display;
+}
+
+std::unique_ptr<QWidget> MakeBrightness(bool dialogMode)
+{
+    auto form = std::make_unique<TfDisplayBrightness>(nullptr, dialogMode);
+    form->SetDisplay(&BrightnessSample());
+    form->LoadSchedule();
+    form->resize(720, 460);
+    return form;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -83,6 +115,18 @@ const std::vector<TSmokeWindow> &SmokeWindows()
          [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, true); }},
         {QStringLiteral("switcher_fSettings_EN"), QString(), [](TSmokeContext &) { return MakeKeypadSettings(false); }},
         {QStringLiteral("switcher_fSettings_PL"), QString(), [](TSmokeContext &) { return MakeKeypadSettings(true); }},
+        // Display windows.
+        {QStringLiteral("fSetDateTime"), QStringLiteral("fSetDateTime"),
+         [](TSmokeContext &) { return std::make_unique<TfSetDateTime>(); }},
+        {QStringLiteral("fDisplayBrightness"), QStringLiteral("fDisplayBrightness"),
+         [](TSmokeContext &) { return MakeBrightness(true); }},
+        {QStringLiteral("fDisplayBrightness_panel"), QStringLiteral("fDisplayBrightness"),
+         [](TSmokeContext &) { return MakeBrightness(false); }},
+        {QStringLiteral("fDisplayBrightnessSensor"), QStringLiteral("fDisplayBrightnessSensor"),
+         [](TSmokeContext &) {
+             return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
+                                                                std::array<uint8_t, 3>{20, 45, 80});
+         }},
     };
     return windows;
 }
