@@ -2,6 +2,7 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "devices/windows/Fr_displayskindandsize.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -10,6 +11,9 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fQuestion"), [] { return std::make_unique<TfQuestion>(); },
          {QStringLiteral("lbQuestion"), QStringLiteral("lbExplanation")}},
         {QStringLiteral("fHelp"), [] { return std::make_unique<TfHelp>(); }, {}},
+        // The count and the surface are the form's own outputs; the buttons show their actions.
+        {QStringLiteral("fDisplaysKindAndSize"), [] { return std::make_unique<TfDisplaysKindAndSize>(nullptr, true); },
+         {QStringLiteral("lbBoardCount"), QStringLiteral("lbSurf"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
     };
     return forms;
 }
