@@ -19,6 +19,7 @@ QStringList Names(std::initializer_list<const char *> names)
 }
 
 } // namespace
+#include "devices/windows/Fr_displayskindandsize.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -36,6 +37,9 @@ const std::vector<TFormEntry> &LanguageForms()
          [] { return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
                                                                  std::array<uint8_t, 3>{25, 50, 75}); },
          Names({"btnOk", "btnCancel", "btnSetDefault"})},
+        // The count and the surface are the form's own outputs; the buttons show their actions.
+        {QStringLiteral("fDisplaysKindAndSize"), [] { return std::make_unique<TfDisplaysKindAndSize>(nullptr, true); },
+         {QStringLiteral("lbBoardCount"), QStringLiteral("lbSurf"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
     };
     return forms;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// Buttons of the display windows that show and run an action: the button takes the
-// action's text, icon, tool tip, enabled and visible state whenever the action changes,
-// and a click triggers the action. The action carries the caption (the language files
-// name the action), so the button needs no text of its own.
+// The actions and action buttons of the display windows. The action carries the caption
+// (the language files name the action); its button (widgets/Uactionbutton.h) follows it.
 
 #include <QString>
 
@@ -10,8 +8,8 @@ class QAction;
 class QPushButton;
 class QWidget;
 
-// A push button for the action, child of `parent`, named `objectName`. It is no default
-// button and never becomes one by focus (Enter stays with the control that has the focus).
+// A button for the action, child of `parent`, named `objectName`. It never becomes the
+// default button by focus: Enter stays with the control that has the focus.
 QPushButton *ActionButton(QAction *action, QWidget *parent, const QString &objectName);
 
 // An action of the form, named, with the form as parent (so the language files reach it)

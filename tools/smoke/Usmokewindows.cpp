@@ -7,6 +7,7 @@
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 #include "devices/windows/Fr_setdatetime.h"
+#include "devices/windows/Fr_displayskindandsize.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -36,6 +37,13 @@ std::unique_ptr<QWidget> MakeHelp(TSmokeContext &c)
     help->LoadHelp(QStringLiteral("fCompoSetting"), c.dm.Settings.LangId);
     help->resize(420, 520);
     return help;
+}
+
+std::unique_ptr<QWidget> MakeKindAndSize(TSmokeContext &)
+{
+    auto form = std::make_unique<TfDisplaysKindAndSize>(nullptr, true);
+    form->SetValues(3, 2, 0, 0, true);
+    return form;
 }
 
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
@@ -108,6 +116,7 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fQuestion"), QStringLiteral("fQuestion"), MakeQuestion},
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
+        {QStringLiteral("fDisplaysKindAndSize"), QStringLiteral("fDisplaysKindAndSize"), MakeKindAndSize},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
