@@ -2,6 +2,7 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "widgets/Fr_preview.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -10,6 +11,10 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fQuestion"), [] { return std::make_unique<TfQuestion>(); },
          {QStringLiteral("lbQuestion"), QStringLiteral("lbExplanation")}},
         {QStringLiteral("fHelp"), [] { return std::make_unique<TfHelp>(); }, {}},
+        // The frame count and the zoom are the player's own texts; the grid menu pops up
+        // without a title.
+        {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
+         {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
     };
     return forms;
 }

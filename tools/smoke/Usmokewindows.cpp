@@ -10,10 +10,12 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "widgets/Fr_preview.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -38,6 +40,21 @@ std::unique_ptr<QWidget> MakeHelp(TSmokeContext &c)
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
 {
     return std::make_unique<TFAbout>(nullptr, Msg(0), ApplicationTitle, ProgramVersion, Msg(1), QString());
+}
+
+// The main window's preview page: the player with its buttons, playing the first spot.
+std::unique_ptr<QWidget> MakePreview(TSmokeContext &c)
+{
+    auto preview = std::make_unique<TfPreview>(nullptr, false);
+    preview->SetPlayerVisible(true);
+    preview->resize(729, 568);
+    // Bound once docked and shown, as the main window does.
+    TfPreview *player = preview.get();
+    QTimer::singleShot(0, player, [player, &c] {
+        player->SetSpot(c.dm.Document.Spot(0));
+        player->Play();
+    });
+    return preview;
 }
 
 // The remote keypad's own data module (its settings file in the run's folders).
@@ -76,6 +93,7 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fQuestion"), QStringLiteral("fQuestion"), MakeQuestion},
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
+        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
