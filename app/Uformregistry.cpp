@@ -2,6 +2,7 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "devices/windows/Fr_sending.h"
 #include "widgets/Fr_preview.h"
 
 const std::vector<TFormEntry> &LanguageForms()
@@ -15,6 +16,11 @@ const std::vector<TFormEntry> &LanguageForms()
         // without a title.
         {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
          {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
+        // The buttons show their actions, Stop is the same word in every language, and the
+        // lists have no headers.
+        {QStringLiteral("fSending"), [] { return std::make_unique<TfSending>(nullptr, nullptr, cmdComposition); },
+         {QStringLiteral("Button2"), QStringLiteral("btnStart"), QStringLiteral("btnClose"), QStringLiteral("acStop"),
+          QStringLiteral("lvDisplays"), QStringLiteral("lvConsole")}},
     };
     return forms;
 }

@@ -10,6 +10,7 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "devices/windows/Fr_sending.h"
 #include "widgets/Fr_preview.h"
 
 #include <QGuiApplication>
@@ -57,6 +58,56 @@ std::unique_ptr<QWidget> MakePreview(TSmokeContext &c)
     return preview;
 }
 
+// Console lines of an upload to the first sample display, as the sender reports them.
+void ShowUploadLines(TfSending &sending)
+{
+    const uint32_t address = 0x7F000001;
+    const QString host = QStringLiteral("127.0.0.1");
+    const TSenderEvent events[] = {
+        {WM_SENDER_STATUS, ssPreparingComposition, ckInfo, {}, seNone},
+        {WM_SENDER_CONNECTING, address, 2101, host, seNone},
+        {WM_SENDER_STATUS, ssConnected, ckNormal, {}, seNone},
+        {WM_SENDER_CHECKING_DEVICE, address, 2101, host, seNone},
+        {WM_SENDER_DEVICE_REPLY, drOk, 0, {}, seNone},
+        {WM_SENDER_PROGRESS_MAX, pgSpots, 3, {}, seNone},
+        {WM_SENDER_SPOT_SENT, 0, 2, QStringLiteral("New"), seNone},
+        {WM_SENDER_PROGRESS_STEP, pgSpots, 0, {}, seNone},
+        {WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("The remote host closed the connection"), seNetwork},
+        {WM_SENDER_RETRY, 1, 8, {}, seNone},
+    };
+    for (const TSenderEvent &event : events)
+        sending.Dispatch(event);
+}
+
+// The main window's sending page: the sample displays and an upload under way.
+std::unique_ptr<QWidget> MakeSendingPage(TSmokeContext &)
+{
+    auto sending = std::make_unique<TfSending>(nullptr, nullptr, cmdComposition);
+    sending->resize(720, 460);
+    ShowUploadLines(*sending);
+    return sending;
+}
+
+// A single command that failed: its panel with the bars and Close.
+std::unique_ptr<QWidget> MakeSendingCommand(TSmokeContext &)
+{
+    auto sending = std::make_unique<TfSending>(nullptr, nullptr, cmdInfo);
+    sending->SetTarget(QStringLiteral("127.0.0.1"), 2101);
+    const uint32_t address = 0x7F000001;
+    const TSenderEvent events[] = {
+        {WM_SENDER_CONNECTING, address, 2101, QStringLiteral("127.0.0.1"), seNone},
+        {WM_SENDER_STATUS, ssConnected, ckNormal, {}, seNone},
+        {WM_SENDER_CHECKING_DEVICE, address, 2101, QStringLiteral("127.0.0.1"), seNone},
+        {WM_SENDER_STATUS, ssUnsupportedDevice, ckNormal, {}, seNone},
+        {WM_SENDER_SHOW_PANEL, 1, 0, {}, seNone},
+        {WM_SENDER_STATUS, ssDisconnecting, ckNormal, {}, seNone},
+        {WM_SENDER_STATUS, ssDisconnected, ckNormal, {}, seNone},
+    };
+    for (const TSenderEvent &event : events)
+        sending->Dispatch(event);
+    return sending;
+}
+
 // The remote keypad's own data module (its settings file in the run's folders).
 switcher::TDM &KeypadData()
 {
@@ -94,6 +145,8 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
         {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
+        {QStringLiteral("fSending"), QStringLiteral("fSending"), MakeSendingPage},
+        {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
