@@ -2,6 +2,7 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_sending.h"
 #include "widgets/Fr_preview.h"
 
@@ -21,6 +22,9 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fSending"), [] { return std::make_unique<TfSending>(nullptr, nullptr, cmdComposition); },
          {QStringLiteral("Button2"), QStringLiteral("btnStart"), QStringLiteral("btnClose"), QStringLiteral("acStop"),
           QStringLiteral("lvDisplays"), QStringLiteral("lvConsole")}},
+        // Confirm and Cancel show their actions.
+        {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
+         {QStringLiteral("Button2"), QStringLiteral("Button3")}},
     };
     return forms;
 }

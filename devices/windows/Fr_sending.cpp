@@ -110,6 +110,8 @@ TfSending::TfSending(QWidget *owner, const TComposition *composition, uint8_t co
       m_relay(std::make_unique<TSenderEventRelay>())
 {
     setObjectName(Section);
+    if (IsCompositionPage())
+        setWindowFlags(Qt::Widget); // a dialog would make itself a window of its own
     BuildComponents();
     connect(m_relay.get(), &TSenderEventRelay::Event, this, &TfSending::Dispatch);
 

@@ -168,7 +168,9 @@ TEST_F(Sending, MessageMapMovesBarsAndPanel)
     EXPECT_TRUE(w.pClosing->isHidden());
 
     // The page keeps its panel: it carries Start.
-    TfSending page(nullptr, nullptr, cmdComposition);
+    QWidget host;
+    TfSending page(&host, nullptr, cmdComposition);
+    EXPECT_FALSE(page.isWindow()) << "a page to dock, not a window of its own";
     page.Dispatch(Ev(WM_SENDER_SHOW_PANEL, 0));
     EXPECT_FALSE(page.pClosing->isHidden());
     EXPECT_EQ(page.btnStart->Action(), page.acStart);

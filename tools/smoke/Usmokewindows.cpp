@@ -10,11 +10,13 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_sending.h"
 #include "widgets/Fr_preview.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -108,6 +110,26 @@ std::unique_ptr<QWidget> MakeSendingCommand(TSmokeContext &)
     return sending;
 }
 
+// The display information dialog with a host name: Validate's balloon under the address.
+std::unique_ptr<QWidget> MakeDisplayInfoDialog(TSmokeContext &)
+{
+    auto info = std::make_unique<TfDisplayInfo>(nullptr, true);
+    info->edDisplayName->setText(QStringLiteral("Entrance"));
+    info->edIP->setText(QStringLiteral("entrance.example"));
+    TfDisplayInfo *dialog = info.get();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->Validate(); });
+    return info;
+}
+
+// The same as the wizard's borderless first page.
+std::unique_ptr<QWidget> MakeDisplayInfoPage(TSmokeContext &)
+{
+    auto info = std::make_unique<TfDisplayInfo>(nullptr, false);
+    info->edDisplayName->setText(QStringLiteral("Pharmacy cross"));
+    info->edIP->setText(QStringLiteral("127.0.0.2"));
+    return info;
+}
+
 // The remote keypad's own data module (its settings file in the run's folders).
 switcher::TDM &KeypadData()
 {
@@ -147,6 +169,8 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
         {QStringLiteral("fSending"), QStringLiteral("fSending"), MakeSendingPage},
         {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
+        {QStringLiteral("fDisplayInfo"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoDialog},
+        {QStringLiteral("fDisplayInfo_page"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoPage},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
