@@ -151,6 +151,10 @@ void DrawGridMask(QImage &target, const QImage &mask)
             const uint32_t a = alpha[x];
             if (a == 0)
                 continue;
+            if (a == 255) {
+                out[x] &= 0xFF000000u;
+                continue;
+            }
             const uint32_t keep = 255 - a;
             const uint32_t p = out[x];
             // Colour channels darkened, the top byte kept.
