@@ -4,7 +4,11 @@
 #include "app/Fr_question.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
+#include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_displayskindandsize.h"
+#include "devices/windows/Fr_sending.h"
 #include "devices/windows/Fr_setdatetime.h"
+#include "widgets/Fr_preview.h"
 
 namespace {
 
@@ -19,7 +23,6 @@ QStringList Names(std::initializer_list<const char *> names)
 }
 
 } // namespace
-#include "devices/windows/Fr_displayskindandsize.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -40,6 +43,18 @@ const std::vector<TFormEntry> &LanguageForms()
         // The count and the surface are the form's own outputs; the buttons show their actions.
         {QStringLiteral("fDisplaysKindAndSize"), [] { return std::make_unique<TfDisplaysKindAndSize>(nullptr, true); },
          {QStringLiteral("lbBoardCount"), QStringLiteral("lbSurf"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
+        // The frame count and the zoom are the player's own texts; the grid menu pops up
+        // without a title.
+        {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
+         {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
+        // The buttons show their actions, Stop is the same word in every language, and the
+        // lists have no headers.
+        {QStringLiteral("fSending"), [] { return std::make_unique<TfSending>(nullptr, nullptr, cmdComposition); },
+         {QStringLiteral("Button2"), QStringLiteral("btnStart"), QStringLiteral("btnClose"), QStringLiteral("acStop"),
+          QStringLiteral("lvDisplays"), QStringLiteral("lvConsole")}},
+        // Confirm and Cancel show their actions.
+        {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
+         {QStringLiteral("Button2"), QStringLiteral("Button3")}},
     };
     return forms;
 }

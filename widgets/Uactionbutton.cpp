@@ -2,33 +2,43 @@
 
 #include <QAction>
 
-TActionButton::TActionButton(QAction *action, QWidget *parent) : QPushButton(parent), m_action(action)
+TActionButton::TActionButton(QWidget *parent) : QPushButton(parent)
 {
-    if (!action)
-        return;
-    connect(action, &QAction::changed, this, &TActionButton::Follow);
-    connect(this, &QPushButton::clicked, action, [this] {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
         if (m_action && m_action->isEnabled())
             m_action->trigger();
     });
-    Follow();
 }
 
-void TActionButton::Follow()
+TActionButton::TActionButton(QAction *action, QWidget *parent) : TActionButton(parent)
+{
+    SetAction(action);
+}
+
+void TActionButton::SetAction(QAction *action)
+{
+    if (m_changed)
+        disconnect(m_changed);
+    m_action = action;
+    if (action)
+        m_changed = connect(action, &QAction::changed, this, &TActionButton::Update);
+    Update();
+}
+
+void TActionButton::SetShowText(bool show)
+{
+    m_showText = show;
+    Update();
+}
+
+void TActionButton::Update()
 {
     if (!m_action)
         return;
-    setText(m_action->text());
+    setText(m_showText ? m_action->text() : QString());
     setIcon(m_action->icon());
     setToolTip(m_action->toolTip() == m_action->text() ? QString() : m_action->toolTip());
     setEnabled(m_action->isEnabled());
-    // Only a button the action hid is shown again: a button not yet placed must not turn
-    // into a window of its own.
-    if (!m_action->isVisible()) {
-        hide();
-        m_hiddenByAction = true;
-    } else if (m_action->isVisible() && m_hiddenByAction) {
-        show();
-        m_hiddenByAction = false;
-    }
+    setVisible(m_action->isVisible());
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A push button that stands for an action: it shows the action's text, icon, hint, enabled
-// state and visibility, follows every change of them (a language applied to the action
-// reaches the button), and a click triggers the action. Dialogs keep their commands as
-// actions (acOk, acCancel ...) with shortcuts, and put such a button in their button row.
+// A push button that shows an action: it takes the action's text, icon, tooltip, enabled
+// and visible state whenever the action changes, and a click triggers the action. The
+// button can be given another action later (a Start button that becomes Stop).
+//
+//   auto *btnStart = new TActionButton(panel);
+//   btnStart->SetAction(acStart);   // later: btnStart->SetAction(acStop)
 
 #include <QPointer>
 #include <QPushButton>
@@ -14,13 +16,19 @@ class TActionButton : public QPushButton
     Q_OBJECT
 
 public:
-    explicit TActionButton(QAction *action, QWidget *parent = nullptr);
+    explicit TActionButton(QWidget *parent = nullptr);
+    TActionButton(QAction *action, QWidget *parent);
 
+    // Shows the action (null: none; the button keeps its last look and does nothing).
+    void SetAction(QAction *action);
     QAction *Action() const { return m_action; }
+    // Whether the action's text is shown (false: icon only).
+    void SetShowText(bool show);
 
 private:
-    void Follow();
+    void Update();
 
     QPointer<QAction> m_action;
-    bool m_hiddenByAction = false;
+    QMetaObject::Connection m_changed;
+    bool m_showText = true;
 };

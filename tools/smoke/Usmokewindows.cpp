@@ -14,10 +14,15 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_sending.h"
+#include "widgets/Fr_preview.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +54,91 @@ std::unique_ptr<QWidget> MakeKindAndSize(TSmokeContext &)
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
 {
     return std::make_unique<TFAbout>(nullptr, Msg(0), ApplicationTitle, ProgramVersion, Msg(1), QString());
+}
+
+// The main window's preview page: the player with its buttons, playing the first spot.
+std::unique_ptr<QWidget> MakePreview(TSmokeContext &c)
+{
+    auto preview = std::make_unique<TfPreview>(nullptr, false);
+    preview->SetPlayerVisible(true);
+    preview->resize(729, 568);
+    // Bound once docked and shown, as the main window does.
+    TfPreview *player = preview.get();
+    QTimer::singleShot(0, player, [player, &c] {
+        player->SetSpot(c.dm.Document.Spot(0));
+        player->Play();
+    });
+    return preview;
+}
+
+// Console lines of an upload to the first sample display, as the sender reports them.
+void ShowUploadLines(TfSending &sending)
+{
+    const uint32_t address = 0x7F000001;
+    const QString host = QStringLiteral("127.0.0.1");
+    const TSenderEvent events[] = {
+        {WM_SENDER_STATUS, ssPreparingComposition, ckInfo, {}, seNone},
+        {WM_SENDER_CONNECTING, address, 2101, host, seNone},
+        {WM_SENDER_STATUS, ssConnected, ckNormal, {}, seNone},
+        {WM_SENDER_CHECKING_DEVICE, address, 2101, host, seNone},
+        {WM_SENDER_DEVICE_REPLY, drOk, 0, {}, seNone},
+        {WM_SENDER_PROGRESS_MAX, pgSpots, 3, {}, seNone},
+        {WM_SENDER_SPOT_SENT, 0, 2, QStringLiteral("New"), seNone},
+        {WM_SENDER_PROGRESS_STEP, pgSpots, 0, {}, seNone},
+        {WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("The remote host closed the connection"), seNetwork},
+        {WM_SENDER_RETRY, 1, 8, {}, seNone},
+    };
+    for (const TSenderEvent &event : events)
+        sending.Dispatch(event);
+}
+
+// The main window's sending page: the sample displays and an upload under way.
+std::unique_ptr<QWidget> MakeSendingPage(TSmokeContext &)
+{
+    auto sending = std::make_unique<TfSending>(nullptr, nullptr, cmdComposition);
+    sending->resize(720, 460);
+    ShowUploadLines(*sending);
+    return sending;
+}
+
+// A single command that failed: its panel with the bars and Close.
+std::unique_ptr<QWidget> MakeSendingCommand(TSmokeContext &)
+{
+    auto sending = std::make_unique<TfSending>(nullptr, nullptr, cmdInfo);
+    sending->SetTarget(QStringLiteral("127.0.0.1"), 2101);
+    const uint32_t address = 0x7F000001;
+    const TSenderEvent events[] = {
+        {WM_SENDER_CONNECTING, address, 2101, QStringLiteral("127.0.0.1"), seNone},
+        {WM_SENDER_STATUS, ssConnected, ckNormal, {}, seNone},
+        {WM_SENDER_CHECKING_DEVICE, address, 2101, QStringLiteral("127.0.0.1"), seNone},
+        {WM_SENDER_STATUS, ssUnsupportedDevice, ckNormal, {}, seNone},
+        {WM_SENDER_SHOW_PANEL, 1, 0, {}, seNone},
+        {WM_SENDER_STATUS, ssDisconnecting, ckNormal, {}, seNone},
+        {WM_SENDER_STATUS, ssDisconnected, ckNormal, {}, seNone},
+    };
+    for (const TSenderEvent &event : events)
+        sending->Dispatch(event);
+    return sending;
+}
+
+// The display information dialog with a host name: Validate's balloon under the address.
+std::unique_ptr<QWidget> MakeDisplayInfoDialog(TSmokeContext &)
+{
+    auto info = std::make_unique<TfDisplayInfo>(nullptr, true);
+    info->edDisplayName->setText(QStringLiteral("Entrance"));
+    info->edIP->setText(QStringLiteral("entrance.example"));
+    TfDisplayInfo *dialog = info.get();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->Validate(); });
+    return info;
+}
+
+// The same as the wizard's borderless first page.
+std::unique_ptr<QWidget> MakeDisplayInfoPage(TSmokeContext &)
+{
+    auto info = std::make_unique<TfDisplayInfo>(nullptr, false);
+    info->edDisplayName->setText(QStringLiteral("Pharmacy cross"));
+    info->edIP->setText(QStringLiteral("127.0.0.2"));
+    return info;
 }
 
 // The remote keypad's own data module (its settings file in the run's folders).
@@ -117,6 +207,11 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
         {QStringLiteral("fDisplaysKindAndSize"), QStringLiteral("fDisplaysKindAndSize"), MakeKindAndSize},
+        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
+        {QStringLiteral("fSending"), QStringLiteral("fSending"), MakeSendingPage},
+        {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
+        {QStringLiteral("fDisplayInfo"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoDialog},
+        {QStringLiteral("fDisplayInfo_page"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoPage},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
