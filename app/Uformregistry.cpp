@@ -2,10 +2,13 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 #include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_displayscreator.h"
 #include "devices/windows/Fr_displayskindandsize.h"
+#include "devices/windows/Fr_netsettings.h"
 #include "devices/windows/Fr_sending.h"
 #include "devices/windows/Fr_setdatetime.h"
 #include "widgets/Fr_preview.h"
@@ -22,6 +25,21 @@ QStringList Names(std::initializer_list<const char *> names)
     return list;
 }
 
+QStringList AddressingRuntimeTexts()
+{
+    QStringList list = Names({"btnOk", "btnCancel", "lbStatus", "PopupMenu", "acSelectAll"});
+    for (int p = 1; p <= 8; ++p)
+        list << QStringLiteral("acP%1").arg(p) << QStringLiteral("acSP%1").arg(p);
+    return list;
+}
+
+// The wizard, on a display of its own for the check.
+std::unique_ptr<QWidget> MakeDisplaysCreator()
+{
+    static TVX5Display display;
+    return std::make_unique<TfDisplaysCreator>(nullptr, display);
+}
+
 } // namespace
 
 const std::vector<TFormEntry> &LanguageForms()
@@ -34,6 +52,16 @@ const std::vector<TFormEntry> &LanguageForms()
         // Display windows. The offset list of the date dialog is made of fixed texts.
         {QStringLiteral("fSetDateTime"), [] { return std::make_unique<TfSetDateTime>(); },
          Names({"Button1", "Button2", "cbGMT"})},
+        {QStringLiteral("fDisplayAdresses"), [] { return std::make_unique<TfDisplayAdresses>(nullptr, true); },
+         AddressingRuntimeTexts()},
+        {QStringLiteral("fNetSettings"),
+         [] { return std::make_unique<TfNetSettings>(nullptr, QStringLiteral("2101"), QStringLiteral("192.168.0.11")); },
+         Names({"Button1", "Button2"})},
+        // The wizard's buttons take the base's section, whatever the wizard is called; the
+        // wizard's own section gives its caption.
+        {QStringLiteral("fBaseCreator"), MakeDisplaysCreator, Names({"btnPrev", "btnNext", "btnFinnish", "btnCancel"})},
+        {QStringLiteral("fDisplaysCreator"), MakeDisplaysCreator,
+         Names({"btnPrev", "btnNext", "btnFinnish", "btnCancel", "acPrev", "acNext", "acFinnish", "acCancel"})},
         {QStringLiteral("fDisplayBrightness"), [] { return std::make_unique<TfDisplayBrightness>(nullptr, true); },
          Names({"btnOk", "btnCancel", "btnSensor"})},
         {QStringLiteral("fDisplayBrightnessSensor"),

@@ -4,8 +4,11 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
+#include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
+#include "devices/windows/Fr_displayscreator.h"
+#include "devices/windows/Fr_netsettings.h"
 #include "devices/windows/Fr_setdatetime.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "model/Ulngstrings.h"
@@ -171,6 +174,50 @@ std::unique_ptr<QWidget> MakeKeypadSettings(bool polish)
 
 // ---- display windows ----
 
+// A display as a user would have it half addressed: ports in bands, most addresses typed,
+// a few cells still empty or incomplete.
+TVX5Display SampleAddressedDisplay(int width, int height, uint8_t displayType, eBoardType moduleType, bool halves)
+{
+    TVX5Display d;
+    d.Name = QStringLiteral("Entrance");
+    d.IP = QStringLiteral("127.0.0.1");
+    d.SetKind(width, height, displayType, moduleType, halves);
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+        TBoard &b = d.boards[i];
+        if (b.address == QLatin1String("0000"))
+            continue; // a cut-out of a cross
+        b.address = i % 7 == 5 ? QStringLiteral("12") : (i % 11 == 9 ? QString() : QStringLiteral("%1").arg(0x1A00 + i, 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return d;
+}
+
+std::unique_ptr<QWidget> MakeAddressing(bool dialogMode, const TVX5Display &display)
+{
+    auto form = std::make_unique<TfDisplayAdresses>(nullptr, dialogMode);
+    form->SetDisplay(display);
+    form->Grid().Select({2, 1, 3, 2});
+    form->resize(720, 420);
+    return form;
+}
+
+// The wizard on a new display, moved on to a page: the basic data and the kind are kept,
+// the boards fully addressed (so the addressing page lets the wizard on).
+std::unique_ptr<QWidget> MakeWizard(int page)
+{
+    static TVX5Display display;
+    display = TVX5Display();
+    display.Name = QStringLiteral("Pharmacy");
+    display.IP = QStringLiteral("192.168.0.40");
+    display.SetKind(4, 2, dtRectSingle, eBoardType(0), false);
+    for (size_t i = 0; i < display.boards.size(); ++i)
+        display.boards[i].address = QStringLiteral("%1").arg(0x2B00 + i, 4, 16, QLatin1Char('0')).toUpper();
+    auto wizard = std::make_unique<TfDisplaysCreator>(nullptr, display);
+    for (int p = 0; p < page; ++p)
+        wizard->acNext->trigger();
+    wizard->resize(760, 540);
+    return wizard;
+}
+
 // The display the brightness windows edit: a working week of levels with automatic nights.
 TVX5Display &BrightnessSample()
 {
@@ -222,6 +269,25 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         // Display windows.
         {QStringLiteral("fSetDateTime"), QStringLiteral("fSetDateTime"),
          [](TSmokeContext &) { return std::make_unique<TfSetDateTime>(); }},
+        {QStringLiteral("fDisplayAdresses"), QStringLiteral("fDisplayAdresses"),
+         [](TSmokeContext &) { return MakeAddressing(true, SampleAddressedDisplay(8, 4, dtRectSingle, eBoardType(0), true)); }},
+        {QStringLiteral("fDisplayAdresses_panel_double"), QStringLiteral("fDisplayAdresses"),
+         [](TSmokeContext &) { return MakeAddressing(false, SampleAddressedDisplay(3, 2, dtRectDouble, eBoardType(2), false)); }},
+        {QStringLiteral("fDisplayAdresses_cross"), QStringLiteral("fDisplayAdresses"),
+         [](TSmokeContext &) { return MakeAddressing(true, SampleAddressedDisplay(3, 3, dtCrossSingle, eBoardType(0), false)); }},
+        {QStringLiteral("fNetSettings"), QStringLiteral("fNetSettings"),
+         [](TSmokeContext &) {
+             return std::make_unique<TfNetSettings>(nullptr, QStringLiteral("2101"), QStringLiteral("192.168.0.11"));
+         }},
+        // The wizard's buttons take [fBaseCreator] in its constructor; the host gives the
+        // caption of [fDisplaysCreator].
+        {QStringLiteral("fDisplaysCreator"), QStringLiteral("fDisplaysCreator"), [](TSmokeContext &) { return MakeWizard(0); }},
+        {QStringLiteral("fDisplaysCreator_size"), QStringLiteral("fDisplaysCreator"),
+         [](TSmokeContext &) { return MakeWizard(1); }},
+        {QStringLiteral("fDisplaysCreator_addressing"), QStringLiteral("fDisplaysCreator"),
+         [](TSmokeContext &) { return MakeWizard(2); }},
+        {QStringLiteral("fDisplaysCreator_brightness"), QStringLiteral("fBaseCreator"),
+         [](TSmokeContext &) { return MakeWizard(3); }},
         {QStringLiteral("fDisplayBrightness"), QStringLiteral("fDisplayBrightness"),
          [](TSmokeContext &) { return MakeBrightness(true); }},
         {QStringLiteral("fDisplayBrightness_panel"), QStringLiteral("fDisplayBrightness"),
