@@ -130,3 +130,8 @@ void TfBaseCreator::acCancelExecute()
 {
     done(2);
 }
+
+void TfBaseCreator::reject()
+{
+    acCancelExecute();
+}

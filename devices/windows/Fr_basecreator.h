@@ -40,6 +40,8 @@ public:
     void acPrevExecute();
     void acFinnishExecute();
     void acCancelExecute();
+    // Esc and the title bar: as Cancel.
+    void reject() override;
 
     QAction *acPrev = nullptr;
     QAction *acNext = nullptr;

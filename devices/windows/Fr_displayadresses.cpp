@@ -411,7 +411,8 @@ void TfDisplayAdresses::acSP1Execute(int tag)
     if (tag < 1 || tag > PortsPerController)
         return;
     const uint8_t payload = m_grid.ShowPort(tag - 1);
-    ToolButton4->setText(lbShowAddressesPort->text() + QString::number(tag));
+    // The language files cannot end a text with a blank: the caption gets its own.
+    ToolButton4->setText(lbShowAddressesPort->text().trimmed() + QLatin1Char(' ') + QString::number(tag));
     ToolButton4->setIcon(PortSquare(tag - 1, 32));
     SendShowPorts(payload);
     Repaint();

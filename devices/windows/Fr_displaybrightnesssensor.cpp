@@ -98,7 +98,7 @@ TfDisplayBrightnessSensor::TfDisplayBrightnessSensor(QWidget *owner, const std::
     acSetDefault = FormAction(this, QStringLiteral("acSetDefault"));
     acCancel->setShortcut(Qt::Key_Escape);
     connect(acOk, &QAction::triggered, this, [this] { done(1); });
-    connect(acCancel, &QAction::triggered, this, [this] { done(2); });
+    connect(acCancel, &QAction::triggered, this, &TfDisplayBrightnessSensor::reject);
     connect(acSetDefault, &QAction::triggered, this, &TfDisplayBrightnessSensor::acSetDefaultExecute);
 
     pnlBottom = new QWidget(this);
@@ -156,4 +156,9 @@ void TfDisplayBrightnessSensor::J1MouseUp()
 {
     m_editor.Release();
     PlaceBars();
+}
+
+void TfDisplayBrightnessSensor::reject()
+{
+    done(2);
 }

@@ -71,6 +71,8 @@ public:
     void J1MouseDown(int tag, const QPoint &point);
     void J1MouseMove(int tag, const QPoint &point);
     void J1MouseUp();
+    // Esc and the title bar: as Cancel.
+    void reject() override;
 
     // Components, named as the language files name them.
     QLabel *imBkg = nullptr;

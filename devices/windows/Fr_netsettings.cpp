@@ -65,7 +65,7 @@ TfNetSettings::TfNetSettings(QWidget *owner, const QString &currentPort, const Q
     acOk = FormAction(this, QStringLiteral("acOk"));
     acCancel = FormAction(this, QStringLiteral("acCancel"));
     connect(acOk, &QAction::triggered, this, &TfNetSettings::acOkExecute);
-    connect(acCancel, &QAction::triggered, this, [this] { done(2); });
+    connect(acCancel, &QAction::triggered, this, &TfNetSettings::reject);
     Button2 = ActionButton(acOk, this, QStringLiteral("Button2"));
     Button2->setDefault(true);
     Button2->setAutoDefault(true);
@@ -129,4 +129,9 @@ void TfNetSettings::acOkExecute()
     }
     const bool sent = RunSingleCommand(this, m_currentIP, m_currentPort.toInt(), cmdSetNetwork, check.block);
     done(sent ? 1 : 2);
+}
+
+void TfNetSettings::reject()
+{
+    done(2);
 }

@@ -31,6 +31,8 @@ public:
     void acOkExecute();
     // The IP text in red while it is not a dotted IPv4 address.
     void edIPChange();
+    // Esc and the title bar: as Cancel.
+    void reject() override;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

@@ -61,10 +61,7 @@ TfSetDateTime::TfSetDateTime(QWidget *owner, const TWallClock &clock)
         Timer->stop();
         done(1);
     });
-    connect(acCancel, &QAction::triggered, this, [this] {
-        Timer->stop();
-        done(2);
-    });
+    connect(acCancel, &QAction::triggered, this, &TfSetDateTime::reject);
     Button2 = ActionButton(acOk, this, QStringLiteral("Button2"));
     Button2->setDefault(true);
     Button1 = ActionButton(acCancel, this, QStringLiteral("Button1"));
@@ -170,4 +167,10 @@ void TfSetDateTime::TimerTimer()
     const QDateTime local = LocalNow();
     dtpDate->setDate(local.date());
     dtpTime->setTime(local.time());
+}
+
+void TfSetDateTime::reject()
+{
+    Timer->stop();
+    done(2);
 }

@@ -60,6 +60,8 @@ public:
     // Every second: the pickers follow the clock while the system date is chosen and none of
     // the three inputs has the focus.
     void TimerTimer();
+    // Esc and the title bar: as Cancel.
+    void reject() override;
 
     // Components, named as the language files name them.
     QRadioButton *rbUseSystemDate = nullptr;

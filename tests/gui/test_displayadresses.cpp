@@ -2,12 +2,14 @@
 // selections, the status line, the check before Confirm, the addressing file exported and
 // imported (and damaged files refused), the grid's pixels, and the show-ports commands to
 // the simulated controller with the presentation ended however the window closes.
+#include "FastSending.h"
 #include "GuiFixture.h"
 
 #include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Uaddressgridview.h"
 #include "model/Ulngstrings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace vx5test;
 
@@ -374,6 +378,120 @@ TEST_F(Addressing, ThePanelHasNoBottomPanel)
     EXPECT_FALSE(form->pnlBottom->isVisible());
     QTest::keyClick(form->SG, Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
+}
+
+// ---- the LED surface ----------------------------------------------------------------------------
+
+class ShowPorts : public Addressing
+{
+protected:
+    // A display of the simulator.
+    TVX5Display Simulated(int width, int height, uint8_t displayType)
+    {
+        TVX5Display d = Display(width, height, displayType);
+        d.IP = QStringLiteral("127.0.0.1");
+        d.Port = Simulator().TcpPort();
+        return d;
+    }
+
+    std::vector<QByteArray> Shown() { return Simulator().Record().PayloadsOf(cmdShowPorts); }
+    static QByteArray Byte(int b) { return QByteArray(1, static_cast<char>(b)); }
+};
+
+TEST_F(ShowPorts, APortIsShownAndBecomesTheCurrentPort)
+{
+    TFastSending fast;
+    auto form = Open(Simulated(3, 2, dtRectSingle));
+    form->alShowPorts[2]->trigger();
+    EXPECT_EQ(Shown(), std::vector<QByteArray>{Byte(3)});
+    EXPECT_EQ(Simulator().Record().ledShows, 3);
+    EXPECT_EQ(form->Grid().CurrentPort(), 2);
+    EXPECT_EQ(form->ToolButton4->text(), QStringLiteral("Show addresses - port 3"));
+    EXPECT_EQ(form->alShowPorts[2]->shortcut(), QKeySequence(Qt::ShiftModifier | Qt::Key_3));
+
+    // A complete address typed into a cell takes the port shown.
+    form->SG->SelectCell(2, 1);
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_A, Qt::Key_B})
+        QTest::keyClick(form->SG, key);
+    EXPECT_EQ(form->Grid().CellText(2, 1), QStringLiteral("12AB"));
+    EXPECT_EQ(form->Grid().CellPort(2, 1), 2);
+    EXPECT_EQ(form->Grid().CellPort(1, 1), 0);
+
+    // The division into ports leaves the current port and the caption.
+    form->acShowAllPorts->trigger();
+    EXPECT_EQ(Shown(), (std::vector<QByteArray>{Byte(3), Byte(ShowAllPorts)}));
+    EXPECT_EQ(Simulator().Record().ledShows, ShowAllPorts);
+    EXPECT_EQ(form->Grid().CurrentPort(), 2);
+    EXPECT_EQ(form->ToolButton4->text(), QStringLiteral("Show addresses - port 3"));
+    EXPECT_EQ(fast.Windows(), 2);
+    form->StopPortDisplay();
+}
+
+TEST_F(ShowPorts, ShiftDigitShowsAPortWhateverTheLayoutPutsThere)
+{
+    TFastSending fast;
+    auto form = Open(Simulated(2, 1, dtRectSingle));
+    // Shift+1 on a layout that gives "!" there, seen by the X11 key code of the digit row.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, QStringLiteral("!"));
+    QApplication::sendEvent(form->SG, &press);
+    // Shift+4 without a key code, from the symbol of the common layouts.
+    QKeyEvent dollar(QEvent::KeyPress, Qt::Key_Dollar, Qt::ShiftModifier, QStringLiteral("$"));
+    QApplication::sendEvent(form->SG, &dollar);
+    EXPECT_EQ(Shown(), (std::vector<QByteArray>{Byte(1), Byte(4)}));
+    EXPECT_EQ(form->Grid().CellText(1, 1), QString()) << "no digit typed";
+    form->StopPortDisplay();
+}
+
+TEST_F(ShowPorts, OnACrossTheShownPortIsNotTakenByATypedAddress)
+{
+    TFastSending fast;
+    auto form = Open(Simulated(3, 3, dtCrossSingle));
+    form->alShowPorts[4]->trigger();
+    form->SG->SelectCell(2, 2);
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_A, Qt::Key_B})
+        QTest::keyClick(form->SG, key);
+    EXPECT_EQ(form->Grid().CellText(2, 2), QStringLiteral("12AB"));
+    EXPECT_EQ(form->Grid().CellPort(2, 2), 0);
+    form->StopPortDisplay();
+}
+
+TEST_F(ShowPorts, ThePresentationEndsHoweverTheWindowCloses)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(TfDisplayAdresses &)> close;
+        int result;
+    };
+    const Case cases[] = {
+        {"Confirm", [](TfDisplayAdresses &w) { EXPECT_TRUE(ClickButton(w, QStringLiteral("btnOk"))); }, 1},
+        {"Cancel", [](TfDisplayAdresses &w) { EXPECT_TRUE(ClickButton(w, QStringLiteral("btnCancel"))); }, 2},
+        {"Esc", [](TfDisplayAdresses &w) { QTest::keyClick(w.SG, Qt::Key_Escape); }, 2},
+        {"title bar", [](TfDisplayAdresses &w) { w.close(); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Simulator().ClearRecord();
+        TFastSending fast;
+        TVX5Display display = Simulated(2, 1, dtRectSingle);
+        display.boards[0].address = QStringLiteral("1111");
+        display.boards[1].address = QStringLiteral("2222");
+        auto form = Open(display);
+        form->alShowPorts[0]->trigger();
+        c.close(*form);
+        EXPECT_EQ(form->result(), c.result);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(Shown(), (std::vector<QByteArray>{Byte(1), Byte(EndPortPresentation)}));
+        EXPECT_EQ(Simulator().Record().ledShows, lsPicture);
+        // Ended once: nothing more is sent.
+        form->StopPortDisplay();
+        EXPECT_EQ(Shown().size(), 2u);
+    }
+    // Without a presentation nothing is sent.
+    Simulator().ClearRecord();
+    auto quiet = Open(Simulated(2, 1, dtRectSingle));
+    quiet->close();
+    EXPECT_EQ(Simulator().Record().connections, 0);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <functional>
+
 using namespace vx5test;
 
 namespace {
@@ -141,22 +143,26 @@ TEST_F(SetDateTime, TheTimerFollowsTheClockOnlyWhileTheSystemDateIsChosen)
     EXPECT_EQ(dialog.dtpTime->time(), QTime(9, 1, 1));
 }
 
-TEST_F(SetDateTime, OkAndCancelStopTheTimerAndCloseWithTheirResults)
+TEST_F(SetDateTime, OkCancelAndEscStopTheTimerAndCloseWithTheirResults)
 {
     struct Case
     {
-        const char *button;
+        const char *what;
+        std::function<void(QWidget &)> close;
         int result;
     };
-    for (const Case c : {Case{"Button2", 1}, Case{"Button1", 2}}) {
-        SCOPED_TRACE(c.button);
+    const Case cases[] = {
+        {"OK", [](QWidget &w) { EXPECT_TRUE(ClickButton(w, QStringLiteral("Button2"))); }, 1},
+        {"Cancel", [](QWidget &w) { EXPECT_TRUE(ClickButton(w, QStringLiteral("Button1"))); }, 2},
+        {"Esc", [](QWidget &w) { QTest::keyClick(&w, Qt::Key_Escape); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         TfSetDateTime dialog;
         DM->LanguageChanger.Apply(&dialog, QStringLiteral("fSetDateTime"));
         int result = -1;
         QString why;
-        EXPECT_TRUE(WorkModal([&] { result = dialog.exec(); }, QStringLiteral("fSetDateTime"),
-                              [&](QWidget &w) { EXPECT_TRUE(ClickButton(w, QString::fromLatin1(c.button))); }, 3000,
-                              &why))
+        EXPECT_TRUE(WorkModal([&] { result = dialog.exec(); }, QStringLiteral("fSetDateTime"), c.close, 3000, &why))
             << why.toStdString();
         EXPECT_EQ(result, c.result);
         EXPECT_FALSE(dialog.Timer->isActive());
