@@ -153,6 +153,9 @@ TAddressGridView &PaintedView()
         v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         v->setFrameShape(QFrame::NoFrame);
         v->resize(PaintWidth, PaintHeight);
+        v->setAttribute(Qt::WA_DontShowOnScreen);
+        v->show(); // lays the viewport out at the window's size
+        QCoreApplication::processEvents();
         grid.Select({100, 100, 104, 110});
         v->horizontalScrollBar()->setValue(90);
         v->verticalScrollBar()->setValue(90);
