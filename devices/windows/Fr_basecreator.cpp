@@ -1,7 +1,7 @@
 #include "devices/windows/Fr_basecreator.h"
 
 #include "app/Udm.h"
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 
 #include <QAction>
 #include <QFrame>

@@ -4,7 +4,7 @@
 #include "app/Udm.h"
 #include "app/Umsgroutines.h"
 #include "devices/Uprotocol.h"
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 #include "devices/windows/Uaddressgridview.h"
 #include "devices/windows/Usinglecommand.h"
 #include "model/Ulngstrings.h"

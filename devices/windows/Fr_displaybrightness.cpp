@@ -2,7 +2,7 @@
 
 #include "app/Udm.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 #include "model/Ulngstrings.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "app/Umsgroutines.h"
 #include "devices/Udisplaycommands.h"
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 #include "devices/windows/Usinglecommand.h"
 #include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"

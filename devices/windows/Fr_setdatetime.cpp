@@ -2,7 +2,7 @@
 
 #include "devices/Udisplaycommands.h"
 #include "devices/Uprotocol.h"
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 
 #include <QAction>
 #include <QApplication>

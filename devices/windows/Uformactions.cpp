@@ -1,4 +1,4 @@
-#include "devices/windows/Uactionbutton.h"
+#include "devices/windows/Uformactions.h"
 
 #include "widgets/Uactionbutton.h"
 
