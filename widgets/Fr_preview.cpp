@@ -188,7 +188,6 @@ void TfPreview::BuildComponents()
     Img->setObjectName(QStringLiteral("Img"));
     Img->setFixedSize(1, 1);
     SB->setWidget(Img);
-    SB->installEventFilter(this);
     layout->addWidget(SB, 1);
 
     // The player: buttons between two side pieces, the track bar under them.
@@ -283,6 +282,7 @@ void TfPreview::BuildComponents()
             tbFramesChange();
     });
     UpdateZoomLabel();
+    SB->installEventFilter(this); // resizes of the box count from here on
 }
 
 bool TfPreview::eventFilter(QObject *watched, QEvent *event)

@@ -22,17 +22,17 @@ void TActionButton::SetAction(QAction *action)
         disconnect(m_changed);
     m_action = action;
     if (action)
-        m_changed = connect(action, &QAction::changed, this, &TActionButton::Update);
-    Update();
+        m_changed = connect(action, &QAction::changed, this, &TActionButton::Follow);
+    Follow();
 }
 
 void TActionButton::SetShowText(bool show)
 {
     m_showText = show;
-    Update();
+    Follow();
 }
 
-void TActionButton::Update()
+void TActionButton::Follow()
 {
     if (!m_action)
         return;
@@ -40,5 +40,13 @@ void TActionButton::Update()
     setIcon(m_action->icon());
     setToolTip(m_action->toolTip() == m_action->text() ? QString() : m_action->toolTip());
     setEnabled(m_action->isEnabled());
-    setVisible(m_action->isVisible());
+    // Only a button the action hid is shown again: a button not yet placed must not turn
+    // into a window of its own.
+    if (!m_action->isVisible()) {
+        hide();
+        m_hiddenByAction = true;
+    } else if (m_hiddenByAction) {
+        show();
+        m_hiddenByAction = false;
+    }
 }

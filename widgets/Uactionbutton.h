@@ -1,11 +1,14 @@
 #pragma once
-// A push button that shows an action: it takes the action's text, icon, tooltip, enabled
-// and visible state whenever the action changes, and a click triggers the action. The
-// button can be given another action later (a Start button that becomes Stop).
+// A push button that stands for an action: it shows the action's text, icon, hint, enabled
+// state and visibility, follows every change of them (a language applied to the action
+// reaches the button), and a click triggers the action. Dialogs keep their commands as
+// actions (acOk, acCancel ...) with shortcuts, and put such a button in their button row.
+// The button can be given another action later (a Start button that becomes Stop).
 //
-//   auto *btnStart = new TActionButton(panel);
-//   btnStart->SetAction(acStart);   // later: btnStart->SetAction(acStop)
+//   auto *btnStart = new TActionButton(acStart, panel);
+//   btnStart->SetAction(acStop);   // later: Start becomes Stop
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 
@@ -17,7 +20,7 @@ class TActionButton : public QPushButton
 
 public:
     explicit TActionButton(QWidget *parent = nullptr);
-    TActionButton(QAction *action, QWidget *parent);
+    explicit TActionButton(QAction *action, QWidget *parent = nullptr);
 
     // Shows the action (null: none; the button keeps its last look and does nothing).
     void SetAction(QAction *action);
@@ -26,9 +29,10 @@ public:
     void SetShowText(bool show);
 
 private:
-    void Update();
+    void Follow();
 
     QPointer<QAction> m_action;
     QMetaObject::Connection m_changed;
     bool m_showText = true;
+    bool m_hiddenByAction = false;
 };

@@ -132,6 +132,7 @@ TFrm Frame(const TSizeHelper &size, uint8_t level, uint32_t time)
     return frame;
 }
 
+// The spot keeps a pointer to the size: it must outlive the spot.
 TSpot SpotOf(const TSizeHelper &size, std::initializer_list<std::pair<uint8_t, uint32_t>> frames)
 {
     TSpot spot(size);
@@ -319,7 +320,8 @@ TEST_F(Preview, GridMaskIsBuiltOnlyWhenZoomStyleOrSizeChanges)
     EXPECT_EQ(p->GridMaskBuilds(), builds + 1) << "zoom";
     p->acMask2->trigger();
     EXPECT_EQ(p->GridMaskBuilds(), builds + 2) << "style";
-    const TSpot other = SpotOf(Modules(3, 1), {{3, 100}});
+    const TSizeHelper wider = Modules(3, 1);
+    const TSpot other = SpotOf(wider, {{3, 100}});
     p->SetSpot(&other);
     EXPECT_EQ(p->GridMaskBuilds(), builds + 3) << "size";
 }
@@ -374,7 +376,8 @@ TEST_F(Preview, StillPicturesInLevelColoursOrTheirOwn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.colour24);
         std::unique_ptr<TfPreview> p = Make(c.colour24);
-        const TSpot spot = SpotOf(Modules(2, 1), {{3, 100}});
+        const TSizeHelper size = Modules(2, 1);
+        const TSpot spot = SpotOf(size, {{3, 100}});
         p->SetSpot(&spot);
         p->acMaskDeleteExecute(0);
         bool overlaid = false;

@@ -232,6 +232,14 @@ TEST_F(Sending, RowsAndTargets)
     ASSERT_EQ(page.lvDisplays->topLevelItemCount(), 2);
     EXPECT_EQ(page.CheckedDisplays(), (std::vector<int>{0}));
 
+    // A page that sends its own composition matches against that one.
+    const TComposition own = MakeComposition(4, 1, {1});
+    TfSending simple(nullptr, &own, cmdComposition);
+    simple.cbShowMatched->click();
+    ASSERT_EQ(simple.lvDisplays->topLevelItemCount(), 1);
+    EXPECT_EQ(simple.lvDisplays->topLevelItem(0)->text(0), QStringLiteral("C wide"));
+    EXPECT_EQ(simple.CheckedDisplays(), (std::vector<int>{2})) << "a single row is checked by itself";
+
     // A mark the user sets goes to the display list at once; every page shows it.
     TfSending other(nullptr, nullptr, cmdComposition);
     page.lvDisplays->topLevelItem(1)->setCheckState(0, Qt::Checked);
