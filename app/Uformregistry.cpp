@@ -8,6 +8,45 @@
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/text/Fr_textproperties.h"
 #include "widgets/Fr_imagechooser.h"
+#include "devices/windows/Fr_displayadresses.h"
+#include "devices/windows/Fr_displaybrightness.h"
+#include "devices/windows/Fr_displaybrightnesssensor.h"
+#include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_displayscreator.h"
+#include "devices/windows/Fr_displayskindandsize.h"
+#include "devices/windows/Fr_netsettings.h"
+#include "devices/windows/Fr_sending.h"
+#include "devices/windows/Fr_setdatetime.h"
+#include "widgets/Fr_preview.h"
+
+namespace {
+
+// Components of the display windows that show the text of an action (the language files
+// name the action) or texts made at run time.
+QStringList Names(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
+QStringList AddressingRuntimeTexts()
+{
+    QStringList list = Names({"btnOk", "btnCancel", "lbStatus", "PopupMenu", "acSelectAll"});
+    for (int p = 1; p <= 8; ++p)
+        list << QStringLiteral("acP%1").arg(p) << QStringLiteral("acSP%1").arg(p);
+    return list;
+}
+
+// The wizard, on a display of its own for the check.
+std::unique_ptr<QWidget> MakeDisplaysCreator()
+{
+    static TVX5Display display;
+    return std::make_unique<TfDisplaysCreator>(nullptr, display);
+}
+
+} // namespace
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -32,6 +71,40 @@ const std::vector<TFormEntry> &LanguageForms()
         // The step, time and pattern lists hold fixed texts.
         {QStringLiteral("TfCommonMoveMethod"), [] { return std::make_unique<TfCommonMoveMethod>(); },
          {QStringLiteral("cbStep"), QStringLiteral("cbTime"), QStringLiteral("cbPattern")}},
+        // Display windows. The offset list of the date dialog is made of fixed texts.
+        {QStringLiteral("fSetDateTime"), [] { return std::make_unique<TfSetDateTime>(); },
+         Names({"Button1", "Button2", "cbGMT"})},
+        {QStringLiteral("fDisplayAdresses"), [] { return std::make_unique<TfDisplayAdresses>(nullptr, true); },
+         AddressingRuntimeTexts()},
+        {QStringLiteral("fNetSettings"),
+         [] { return std::make_unique<TfNetSettings>(nullptr, QStringLiteral("2101"), QStringLiteral("192.168.0.11")); },
+         Names({"Button1", "Button2"})},
+        // The wizard's buttons take the base's section, whatever the wizard is called; the
+        // wizard's own section gives its caption.
+        {QStringLiteral("fBaseCreator"), MakeDisplaysCreator, Names({"btnPrev", "btnNext", "btnFinnish", "btnCancel"})},
+        {QStringLiteral("fDisplaysCreator"), MakeDisplaysCreator,
+         Names({"btnPrev", "btnNext", "btnFinnish", "btnCancel", "acPrev", "acNext", "acFinnish", "acCancel"})},
+        {QStringLiteral("fDisplayBrightness"), [] { return std::make_unique<TfDisplayBrightness>(nullptr, true); },
+         Names({"btnOk", "btnCancel", "btnSensor"})},
+        {QStringLiteral("fDisplayBrightnessSensor"),
+         [] { return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
+                                                                 std::array<uint8_t, 3>{25, 50, 75}); },
+         Names({"btnOk", "btnCancel", "btnSetDefault"})},
+        // The count and the surface are the form's own outputs; the buttons show their actions.
+        {QStringLiteral("fDisplaysKindAndSize"), [] { return std::make_unique<TfDisplaysKindAndSize>(nullptr, true); },
+         {QStringLiteral("lbBoardCount"), QStringLiteral("lbSurf"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
+        // The frame count and the zoom are the player's own texts; the grid menu pops up
+        // without a title.
+        {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
+         {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
+        // The buttons show their actions, Stop is the same word in every language, and the
+        // lists have no headers.
+        {QStringLiteral("fSending"), [] { return std::make_unique<TfSending>(nullptr, nullptr, cmdComposition); },
+         {QStringLiteral("Button2"), QStringLiteral("btnStart"), QStringLiteral("btnClose"), QStringLiteral("acStop"),
+          QStringLiteral("lvDisplays"), QStringLiteral("lvConsole")}},
+        // Confirm and Cancel show their actions.
+        {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
+         {QStringLiteral("Button2"), QStringLiteral("Button3")}},
     };
     return forms;
 }

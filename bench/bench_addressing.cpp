@@ -6,11 +6,19 @@
 // Operations: SetDisplay (copy and fill), StoreGrid, ValidateAddresses (a full walk: half
 // the cells incomplete, every port outside 0..7 so no port's capacity stops it), copying and
 // pasting the whole grid, exporting the addressing file and importing it.
+//
+// Painting: one paint of the addressing window's grid view filling a 1600 x 1000 window
+// (the large grid, scrolled to its middle) against drawing the same cell rectangles and
+// texts with a plain QPainter; the ratio is printed at the end (the aim is at most 2).
 #include <benchmark/benchmark.h>
 
 #include "devices/Uaddressgrid.h"
+#include "devices/windows/Uaddressgridview.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -130,6 +138,81 @@ void BM_Import(benchmark::State &state)
     }
 }
 
+// ---- painting ----
+
+constexpr int PaintWidth = 1600;
+constexpr int PaintHeight = 1000;
+
+// The view over the large grid, a window-filling viewport, scrolled to the middle.
+TAddressGridView &PaintedView()
+{
+    static TAddressGrid grid = Grid(LargeSide * LargeSide);
+    static TAddressGridView *view = [] {
+        auto *v = new TAddressGridView(grid);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setFrameShape(QFrame::NoFrame);
+        v->resize(PaintWidth, PaintHeight);
+        v->setAttribute(Qt::WA_DontShowOnScreen);
+        v->show(); // lays the viewport out at the window's size
+        QCoreApplication::processEvents();
+        grid.Select({100, 100, 104, 110});
+        v->horizontalScrollBar()->setValue(90);
+        v->verticalScrollBar()->setValue(90);
+        return v;
+    }();
+    return *view;
+}
+
+void BM_PaintGrid(benchmark::State &state)
+{
+    TAddressGridView &view = PaintedView();
+    QImage image(PaintWidth, PaintHeight, QImage::Format_ARGB32_Premultiplied);
+    const QRect area(0, 0, PaintWidth, PaintHeight);
+    for (auto _ : state) {
+        QPainter p(&image);
+        view.Paint(p, area);
+    }
+}
+
+// The same rectangles and texts drawn without the view: every visible cell filled with its
+// colour and its text centred in it.
+void BM_PaintPlain(benchmark::State &state)
+{
+    TAddressGridView &view = PaintedView();
+    QImage image(PaintWidth, PaintHeight, QImage::Format_ARGB32_Premultiplied);
+    TAddressGrid grid = Grid(LargeSide * LargeSide);
+    grid.Select({100, 100, 104, 110});
+    struct TCell
+    {
+        QRect rect;
+        QColor colour;
+        QString text;
+    };
+    std::vector<int> columns{0};
+    for (int c = view.LeftColumn(); c <= grid.Columns() && view.CellRect(c, 0).left() < PaintWidth; ++c)
+        columns.push_back(c);
+    std::vector<int> rows{0};
+    for (int r = view.TopRow(); r <= grid.Rows() && view.CellRect(0, r).top() < PaintHeight; ++r)
+        rows.push_back(r);
+    std::vector<TCell> cells;
+    for (const int r : rows)
+        for (const int c : columns)
+            cells.push_back({view.CellRect(c, r), QColor::fromRgb(grid.CellLook(c, r).background), grid.CellText(c, r)});
+    const QFont font = view.font();
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Qt::white);
+        p.setFont(font);
+        for (const TCell &cell : cells) {
+            p.fillRect(cell.rect, cell.colour);
+            p.setPen(Qt::black);
+            p.drawText(cell.rect, Qt::AlignCenter, cell.text);
+        }
+    }
+    state.counters["cells"] = static_cast<double>(cells.size());
+}
+
 const char *const Names[] = {"BM_SetDisplay", "BM_StoreGrid", "BM_ValidateAddresses", "BM_CopyPasteAll", "BM_Export",
                              "BM_Import"};
 
@@ -143,6 +226,8 @@ void Register()
             ->Arg(LargeSide * LargeSide)
             ->Repetitions(5)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PaintGrid", BM_PaintGrid)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PaintPlain", BM_PaintPlain)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
 
 // Console output plus the median time of one iteration of each benchmark over its
@@ -175,7 +260,9 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Register();
     TRatioReporter reporter;
@@ -188,5 +275,9 @@ int main(int argc, char **argv)
         if (a > 0 && b > 0)
             std::printf("%-22s 65,536 / 6,554 boards: %.2f\n", name, a / b);
     }
+    const double grid = reporter.Median("BM_PaintGrid/");
+    const double plain = reporter.Median("BM_PaintPlain/");
+    if (grid > 0 && plain > 0)
+        std::printf("%-22s grid view / plain painter: %.2f\n", "BM_PaintGrid", grid / plain);
     return 0;
 }

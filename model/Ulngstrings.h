@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 392;
+constexpr int MessageCount = 394;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -33,6 +33,11 @@ constexpr int MsgPictureUnreadable = 390;
 
 // Filter of the open-picture dialog: the picture files the program reads.
 constexpr int MsgPictureFileFilter = 391;
+// The kind-and-size dialog refuses a kind and size without a display format.
+constexpr int MsgChooseDisplayFormat = 392;
+// The loading window's line of the spot being read: its number from 1, its name and its
+// frame count.
+constexpr int MsgLoadingSpot = 393;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -3,6 +3,7 @@
 # virtual X server (Xvfb, Qt's xcb platform), each saved as <form>.png in
 # <build folder>/screenshots. Fails when a window does not open or shows one flat colour.
 #   tools/smoke.sh [build folder]        (default: build-test)
+# VX5_SMOKE_LANGUAGE=FR (or PL) shows the windows in that language instead of English.
 # Adding a window: one line in tools/smoke/Usmokewindows.cpp (see its header).
 set -euo pipefail
 cd "$(dirname "$0")/.."

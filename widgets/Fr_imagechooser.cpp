@@ -4,7 +4,7 @@
 #include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
 #include "effects/Ugraphicsroutines.h"
-#include "widgets/Uactionbutton.h"
+#include "widgets/Uactiontoolbutton.h"
 #include "widgets/Uclickablelabel.h"
 #include "widgets/Ulevelcolorbox.h"
 #include "widgets/Upicturedialog.h"
@@ -84,7 +84,7 @@ TfImageChooser::TfImageChooser(QWidget *parent) : QWidget(parent)
     connect(alFill, &QActionGroup::triggered, this, &TfImageChooser::acFillExecute);
 
     auto fillButton = [this](const char *name, QAction *action) {
-        auto *button = new TActionButton(action, this);
+        auto *button = new TActionToolButton(action, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setFixedSize(FillButtonWidth, FillButtonHeight);
         button->setIconSize(QSize(64, 41));
@@ -115,10 +115,10 @@ TfImageChooser::TfImageChooser(QWidget *parent) : QWidget(parent)
         acFillWithColor->setIcon(DM->Images.il32x32Std.Icon(Img32::FillWithColor));
         acSwapPict->setIcon(DM->Images.il32x32Std.Icon(Img32::SwapPictures));
     }
-    Button1 = new TActionButton(acFillWithColor, this, Qt::ToolButtonTextBesideIcon);
+    Button1 = new TActionToolButton(acFillWithColor, this, Qt::ToolButtonTextBesideIcon);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setIconSize(QSize(32, 32));
-    Button2 = new TActionButton(acSwapPict, this, Qt::ToolButtonTextBesideIcon);
+    Button2 = new TActionToolButton(acSwapPict, this, Qt::ToolButtonTextBesideIcon);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setIconSize(QSize(32, 32));
 

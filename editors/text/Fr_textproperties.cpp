@@ -4,7 +4,7 @@
 #include "app/Ulistviewhelpers.h"
 #include "model/Utcomposition.h"
 #include "widgets/Fr_imagechooser.h"
-#include "widgets/Uactionbutton.h"
+#include "widgets/Uactiontoolbutton.h"
 #include "widgets/Uclickablelabel.h"
 #include "widgets/Ufontlist.h"
 #include "widgets/Ulevelcolorbox.h"
@@ -260,7 +260,7 @@ QWidget *TfTextProperties::BuildTextColumn()
     sizeRow->addWidget(sizeLabel);
     sizeRow->addWidget(edTextFontSize);
     for (QAction *action : {acFontSizeMinus, acFontSizePlus}) {
-        auto *button = new TActionButton(action, column, Qt::ToolButtonTextOnly);
+        auto *button = new TActionToolButton(action, column, Qt::ToolButtonTextOnly);
         button->setFixedSize(22, 22);
         sizeRow->addWidget(button);
     }
@@ -417,11 +417,11 @@ QWidget *TfTextProperties::BuildPositionPage()
     connect(acTextRevert, &QAction::triggered, this, &TfTextProperties::acTextRevertExecute);
     auto *shift = new QGridLayout;
     shift->setSpacing(1);
-    shift->addWidget(new TActionButton(acTextUp, page), 0, 1);
-    shift->addWidget(new TActionButton(acTextLeft, page), 1, 0);
-    shift->addWidget(new TActionButton(acTextRevert, page), 1, 1);
-    shift->addWidget(new TActionButton(acTextRight, page), 1, 2);
-    shift->addWidget(new TActionButton(acTextDown, page), 2, 1);
+    shift->addWidget(new TActionToolButton(acTextUp, page), 0, 1);
+    shift->addWidget(new TActionToolButton(acTextLeft, page), 1, 0);
+    shift->addWidget(new TActionToolButton(acTextRevert, page), 1, 1);
+    shift->addWidget(new TActionToolButton(acTextRight, page), 1, 2);
+    shift->addWidget(new TActionToolButton(acTextDown, page), 2, 1);
 
     auto *layout = new QGridLayout(page);
     layout->addWidget(Caption(page, "Label8", "Place in the display"), 0, 0);
@@ -468,9 +468,9 @@ QWidget *TfTextProperties::BuildBackgroundPage()
     gradient->addWidget(cbColor1, 0, 1);
     gradient->addWidget(Caption(tbGradient, "Label5", "Color 2"), 1, 0);
     gradient->addWidget(cbColor2, 1, 1);
-    auto *gradientButton = new TActionButton(acGradient, tbGradient);
+    auto *gradientButton = new TActionToolButton(acGradient, tbGradient);
     gradientButton->setIconSize(QSize(32, 32));
-    auto *flipButton = new TActionButton(acFlip, tbGradient);
+    auto *flipButton = new TActionToolButton(acFlip, tbGradient);
     flipButton->setIconSize(QSize(32, 32));
     gradient->addWidget(gradientButton, 0, 2, 2, 1);
     gradient->addWidget(flipButton, 0, 3, 2, 1);

@@ -10,6 +10,13 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
+#include "devices/windows/Fr_displayadresses.h"
+#include "devices/windows/Fr_displaybrightness.h"
+#include "devices/windows/Fr_displaybrightnesssensor.h"
+#include "devices/windows/Fr_displayscreator.h"
+#include "devices/windows/Fr_netsettings.h"
+#include "devices/windows/Fr_setdatetime.h"
+#include "devices/windows/Fr_displayskindandsize.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -17,6 +24,9 @@
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
 #include "widgets/Fr_imagechooser.h"
+#include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_sending.h"
+#include "widgets/Fr_preview.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -27,6 +37,9 @@
 #include <QTabWidget>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -48,9 +61,101 @@ std::unique_ptr<QWidget> MakeHelp(TSmokeContext &c)
     return help;
 }
 
+std::unique_ptr<QWidget> MakeKindAndSize(TSmokeContext &)
+{
+    auto form = std::make_unique<TfDisplaysKindAndSize>(nullptr, true);
+    form->SetValues(3, 2, 0, 0, true);
+    return form;
+}
+
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
 {
     return std::make_unique<TFAbout>(nullptr, Msg(0), ApplicationTitle, ProgramVersion, Msg(1), QString());
+}
+
+// The main window's preview page: the player with its buttons, playing the first spot.
+std::unique_ptr<QWidget> MakePreview(TSmokeContext &c)
+{
+    auto preview = std::make_unique<TfPreview>(nullptr, false);
+    preview->SetPlayerVisible(true);
+    preview->resize(729, 568);
+    // Bound once docked and shown, as the main window does.
+    TfPreview *player = preview.get();
+    QTimer::singleShot(0, player, [player, &c] {
+        player->SetSpot(c.dm.Document.Spot(0));
+        player->Play();
+    });
+    return preview;
+}
+
+// Console lines of an upload to the first sample display, as the sender reports them.
+void ShowUploadLines(TfSending &sending)
+{
+    const uint32_t address = 0x7F000001;
+    const QString host = QStringLiteral("127.0.0.1");
+    const TSenderEvent events[] = {
+        {WM_SENDER_STATUS, ssPreparingComposition, ckInfo, {}, seNone},
+        {WM_SENDER_CONNECTING, address, 2101, host, seNone},
+        {WM_SENDER_STATUS, ssConnected, ckNormal, {}, seNone},
+        {WM_SENDER_CHECKING_DEVICE, address, 2101, host, seNone},
+        {WM_SENDER_DEVICE_REPLY, drOk, 0, {}, seNone},
+        {WM_SENDER_PROGRESS_MAX, pgSpots, 3, {}, seNone},
+        {WM_SENDER_SPOT_SENT, 0, 2, QStringLiteral("New"), seNone},
+        {WM_SENDER_PROGRESS_STEP, pgSpots, 0, {}, seNone},
+        {WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("The remote host closed the connection"), seNetwork},
+        {WM_SENDER_RETRY, 1, 8, {}, seNone},
+    };
+    for (const TSenderEvent &event : events)
+        sending.Dispatch(event);
+}
+
+// The main window's sending page: the sample displays and an upload under way.
+std::unique_ptr<QWidget> MakeSendingPage(TSmokeContext &)
+{
+    auto sending = std::make_unique<TfSending>(nullptr, nullptr, cmdComposition);
+    sending->resize(720, 460);
+    ShowUploadLines(*sending);
+    return sending;
+}
+
+// A single command that failed: its panel with the bars and Close.
+std::unique_ptr<QWidget> MakeSendingCommand(TSmokeContext &)
+{
+    auto sending = std::make_unique<TfSending>(nullptr, nullptr, cmdInfo);
+    sending->SetTarget(QStringLiteral("127.0.0.1"), 2101);
+    const uint32_t address = 0x7F000001;
+    const TSenderEvent events[] = {
+        {WM_SENDER_CONNECTING, address, 2101, QStringLiteral("127.0.0.1"), seNone},
+        {WM_SENDER_STATUS, ssConnected, ckNormal, {}, seNone},
+        {WM_SENDER_CHECKING_DEVICE, address, 2101, QStringLiteral("127.0.0.1"), seNone},
+        {WM_SENDER_STATUS, ssUnsupportedDevice, ckNormal, {}, seNone},
+        {WM_SENDER_SHOW_PANEL, 1, 0, {}, seNone},
+        {WM_SENDER_STATUS, ssDisconnecting, ckNormal, {}, seNone},
+        {WM_SENDER_STATUS, ssDisconnected, ckNormal, {}, seNone},
+    };
+    for (const TSenderEvent &event : events)
+        sending->Dispatch(event);
+    return sending;
+}
+
+// The display information dialog with a host name: Validate's balloon under the address.
+std::unique_ptr<QWidget> MakeDisplayInfoDialog(TSmokeContext &)
+{
+    auto info = std::make_unique<TfDisplayInfo>(nullptr, true);
+    info->edDisplayName->setText(QStringLiteral("Entrance"));
+    info->edIP->setText(QStringLiteral("entrance.example"));
+    TfDisplayInfo *dialog = info.get();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->Validate(); });
+    return info;
+}
+
+// The same as the wizard's borderless first page.
+std::unique_ptr<QWidget> MakeDisplayInfoPage(TSmokeContext &)
+{
+    auto info = std::make_unique<TfDisplayInfo>(nullptr, false);
+    info->edDisplayName->setText(QStringLiteral("Pharmacy cross"));
+    info->edIP->setText(QStringLiteral("127.0.0.2"));
+    return info;
 }
 
 // The remote keypad's own data module (its settings file in the run's folders).
@@ -168,6 +273,79 @@ std::unique_ptr<QWidget> MakeTextPropertiesBackground(TSmokeContext &c)
     return panel;
 }
 
+// ---- display windows ----
+
+// A display as a user would have it half addressed: ports in bands, most addresses typed,
+// a few cells still empty or incomplete.
+TVX5Display SampleAddressedDisplay(int width, int height, uint8_t displayType, eBoardType moduleType, bool halves)
+{
+    TVX5Display d;
+    d.Name = QStringLiteral("Entrance");
+    d.IP = QStringLiteral("127.0.0.1");
+    d.SetKind(width, height, displayType, moduleType, halves);
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+        TBoard &b = d.boards[i];
+        if (b.address == QLatin1String("0000"))
+            continue; // a cut-out of a cross
+        b.address = i % 7 == 5 ? QStringLiteral("12") : (i % 11 == 9 ? QString() : QStringLiteral("%1").arg(0x1A00 + i, 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return d;
+}
+
+std::unique_ptr<QWidget> MakeAddressing(bool dialogMode, const TVX5Display &display)
+{
+    auto form = std::make_unique<TfDisplayAdresses>(nullptr, dialogMode);
+    form->SetDisplay(display);
+    form->Grid().Select({2, 1, 3, 2});
+    form->resize(720, 420);
+    return form;
+}
+
+// The wizard on a new display, moved on to a page: the basic data and the kind are kept,
+// the boards fully addressed (so the addressing page lets the wizard on).
+std::unique_ptr<QWidget> MakeWizard(int page)
+{
+    static TVX5Display display;
+    display = TVX5Display();
+    display.Name = QStringLiteral("Pharmacy");
+    display.IP = QStringLiteral("192.168.0.40");
+    display.SetKind(4, 2, dtRectSingle, eBoardType(0), false);
+    for (size_t i = 0; i < display.boards.size(); ++i)
+        display.boards[i].address = QStringLiteral("%1").arg(0x2B00 + i, 4, 16, QLatin1Char('0')).toUpper();
+    auto wizard = std::make_unique<TfDisplaysCreator>(nullptr, display);
+    for (int p = 0; p < page; ++p)
+        wizard->acNext->trigger();
+    wizard->resize(760, 540);
+    return wizard;
+}
+
+// The display the brightness windows edit: a working week of levels with automatic nights.
+TVX5Display &BrightnessSample()
+{
+    static TVX5Display display = [] {
+        TVX5Display d;
+        d.BrightnessForAllDays = false;
+        for (int day = 0; day < ScheduleDays; ++day)
+            for (int h = 0; h < ScheduleHours; ++h) {
+                uint8_t v = h < 6 || h >= 22 ? BrightnessAutomatic : static_cast<uint8_t>(h < 9 || h >= 18 ? 2 : 4);
+                if (day >= 5 && v == 4)
+                    v = 3;
+                d.schedule[size_t(day * ScheduleHours + h)] = v;
+            }
+        return d;
+    }();
+    return display;
+}
+
+std::unique_ptr<QWidget> MakeBrightness(bool dialogMode)
+{
+    auto form = std::make_unique<TfDisplayBrightness>(nullptr, dialogMode);
+    form->SetDisplay(&BrightnessSample());
+    form->LoadSchedule();
+    form->resize(720, 460);
+    return form;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -197,6 +375,12 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("TfCommonMoveMethod"), QStringLiteral("TfCommonMoveMethod"),
          [](TSmokeContext &) { return std::make_unique<TfCommonMoveMethod>(); }},
         {QStringLiteral("frmEffect_hover"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, true); }},
+        {QStringLiteral("fDisplaysKindAndSize"), QStringLiteral("fDisplaysKindAndSize"), MakeKindAndSize},
+        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
+        {QStringLiteral("fSending"), QStringLiteral("fSending"), MakeSendingPage},
+        {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
+        {QStringLiteral("fDisplayInfo"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoDialog},
+        {QStringLiteral("fDisplayInfo_page"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoPage},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
@@ -204,6 +388,37 @@ const std::vector<TSmokeWindow> &SmokeWindows()
          [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, true); }},
         {QStringLiteral("switcher_fSettings_EN"), QString(), [](TSmokeContext &) { return MakeKeypadSettings(false); }},
         {QStringLiteral("switcher_fSettings_PL"), QString(), [](TSmokeContext &) { return MakeKeypadSettings(true); }},
+        // Display windows.
+        {QStringLiteral("fSetDateTime"), QStringLiteral("fSetDateTime"),
+         [](TSmokeContext &) { return std::make_unique<TfSetDateTime>(); }},
+        {QStringLiteral("fDisplayAdresses"), QStringLiteral("fDisplayAdresses"),
+         [](TSmokeContext &) { return MakeAddressing(true, SampleAddressedDisplay(8, 4, dtRectSingle, eBoardType(0), true)); }},
+        {QStringLiteral("fDisplayAdresses_panel_double"), QStringLiteral("fDisplayAdresses"),
+         [](TSmokeContext &) { return MakeAddressing(false, SampleAddressedDisplay(3, 2, dtRectDouble, eBoardType(2), false)); }},
+        {QStringLiteral("fDisplayAdresses_cross"), QStringLiteral("fDisplayAdresses"),
+         [](TSmokeContext &) { return MakeAddressing(true, SampleAddressedDisplay(3, 3, dtCrossSingle, eBoardType(0), false)); }},
+        {QStringLiteral("fNetSettings"), QStringLiteral("fNetSettings"),
+         [](TSmokeContext &) {
+             return std::make_unique<TfNetSettings>(nullptr, QStringLiteral("2101"), QStringLiteral("192.168.0.11"));
+         }},
+        // The wizard's buttons take [fBaseCreator] in its constructor; the host gives the
+        // caption of [fDisplaysCreator].
+        {QStringLiteral("fDisplaysCreator"), QStringLiteral("fDisplaysCreator"), [](TSmokeContext &) { return MakeWizard(0); }},
+        {QStringLiteral("fDisplaysCreator_size"), QStringLiteral("fDisplaysCreator"),
+         [](TSmokeContext &) { return MakeWizard(1); }},
+        {QStringLiteral("fDisplaysCreator_addressing"), QStringLiteral("fDisplaysCreator"),
+         [](TSmokeContext &) { return MakeWizard(2); }},
+        {QStringLiteral("fDisplaysCreator_brightness"), QStringLiteral("fBaseCreator"),
+         [](TSmokeContext &) { return MakeWizard(3); }},
+        {QStringLiteral("fDisplayBrightness"), QStringLiteral("fDisplayBrightness"),
+         [](TSmokeContext &) { return MakeBrightness(true); }},
+        {QStringLiteral("fDisplayBrightness_panel"), QStringLiteral("fDisplayBrightness"),
+         [](TSmokeContext &) { return MakeBrightness(false); }},
+        {QStringLiteral("fDisplayBrightnessSensor"), QStringLiteral("fDisplayBrightnessSensor"),
+         [](TSmokeContext &) {
+             return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
+                                                                std::array<uint8_t, 3>{20, 45, 80});
+         }},
     };
     return windows;
 }

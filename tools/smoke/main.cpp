@@ -154,7 +154,9 @@ int main(int argc, char **argv)
     bool ok = true;
     {
         TDM dm;
-        dm.Settings.LangId = QStringLiteral("EN");
+        // English unless VX5_SMOKE_LANGUAGE names another language ("FR", "PL"), to look at
+        // the windows in it.
+        dm.Settings.LangId = qEnvironmentVariable("VX5_SMOKE_LANGUAGE", QStringLiteral("EN"));
         dm.LoadLanguage();
         FillSampleData(dm);
         TSmokeContext context{dm};
