@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // the movie opens exactly the files whose header reads
     if (!movie)
         return 0;
-    if (movie->Info().frameCount != header.frameCount)
+    if (header.frameCount != 0 && movie->Info().frameCount != header.frameCount)
         std::abort();
     QImage image(32, 16, QImage::Format_RGB32);
     for (int frame : {0, 1, 2, 1}) {

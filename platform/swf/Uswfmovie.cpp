@@ -157,12 +157,18 @@ void TSwfMovie::TImpl::Load(const TSwfHeader &header, const TSwfBody &loaded)
     info.frameCount = header.frameCount;
     info.frameRate = header.frameRate;
     info.stage = QRectF(header.stage.topLeft() / 20, header.stage.size() / 20);
+    // A file whose header leaves the count at 0 (FFmpeg's muxer does for JPEG frames) has
+    // as many frames as ShowFrame tags.
+    const int maxFrames = header.frameCount > 0 ? header.frameCount : 65535;
     bool cut = false;
-    if (!ReadSwfTimeline(body, static_cast<size_t>(header.bodyHeaderSize), static_cast<size_t>(body.size()),
-                         header.frameCount, limits.maxTags, main, cut))
-        notices |= snDamaged;
+    const bool whole = ReadSwfTimeline(body, static_cast<size_t>(header.bodyHeaderSize), static_cast<size_t>(body.size()),
+                                       maxFrames, limits.maxTags, main, cut);
+    if (!whole && !loaded.cut)
+        notices |= snDamaged; // a body cut at its limit ends inside a tag as a matter of course
     if (cut)
         notices |= snDataLimit;
+    if (header.frameCount == 0)
+        info.frameCount = main.FrameCount();
     Scan(main, false);
 }
 

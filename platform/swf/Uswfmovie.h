@@ -58,7 +58,7 @@ struct TSwfMovieInfo
 {
     int version = 0;
     bool compressed = false;
-    int frameCount = 0;
+    int frameCount = 0;      // the header's; the number of ShowFrame tags when the header says 0
     double frameRate = 0;
     QRectF stage;            // pixels (twips / 20)
     QColor background = Qt::white; // the movie's own (first SetBackgroundColor)

@@ -16,7 +16,8 @@ struct TSwfVideoDecoder::TState
     AVPacket *packet = nullptr;
     SwsContext *scaler = nullptr;
     int width = 0, height = 0;
-    std::vector<uint8_t> buffer;
+    std::vector<uint8_t> buffer;  // the packet, padded as the decoders want
+    std::vector<uint8_t> picture; // the decoded frame as 32-bit ARGB rows
 
     ~TState()
     {
@@ -102,12 +103,17 @@ void TSwfVideoDecoder::Decode(const TSwfVideoFrame &frame)
         if (f->width > 0 && f->height > 0 && f->width <= 16384 && f->height <= 16384) {
             s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
                                             f->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-            if (m_image.size() != QSize(f->width, f->height))
-                m_image = QImage(f->width, f->height, QImage::Format_ARGB32);
-            if (s.scaler && !m_image.isNull()) {
-                uint8_t *dst[4] = {m_image.bits(), nullptr, nullptr, nullptr};
-                int stride[4] = {static_cast<int>(m_image.bytesPerLine()), 0, 0, 0};
-                sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, stride);
+            // The scaler writes whole vectors: rows aligned, and room past the last one.
+            const int stride = (f->width * 4 + 63) & ~63;
+            if (m_image.size() != QSize(f->width, f->height)) {
+                m_image = QImage();
+                s.picture.assign(static_cast<size_t>(stride) * static_cast<size_t>(f->height + 1) + 64, 0);
+                m_image = QImage(s.picture.data(), f->width, f->height, stride, QImage::Format_ARGB32);
+            }
+            if (s.scaler) {
+                uint8_t *dst[4] = {s.picture.data(), nullptr, nullptr, nullptr};
+                const int strides[4] = {stride, 0, 0, 0};
+                sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, strides);
             }
         }
         av_frame_unref(s.frame);
@@ -121,6 +127,7 @@ const QImage &TSwfVideoDecoder::FrameAt(const std::vector<TSwfVideoFrame> &frame
         target = i;
     if (target < m_decoded) {
         m_image = QImage();
+        m_state->picture.clear();
         if (!Reset())
             return m_image;
     }

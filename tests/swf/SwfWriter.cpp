@@ -821,3 +821,34 @@ bool Near(const QColor &a, const QColor &b, int tolerance)
 }
 
 } // namespace swftest
+
+namespace swftest {
+QByteArray ZeroBomb(const QByteArray &body, qint64 zeros)
+{
+    TBitWriter head;
+    head.Bytes("CWS");
+    head.U8(10);
+    head.U32(static_cast<uint32_t>(8 + body.size() + zeros));
+    QByteArray out = head.Data();
+    z_stream zs{};
+    deflateInit(&zs, 1);
+    const QByteArray block(1 << 20, '\0');
+    std::vector<char> chunk(1 << 16);
+    const auto feed = [&](const QByteArray &in, int flush) {
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        zs.avail_in = static_cast<uInt>(in.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
+            zs.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&zs, flush);
+            out.append(chunk.data(), static_cast<qsizetype>(chunk.size() - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    feed(body, Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= block.size())
+        feed(left >= block.size() ? block : block.left(left), Z_NO_FLUSH);
+    feed(QByteArray(), Z_FINISH);
+    deflateEnd(&zs);
+    return out;
+}
+} // namespace swftest

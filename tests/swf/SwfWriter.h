@@ -193,3 +193,9 @@ QColor At(const QImage &image, int x, int y);
 bool Near(const QColor &a, const QColor &b, int tolerance = 8);
 
 } // namespace swftest
+
+namespace swftest {
+// A compressed file whose body is `body` followed by `zeros` zero bytes, deflated as a stream
+// (a zip bomb when zeros is large); the declared length counts them all.
+QByteArray ZeroBomb(const QByteArray &body, qint64 zeros);
+} // namespace swftest
