@@ -1,5 +1,5 @@
 #pragma once
-// The numbered message table of the current language (messages 0..380), the fixed strings
+// The numbered message table of the current language (messages 0..395), the fixed strings
 // that are never translated, the one-byte result codes with their messages, and the filling
 // of the messages that are format strings.
 
@@ -9,12 +9,29 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 381;
+constexpr int MessageCount = 396;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
+// Flash movies: an LZMA-compressed file; the notice of what a movie showed not
+// ("... : %s" with the kinds joined), and one text per kind in the order of eSwfNotice's bits.
+constexpr int MsgSwfLzma = 381;
+constexpr int MsgSwfNotShown = 382;
+constexpr int MsgSwfScripts = 383;
+constexpr int MsgSwfButtons = 384;
+constexpr int MsgSwfMorphShapes = 385;
+constexpr int MsgSwfEditableText = 386;
+constexpr int MsgSwfOtherContent = 387;
+constexpr int MsgSwfDamaged = 388;
+constexpr int MsgSwfDataLimit = 389;
+constexpr int MsgSwfNestingLimit = 390;
+constexpr int MsgSwfDisplayListLimit = 391;
+constexpr int MsgSwfShapeRecordLimit = 392;
+constexpr int MsgSwfBitmapLimit = 393;
+constexpr int MsgSwfBoundsLimit = 394;
+constexpr int MsgSwfWorkLimit = 395;
 
-// Message n of the current language; "" for a number outside 0..380.
+// Message n of the current language; "" for a number outside 0..395.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
 const QString &Msg(int n);
 // Weekday name, 0 = Monday .. 6 = Sunday (messages 48..54).

@@ -16,6 +16,11 @@ constexpr int TagLossless = 20;
 constexpr int TagLossless2 = 36;
 constexpr int TagJpeg4 = 90;
 
+// Deflate never packs more than 1032 bytes into one, and a JPEG never holds more than a few
+// thousand pixels per byte of its data.
+constexpr qsizetype MaxInflateRatio = 1032;
+constexpr qint64 MaxJpegPixelsPerByte = 4096;
+
 bool StartsWith(QByteArrayView data, std::initializer_list<uint8_t> bytes)
 {
     if (data.size() < static_cast<qsizetype>(bytes.size()))
@@ -50,8 +55,11 @@ eSwfBitmapResult ReadImage(QByteArrayView data, qint64 maxPixels, QImage &image)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return eSwfBitmapResult::Damaged;
-    if (static_cast<qint64>(size.width()) * size.height() > maxPixels)
+    const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
+    if (pixels > maxPixels)
         return eSwfBitmapResult::TooLarge;
+    if (IsJpeg(data) && pixels > MaxJpegPixelsPerByte * data.size())
+        return eSwfBitmapResult::Damaged;
     image = reader.read();
     if (image.isNull() || image.size() != size)
         return eSwfBitmapResult::Damaged;
@@ -61,6 +69,8 @@ eSwfBitmapResult ReadImage(QByteArrayView data, qint64 maxPixels, QImage &image)
 // Inflates exactly `size` bytes; false when the stream gives fewer.
 bool InflateExactly(QByteArrayView source, qsizetype size, QByteArray &out)
 {
+    if (size > source.size() * MaxInflateRatio + 64)
+        return false; // cannot be there: no need to make room for it
     out.resize(size);
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)

@@ -734,7 +734,7 @@ QByteArray VideoFrame(int stream, int frame, const QByteArray &data)
 
 namespace {
 
-bool EncodeFrames(AVFormatContext *oc, AVStream *stream, AVCodecContext *enc, const QList<QColor> &colours)
+bool EncodeFrames(AVFormatContext *oc, AVStream *stream, AVCodecContext *enc, const QList<QImage> &pictures)
 {
     AVFrame *frame = av_frame_alloc();
     AVPacket *packet = av_packet_alloc();
@@ -751,9 +751,8 @@ bool EncodeFrames(AVFormatContext *oc, AVStream *stream, AVCodecContext *enc, co
             ok = ok && av_interleaved_write_frame(oc, packet) >= 0;
         }
     };
-    for (int i = 0; ok && i < colours.size(); ++i) {
-        QImage image(enc->width, enc->height, QImage::Format_ARGB32);
-        image.fill(colours[i]);
+    for (int i = 0; ok && i < pictures.size(); ++i) {
+        const QImage image = pictures[i].convertToFormat(QImage::Format_ARGB32);
         const uint8_t *src[4] = {image.constBits(), nullptr, nullptr, nullptr};
         const int stride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
         ok = av_frame_make_writable(frame) >= 0;
@@ -772,8 +771,22 @@ bool EncodeFrames(AVFormatContext *oc, AVStream *stream, AVCodecContext *enc, co
 
 } // namespace
 
-QByteArray FfmpegSwf(const QString &codecName, const QList<QColor> &colours, int width, int height, int rate)
+QByteArray FfmpegSwf(const QString &codec, const QList<QColor> &colours, int width, int height, int rate)
 {
+    QList<QImage> pictures;
+    for (const QColor &c : colours) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(c);
+        pictures.append(image);
+    }
+    return FfmpegSwf(codec, pictures, rate);
+}
+
+QByteArray FfmpegSwf(const QString &codecName, const QList<QImage> &pictures, int rate)
+{
+    if (pictures.isEmpty())
+        return {};
+    const int width = pictures.first().width(), height = pictures.first().height();
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("movie.swf")).toUtf8();
     const bool mjpeg = codecName == QLatin1String("mjpeg");
@@ -796,7 +809,7 @@ QByteArray FfmpegSwf(const QString &codecName, const QList<QColor> &colours, int
     if (avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, enc) >= 0) {
         stream->time_base = enc->time_base;
         if (avio_open(&oc->pb, path.constData(), AVIO_FLAG_WRITE) >= 0) {
-            const bool ok = avformat_write_header(oc, nullptr) >= 0 && EncodeFrames(oc, stream, enc, colours) &&
+            const bool ok = avformat_write_header(oc, nullptr) >= 0 && EncodeFrames(oc, stream, enc, pictures) &&
                             av_write_trailer(oc) >= 0;
             avio_closep(&oc->pb);
             QFile file(QString::fromUtf8(path));

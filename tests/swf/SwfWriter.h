@@ -186,6 +186,8 @@ QByteArray VideoFrame(int stream, int frame, const QByteArray &data);
 // Files from FFmpeg's "swf" muxer: one frame per colour, MJPEG or FLV1, at width x height.
 // Empty when FFmpeg lacks the encoder or the muxer.
 QByteArray FfmpegSwf(const QString &codec, const QList<QColor> &colours, int width, int height, int rate = 10);
+// The same from pictures (all of one size).
+QByteArray FfmpegSwf(const QString &codec, const QList<QImage> &pictures, int rate = 10);
 
 // Colour of an image at a point.
 QColor At(const QImage &image, int x, int y);
