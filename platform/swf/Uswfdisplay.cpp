@@ -186,7 +186,7 @@ const QImage *VideoPicture(TSwfDrawContext &ctx, const TSwfVideoCharacter &video
 {
     if (!video.decoderTried) {
         video.decoderTried = true;
-        video.decoder = TSwfVideoDecoder::Create(video.codec, video.width, video.height);
+        video.decoder = TSwfVideoDecoder::Create(video.codec, video.width, video.height, ctx.limits.maxBitmapPixels);
         if (!video.decoder)
             ctx.notices |= snOtherContent;
     }

@@ -6,6 +6,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 struct TSwfVideoDecoder::TState
@@ -16,6 +17,7 @@ struct TSwfVideoDecoder::TState
     AVPacket *packet = nullptr;
     SwsContext *scaler = nullptr;
     int width = 0, height = 0;
+    qint64 maxPixels = 0;
     std::vector<uint8_t> buffer;  // the packet, padded as the decoders want
     std::vector<uint8_t> picture; // the decoded frame as 32-bit ARGB rows
 
@@ -48,7 +50,7 @@ AVCodecID CodecOf(int codecId)
 }
 } // namespace
 
-std::unique_ptr<TSwfVideoDecoder> TSwfVideoDecoder::Create(int codecId, int width, int height)
+std::unique_ptr<TSwfVideoDecoder> TSwfVideoDecoder::Create(int codecId, int width, int height, qint64 maxPixels)
 {
     const AVCodecID id = CodecOf(codecId);
     if (id == AV_CODEC_ID_NONE)
@@ -59,6 +61,7 @@ std::unique_ptr<TSwfVideoDecoder> TSwfVideoDecoder::Create(int codecId, int widt
         return nullptr;
     state->width = width;
     state->height = height;
+    state->maxPixels = std::min<qint64>(maxPixels, std::max<qint64>(qint64(width) * height * 4, 640 * 480));
     state->frame = av_frame_alloc();
     state->packet = av_packet_alloc();
     if (!state->frame || !state->packet)
@@ -82,6 +85,7 @@ bool TSwfVideoDecoder::Reset()
     m_state->context->width = m_state->width;
     m_state->context->height = m_state->height;
     m_state->context->thread_count = 1;
+    m_state->context->max_pixels = m_state->maxPixels;
     m_decoded = -1;
     return avcodec_open2(m_state->context, m_state->codec, nullptr) >= 0;
 }

@@ -19,8 +19,9 @@ struct TSwfVideoFrame
 class TSwfVideoDecoder
 {
 public:
-    // Null when the codec is not one we decode.
-    static std::unique_ptr<TSwfVideoDecoder> Create(int codecId, int width, int height);
+    // Null when the codec is not one we decode. Pictures of more than max(four times the
+    // stream's size, 640 x 480) pixels, never more than maxPixels, are not decoded.
+    static std::unique_ptr<TSwfVideoDecoder> Create(int codecId, int width, int height, qint64 maxPixels);
     ~TSwfVideoDecoder();
     TSwfVideoDecoder(const TSwfVideoDecoder &) = delete;
     TSwfVideoDecoder &operator=(const TSwfVideoDecoder &) = delete;
