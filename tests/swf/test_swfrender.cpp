@@ -193,3 +193,15 @@ TEST(SwfRender, CompressedEqualsStored)
         EXPECT_EQ(a->Notices(), b->Notices());
     }
 }
+
+TEST(SwfRender, DictionaryIdZeroAndRedefinition)
+{
+    // Id 0 is a character like any other; a new definition of an id replaces the old one for
+    // later placements while placed objects keep what they showed.
+    const QList<QByteArray> tags{SquareShape(0, 0, 0, 80, Red),   PlaceObject2(TPlace(1).Id(0)),
+                                 SquareShape(0, 200, 0, 80, Blue), PlaceObject2(TPlace(2).Id(0)),
+                                 ShowFrame()};
+    const auto movie = OpenMovie(File(tags));
+    ASSERT_TRUE(movie);
+    ExpectPoints(Frame(*movie, 0), {{1, 1, Red, 0}, {11, 1, Blue, 0}, {6, 1, White, 0}});
+}
