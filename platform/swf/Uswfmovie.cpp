@@ -320,7 +320,8 @@ void TSwfMovie::TImpl::Define(const TSwfTag &tag)
         c = ReadCharacter(tag);
         work += tag.length / 16;
         if (c && c->kind != eSwfCharacterKind::Bitmap) {
-            // Texts look fonts up as they are read: keep them only where that cannot change.
+            // Kept by the tag's place: played again from the start, the tag meets the same
+            // dictionary (a text the same fonts), so the character read then is the same.
             const qint64 elements = c->kind == eSwfCharacterKind::Shape
                                         ? static_cast<const TSwfShapeCharacter &>(*c).shape.elements
                                         : 1;
