@@ -25,6 +25,22 @@ int main(int argc, char **argv)
     const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
     files.append({QStringLiteral("ffmpeg_mjpeg"), swftest::FfmpegSwf(QStringLiteral("mjpeg"), colours, 16, 16)});
     files.append({QStringLiteral("ffmpeg_flv1"), swftest::FfmpegSwf(QStringLiteral("flv1"), colours, 16, 16)});
+    QList<QImage> pictures;
+    for (const QColor &c : colours) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(c);
+        pictures.append(image);
+    }
+    const QList<QByteArray> packets = swftest::ScreenVideoPackets(pictures);
+    if (packets.size() == 3) {
+        using swftest::TPlace;
+        files.append({QStringLiteral("screen_video"),
+                      swftest::File({swftest::DefineVideoStream(7, 3, 16, 16, 3), swftest::VideoFrame(7, 0, packets[0]),
+                                     swftest::VideoFrame(7, 1, packets[1]), swftest::VideoFrame(7, 2, packets[2]),
+                                     swftest::PlaceObject2(TPlace(1).Id(7).Ratio(2)), swftest::ShowFrame(),
+                                     swftest::PlaceObject2(TPlace(1).Ratio(0).Move()), swftest::ShowFrame()},
+                                    swftest::TFileOptions().Size(16, 16))});
+    }
     for (const auto &[name, bytes] : files) {
         QFile file(dir.filePath(name + QStringLiteral(".swf")));
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

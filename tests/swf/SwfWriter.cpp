@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -820,6 +821,44 @@ QByteArray FfmpegSwf(const QString &codecName, const QList<QImage> &pictures, in
     avcodec_free_context(&enc);
     avformat_free_context(oc);
     return bytes;
+}
+
+QList<QByteArray> ScreenVideoPackets(const QList<QImage> &pictures)
+{
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_FLASHSV);
+    if (!codec || pictures.isEmpty())
+        return {};
+    AVCodecContext *enc = avcodec_alloc_context3(codec);
+    enc->width = pictures.first().width();
+    enc->height = pictures.first().height();
+    enc->time_base = AVRational{1, 10};
+    enc->pix_fmt = AV_PIX_FMT_BGR24;
+    enc->gop_size = 1;
+    QList<QByteArray> packets;
+    AVFrame *frame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    frame->format = enc->pix_fmt;
+    frame->width = enc->width;
+    frame->height = enc->height;
+    if (avcodec_open2(enc, codec, nullptr) >= 0 && av_frame_get_buffer(frame, 0) >= 0) {
+        for (int i = 0; i < pictures.size(); ++i) {
+            const QImage rgb = pictures[i].convertToFormat(QImage::Format_BGR888);
+            av_frame_make_writable(frame);
+            for (int y = 0; y < enc->height; ++y)
+                std::memcpy(frame->data[0] + y * frame->linesize[0], rgb.constScanLine(y), static_cast<size_t>(enc->width) * 3);
+            frame->pts = i;
+            if (avcodec_send_frame(enc, frame) < 0)
+                break;
+            while (avcodec_receive_packet(enc, packet) >= 0) {
+                packets.append(QByteArray(reinterpret_cast<const char *>(packet->data), packet->size));
+                av_packet_unref(packet);
+            }
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&enc);
+    return packets;
 }
 
 QColor At(const QImage &image, int x, int y)

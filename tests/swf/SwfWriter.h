@@ -189,6 +189,10 @@ QByteArray FfmpegSwf(const QString &codec, const QList<QColor> &colours, int wid
 // The same from pictures (all of one size).
 QByteArray FfmpegSwf(const QString &codec, const QList<QImage> &pictures, int rate = 10);
 
+// The packets of libavcodec's screen video encoder for the pictures (all of one size), one
+// per picture; empty when the encoder is missing.
+QList<QByteArray> ScreenVideoPackets(const QList<QImage> &pictures);
+
 // Colour of an image at a point.
 QColor At(const QImage &image, int x, int y);
 // True when the two colours differ by at most `tolerance` in each channel.
