@@ -51,7 +51,11 @@ eSwfBitmapResult ReadImage(QByteArrayView data, qint64 maxPixels, QImage &image)
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Named by their first bytes, so the readers need not guess.
+    const char *format = IsJpeg(data) ? "jpeg" : StartsWith(data, {0x89, 'P', 'N', 'G'}) ? "png"
+                         : StartsWith(data, {'G', 'I', 'F'})                               ? "gif"
+                                                                                            : nullptr;
+    QImageReader reader(&buffer, format);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return eSwfBitmapResult::Damaged;
@@ -71,7 +75,7 @@ bool InflateExactly(QByteArrayView source, qsizetype size, QByteArray &out)
 {
     if (size > source.size() * MaxInflateRatio + 64)
         return false; // cannot be there: no need to make room for it
-    out.resize(size);
+    out = QByteArray(size, Qt::Uninitialized);
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;

@@ -102,6 +102,25 @@ QBrush FillBrush(TSwfDrawContext &ctx, const TSwfFillStyle &style, const TSwfCol
     return QBrush();
 }
 
+// A clipped bitmap filling an upright rectangle with no rotation (a picture placed as it is,
+// as movie writers do): the part of the bitmap under the rectangle, drawn without a clip path.
+bool DrawBitmapRectangle(QPainter &p, const QPainterPath &path, const QTransform &fill, const QImage &image)
+{
+    if (fill.type() > QTransform::TxScale || path.elementCount() != 5)
+        return false;
+    for (int i = 1; i < 5; ++i) {
+        const QPainterPath::Element a = path.elementAt(i - 1), b = path.elementAt(i);
+        if (!b.isLineTo() || (a.x != b.x && a.y != b.y))
+            return false;
+    }
+    if (QPointF(path.elementAt(4)) != QPointF(path.elementAt(0)))
+        return false;
+    const QRectF source = fill.inverted().mapRect(path.boundingRect()).intersected(QRectF(image.rect()));
+    if (source.isValid())
+        p.drawImage(fill.mapRect(source), image, source);
+    return true;
+}
+
 void FillPath(TSwfDrawContext &ctx, const QPainterPath &path, const TSwfFillStyle &style, const TSwfColorTransform &cx)
 {
     QPainter &p = ctx.painter;
@@ -113,6 +132,8 @@ void FillPath(TSwfDrawContext &ctx, const QPainterPath &path, const TSwfFillStyl
                 return;
             const QImage &image = bitmap->Image(cx);
             ctx.work += static_cast<qint64>(image.width()) * image.height() / 256;
+            if (DrawBitmapRectangle(p, path, style.matrix, image))
+                return;
             const QTransform world = p.transform();
             p.save();
             p.setClipPath(path, Qt::IntersectClip);

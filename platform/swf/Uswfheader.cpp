@@ -151,11 +151,14 @@ TSwfBody LoadSwfBody(QByteArrayView file, const TSwfHeader &header, qsizetype ma
     }
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(source.data()));
     zs.avail_in = static_cast<uInt>(std::min<qsizetype>(source.size(), 0x7FFFFFFF));
-    // Inflate in steps into a buffer that grows with the output, so a declared length
-    // that lies costs nothing until the data is there.
-    constexpr qsizetype Step = 1 << 20;
+    // Inflate in steps into a buffer made as large as the declared length only where the
+    // compressed data could hold that much (deflate packs at most 1032 bytes into one), and
+    // grown with the output otherwise: a declared length that lies costs nothing until the
+    // data is there.
+    constexpr qsizetype MaxInflateRatio = 1032;
     qsizetype done = 0;
-    body.bytes.resize(std::min(limit, std::max<qsizetype>(Step, source.size() * 4)));
+    body.bytes = QByteArray(std::min(limit, std::max<qsizetype>(1 << 16, source.size() * MaxInflateRatio)),
+                            Qt::Uninitialized);
     int rc = Z_OK;
     while (done < limit) {
         if (done == body.bytes.size())
@@ -170,6 +173,8 @@ TSwfBody LoadSwfBody(QByteArrayView file, const TSwfHeader &header, qsizetype ma
     }
     inflateEnd(&zs);
     body.bytes.resize(done);
+    if (body.bytes.capacity() > 2 * done)
+        body.bytes.squeeze();
     if (done == limit && limit == maxBytes && declared > maxBytes)
         body.cut = true;
     else if (rc != Z_STREAM_END && done < limit)
