@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -42,8 +42,8 @@ int main(int argc, char **argv)
                                     swftest::TFileOptions().Size(16, 16))});
     }
     for (const auto &[name, bytes] : files) {
-        QFile file(dir.filePath(name + QStringLiteral(".swf")));
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        QSaveFile file(dir.filePath(name + QStringLiteral(".swf")));
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
             return 1;
         }
