@@ -162,3 +162,17 @@ TEST(SwfHostile, OpeningFilesAndRefusals)
     EXPECT_EQ(movie->Info().frameCount, 5);
     EXPECT_EQ(At(Frame(*movie, 3), 5, 9), Red);
 }
+
+TEST(SwfHostile, OddPictureSizesAndStages)
+{
+    const auto movie = OpenMovie(SpriteClipMovie());
+    ASSERT_TRUE(movie);
+    EXPECT_TRUE(movie->RenderFrame(0, QSize(0, 0), Qt::black).isNull());
+    EXPECT_EQ(movie->RenderFrame(1, QSize(1, 1), Qt::black).size(), QSize(1, 1));
+    EXPECT_EQ(movie->RenderFrame(2, QSize(4000, 1), Qt::black).size(), QSize(4000, 1));
+    // A stage of no size draws the background only.
+    const auto empty = OpenMovie(File({SquareShape(1, 0, 0, 80, Red), PlaceObject2(TPlace(1).Id(1)), ShowFrame()},
+                                      TFileOptions().Size(0, 0)));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(At(empty->RenderFrame(0, QSize(8, 8), Qt::blue), 1, 1), QColor(Qt::blue));
+}
