@@ -51,7 +51,7 @@ struct TSwfLimits
     int maxShapeRecords = 1 << 18;                 // records of one shape or glyph, elements of one text
     qint64 maxBitmapPixels = qint64(16) << 20;     // pixels of one bitmap
     double maxDeviceCoordinate = 1 << 20;          // how far from the picture an object may reach, in pixels
-    qint64 maxWorkPerFrame = 4000000;              // tags run, path elements drawn, pixels decoded / 256
+    qint64 maxWorkPerFrame = 1000000;              // tags run, path elements drawn, pixels decoded / 256
 };
 
 struct TSwfMovieInfo
