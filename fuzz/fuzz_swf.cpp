@@ -1,6 +1,7 @@
 // Flash files from untrusted bytes: the header reader, then the movie (body, tags,
-// definitions, display lists) with its first frames drawn at 32x16 within the default limits,
-// stepping forward and jumping back.
+// definitions, display lists) with its first frames drawn at 32x16, stepping forward and
+// jumping back. The limits are the program's, with work, objects, pictures and data made
+// smaller so that each limit is reached within a few milliseconds.
 #include "platform/swf/Uswfheader.h"
 #include "platform/swf/Uswfmovie.h"
 
@@ -26,8 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TSwfHeader header;
     const eSwfStatus headerStatus = ReadSwfHeader(QByteArrayView(input), header);
 
+    TSwfLimits limits;
+    limits.maxBodyBytes = 16 << 20;
+    limits.maxDisplayEntries = 1024;
+    limits.maxBitmapPixels = 1 << 20;
+    limits.maxWorkPerFrame = 100000;
     eSwfStatus status = eSwfStatus::FileError;
-    const auto movie = TSwfMovie::FromBytes(input, status);
+    const auto movie = TSwfMovie::FromBytes(input, status, limits);
     if (status != headerStatus || (status == eSwfStatus::Ok) != static_cast<bool>(movie))
         std::abort(); // the movie opens exactly the files whose header reads
     if (!movie)
