@@ -20,7 +20,7 @@ tools/smoke.sh build-test
 
 if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Sanitizer pass (address, undefined) over the library tests and fuzz replays =="
-  pattern='^(platform|model|effects|devices|app|gui|switcher)_test_|_replay$'
+  pattern='^(platform|swf|model|effects|devices|app|gui|switcher)_test_|_replay$'
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
   mapfile -t targets < <(ctest --test-dir build-asan -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build build-asan -j "$jobs" --target "${targets[@]}"

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 394;
+constexpr int MessageCount = 409;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -38,6 +38,24 @@ constexpr int MsgChooseDisplayFormat = 392;
 // The loading window's line of the spot being read: its number from 1, its name and its
 // frame count.
 constexpr int MsgLoadingSpot = 393;
+
+// Flash movies: an LZMA-compressed file; the notice of what a movie showed not
+// ("... : %s" with the kinds joined), and one text per kind in the order of eSwfNotice's bits.
+constexpr int MsgSwfLzma = 394;
+constexpr int MsgSwfNotShown = 395;
+constexpr int MsgSwfScripts = 396;
+constexpr int MsgSwfButtons = 397;
+constexpr int MsgSwfMorphShapes = 398;
+constexpr int MsgSwfEditableText = 399;
+constexpr int MsgSwfOtherContent = 400;
+constexpr int MsgSwfDamaged = 401;
+constexpr int MsgSwfDataLimit = 402;
+constexpr int MsgSwfNestingLimit = 403;
+constexpr int MsgSwfDisplayListLimit = 404;
+constexpr int MsgSwfShapeRecordLimit = 405;
+constexpr int MsgSwfBitmapLimit = 406;
+constexpr int MsgSwfBoundsLimit = 407;
+constexpr int MsgSwfWorkLimit = 408;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
