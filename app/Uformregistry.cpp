@@ -2,6 +2,7 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "widgets/Fr_imagechooser.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -10,6 +11,10 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fQuestion"), [] { return std::make_unique<TfQuestion>(); },
          {QStringLiteral("lbQuestion"), QStringLiteral("lbExplanation")}},
         {QStringLiteral("fHelp"), [] { return std::make_unique<TfHelp>(); }, {}},
+        // The buttons show their actions' texts; the colour list holds level numbers.
+        {QStringLiteral("fImageChooser"), [] { return std::make_unique<TfImageChooser>(); },
+         {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
+          QStringLiteral("BitBtn5"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("cbBkgColor")}},
     };
     return forms;
 }

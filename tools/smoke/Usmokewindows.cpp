@@ -1,6 +1,7 @@
 #include "Usmokewindows.h"
 
 #include "app/F_about.h"
+#include "editors/panels/Frm_effect.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
@@ -10,10 +11,14 @@
 #include "switcher/Fr_settings.h"
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
+#include "widgets/Fr_imagechooser.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +73,56 @@ std::unique_ptr<QWidget> MakeKeypadSettings(bool polish)
     return std::make_unique<switcher::TfSettings>(KeypadData());
 }
 
+// A sample picture file for the windows that show one (written once per run).
+QString SamplePicture()
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sample.png"));
+    if (!QFile::exists(path)) {
+        QImage image(320, 160, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 160);
+        sky.setColorAt(0, QColor(40, 90, 200));
+        sky.setColorAt(1, QColor(230, 200, 120));
+        painter.fillRect(image.rect(), sky);
+        painter.setBrush(QColor(250, 230, 60));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(230, 60), 34, 34);
+        painter.setBrush(QColor(30, 110, 40));
+        painter.drawRect(0, 120, 320, 40);
+        painter.end();
+        image.save(path);
+    }
+    return path;
+}
+
+// The chooser as a two-picture input shows it: a picture chosen, fill and swap offered.
+std::unique_ptr<QWidget> MakeImageChooserWithPicture(TSmokeContext &)
+{
+    auto chooser = std::make_unique<TfImageChooser>();
+    chooser->RefreshLanguage();
+    chooser->ShowFillWithColor(true);
+    chooser->acSwapPict->setVisible(true);
+    chooser->SetValues(LevelColors[3], idmFitWidth, SamplePicture());
+    return chooser;
+}
+
+// A preset tile of Passing as the main page shows it, at rest or under the mouse.
+std::unique_ptr<QWidget> MakeEffectTile(TSmokeContext &c, bool hover)
+{
+    const int entry = c.dm.Generator.EntryOf(eefMove);
+    const TEffect &effect = c.dm.Generator.Effects.at(static_cast<size_t>(entry));
+    auto tile = std::make_unique<TfrmEffect>();
+    tile->resize(150, tile->height());
+    tile->SetTitle(Msg(effect.Caption));
+    tile->SetDescription(Msg(effect.Presets.front().Caption));
+    tile->LoadIcon(EffectIconPath(effect.Key, 0));
+    tile->FitHeight();
+    if (hover)
+        tile->ShowHoverColors();
+    return tile;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -76,6 +131,11 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fQuestion"), QStringLiteral("fQuestion"), MakeQuestion},
         {QStringLiteral("fHelp"), QStringLiteral("fHelp"), MakeHelp},
         {QStringLiteral("FAbout"), QString(), MakeAbout},
+        {QStringLiteral("fImageChooser"), QStringLiteral("fImageChooser"),
+         [](TSmokeContext &) { return std::make_unique<TfImageChooser>(); }},
+        {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
+        {QStringLiteral("frmEffect"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, false); }},
+        {QStringLiteral("frmEffect_hover"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, true); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
