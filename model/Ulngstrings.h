@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 392;
+constexpr int MessageCount = 393;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -33,6 +33,9 @@ constexpr int MsgPictureUnreadable = 390;
 
 // Filter of the open-picture dialog: the picture files the program reads.
 constexpr int MsgPictureFileFilter = 391;
+
+// A text file chosen for a text field cannot be read (followed by the file's path).
+constexpr int MsgTextFileUnreadable = 392;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
