@@ -3,6 +3,7 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "widgets/Fr_imagechooser.h"
+#include "widgets/Fr_preview.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -15,6 +16,10 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fImageChooser"), [] { return std::make_unique<TfImageChooser>(); },
          {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"),
           QStringLiteral("BitBtn5"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("cbBkgColor")}},
+        // The frame count and the zoom are the player's own texts; the grid menu pops up
+        // without a title.
+        {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
+         {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
     };
     return forms;
 }

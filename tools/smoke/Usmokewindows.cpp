@@ -12,6 +12,7 @@
 #include "switcher/Udm.h"
 #include "switcher/Ufunctions.h"
 #include "widgets/Fr_imagechooser.h"
+#include "widgets/Fr_preview.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +45,21 @@ std::unique_ptr<QWidget> MakeHelp(TSmokeContext &c)
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
 {
     return std::make_unique<TFAbout>(nullptr, Msg(0), ApplicationTitle, ProgramVersion, Msg(1), QString());
+}
+
+// The main window's preview page: the player with its buttons, playing the first spot.
+std::unique_ptr<QWidget> MakePreview(TSmokeContext &c)
+{
+    auto preview = std::make_unique<TfPreview>(nullptr, false);
+    preview->SetPlayerVisible(true);
+    preview->resize(729, 568);
+    // Bound once docked and shown, as the main window does.
+    TfPreview *player = preview.get();
+    QTimer::singleShot(0, player, [player, &c] {
+        player->SetSpot(c.dm.Document.Spot(0));
+        player->Play();
+    });
+    return preview;
 }
 
 // The remote keypad's own data module (its settings file in the run's folders).
@@ -136,6 +153,7 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fImageChooser_picture"), QString(), MakeImageChooserWithPicture},
         {QStringLiteral("frmEffect"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, false); }},
         {QStringLiteral("frmEffect_hover"), QString(), [](TSmokeContext &c) { return MakeEffectTile(c, true); }},
+        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
