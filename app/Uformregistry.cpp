@@ -2,6 +2,10 @@
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
+#include "editors/text/Fr_counting.h"
+#include "editors/text/Fr_manylines.h"
+#include "editors/text/Fr_simpletextproperties.h"
+#include "editors/text/Fr_twolines.h"
 #include "widgets/Fr_imagechooser.h"
 #include "widgets/Fr_preview.h"
 
@@ -20,6 +24,24 @@ const std::vector<TFormEntry> &LanguageForms()
         // without a title.
         {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
          {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
+        // The character count and the lists (fonts, levels, LED schemes) are the panel's own.
+        {QStringLiteral("fSimpleTextProperties"), [] { return std::make_unique<TfSimpleTextProperties>(); },
+         {QStringLiteral("lbCharCount"), QStringLiteral("cbFont"), QStringLiteral("cbColor"),
+          QStringLiteral("cbColorScheme")}},
+        {QStringLiteral("fTwoLines"), [] { return std::make_unique<TfTwoLines>(); }, {}},
+        // The line list shows the lines, the motion list the messages of the motions; the
+        // direction and swap buttons show their actions' pictures; the page control's scroll
+        // buttons are the toolkit's own.
+        {QStringLiteral("fManyLines"), [] { return std::make_unique<TfManyLines>(); },
+         {QStringLiteral("lvLines"), QStringLiteral("cbFont"), QStringLiteral("cbColor"), QStringLiteral("cbColor1"),
+          QStringLiteral("cbColor2"), QStringLiteral("cbColor3"), QStringLiteral("cbEffect"), QStringLiteral("Button4"),
+          QStringLiteral("Button5"), QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton")}},
+        // The buttons show their actions; the page control's scroll buttons are the toolkit's.
+        {QStringLiteral("fCounting"), [] { return std::make_unique<TfCounting>(); },
+         {QStringLiteral("cbFont"), QStringLiteral("cbColor"), QStringLiteral("cbColor1"), QStringLiteral("cbColor2"),
+          QStringLiteral("cbColor3"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
+          QStringLiteral("Button4"), QStringLiteral("Button5"), QStringLiteral("ScrollLeftButton"),
+          QStringLiteral("ScrollRightButton")}},
     };
     return forms;
 }
