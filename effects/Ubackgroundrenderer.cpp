@@ -67,13 +67,21 @@ void TBackgroundRenderer::Forget()
     m_path.clear();
     m_modified = QDateTime();
     m_fileSize = -1;
+    m_lastWidth = -1;
+    m_lastHeight = -1;
+}
+
+bool TBackgroundRenderer::PictureFresh(const QString &path) const
+{
+    const QFileInfo info(path);
+    return !m_picture.isNull() && path == m_path && info.exists() && info.lastModified() == m_modified
+           && info.size() == m_fileSize;
 }
 
 bool TBackgroundRenderer::Picture(const QString &path)
 {
     const QFileInfo info(path);
-    if (!m_picture.isNull() && path == m_path && info.exists() && info.lastModified() == m_modified
-        && info.size() == m_fileSize)
+    if (PictureFresh(path))
         return true;
     Forget();
     ePictureError why = ePictureError::None;
@@ -150,22 +158,41 @@ bool TBackgroundRenderer::RenderPicture(const TBackgroundSpec &spec, int width, 
 
 bool TBackgroundRenderer::Render(const TBackgroundSpec &spec, int width, int height, TLevelBitmap &target)
 {
+    // The same background again (a picture only while its file is unchanged): a copy.
+    const bool picture = spec.Kind == bkPicture && !spec.PicturePath.isEmpty();
+    if (width == m_lastWidth && height == m_lastHeight && spec == m_lastSpec && m_lastDrawn
+        && (!picture || PictureFresh(spec.PicturePath))) {
+        target.Assign(m_last);
+        m_problem = m_lastProblem;
+        return true;
+    }
     m_problem = TPictureProblem{};
     if (!target.SetSize(std::max(0, width), std::max(0, height))) {
         m_problem = TPictureProblem{spec.PicturePath, ePictureError::TooLarge};
         return false;
     }
+    bool drawn = true;
     switch (spec.Kind) {
     case bkGradient:
         target.GradientFill(target.ClientRect(), spec.GradientFrom, spec.GradientTo, spec.Vertical);
-        return true;
+        break;
     case bkSolid:
         target.Fill(LevelOfColor(spec.Color));
-        return true;
+        break;
     case bkPicture:
-        return RenderPicture(spec, width, height, target);
+        drawn = RenderPicture(spec, width, height, target);
+        break;
     default:
         target.Fill(0);
-        return true;
+        break;
     }
+    // A background that failed is drawn again next time (the file may have come).
+    m_lastDrawn = drawn;
+    m_lastSpec = spec;
+    m_lastWidth = width;
+    m_lastHeight = height;
+    m_lastProblem = m_problem;
+    if (drawn)
+        m_last.Assign(target);
+    return drawn;
 }

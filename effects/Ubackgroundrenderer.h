@@ -16,7 +16,8 @@
 // display when the file does not load. A picture of no pixels is never tiled.
 //
 // The renderer keeps the last picture it loaded (by path, size and time of change of the
-// file), so drawing the same background again does not read the file again.
+// file) and the last background it drew, so drawing the same background again (an editor's
+// preview, then its generation) costs one copy and does not read the file again.
 //
 //   TBackgroundRenderer renderer;
 //   TBackgroundSpec spec;
@@ -76,12 +77,14 @@ public:
     // The picture that did not load in the last Render (none when it drew).
     const TPictureProblem &Problem() const { return m_problem; }
 
-    // Forgets the kept picture.
+    // Forgets the kept picture and background.
     void Forget();
 
 private:
     // The picture of the path, loaded or kept; false with m_problem set when it does not load.
     bool Picture(const QString &path);
+    // The kept picture is still the file's content.
+    bool PictureFresh(const QString &path) const;
     bool RenderPicture(const TBackgroundSpec &spec, int width, int height, TLevelBitmap &target);
 
     TColorConverter m_converter;
@@ -91,4 +94,11 @@ private:
     QDateTime m_modified;
     qint64 m_fileSize = -1;
     TLevelBitmap m_converted;
+    // The last background drawn and what it was drawn from.
+    TBackgroundSpec m_lastSpec;
+    int m_lastWidth = -1;
+    int m_lastHeight = -1;
+    bool m_lastDrawn = false;
+    TPictureProblem m_lastProblem;
+    TLevelBitmap m_last;
 };

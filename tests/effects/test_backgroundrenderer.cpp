@@ -160,7 +160,7 @@ TEST(BackgroundRenderer, APictureThatDoesNotLoadLeavesTheFillLevel)
     }
 }
 
-TEST(BackgroundRenderer, AKeptPictureIsReadAgainWhenTheFileChanges)
+TEST(BackgroundRenderer, AKeptPictureIsReadAgainWhenTheFileChangesOrComes)
 {
     QTemporaryDir dir;
     const QString path = WritePicture(dir, QStringLiteral("p.png"), Filled(4, 4, Qt::white));
@@ -180,6 +180,13 @@ TEST(BackgroundRenderer, AKeptPictureIsReadAgainWhenTheFileChanges)
     ASSERT_TRUE(renderer.Render(spec, 8, 8, target));
     EXPECT_EQ(target.Pixel(3, 3), 0);
     EXPECT_EQ(target.Pixel(3, 0), 15);
+    // A picture that was missing is looked for again the next time.
+    spec.PicturePath = dir.filePath(QStringLiteral("later.png"));
+    EXPECT_FALSE(renderer.Render(spec, 8, 8, target));
+    WritePicture(dir, QStringLiteral("later.png"), Filled(4, 4, Qt::white));
+    EXPECT_TRUE(renderer.Render(spec, 8, 8, target));
+    EXPECT_EQ(target.Pixel(3, 3), 15);
+    EXPECT_FALSE(renderer.Problem());
     // Spec built from stored background options.
     TEffectBackgroundOptions stored;
     stored.Kind = bkGradient;
