@@ -140,10 +140,10 @@ void BM_ManyLines(benchmark::State &state)
         holder.SetEffect(i, motions[i]);
         holder.SetAlignment(i, ManyLinesAlignCentre);
     }
-    TBackgroundSpec spec;
-    spec.Kind = bkPicture;
-    spec.PicturePath = BackgroundPicture();
-    spec.Placement = idmFitHeight;
+    TBackgroundLook look;
+    look.Kind = bkPicture;
+    look.PicturePath = BackgroundPicture();
+    look.Placement = idmFitHeight;
     TBackgroundRenderer backgroundRenderer;
     TLevelBitmap background;
     const double copy = MemcpyNanoseconds(static_cast<size_t>(width) * height);
@@ -152,7 +152,7 @@ void BM_ManyLines(benchmark::State &state)
     int perRun = 0;
     for (auto _ : state) {
         generator.Frames.clear();
-        backgroundRenderer.Render(spec, width, height, background);
+        backgroundRenderer.Render(look, width, height, background);
         const TManyLinesPlan plan = PlanManyLines(holder.Geometry(), width, height, holder.GetTopOffset());
         for (int k = 0; k <= plan.frames; ++k) {
             DrawManyLinesFrame(frame, background, holder, plan, k);
@@ -180,9 +180,9 @@ void BM_Counting(benchmark::State &state)
     Bind(generator, size, width, height);
     TBackgroundRenderer backgroundRenderer;
     TLevelBitmap background;
-    TBackgroundSpec spec;
-    spec.Kind = bkGradient;
-    backgroundRenderer.Render(spec, width, height, background);
+    TBackgroundLook look;
+    look.Kind = bkGradient;
+    backgroundRenderer.Render(look, width, height, background);
     TLevelFont font;
     font.name = QStringLiteral("Verdana");
     font.color = LevelColors[15];

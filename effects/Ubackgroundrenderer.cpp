@@ -7,18 +7,18 @@
 
 #include <algorithm>
 
-TBackgroundSpec BackgroundSpecOf(const TEffectBackgroundOptions &options)
+TBackgroundLook BackgroundLookOf(const TEffectBackgroundOptions &options)
 {
-    TBackgroundSpec spec;
-    spec.Kind = options.Kind;
-    spec.GradientFrom = options.Color1;
-    spec.GradientTo = options.Color2;
-    spec.Vertical = options.GradientDirection == 1;
-    spec.Color = options.Color1;
-    spec.PicturePath = options.Image.Path;
-    spec.Placement = options.Image.DisplayMode;
-    spec.PictureFill = options.Color1;
-    return spec;
+    TBackgroundLook look;
+    look.Kind = options.Kind;
+    look.GradientFrom = options.Color1;
+    look.GradientTo = options.Color2;
+    look.Vertical = options.GradientDirection == 1;
+    look.Color = options.Color1;
+    look.PicturePath = options.Image.Path;
+    look.Placement = options.Image.DisplayMode;
+    look.PictureFill = options.Color1;
+    return look;
 }
 
 std::vector<TRect> PicturePlacement(uint8_t placement, int width, int height, int pictureWidth, int pictureHeight)
@@ -101,28 +101,28 @@ bool TBackgroundRenderer::Picture(const QString &path)
     return true;
 }
 
-bool TBackgroundRenderer::RenderPicture(const TBackgroundSpec &spec, int width, int height, TLevelBitmap &target)
+bool TBackgroundRenderer::RenderPicture(const TBackgroundLook &look, int width, int height, TLevelBitmap &target)
 {
-    const uint8_t fill = LevelOfColor(spec.PictureFill);
+    const uint8_t fill = LevelOfColor(look.PictureFill);
     target.Fill(fill);
-    if (spec.PicturePath.isEmpty())
+    if (look.PicturePath.isEmpty())
         return true;
-    if (!Picture(spec.PicturePath))
+    if (!Picture(look.PicturePath))
         return false;
 
     const std::vector<TRect> rects =
-        PicturePlacement(spec.Placement, width, height, m_picture.width(), m_picture.height());
+        PicturePlacement(look.Placement, width, height, m_picture.width(), m_picture.height());
     const TRect display(0, 0, width, height);
     // The placed picture in screen colours over black; black adds no error to the diffusion.
     QImage scratch(width, height, QImage::Format_RGB32);
     if (scratch.isNull()) {
-        m_problem = TPictureProblem{spec.PicturePath, ePictureError::TooLarge};
+        m_problem = TPictureProblem{look.PicturePath, ePictureError::TooLarge};
         return false;
     }
     scratch.fill(Qt::black);
     {
         QPainter painter(&scratch);
-        const bool scaled = spec.Placement == idmFitHeight || spec.Placement == idmFitWidth || spec.Placement == idmStretch;
+        const bool scaled = look.Placement == idmFitHeight || look.Placement == idmFitWidth || look.Placement == idmStretch;
         for (const TRect &r : rects) {
             const TRect visible = r.Intersected(display);
             if (visible.IsEmpty())
@@ -145,7 +145,7 @@ bool TBackgroundRenderer::RenderPicture(const TBackgroundSpec &spec, int width, 
         }
     }
     if (!m_converter.Convert(scratch, m_converted, true)) {
-        m_problem = TPictureProblem{spec.PicturePath, ePictureError::TooLarge};
+        m_problem = TPictureProblem{look.PicturePath, ePictureError::TooLarge};
         return false;
     }
     for (const TRect &r : rects) {
@@ -156,31 +156,31 @@ bool TBackgroundRenderer::RenderPicture(const TBackgroundSpec &spec, int width, 
     return true;
 }
 
-bool TBackgroundRenderer::Render(const TBackgroundSpec &spec, int width, int height, TLevelBitmap &target)
+bool TBackgroundRenderer::Render(const TBackgroundLook &look, int width, int height, TLevelBitmap &target)
 {
     // The same background again (a picture only while its file is unchanged): a copy.
-    const bool picture = spec.Kind == bkPicture && !spec.PicturePath.isEmpty();
-    if (width == m_lastWidth && height == m_lastHeight && spec == m_lastSpec && m_lastDrawn
-        && (!picture || PictureFresh(spec.PicturePath))) {
+    const bool picture = look.Kind == bkPicture && !look.PicturePath.isEmpty();
+    if (width == m_lastWidth && height == m_lastHeight && look == m_lastLook && m_lastDrawn
+        && (!picture || PictureFresh(look.PicturePath))) {
         target.Assign(m_last);
         m_problem = m_lastProblem;
         return true;
     }
     m_problem = TPictureProblem{};
     if (!target.SetSize(std::max(0, width), std::max(0, height))) {
-        m_problem = TPictureProblem{spec.PicturePath, ePictureError::TooLarge};
+        m_problem = TPictureProblem{look.PicturePath, ePictureError::TooLarge};
         return false;
     }
     bool drawn = true;
-    switch (spec.Kind) {
+    switch (look.Kind) {
     case bkGradient:
-        target.GradientFill(target.ClientRect(), spec.GradientFrom, spec.GradientTo, spec.Vertical);
+        target.GradientFill(target.ClientRect(), look.GradientFrom, look.GradientTo, look.Vertical);
         break;
     case bkSolid:
-        target.Fill(LevelOfColor(spec.Color));
+        target.Fill(LevelOfColor(look.Color));
         break;
     case bkPicture:
-        drawn = RenderPicture(spec, width, height, target);
+        drawn = RenderPicture(look, width, height, target);
         break;
     default:
         target.Fill(0);
@@ -188,7 +188,7 @@ bool TBackgroundRenderer::Render(const TBackgroundSpec &spec, int width, int hei
     }
     // A background that failed is drawn again next time (the file may have come).
     m_lastDrawn = drawn;
-    m_lastSpec = spec;
+    m_lastLook = look;
     m_lastWidth = width;
     m_lastHeight = height;
     m_lastProblem = m_problem;

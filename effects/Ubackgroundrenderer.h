@@ -20,12 +20,12 @@
 // preview, then its generation) costs one copy and does not read the file again.
 //
 //   TBackgroundRenderer renderer;
-//   TBackgroundSpec spec;
-//   spec.Kind = bkPicture;
-//   spec.PicturePath = chooser.PicturePath;
-//   spec.Placement = chooser.FillMode;
-//   spec.PictureFill = chooserColour;
-//   if (!renderer.Render(spec, width, height, background))
+//   TBackgroundLook look;
+//   look.Kind = bkPicture;
+//   look.PicturePath = chooser.PicturePath;
+//   look.Placement = chooser.FillMode;
+//   look.PictureFill = chooserColour;
+//   if (!renderer.Render(look, width, height, background))
 //       ...renderer.Problem() says which file did not load and why...
 
 #include "effects/Ugraphicsroutines.h"
@@ -40,7 +40,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TBackgroundSpec
+struct TBackgroundLook
 {
     uint8_t Kind = bkSolid;                 // bkGradient, bkSolid or bkPicture (anything else: level 0)
     int32_t GradientFrom = LevelColors[0];  // first gradient colour: top row, or left column
@@ -51,12 +51,12 @@ struct TBackgroundSpec
     uint8_t Placement = idmStretch;         // eImageDisplayMode
     int32_t PictureFill = LevelColors[0];   // the level around (or instead of) the picture
 
-    bool operator==(const TBackgroundSpec &) const = default;
+    bool operator==(const TBackgroundLook &) const = default;
 };
 
-// The spec of stored background options: Color1 is the first gradient colour, the plain
+// The look of stored background options: Color1 is the first gradient colour, the plain
 // colour and the fill behind a picture; GradientDirection 1 is vertical.
-TBackgroundSpec BackgroundSpecOf(const TEffectBackgroundOptions &options);
+TBackgroundLook BackgroundLookOf(const TEffectBackgroundOptions &options);
 
 // Where a picture of pictureWidth x pictureHeight pixels lands on a width x height display
 // for a placement (eImageDisplayMode): the rectangles it is drawn into, in display pixels,
@@ -72,7 +72,7 @@ public:
     // False only for a picture background whose file does not load (a non-empty path) or
     // when memory runs out; the target then shows the fill level and Problem() says why.
     // An empty picture path draws the fill level and counts as drawn.
-    bool Render(const TBackgroundSpec &spec, int width, int height, TLevelBitmap &target);
+    bool Render(const TBackgroundLook &look, int width, int height, TLevelBitmap &target);
 
     // The picture that did not load in the last Render (none when it drew).
     const TPictureProblem &Problem() const { return m_problem; }
@@ -85,7 +85,7 @@ private:
     bool Picture(const QString &path);
     // The kept picture is still the file's content.
     bool PictureFresh(const QString &path) const;
-    bool RenderPicture(const TBackgroundSpec &spec, int width, int height, TLevelBitmap &target);
+    bool RenderPicture(const TBackgroundLook &look, int width, int height, TLevelBitmap &target);
 
     TColorConverter m_converter;
     TPictureProblem m_problem;
@@ -95,7 +95,7 @@ private:
     qint64 m_fileSize = -1;
     TLevelBitmap m_converted;
     // The last background drawn and what it was drawn from.
-    TBackgroundSpec m_lastSpec;
+    TBackgroundLook m_lastLook;
     int m_lastWidth = -1;
     int m_lastHeight = -1;
     bool m_lastDrawn = false;

@@ -163,7 +163,7 @@ TLevelFont TfCounting::TextFont() const
 void TfCounting::RenderBackground()
 {
     // A picture that does not load leaves the chooser's level (the chooser has reported it).
-    m_renderer.Render(BackgroundPage->Spec(), m_context.Width(), m_context.Height(), Background);
+    m_renderer.Render(BackgroundPage->Look(), m_context.Width(), m_context.Height(), Background);
 }
 
 void TfCounting::RenderSample()

@@ -272,7 +272,7 @@ void TfManyLines::EnableLineActions()
 void TfManyLines::RenderBackground()
 {
     // A picture that does not load leaves the chooser's level (the chooser has reported it).
-    m_renderer.Render(BackgroundPage->Spec(), m_context.Width(), m_context.Height(), Background);
+    m_renderer.Render(BackgroundPage->Look(), m_context.Width(), m_context.Height(), Background);
 }
 
 void TfManyLines::Refresh()

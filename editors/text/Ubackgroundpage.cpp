@@ -126,18 +126,18 @@ uint8_t TBackgroundPage::Kind() const
     return bkSolid;
 }
 
-TBackgroundSpec TBackgroundPage::Spec() const
+TBackgroundLook TBackgroundPage::Look() const
 {
-    TBackgroundSpec spec;
-    spec.Kind = Kind();
-    spec.GradientFrom = SelectedLevelColor(cbColor1);
-    spec.GradientTo = SelectedLevelColor(cbColor2);
-    spec.Vertical = Vertical();
-    spec.Color = SelectedLevelColor(cbColor3);
-    spec.PicturePath = Chooser->PicturePath;
-    spec.Placement = Chooser->FillMode;
-    spec.PictureFill = Chooser->BackgroundColor();
-    return spec;
+    TBackgroundLook look;
+    look.Kind = Kind();
+    look.GradientFrom = SelectedLevelColor(cbColor1);
+    look.GradientTo = SelectedLevelColor(cbColor2);
+    look.Vertical = Vertical();
+    look.Color = SelectedLevelColor(cbColor3);
+    look.PicturePath = Chooser->PicturePath;
+    look.Placement = Chooser->FillMode;
+    look.PictureFill = Chooser->BackgroundColor();
+    return look;
 }
 
 void TBackgroundPage::RefreshLanguage()

@@ -2,7 +2,7 @@
 // The background page of the many-lines and counting dialogs: the kind (gradient, plain
 // level, picture) chosen by three radio buttons, each kind's controls on a page of its own
 // (two level boxes with the direction and swap buttons; one level box; the image chooser),
-// and the spec the background renderer draws from them (effects/Ubackgroundrenderer.h).
+// and the look the background renderer draws from them (effects/Ubackgroundrenderer.h).
 //
 // The components are children of the dialog's page and keep the names the dialogs' language
 // sections use. OnChange runs after every change of the background the user makes.
@@ -29,7 +29,7 @@ public:
     TBackgroundPage(QWidget *page, QWidget *actionOwner, uint8_t kind);
 
     // The background as the controls describe it.
-    TBackgroundSpec Spec() const;
+    TBackgroundLook Look() const;
     // The kind checked.
     uint8_t Kind() const;
     // The gradient runs from top to bottom.

@@ -60,23 +60,23 @@ TEST(BackgroundRenderer, GradientAndPlainLevel)
 {
     TBackgroundRenderer renderer;
     TLevelBitmap target;
-    TBackgroundSpec spec;
-    spec.Kind = bkGradient;
-    spec.GradientFrom = LevelColors[0];
-    spec.GradientTo = LevelColors[15];
-    ASSERT_TRUE(renderer.Render(spec, 64, 16, target));
+    TBackgroundLook look;
+    look.Kind = bkGradient;
+    look.GradientFrom = LevelColors[0];
+    look.GradientTo = LevelColors[15];
+    ASSERT_TRUE(renderer.Render(look, 64, 16, target));
     EXPECT_EQ(target.Width(), 64);
     EXPECT_EQ(target.Pixel(30, 0), 0) << "dark at the top";
     EXPECT_EQ(target.Pixel(30, 15), 15) << "bright at the bottom";
-    spec.Vertical = false;
-    ASSERT_TRUE(renderer.Render(spec, 64, 16, target));
+    look.Vertical = false;
+    ASSERT_TRUE(renderer.Render(look, 64, 16, target));
     EXPECT_EQ(target.Pixel(0, 8), 0) << "dark at the left";
     EXPECT_EQ(target.Pixel(63, 8), 15) << "bright at the right";
     EXPECT_EQ(target.Pixel(32, 0), target.Pixel(32, 15));
 
-    spec.Kind = bkSolid;
-    spec.Color = LevelColors[7];
-    ASSERT_TRUE(renderer.Render(spec, 16, 8, target));
+    look.Kind = bkSolid;
+    look.Color = LevelColors[7];
+    ASSERT_TRUE(renderer.Render(look, 16, 8, target));
     EXPECT_TRUE(std::all_of(target.Bits(), target.Bits() + target.ByteCount(), [](uint8_t p) { return p == 7; }));
 }
 
@@ -86,12 +86,12 @@ TEST(BackgroundRenderer, PicturesArePlacedOverTheExactFillLevel)
     const QString white = WritePicture(dir, QStringLiteral("white.png"), Filled(8, 4, Qt::white));
     TBackgroundRenderer renderer;
     TLevelBitmap target;
-    TBackgroundSpec spec;
-    spec.Kind = bkPicture;
-    spec.PicturePath = white;
-    spec.Placement = idmCentre;
-    spec.PictureFill = LevelColors[5];
-    ASSERT_TRUE(renderer.Render(spec, 32, 16, target));
+    TBackgroundLook look;
+    look.Kind = bkPicture;
+    look.PicturePath = white;
+    look.Placement = idmCentre;
+    look.PictureFill = LevelColors[5];
+    ASSERT_TRUE(renderer.Render(look, 32, 16, target));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
             const bool inside = x >= 12 && x < 20 && y >= 6 && y < 10;
@@ -101,9 +101,9 @@ TEST(BackgroundRenderer, PicturesArePlacedOverTheExactFillLevel)
     // Tiled: one bright pixel in each copy.
     QImage dot = Filled(4, 4, Qt::black);
     dot.setPixel(0, 0, qRgb(255, 255, 255));
-    spec.PicturePath = WritePicture(dir, QStringLiteral("dot.png"), dot);
-    spec.Placement = idmTile;
-    ASSERT_TRUE(renderer.Render(spec, 16, 8, target));
+    look.PicturePath = WritePicture(dir, QStringLiteral("dot.png"), dot);
+    look.Placement = idmTile;
+    ASSERT_TRUE(renderer.Render(look, 16, 8, target));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(target.Pixel(x, y) > 0, x % 4 == 0 && y % 4 == 0) << x << "," << y;
@@ -111,16 +111,16 @@ TEST(BackgroundRenderer, PicturesArePlacedOverTheExactFillLevel)
     // Stretched and averaged: a black and a white half stay dark and bright.
     QImage halves = Filled(2, 1, Qt::black);
     halves.setPixel(1, 0, qRgb(255, 255, 255));
-    spec.PicturePath = WritePicture(dir, QStringLiteral("halves.png"), halves);
-    spec.Placement = idmStretch;
-    ASSERT_TRUE(renderer.Render(spec, 16, 4, target));
+    look.PicturePath = WritePicture(dir, QStringLiteral("halves.png"), halves);
+    look.Placement = idmStretch;
+    ASSERT_TRUE(renderer.Render(look, 16, 4, target));
     EXPECT_EQ(target.Pixel(1, 2), 0);
     EXPECT_EQ(target.Pixel(14, 2), 15);
 
     // Fitted to the height of a very wide picture: only the visible middle is scaled.
-    spec.PicturePath = WritePicture(dir, QStringLiteral("wide.png"), Filled(4000, 2, QColor(255, 255, 255)));
-    spec.Placement = idmFitHeight;
-    ASSERT_TRUE(renderer.Render(spec, 64, 32, target));
+    look.PicturePath = WritePicture(dir, QStringLiteral("wide.png"), Filled(4000, 2, QColor(255, 255, 255)));
+    look.Placement = idmFitHeight;
+    ASSERT_TRUE(renderer.Render(look, 64, 32, target));
     EXPECT_TRUE(std::all_of(target.Bits(), target.Bits() + target.ByteCount(), [](uint8_t p) { return p == 15; }));
 }
 
@@ -149,11 +149,11 @@ TEST(BackgroundRenderer, APictureThatDoesNotLoadLeavesTheFillLevel)
         SCOPED_TRACE(c.what);
         TBackgroundRenderer renderer;
         TLevelBitmap target(3, 3, 9);
-        TBackgroundSpec spec;
-        spec.Kind = bkPicture;
-        spec.PicturePath = c.path;
-        spec.PictureFill = LevelColors[12];
-        EXPECT_EQ(renderer.Render(spec, 20, 10, target), c.drawn);
+        TBackgroundLook look;
+        look.Kind = bkPicture;
+        look.PicturePath = c.path;
+        look.PictureFill = LevelColors[12];
+        EXPECT_EQ(renderer.Render(look, 20, 10, target), c.drawn);
         EXPECT_EQ(renderer.Problem().error, c.error);
         EXPECT_EQ(target.Width(), 20);
         EXPECT_TRUE(std::all_of(target.Bits(), target.Bits() + target.ByteCount(), [](uint8_t p) { return p == 12; }));
@@ -166,34 +166,34 @@ TEST(BackgroundRenderer, AKeptPictureIsReadAgainWhenTheFileChangesOrComes)
     const QString path = WritePicture(dir, QStringLiteral("p.png"), Filled(4, 4, Qt::white));
     TBackgroundRenderer renderer;
     TLevelBitmap target;
-    TBackgroundSpec spec;
-    spec.Kind = bkPicture;
-    spec.PicturePath = path;
-    spec.Placement = idmStretch;
-    ASSERT_TRUE(renderer.Render(spec, 8, 8, target));
+    TBackgroundLook look;
+    look.Kind = bkPicture;
+    look.PicturePath = path;
+    look.Placement = idmStretch;
+    ASSERT_TRUE(renderer.Render(look, 8, 8, target));
     EXPECT_EQ(target.Pixel(3, 3), 15);
     // Another picture under the same name (another size of file).
     QImage stripes = Filled(8, 8, Qt::black);
     for (int x = 0; x < 8; ++x)
         stripes.setPixel(x, 0, qRgb(255, 255, 255));
     WritePicture(dir, QStringLiteral("p.png"), stripes);
-    ASSERT_TRUE(renderer.Render(spec, 8, 8, target));
+    ASSERT_TRUE(renderer.Render(look, 8, 8, target));
     EXPECT_EQ(target.Pixel(3, 3), 0);
     EXPECT_EQ(target.Pixel(3, 0), 15);
     // A picture that was missing is looked for again the next time.
-    spec.PicturePath = dir.filePath(QStringLiteral("later.png"));
-    EXPECT_FALSE(renderer.Render(spec, 8, 8, target));
+    look.PicturePath = dir.filePath(QStringLiteral("later.png"));
+    EXPECT_FALSE(renderer.Render(look, 8, 8, target));
     WritePicture(dir, QStringLiteral("later.png"), Filled(4, 4, Qt::white));
-    EXPECT_TRUE(renderer.Render(spec, 8, 8, target));
+    EXPECT_TRUE(renderer.Render(look, 8, 8, target));
     EXPECT_EQ(target.Pixel(3, 3), 15);
     EXPECT_FALSE(renderer.Problem());
-    // Spec built from stored background options.
+    // Look built from stored background options.
     TEffectBackgroundOptions stored;
     stored.Kind = bkGradient;
     stored.Color1 = LevelColors[2];
     stored.Color2 = LevelColors[9];
     stored.GradientDirection = 0;
-    const TBackgroundSpec fromStored = BackgroundSpecOf(stored);
+    const TBackgroundLook fromStored = BackgroundLookOf(stored);
     EXPECT_EQ(fromStored.GradientFrom, LevelColors[2]);
     EXPECT_EQ(fromStored.GradientTo, LevelColors[9]);
     EXPECT_FALSE(fromStored.Vertical);

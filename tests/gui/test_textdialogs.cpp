@@ -93,9 +93,9 @@ TEST_F(TextDialogHandOver, ConfirmedFramesAreAppendedInOrder)
     // renderer draws them over the dialog's default background.
     TBackgroundRenderer background;
     TLevelBitmap ground;
-    TBackgroundSpec spec;
-    spec.Kind = bkGradient;
-    background.Render(spec, 96, 32, ground);
+    TBackgroundLook look;
+    look.Kind = bkGradient;
+    background.Render(look, 96, 32, ground);
     TLevelFont font;
     font.name = ResolveFontFamily(QStringLiteral("Verdana"));
     font.color = LevelColors[15];
