@@ -47,6 +47,12 @@ std::unique_ptr<QWidget> MakeDisplaysCreator()
 }
 
 } // namespace
+#include "editors/text/Fr_counting.h"
+#include "editors/text/Fr_manylines.h"
+#include "editors/text/Fr_simpletextproperties.h"
+#include "editors/text/Fr_twolines.h"
+#include "widgets/Fr_imagechooser.h"
+#include "widgets/Fr_preview.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -105,6 +111,24 @@ const std::vector<TFormEntry> &LanguageForms()
         // Confirm and Cancel show their actions.
         {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
          {QStringLiteral("Button2"), QStringLiteral("Button3")}},
+        // The character count and the lists (fonts, levels, LED schemes) are the panel's own.
+        {QStringLiteral("fSimpleTextProperties"), [] { return std::make_unique<TfSimpleTextProperties>(); },
+         {QStringLiteral("lbCharCount"), QStringLiteral("cbFont"), QStringLiteral("cbColor"),
+          QStringLiteral("cbColorScheme")}},
+        {QStringLiteral("fTwoLines"), [] { return std::make_unique<TfTwoLines>(); }, {}},
+        // The line list shows the lines, the motion list the messages of the motions; the
+        // direction and swap buttons show their actions' pictures; the page control's scroll
+        // buttons are the toolkit's own.
+        {QStringLiteral("fManyLines"), [] { return std::make_unique<TfManyLines>(); },
+         {QStringLiteral("lvLines"), QStringLiteral("cbFont"), QStringLiteral("cbColor"), QStringLiteral("cbColor1"),
+          QStringLiteral("cbColor2"), QStringLiteral("cbColor3"), QStringLiteral("cbEffect"), QStringLiteral("Button4"),
+          QStringLiteral("Button5"), QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton")}},
+        // The buttons show their actions; the page control's scroll buttons are the toolkit's.
+        {QStringLiteral("fCounting"), [] { return std::make_unique<TfCounting>(); },
+         {QStringLiteral("cbFont"), QStringLiteral("cbColor"), QStringLiteral("cbColor1"), QStringLiteral("cbColor2"),
+          QStringLiteral("cbColor3"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
+          QStringLiteral("Button4"), QStringLiteral("Button5"), QStringLiteral("ScrollLeftButton"),
+          QStringLiteral("ScrollRightButton")}},
     };
     return forms;
 }

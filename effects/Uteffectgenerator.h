@@ -111,6 +111,9 @@ public:
     // starts.
     void RequestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
     bool StopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+    // Forgets a stop asked for earlier: callers that fill the frame list through the sink
+    // themselves (the text dialogs) start so, as GenerateEffect does.
+    void ClearStopRequest() { m_stopRequested.store(false, std::memory_order_relaxed); }
     // Frames the sink has made since GenerateEffect started (into any list).
     int FramesMade() const { return m_framesMade.load(std::memory_order_relaxed); }
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 409;
+constexpr int MessageCount = 410;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -56,6 +56,9 @@ constexpr int MsgSwfShapeRecordLimit = 405;
 constexpr int MsgSwfBitmapLimit = 406;
 constexpr int MsgSwfBoundsLimit = 407;
 constexpr int MsgSwfWorkLimit = 408;
+
+// A text file chosen for a text field cannot be read (followed by the file's path).
+constexpr int MsgTextFileUnreadable = 409;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -1,6 +1,7 @@
 #include "platform/Ucodepage.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 class TIconv
 {
 public:
-    explicit TIconv(const char *codePage) : m_cd(iconv_open(codePage, "UTF-8")) {}
+    TIconv(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
     ~TIconv()
     {
         if (valid())
@@ -54,7 +55,7 @@ QByteArray AsciiOnly(const QString &text)
 
 QByteArray ToSingleByteCodePage(const QString &text, const char *codePage, qsizetype maxBytes)
 {
-    TIconv conv(codePage);
+    TIconv conv(codePage, "UTF-8");
     QByteArray out;
     if (!conv.valid()) {
         out = AsciiOnly(text);
@@ -89,7 +90,42 @@ QByteArray ToSingleByteCodePage(const QString &text, const char *codePage, qsize
     return out;
 }
 
+QString FromSingleByteCodePage(const QByteArray &bytes, const char *codePage)
+{
+    TIconv conv(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE", codePage);
+    QString out;
+    if (!conv.valid()) {
+        out.reserve(bytes.size());
+        for (const char c : bytes)
+            out.append(static_cast<unsigned char>(c) < 0x80 ? QChar(static_cast<char16_t>(c)) : QChar(QChar::ReplacementCharacter));
+        return out;
+    }
+    // A single-byte page gives one UTF-16 unit per byte (no code page of this kind maps a
+    // byte beyond the basic plane).
+    out.resize(bytes.size());
+    QByteArray in = bytes;
+    char *src = in.data();
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char *dst = reinterpret_cast<char *>(out.data());
+    size_t dstLeft = static_cast<size_t>(out.size()) * sizeof(char16_t);
+    while (srcLeft > 0) {
+        if (iconv(conv.get(), &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+            break;
+        if ((errno != EILSEQ && errno != EINVAL) || dstLeft < sizeof(char16_t))
+            break;
+        // A byte the page leaves undefined: the replacement character, then the next byte.
+        const char16_t replacement = QChar::ReplacementCharacter;
+        std::memcpy(dst, &replacement, sizeof replacement);
+        dst += sizeof replacement;
+        dstLeft -= sizeof replacement;
+        ++src;
+        --srcLeft;
+    }
+    out.resize(out.size() - static_cast<qsizetype>(dstLeft / sizeof(char16_t)));
+    return out;
+}
+
 bool CodePageAvailable(const char *codePage)
 {
-    return TIconv(codePage).valid();
+    return TIconv(codePage, "UTF-8").valid();
 }

@@ -10,5 +10,10 @@
 // gives every character that is not 7-bit ASCII as '?'.
 QByteArray ToSingleByteCodePage(const QString &text, const char *codePage, qsizetype maxBytes = -1);
 
+// The text of bytes in the code page (the twin of ToSingleByteCodePage). A byte the code
+// page does not define becomes U+FFFD. An unknown code page gives every byte above 7-bit
+// ASCII as U+FFFD.
+QString FromSingleByteCodePage(const QByteArray &bytes, const char *codePage);
+
 // True when iconv knows the code page.
 bool CodePageAvailable(const char *codePage);

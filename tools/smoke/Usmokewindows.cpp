@@ -7,6 +7,10 @@
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
 #include "editors/text/Fr_textproperties.h"
+#include "editors/text/Fr_counting.h"
+#include "editors/text/Fr_manylines.h"
+#include "editors/text/Fr_simpletextproperties.h"
+#include "editors/text/Fr_twolines.h"
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
@@ -346,6 +350,58 @@ std::unique_ptr<QWidget> MakeBrightness(bool dialogMode)
     return form;
 }
 
+// The text dialogs with text and a generated spot, playing.
+std::unique_ptr<QWidget> MakeSimpleTextProperties(TSmokeContext &)
+{
+    auto panel = std::make_unique<TfSimpleTextProperties>();
+    panel->SetTitle(Msg(282));
+    panel->edText->setText(QStringLiteral("Welcome to the show"));
+    panel->cbColorScheme->setCurrentIndex(2);
+    panel->acAlignCenter->trigger();
+    panel->resize(640, panel->sizeHint().height());
+    return panel;
+}
+
+std::unique_ptr<QWidget> MakeTwoLines(TSmokeContext &)
+{
+    auto dialog = std::make_unique<TfTwoLines>();
+    dialog->FirstLine->edText->setText(QStringLiteral("Opening hours"));
+    dialog->SecondLine->edText->setText(QStringLiteral("Mon-Fri 8:00-18:00, Sat 9:00-13:00"));
+    dialog->SecondLine->cbColorScheme->setCurrentIndex(3);
+    dialog->cbMSBottomLine->setCurrentIndex(tlmContinuousFromRight);
+    dialog->cbMSTopLineSelect();
+    dialog->acGenerateExecute();
+    return dialog;
+}
+
+std::unique_ptr<QWidget> MakeManyLines(TSmokeContext &)
+{
+    auto dialog = std::make_unique<TfManyLines>();
+    dialog->edText->setText(QStringLiteral("Today"));
+    dialog->edTextChange();
+    dialog->acTextAlignExecute(ManyLinesAlignCentre);
+    dialog->acAddLineExecute();
+    dialog->edText->setText(QStringLiteral("Fresh bread"));
+    dialog->edTextChange();
+    dialog->cbEffect->setCurrentIndex(ManyLinesItemOfMotion(mlmEntryFromLeft));
+    dialog->cbEffectSelect();
+    dialog->cbShowLine->setChecked(true);
+    dialog->BackgroundPage->rbGradient->setChecked(true);
+    dialog->BackgroundPage->rbGradientClick();
+    dialog->acGenerateExecute();
+    return dialog;
+}
+
+std::unique_ptr<QWidget> MakeCounting(TSmokeContext &)
+{
+    auto dialog = std::make_unique<TfCounting>();
+    dialog->cbCountType->setCurrentIndex(1);
+    dialog->edValue->setText(QStringLiteral("00:00:30"));
+    dialog->cbCountUpDown->setCurrentIndex(1);
+    dialog->acGenerateExecute();
+    return dialog;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -381,6 +437,11 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
         {QStringLiteral("fDisplayInfo"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoDialog},
         {QStringLiteral("fDisplayInfo_page"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoPage},
+        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
+        {QStringLiteral("fSimpleTextProperties"), QStringLiteral("fSimpleTextProperties"), MakeSimpleTextProperties},
+        {QStringLiteral("fTwoLines"), QStringLiteral("fTwoLines"), MakeTwoLines},
+        {QStringLiteral("fManyLines"), QStringLiteral("fManyLines"), MakeManyLines},
+        {QStringLiteral("fCounting"), QStringLiteral("fCounting"), MakeCounting},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},

@@ -1,0 +1,158 @@
+// The main window's side of the text dialogs: the tiles that open them, the frames of a
+// confirmed dialog appended in order to the selected spot through the editing seam, the
+// refusal at 65535 frames with the spot unchanged, and Cancel appending nothing.
+#include "GuiFixture.h"
+
+#include "app/Ucompositiondocument.h"
+#include "editors/text/Fr_counting.h"
+#include "editors/text/Fr_simpletextproperties.h"
+#include "editors/text/Fr_twolines.h"
+#include "editors/text/Utextdialogs.h"
+#include "effects/Ubackgroundrenderer.h"
+#include "effects/Ucounting.h"
+#include "platform/Ufonts.h"
+
+#include <QTest>
+
+using namespace vx5test;
+
+namespace {
+
+class TextDialogHandOver : public TGuiFixture
+{
+protected:
+    void UseDisplay(int across, int down)
+    {
+        TSizeHelper size;
+        size.Set(across, down, dtRectSingle, eBoardType(0), false);
+        ASSERT_TRUE(DM->Document.ResetToSize(size, 0));
+    }
+
+    // Frames already in spot 0, each of one level.
+    void FillSpot(int frames)
+    {
+        std::vector<TFrm> list;
+        list.reserve(static_cast<size_t>(frames));
+        const int pixels = static_cast<int>(DM->Composition.Size.PixelCount());
+        for (int i = 0; i < frames; ++i) {
+            list.emplace_back(pixels, 100u);
+            std::fill(list.back().Pixels.begin(), list.back().Pixels.end(), static_cast<TPixelLevel>(i % 16));
+        }
+        ASSERT_EQ(DM->Document.AppendFrames(0, list), ecOK);
+        DM->Document.ClearChangeFlags();
+        DM->Composition.Spots[0].ClearModified();
+    }
+
+    // Opens the dialog of `kind` as the main window does and works it with `steps`.
+    TTextDialogOutcome Run(eTextDialog kind, const QString &name, const std::function<void(QWidget &)> &steps)
+    {
+        TTextDialogOutcome outcome;
+        QString why;
+        EXPECT_TRUE(WorkModal([&] { outcome = RunTextDialog(kind, nullptr, DM->Document, DM->Generator, 0); }, name,
+                              steps, 10000, &why))
+            << why.toStdString();
+        return outcome;
+    }
+
+    static void CountThree(QWidget &w)
+    {
+        auto &dialog = dynamic_cast<TfCounting &>(w);
+        dialog.edValue->setText(QStringLiteral("3"));
+        dialog.acGenerate->trigger();
+        dialog.acOK->trigger();
+    }
+};
+
+} // namespace
+
+TEST(TextDialogTiles, TwoLinesPresetsAndCountingOpenTheirDialogs)
+{
+    EXPECT_EQ(TextDialogOfTile(eefTwoLines, 0), eTextDialog::TwoLines);
+    EXPECT_EQ(TextDialogOfTile(eefTwoLines, 1), eTextDialog::ManyLines);
+    EXPECT_EQ(TextDialogOfTile(eefTwoLines, 2), std::nullopt);
+    EXPECT_EQ(TextDialogOfTile(eefCounting, 0), eTextDialog::Counting);
+    EXPECT_EQ(TextDialogOfTile(eefStatic, 0), std::nullopt);
+}
+
+TEST_F(TextDialogHandOver, ConfirmedFramesAreAppendedInOrder)
+{
+    UseDisplay(6, 2);
+    FillSpot(2);
+    bool modifiedSignal = false;
+    QObject::connect(&DM->Document, &TCompositionDocument::FramesChanged, [&](int spot) { modifiedSignal = spot == 0; });
+    const TTextDialogOutcome outcome = Run(eTextDialog::Counting, QStringLiteral("fCounting"), CountThree);
+    EXPECT_TRUE(outcome.confirmed);
+    EXPECT_EQ(outcome.result, ecOK);
+    EXPECT_EQ(outcome.framesAppended, 3);
+    const TSpot &spot = DM->Composition.Spots[0];
+    ASSERT_EQ(spot.FrameCount(), 5u);
+    EXPECT_TRUE(spot.Modified);
+    EXPECT_TRUE(modifiedSignal);
+    EXPECT_TRUE(DM->Document.IsModified());
+    // "1", "2", "3" in that order after the frames that were there: as the counting
+    // renderer draws them over the dialog's default background.
+    TBackgroundRenderer background;
+    TLevelBitmap ground;
+    TBackgroundLook look;
+    look.Kind = bkGradient;
+    background.Render(look, 96, 32, ground);
+    TLevelFont font;
+    font.name = ResolveFontFamily(QStringLiteral("Verdana"));
+    font.color = LevelColors[15];
+    TCountingRenderer expected;
+    expected.Prepare(eCountingKind::Numbers, 3, false, font, ground);
+    TLevelBitmap bitmap;
+    for (int i = 0; i < 3; ++i) {
+        expected.DrawFrame(i, bitmap);
+        EXPECT_TRUE(std::equal(spot.Frames[static_cast<size_t>(2 + i)].Pixels.begin(),
+                               spot.Frames[static_cast<size_t>(2 + i)].Pixels.end(), bitmap.Bits()))
+            << i;
+    }
+    EXPECT_EQ(spot.Frames[1].Pixels[0], 1) << "the frames that were there stay first";
+    EXPECT_TRUE(DM->Generator.Frames.empty());
+}
+
+TEST_F(TextDialogHandOver, ASpotNearTheLimitRefusesWithTheMessageAndStaysUnchanged)
+{
+    UseDisplay(1, 1); // 16 x 16: a nearly full spot stays small
+    FillSpot(MaxFramesPerSpot - 2);
+    Script().AnswerMessageBox(dbOk);
+    const TTextDialogOutcome outcome = Run(eTextDialog::Counting, QStringLiteral("fCounting"), CountThree);
+    EXPECT_TRUE(outcome.confirmed);
+    EXPECT_EQ(outcome.result, ecTooManyFrames);
+    EXPECT_EQ(outcome.framesAppended, 0);
+    ASSERT_FALSE(Script().Asked().empty());
+    EXPECT_EQ(Script().Asked().back().text, Msg(MsgFrameLimitReached));
+    EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), static_cast<unsigned>(MaxFramesPerSpot - 2));
+    EXPECT_FALSE(DM->Composition.Spots[0].Modified);
+    EXPECT_FALSE(DM->Document.IsModified());
+}
+
+TEST_F(TextDialogHandOver, CancelAppendsNothingAndEmptiesTheGeneratorList)
+{
+    UseDisplay(8, 2);
+    FillSpot(1);
+    const TTextDialogOutcome outcome = Run(eTextDialog::TwoLines, QStringLiteral("fTwoLines"), [](QWidget &w) {
+        auto &dialog = dynamic_cast<TfTwoLines &>(w);
+        dialog.FirstLine->edText->setText(QStringLiteral("Cancelled"));
+        dialog.acGenerate->trigger();
+        EXPECT_FALSE(dialog.Spot.Frames.empty());
+        DM->Generator.Frames.push_back(DM->Generator.NewBlankFrame()); // the list the main window empties
+        dialog.acCancel->trigger();
+    });
+    EXPECT_FALSE(outcome.confirmed);
+    EXPECT_EQ(outcome.framesAppended, 0);
+    EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), 1u);
+    EXPECT_TRUE(DM->Generator.Frames.empty());
+
+    // Two lines confirmed: its frames follow the one already there.
+    const TTextDialogOutcome confirmed = Run(eTextDialog::TwoLines, QStringLiteral("fTwoLines"), [](QWidget &w) {
+        auto &dialog = dynamic_cast<TfTwoLines &>(w);
+        dialog.FirstLine->edText->setText(QStringLiteral("Kept"));
+        dialog.acGenerate->trigger();
+        dialog.acOk->trigger();
+    });
+    EXPECT_TRUE(confirmed.confirmed);
+    EXPECT_EQ(confirmed.framesAppended, 1);
+    EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), 2u);
+}
