@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 391;
+constexpr int MessageCount = 397;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -30,6 +30,15 @@ constexpr int MsgPictureUnknownFormat = 387;
 constexpr int MsgPictureDamaged = 388;
 constexpr int MsgPictureTooLarge = 389;
 constexpr int MsgPictureUnreadable = 390;
+
+// The file lists of the explorers: the column titles of the details view (name, size,
+// kind, date), the kind of a folder and the kind of a file ("%s file" with its extension).
+constexpr int MsgExplorerColumnName = 391;
+constexpr int MsgExplorerColumnSize = 392;
+constexpr int MsgExplorerColumnKind = 393;
+constexpr int MsgExplorerColumnDate = 394;
+constexpr int MsgExplorerFolder = 395;
+constexpr int MsgExplorerFileKind = 396;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
