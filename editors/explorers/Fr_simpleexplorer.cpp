@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int TreeWidth = 293;
+// How long the tree keeps the folder opened in view while the folders around it are listed.
+constexpr qint64 FollowMs = 1500;
 
 QWidget *NewPage(QTabWidget *tabs, const char *name)
 {
@@ -117,11 +119,10 @@ TfSimpleExplorer::TfSimpleExplorer(QWidget *owner, const QStringList *extensions
             [this](const QModelIndex &current) { FolderChosen(current); });
     connect(LV, &TExplorerListView::DoubleClicked, this, &TfSimpleExplorer::LVDblClick);
     connect(Splitter1, &QSplitter::splitterMoved, this, &TfSimpleExplorer::Splitter1Moved);
-    // Folders listed after the tree scrolled to the shown one move it: scroll again.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-        if (m_folder.startsWith(path) && m_folder != path && TV->currentIndex().isValid())
-            TV->scrollTo(TV->currentIndex());
-    });
+    // Folders listed and sorted after the tree scrolled to the folder opened move it: for a
+    // moment after opening one, the tree follows it.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] { FollowFolder(); });
+    connect(m_folderModel, &QAbstractItemModel::layoutChanged, this, [this] { FollowFolder(); });
 
     ExtensionsChanged();
     ApplyImages();
@@ -172,11 +173,18 @@ bool TfSimpleExplorer::SetFolder(const QString &path)
     return true;
 }
 
+void TfSimpleExplorer::FollowFolder()
+{
+    if (m_opened.isValid() && m_opened.elapsed() < FollowMs && TV->currentIndex().isValid())
+        TV->scrollTo(TV->currentIndex());
+}
+
 void TfSimpleExplorer::ShowFolderInTree(const QString &path)
 {
     const QModelIndex index = m_folderModel->mapFromSource(m_model->index(path));
     if (!index.isValid())
         return;
+    m_opened.start();
     TV->setCurrentIndex(index);
     TV->scrollTo(index);
     if (TV->currentIndex() == index)
@@ -227,6 +235,7 @@ void TfSimpleExplorer::showEvent(QShowEvent *event)
         if (TV->currentIndex().isValid())
             TV->scrollTo(TV->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
+    m_opened.start();
 }
 
 void TfSimpleExplorer::Splitter1Moved()

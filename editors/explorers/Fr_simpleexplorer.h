@@ -14,6 +14,7 @@
 
 #include "app/Uimagelists.h"
 
+#include <QElapsedTimer>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,7 @@ private:
     QAction *NewViewAction(const char *name, int image, int view);
     void FolderChosen(const QModelIndex &treeIndex);
     void ShowFolderInTree(const QString &path);
+    void FollowFolder();
 
     QFileSystemModel *m_model = nullptr;
     TFolderProxy *m_folderModel = nullptr;
@@ -110,4 +112,5 @@ private:
     QActionGroup *m_views = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QString m_folder;
+    QElapsedTimer m_opened; // since the last folder was opened or the explorer shown
 };

@@ -22,6 +22,11 @@ TfMovieContentExtractor::TfMovieContentExtractor(QWidget *owner, bool dithering)
     PlaceContent(imMovie, DisplaySize());
     btnCancel->setVisible(true);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    // The waiting pictures are taken by a timer, not straight from the worker's notice: the
+    // event loop serves timers only when no posted event waits, and the worker's notices
+    // would otherwise follow one another without a gap while it is faster than the window.
+    m_drain.setInterval(0);
+    connect(&m_drain, &QTimer::timeout, this, &TfMovieContentExtractor::TakePictures);
 }
 
 TfMovieContentExtractor::~TfMovieContentExtractor()
@@ -80,8 +85,13 @@ void TfMovieContentExtractor::Extract()
     m_thread = std::make_unique<TMovieExtractorThread>(path, DisplaySize(), limits);
     connect(m_thread.get(), &TMovieExtractorThread::InfoReady, this, &TfMovieContentExtractor::InfoReady,
             Qt::QueuedConnection);
-    connect(m_thread.get(), &TMovieExtractorThread::PicturesReady, this, &TfMovieContentExtractor::TakePictures,
-            Qt::QueuedConnection);
+    connect(
+        m_thread.get(), &TMovieExtractorThread::PicturesReady, this,
+        [this] {
+            if (!m_over)
+                m_drain.start();
+        },
+        Qt::QueuedConnection);
     connect(m_thread.get(), &TMovieExtractorThread::Finished, this, &TfMovieContentExtractor::Finished,
             Qt::QueuedConnection);
     m_thread->start();
@@ -99,9 +109,10 @@ void TfMovieContentExtractor::InfoReady(const TMovieInfo &info)
 
 void TfMovieContentExtractor::TakePictures()
 {
-    m_taking = false;
-    if (m_over || !m_thread)
+    if (m_over || !m_thread) {
+        m_drain.stop();
         return;
+    }
     // At most a queue's worth per round, so that the window goes on painting and answering
     // while the worker is faster than the conversion.
     TMoviePicture picture;
@@ -112,10 +123,8 @@ void TfMovieContentExtractor::TakePictures()
             return;
         }
     }
-    if (m_thread->Waiting() > 0 && !m_taking) {
-        m_taking = true;
-        QTimer::singleShot(0, this, &TfMovieContentExtractor::TakePictures);
-    }
+    if (m_thread->Waiting() == 0)
+        m_drain.stop(); // the worker's next notice starts it again
 }
 
 eErrorCode TfMovieContentExtractor::HandOverFrame(const TMoviePicture &picture)
@@ -137,6 +146,7 @@ void TfMovieContentExtractor::Finished(const TMovieResult &result)
 {
     if (m_over || !m_thread)
         return;
+    m_drain.stop();
     if (result.message != 0) {
         // The video cannot be read: said once; the window stays until Cancel.
         m_over = true;
@@ -169,6 +179,7 @@ void TfMovieContentExtractor::Finished(const TMovieResult &result)
 void TfMovieContentExtractor::Refused(eErrorCode code)
 {
     m_over = true;
+    m_drain.stop();
     StopWorker();
     ShowError(uint8_t(code), this);
     done(1);
@@ -178,6 +189,7 @@ void TfMovieContentExtractor::btnCancelClick()
 {
     m_over = true;
     Timer->stop();
+    m_drain.stop();
     StopWorker();
     TfSimpleContentExtractor::btnCancelClick();
 }

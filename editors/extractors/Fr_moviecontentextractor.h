@@ -28,6 +28,8 @@
 #include "model/Ulngstrings.h"
 #include "platform/Ulevelbitmap.h"
 
+#include <QTimer>
+
 #include <memory>
 
 class TPicturePane;
@@ -75,6 +77,6 @@ private:
     const bool m_dithering;
     int m_frameTime = MinFrameTime;
     int m_added = 0;
-    bool m_over = false;   // cancelled, refused or ended: nothing more is taken or said
-    bool m_taking = false; // a later round of TakePictures is already on its way
+    bool m_over = false; // cancelled, refused or ended: nothing more is taken or said
+    QTimer m_drain;      // takes the waiting pictures while the worker has some
 };
