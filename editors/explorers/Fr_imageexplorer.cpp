@@ -160,6 +160,12 @@ QColor TfImageExplorer::BackgroundColor() const
     return colour.isValid() && colour.alpha() == 255 ? colour : QColor(LevelPaletteRgb(0));
 }
 
+int32_t TfImageExplorer::BackgroundColorValue() const
+{
+    const QColor colour = BackgroundColor();
+    return int32_t(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+}
+
 void TfImageExplorer::BindLevelColors()
 {
     const bool blocked = cbBkgColor->blockSignals(true);

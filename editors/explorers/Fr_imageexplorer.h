@@ -23,7 +23,7 @@
 //   explorer->tbSettings->layout()->addWidget(textPanel);
 //   explorer->ShowTabs(true);
 //   explorer->SetMultiSelect(effectType == eefPictures);
-//   ... explorer->GetSelectedFiles(files); explorer->PlacementMode(); explorer->BackgroundColor();
+//   ... explorer->GetSelectedFiles(files); explorer->PlacementMode(); explorer->BackgroundColorValue();
 
 #include "app/Ulistviewhelpers.h"
 #include "editors/explorers/Fr_previewexplorer.h"
@@ -60,6 +60,8 @@ public:
     uint8_t PlacementMode() const;
     // The chosen background colour; level 0 (black) while none is chosen.
     QColor BackgroundColor() const;
+    // The same as the picture options store a colour (red in the low byte).
+    int32_t BackgroundColorValue() const;
     // The colour box lists the 16 level colours of the data module, level 0 chosen.
     void BindLevelColors();
     // Texts of the section "fImageExplorer", the colour box and the list's column titles.

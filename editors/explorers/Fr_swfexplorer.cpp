@@ -74,6 +74,12 @@ QColor TfSWFExplorer::BackgroundColor() const
     return colour.isValid() ? colour : QColor(LevelPaletteRgb(0));
 }
 
+int32_t TfSWFExplorer::BackgroundColorValue() const
+{
+    const QColor colour = BackgroundColor();
+    return int32_t(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+}
+
 void TfSWFExplorer::BindLevelColors()
 {
     const bool blocked = cbBkgColor->blockSignals(true);

@@ -9,7 +9,7 @@
 //   site->layout()->addWidget(explorer);
 //   explorer->OnChange = [this](QObject *) { RegeneratePreview(false); };
 //   explorer->BindLevelColors();                       // level colours, none chosen
-//   ... explorer->SelectedFile; explorer->BackgroundColor();
+//   ... explorer->SelectedFile; explorer->BackgroundColorValue();
 
 #include "app/Ulistviewhelpers.h"
 #include "editors/explorers/Fr_previewexplorer.h"
@@ -30,6 +30,8 @@ public:
 
     // The chosen background colour; level 0 (black) while none is chosen.
     QColor BackgroundColor() const;
+    // The same as the picture options store a colour (red in the low byte).
+    int32_t BackgroundColorValue() const;
     // The colour box lists the 16 level colours of the data module, none chosen.
     void BindLevelColors();
     // Texts of the section "fSWFExplorer", the colour box and the list's column titles.

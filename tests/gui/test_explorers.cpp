@@ -373,6 +373,7 @@ TEST_F(Explorers, BackgroundColourBoxes)
     EXPECT_EQ(pictures.cbBkgColor->currentIndex(), 0);
     pictures.cbBkgColor->setCurrentIndex(9);
     EXPECT_EQ(pictures.BackgroundColor(), QColor(LevelPaletteRgb(9)));
+    EXPECT_EQ(pictures.BackgroundColorValue(), LevelColors[9]) << "as the picture options store it";
 
     TfSWFExplorer flash;
     EXPECT_EQ(flash.BackgroundColor(), QColor(0, 0, 128)) << "navy at start";
@@ -382,6 +383,7 @@ TEST_F(Explorers, BackgroundColourBoxes)
     ASSERT_EQ(flash.cbBkgColor->count(), 16);
     EXPECT_EQ(flash.cbBkgColor->currentIndex(), -1) << "bound without a choice";
     EXPECT_EQ(flash.BackgroundColor(), QColor(LevelPaletteRgb(0)));
+    EXPECT_EQ(flash.BackgroundColorValue(), LevelColors[0]);
     // The user picks a colour: the preview's background follows, nothing else happens.
     int changes = 0;
     flash.OnChange = [&](QObject *) { ++changes; };

@@ -67,7 +67,7 @@ protected:
         EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
-    QString Write(const QString &name, const TMovieSpec &spec) { return Write(name, MovieBytes(spec)); }
+    QString Write(const QString &name, const TMovieSpec &movie) { return Write(name, MovieBytes(movie)); }
 
     void SetDithering(bool on) { Dm().Generator.CreationHelper->Options["Dithering"] = on ? 1 : 0; }
 
@@ -347,8 +347,7 @@ TEST_F(MovieExtractor, FromTheVideoExplorerToFramesWithText)
 {
     // Browse to the folder, watch the preview, extract with a text over it; a second run is
     // cancelled midway.
-    TMovieSpec spec = Clip(60);
-    const QString video = Write(QStringLiteral("Opening.avi"), spec);
+    const QString video = Write(QStringLiteral("Opening.avi"), Clip(60));
     TfMovieExplorer explorer;
     explorer.resize(900, 500);
     explorer.show();
