@@ -198,7 +198,7 @@ void TfImageExplorer::LVChange(const QModelIndex &item)
         return;
     const QString path = EntryPath(item);
     if (path.isEmpty() || path == m_requested)
-        return; // shown already, or on its way
+        return; // shown already, on its way, or refused already
     Request(path, false);
 }
 
@@ -229,9 +229,10 @@ void TfImageExplorer::PictureLoaded(const QString &path, const QImage &picture, 
         return;
     }
     if (error != ePictureError::None) {
+        // m_requested keeps the path: the picture is read again only when chosen anew, not
+        // on every notice of the list about the same entry.
         ClearPreview();
         SelectedFile.clear();
-        m_requested.clear();
         MsgError(PictureErrorText(TPictureProblem{path, error}), this);
         return;
     }

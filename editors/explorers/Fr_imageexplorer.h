@@ -109,7 +109,7 @@ private:
 
     TImageList ilFill;
     TPicturePreviewLoader *m_loader = nullptr;
-    QString m_requested;  // the picture shown or on its way
+    QString m_requested;  // the picture chosen last: shown, on its way or refused
     bool m_reloading = false;
     QSize m_fullSize;     // the shown picture's own size
     QSize m_readBound;    // the bound it was read into

@@ -74,8 +74,11 @@ void TfMovieExplorer::LVChange(const QModelIndex &item)
     if (!item.isValid() || !LV->SelectionModel()->isSelected(item) || IsFolderEntry(item))
         return;
     const QString path = EntryPath(item);
-    if (path.isEmpty() || (path == SelectedFile && PreviewActive()))
+    // The same entry again (the list repeats its notices when the folder is listed anew) is
+    // no new choice, whether its video plays or could not be opened.
+    if (path.isEmpty() || path == m_chosen)
         return;
+    m_chosen = path;
     StopPreview();
     SelectedFile = path;
     OpenPreview();

@@ -63,6 +63,7 @@ private:
     void Opened(qint64 frames, qint64 durationMs);
     void OpenFailed();
 
+    QString m_chosen; // the entry chosen last
     bool m_playing = false;
     qint64 m_frames = 0;
     qint64 m_durationMs = 0;

@@ -312,6 +312,14 @@ TEST_F(Explorers, ADamagedPictureIsReportedAndChangesNothing)
     EXPECT_TRUE(explorer.lbImageInfo->text().isEmpty());
     EXPECT_TRUE(explorer.SelectedFile.isEmpty());
     EXPECT_EQ(changes, 1) << "no change for a picture that cannot be shown";
+
+    // The folder listed anew (a file comes) is no new choice: nothing is read or said again.
+    ASSERT_TRUE(WritePicture(File(QStringLiteral("new.png")), {4, 4}, "PNG"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.ListIndexOf(File(QStringLiteral("new.png"))).isValid(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(explorer.PreviewPending());
+    EXPECT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(explorer.LV->CurrentIndex(), explorer.ListIndexOf(broken)) << "the choice stays";
 }
 
 TEST_F(Explorers, AHugePictureIsReadReducedToThePane)
@@ -479,6 +487,12 @@ TEST_F(Explorers, VideoPlaysWhenItCanAndTheChoiceIsAnnouncedAlways)
     EXPECT_FALSE(explorer.PreviewPlaying());
     EXPECT_TRUE(explorer.lbMovieInfo->text().isEmpty());
     EXPECT_TRUE(explorer.pMovie->Picture().isNull());
+    // The folder listed anew is no new choice: the video is not opened again.
+    Touch(QStringLiteral("later.avi"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.ListIndexOf(File(QStringLiteral("later.avi"))).isValid(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(explorer.PreviewActive());
+    EXPECT_EQ(senders.size(), 1u);
 
     const QString good = QFileInfo(File(QStringLiteral("zażółć.avi"))).absoluteFilePath();
     Choose(explorer, good);
