@@ -8,6 +8,8 @@ QSize CellSizeOf(const QString &name)
 {
     if (name == QLatin1String("ilImageFill"))
         return {64, 41};
+    if (name == QLatin1String("ilFill"))
+        return {25, 16};
     if (name.startsWith(QLatin1String("il64x32")))
         return {96, 32};
     if (name.startsWith(QLatin1String("il16x16")))

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -262,7 +263,10 @@ void ForEachOwnedComponent(QObject *control, const std::function<void(QObject *)
         for (QObject *child : children) {
             const QString name = child->objectName();
             if (name.startsWith(QLatin1String("qt_"))) {
-                walk(child); // Qt's own parts of a widget (a tab widget's page stack) hold ours
+                // Qt's own parts of a widget (a tab widget's page stack) hold ours; a tab
+                // widget's own tab bar holds only Qt's scroll buttons.
+                if (!qobject_cast<QTabBar *>(child))
+                    walk(child);
                 continue;
             }
             if (IsOwnedForm(child)) {

@@ -1,18 +1,35 @@
 // Video reading speed: a 1,000-frame MPEG-4 file (640 x 480, with B-pictures) and a 1,000-
-// frame MJPEG file (320 x 240), read by the video reader into pictures of 128 x 64 and
-// 512 x 128 (decoded and scaled), against demuxing and decoding the same file with FFmpeg
-// alone (same decoder settings, no scaling). Prints, per file and size, the reader's frames
-// per second as a share of FFmpeg's (goal: at least 0.75). A third run decodes with FFmpeg
-// and scales with libswscale by hand (same filter, no reader around it), which tells the
-// reader's own cost apart from the scaling's.
+// frame MJPEG file (320 x 240), read into pictures of 128 x 64 and 512 x 128, against
+// demuxing and decoding the same file with FFmpeg alone (same decoder settings, no
+// scaling), in the same run:
+// - the video reader alone (decoded and scaled);
+// - FFmpeg decoding and scaling by hand with libswscale (same filter, no reader around it),
+//   which tells the reader's own cost apart from the scaling's;
+// - the extractor window's whole path: the worker reads, the window converts with dithering,
+//   draws the text and adds every frame to the generator, with the event loop running. Its
+//   counters: the longest pause of the event loop, the peak memory above the start (against
+//   FFmpeg decoding alone's plus the kept frames' pixel bytes) and, in BM_WindowCancel, how
+//   long Cancel takes to stop and join the worker.
+// Prints, per file and size, the frames per second as a share of FFmpeg's (goal: at least
+// 0.75 for the window's path) and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory).
 #include <benchmark/benchmark.h>
 
+#include "app/Udialogs.h"
+#include "app/Udm.h"
 #include "common/MovieFixtures.h"
+#include "editors/extractors/Fr_moviecontentextractor.h"
+#include "model/Utsizehelper.h"
+#include "platform/Ufolders.h"
 #include "platform/Uvideoreader.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -123,16 +140,53 @@ int DecodeWithFFmpeg(const QString &path, QSize target = QSize())
     return decoded;
 }
 
+// ---- memory of the process (Linux) ----------------------------------------------------------
+
+qint64 StatusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Starts a measurement of the peak memory: freed memory goes back to the system and the
+// peak is set back to what the process holds now. The resident size at the start.
+qint64 StartPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return StatusKiB("VmRSS:");
+}
+
+// The peak above the start, in bytes.
+double PeakAbove(qint64 startKiB)
+{
+    return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
+}
+
 // Argument 0: the file (0 MPEG-4, 1 MJPEG).
 void BM_FFmpegDecode(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
     int decoded = 0;
-    for (auto _ : state)
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 start = StartPeak();
+        state.ResumeTiming();
         decoded = DecodeWithFFmpeg(path);
+        peak = std::max(peak, PeakAbove(start));
+    }
     if (decoded != FrameCount)
         state.SkipWithError("FFmpeg did not decode every frame");
     state.SetItemsProcessed(state.iterations() * FrameCount);
+    state.counters["peak_bytes"] = peak;
 }
 BENCHMARK(BM_FFmpegDecode)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -188,20 +242,190 @@ BENCHMARK(BM_ReaderPictures)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// ---- the extractor window's path -------------------------------------------------------------
+
+// Answers every message box with OK (the runs have none; one would show in the output).
+class TBenchDialogs final : public IDialogs
+{
+public:
+    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
+    {
+        std::fprintf(stderr, "bench_movie: message box: %s\n", qPrintable(request.text));
+        return dbOk;
+    }
+    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
+    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+// A data module in folders of the run's own, its generator bound to a display of the size.
+TDM &Data()
+{
+    static QTemporaryDir home;
+    static TDM *dm = [] {
+        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
+        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
+        InstallDialogs(std::make_shared<TBenchDialogs>());
+        auto *d = new TDM;
+        d->Settings.LangId = QStringLiteral("EN");
+        d->LoadLanguage();
+        d->Terminating = true; // nothing of the run is kept
+        // The first window shown sets up the style, fonts and screen; that is no part of a
+        // run's memory.
+        TfMovieContentExtractor first(nullptr, true);
+        first.show();
+        QCoreApplication::processEvents();
+        first.hide();
+        return d;
+    }();
+    return *dm;
+}
+
+void PrepareGeneration(QSize display, const QString &path)
+{
+    TDM &dm = Data();
+    TSizeHelper size;
+    size.Set(display.width() / 16, display.height() / 16, dtRectSingle, eBoardType(0), false);
+    dm.Document.ResetToSize(size, cmAutomatic);
+    TEffectGenerator &g = dm.Generator;
+    g.ChoosePreset(g.EntryOf(eefPicturesFromMovie), 0); // with dithering
+    g.CreationHelper->ContentKind = ckMovie;
+    g.CreationHelper->Image1.Path = path;
+    g.CreationHelper->Text1.Text = QStringLiteral("VX5");
+    g.PrepareGeneration();
+    std::vector<TFrm>().swap(g.Frames);
+}
+
+// The longest time the event loop went without serving a 1 ms timer.
+class TPauseMeter
+{
+public:
+    TPauseMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void Start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 Stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Arguments: the file (0 MPEG-4, 1 MJPEG), display width and height.
+void BM_WindowPath(benchmark::State &state)
+{
+    const QString &path = FileOf(int(state.range(0)));
+    const QSize display(int(state.range(1)), int(state.range(2)));
+    TPauseMeter pauses;
+    qint64 longestPause = 0;
+    double peak = 0;
+    size_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareGeneration(display, path);
+        const qint64 start = StartPeak();
+        TfMovieContentExtractor extractor(nullptr, true);
+        extractor.Timer->setInterval(0);
+        pauses.Start();
+        state.ResumeTiming();
+        const int result = extractor.exec();
+        state.PauseTiming();
+        longestPause = std::max(longestPause, pauses.Stop());
+        peak = std::max(peak, PeakAbove(start));
+        frames = Data().Generator.Frames.size();
+        if (result != 1)
+            state.SkipWithError("the extraction did not end");
+        std::vector<TFrm>().swap(Data().Generator.Frames);
+        state.ResumeTiming();
+    }
+    if (frames != size_t(FrameCount))
+        state.SkipWithError("the window did not add every frame");
+    state.SetItemsProcessed(state.iterations() * FrameCount);
+    state.counters["pause_ms"] = double(longestPause);
+    state.counters["peak_bytes"] = peak;
+    state.counters["frame_bytes"] = double(FrameCount) * display.width() * display.height();
+}
+BENCHMARK(BM_WindowPath)
+    ->Args({0, 128, 64})
+    ->Args({0, 512, 128})
+    ->Args({1, 128, 64})
+    ->Args({1, 512, 128})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// How long Cancel takes to stop and join the worker in the middle of a run (the largest of
+// the iterations). Argument 0: the file (0 MPEG-4, 1 MJPEG); the display is 512 x 128.
+void BM_WindowCancel(benchmark::State &state)
+{
+    const QString &path = FileOf(int(state.range(0)));
+    qint64 longestNs = 0;
+    for (auto _ : state) {
+        PrepareGeneration(QSize(512, 128), path);
+        TfMovieContentExtractor extractor(nullptr, true);
+        extractor.Timer->setInterval(0);
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (extractor.FramesAdded() < FrameCount / 3)
+                return;
+            poll.stop();
+            QElapsedTimer clock;
+            clock.start();
+            extractor.btnCancel->click();
+            longestNs = std::max(longestNs, clock.nsecsElapsed());
+        });
+        poll.start();
+        if (extractor.exec() != 2)
+            state.SkipWithError("the extraction was not cancelled");
+        std::vector<TFrm>().swap(Data().Generator.Frames);
+    }
+    state.counters["cancel_ms"] = double(longestNs) / 1e6;
+}
+BENCHMARK(BM_WindowCancel)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // Console output plus the frames per second of each benchmark, for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> framesPerSecond;
+    std::map<std::string, std::map<std::string, double>> counters;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
+            for (const auto &[name, counter] : r.counters)
+                counters[r.benchmark_name()][name] = counter.value;
             const auto it = r.counters.find("items_per_second");
             if (it != r.counters.end())
                 framesPerSecond[r.benchmark_name()] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Counter(const std::string &benchmark, const std::string &name) const
+    {
+        const auto b = counters.find(benchmark);
+        if (b == counters.end())
+            return 0;
+        const auto c = b->second.find(name);
+        return c == b->second.end() ? 0 : c->second;
     }
 };
 
@@ -209,7 +433,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -229,10 +453,27 @@ int main(int argc, char **argv)
             const double reader = fps("BM_ReaderPictures/" + args);
             const double scaled = fps("BM_FFmpegDecodeScale/" + args);
             if (base > 0 && reader > 0 && scaled > 0)
-                std::printf("%s to %dx%d: reader %.0f frames/s; FFmpeg decoding alone %.0f frames/s, ratio %.2f "
-                            "(goal 0.75); FFmpeg decoding and scaling by hand %.0f frames/s, ratio %.2f\n",
+                std::printf("%s to %dx%d: reader %.0f frames/s; FFmpeg decoding alone %.0f frames/s, ratio %.2f; "
+                            "FFmpeg decoding and scaling by hand %.0f frames/s, ratio %.2f\n",
                             files[file], size[0], size[1], reader, base, reader / base, scaled, reader / scaled);
+            const std::string window = "BM_WindowPath/" + args;
+            const double windowFps = fps(window);
+            if (base > 0 && windowFps > 0) {
+                const std::string decode = "BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3";
+                const double decodePeak = reporter.Counter(decode, "peak_bytes");
+                const double framesBytes = reporter.Counter(window, "frame_bytes");
+                const double windowPeak = reporter.Counter(window, "peak_bytes");
+                const double allowed = decodePeak + 1.1 * framesBytes;
+                std::printf("  window's path %.0f frames/s, ratio %.2f (goal 0.75); longest event-loop pause %.0f ms "
+                            "(goal 50); peak memory %.1f MB above the start, allowed %.1f MB (decoding alone %.1f MB "
+                            "+ 1.1 x %.1f MB of frames)%s\n",
+                            windowFps, windowFps / base, reporter.Counter(window, "pause_ms"), windowPeak / 1e6,
+                            allowed / 1e6, decodePeak / 1e6, framesBytes / 1e6, windowPeak <= allowed ? "" : " MISSED");
+            }
         }
+        const std::string cancel = "BM_WindowCancel/" + std::to_string(file) + "/iterations:5";
+        std::printf("%s: Cancel stops and joins the worker in %.1f ms at most (goal 100)\n", files[file],
+                    reporter.Counter(cancel, "cancel_ms"));
     }
     return 0;
 }

@@ -38,9 +38,27 @@ ePictureError ReadFailure(const QImageReader &reader, const QFileInfo &file, con
     return ePictureError::Damaged;
 }
 
+// How a picture is read: at its own size, or reduced to fit into a bound (a preview).
+struct TReadSize
+{
+    QSize bound;              // empty: the picture's own size
+    QSize *fullSize = nullptr; // receives the picture's own size
+};
+
+bool Exceeds(const QSize &size, const QSize &bound)
+{
+    return !bound.isEmpty() && (size.width() > bound.width() || size.height() > bound.height());
+}
+
+QSize FittedInto(const QSize &size, const QSize &bound)
+{
+    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 // Reads the first image of the file with the given format's decoder. Qt's allocation limit
 // of the image reader turns away pictures too large to decode.
-ePictureError ReadFirstImage(QImage &picture, const QString &path, const char *format, bool keepFormat)
+ePictureError ReadFirstImage(QImage &picture, const QString &path, const char *format, bool keepFormat,
+                             const TReadSize &size = {})
 {
     picture = QImage();
     const QFileInfo file(path);
@@ -53,11 +71,23 @@ ePictureError ReadFirstImage(QImage &picture, const QString &path, const char *f
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
+    // The decoders that can (JPEG) decode straight at the reduced size; Qt reduces the
+    // others' pictures as it reads them.
+    if (declared.isValid() && Exceeds(declared, size.bound))
+        reader.setScaledSize(FittedInto(declared, size.bound));
     QImage image;
     if (!reader.read(&image))
         return ReadFailure(reader, file, declared);
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return ePictureError::Damaged;
+    if (size.fullSize)
+        *size.fullSize = declared.isValid() ? declared : image.size();
+    if (Exceeds(image.size(), size.bound)) {
+        // A kind whose size the header does not tell (an icon file): reduced after reading.
+        image = image.scaled(FittedInto(image.size(), size.bound), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            return ePictureError::TooLarge;
+    }
     if (image.hasAlphaChannel()) {
         // Transparent parts show the black of a new picture.
         QImage composed(image.size(), QImage::Format_RGB32);
@@ -85,6 +115,28 @@ bool Report(ePictureError error, ePictureError *why)
     return error == ePictureError::None;
 }
 
+// The picture kinds by lower-cased extension; the bmp decoder keeps the file's own format.
+ePictureError LoadByExtension(QImage &picture, const QString &path, const TReadSize &size)
+{
+    picture = QImage();
+    // Only local files: an empty path or an address names no file of ours.
+    if (path.isEmpty() || path.contains(QLatin1String("://")))
+        return ePictureError::Missing;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();
+    if (extension == QLatin1String(".bmp"))
+        return ReadFirstImage(picture, path, "bmp", true, size);
+    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
+        return ReadFirstImage(picture, path, "jpeg", false, size);
+    if (extension == QLatin1String(".gif"))
+        return ReadFirstImage(picture, path, "gif", false, size);
+    if (extension == QLatin1String(".png"))
+        return ReadFirstImage(picture, path, "png", false, size);
+    if (extension == QLatin1String(".ico"))
+        return ReadFirstImage(picture, path, "ico", false, size);
+    return QFileInfo::exists(path) ? ePictureError::UnknownFormat : ePictureError::Missing;
+}
+
 } // namespace
 
 bool LoadGifFile(QImage &picture, const QString &path, ePictureError *why)
@@ -94,23 +146,14 @@ bool LoadGifFile(QImage &picture, const QString &path, ePictureError *why)
 
 bool LoadPictureFile(QImage &picture, const QString &path, ePictureError *why)
 {
-    picture = QImage();
-    // Only local files: an empty path or an address names no file of ours.
-    if (path.isEmpty() || path.contains(QLatin1String("://")))
-        return Report(ePictureError::Missing, why);
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();
-    if (extension == QLatin1String(".bmp"))
-        return Report(ReadFirstImage(picture, path, "bmp", true), why);
-    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg"))
-        return Report(ReadFirstImage(picture, path, "jpeg", false), why);
-    if (extension == QLatin1String(".gif"))
-        return LoadGifFile(picture, path, why);
-    if (extension == QLatin1String(".png"))
-        return Report(ReadFirstImage(picture, path, "png", false), why);
-    if (extension == QLatin1String(".ico"))
-        return Report(ReadFirstImage(picture, path, "ico", false), why);
-    return Report(QFileInfo::exists(path) ? ePictureError::UnknownFormat : ePictureError::Missing, why);
+    return Report(LoadByExtension(picture, path, {}), why);
+}
+
+bool LoadPicturePreview(QImage &picture, const QString &path, QSize bound, QSize *fullSize, ePictureError *why)
+{
+    if (fullSize)
+        *fullSize = QSize();
+    return Report(LoadByExtension(picture, path, TReadSize{bound, fullSize}), why);
 }
 
 int PictureErrorMessage(ePictureError error)

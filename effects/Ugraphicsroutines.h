@@ -7,6 +7,7 @@
 // user sees from it, in the current language (user-interface thread only).
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +36,13 @@ struct TPictureProblem
 // False, with a null picture and the reason in `why` (when given), for another extension
 // or a file that cannot be read or decoded.
 bool LoadPictureFile(QImage &picture, const QString &path, ePictureError *why = nullptr);
+
+// A picture for a preview: as LoadPictureFile, but a picture larger than `bound` is read
+// reduced to fit into it, aspect ratio kept (a JPEG is decoded at the reduced size; other
+// kinds are reduced right after decoding). The picture's own size goes to `fullSize` when
+// given. An empty bound reads the picture at its own size. Safe on any thread.
+bool LoadPicturePreview(QImage &picture, const QString &path, QSize bound, QSize *fullSize = nullptr,
+                        ePictureError *why = nullptr);
 
 // The GIF branch of LoadPictureFile: the first frame at its natural size.
 bool LoadGifFile(QImage &picture, const QString &path, ePictureError *why = nullptr);

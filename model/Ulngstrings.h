@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 410;
+constexpr int MessageCount = 416;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -59,6 +59,14 @@ constexpr int MsgSwfWorkLimit = 408;
 
 // A text file chosen for a text field cannot be read (followed by the file's path).
 constexpr int MsgTextFileUnreadable = 409;
+// The file lists of the explorers: the column titles of the details view (name, size,
+// kind, date), the kind of a folder and the kind of a file ("%s file" with its extension).
+constexpr int MsgExplorerColumnName = 410;
+constexpr int MsgExplorerColumnSize = 411;
+constexpr int MsgExplorerColumnKind = 412;
+constexpr int MsgExplorerColumnDate = 413;
+constexpr int MsgExplorerFolder = 414;
+constexpr int MsgExplorerFileKind = 415;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -160,6 +160,13 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
         EXPECT_FALSE(LoadPictureFile(picture, Path(c.name), &why));
         EXPECT_TRUE(picture.isNull());
         EXPECT_EQ(int(why), int(c.why));
+        // A preview fails for the same reason.
+        QSize full(9, 9);
+        why = ePictureError::None;
+        EXPECT_FALSE(LoadPicturePreview(picture, Path(c.name), QSize(4, 4), &full, &why));
+        EXPECT_TRUE(picture.isNull());
+        EXPECT_FALSE(full.isValid());
+        EXPECT_EQ(int(why), int(c.why));
     }
     // Addresses are not fetched: only local files are read.
     QImage picture;
@@ -171,6 +178,43 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
     EXPECT_EQ(int(why), int(ePictureError::Missing));
     ASSERT_TRUE(LoadPictureFile(picture, Path("real.png"), &why));
     EXPECT_EQ(int(why), int(ePictureError::None));
+}
+
+TEST_F(PictureFiles, PreviewsAreReadReducedToTheirBound)
+{
+    struct Case
+    {
+        const char *name;
+        const char *format; // writer; null: the two-frame GIF
+        QSize size;
+        QSize bound;
+        QSize read;
+    };
+    const Case cases[] = {
+        {"wide.jpg", "jpeg", {400, 300}, {100, 100}, {100, 75}},
+        {"tall.png", "png", {300, 400}, {100, 100}, {75, 100}},
+        {"small.bmp", "bmp", {50, 20}, {100, 100}, {50, 20}},
+        {"icon.ico", "ico", {32, 32}, {16, 16}, {16, 16}},
+        {"two.gif", nullptr, {2, 2}, {1, 1}, {1, 1}},
+        {"whole.png", "png", {30, 20}, {}, {30, 20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.format) {
+            QImage image(c.size, QImage::Format_RGB32);
+            image.fill(qRgb(200, 100, 50));
+            ASSERT_TRUE(image.save(Path(c.name), c.format));
+        } else {
+            ASSERT_TRUE(WriteBytes(Path(c.name), vx5test::FromHex(kTwoFrameGif)));
+        }
+        QImage picture;
+        QSize full;
+        ePictureError why = ePictureError::Damaged;
+        ASSERT_TRUE(LoadPicturePreview(picture, Path(c.name), c.bound, &full, &why));
+        EXPECT_EQ(int(why), int(ePictureError::None));
+        EXPECT_EQ(picture.size(), c.read);
+        EXPECT_EQ(full, c.size) << "the picture's own size";
+    }
 }
 
 TEST(PictureErrors, EveryReasonHasItsOwnMessageBeforeThePath)

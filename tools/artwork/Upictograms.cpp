@@ -565,6 +565,59 @@ const std::map<QString, TDraw> &Drawings()
              Arrow(p, Green, {13, 24}, {2, 24}, 3);
          }},
         {QStringLiteral("picture"), [](QPainter &p) { Picture(p, QRectF(3, 6, 26, 20)); }},
+        // -- the explorers: views of the file list, preview placements, pages
+        {QStringLiteral("viewIcon"),
+         [](QPainter &p) {
+             for (int y = 0; y < 2; ++y)
+                 for (int x = 0; x < 2; ++x)
+                     RoundBox(p, QRectF(3 + x * 15, 3 + y * 15, 11, 11), Blue, 2);
+         }},
+        {QStringLiteral("viewSmallIcon"),
+         [](QPainter &p) {
+             for (int y = 0; y < 3; ++y)
+                 for (int x = 0; x < 3; ++x)
+                     RoundBox(p, QRectF(3 + x * 10, 3 + y * 10, 6, 6), Blue, 1);
+         }},
+        {QStringLiteral("viewList"),
+         [](QPainter &p) {
+             for (int y = 0; y < 4; ++y) {
+                 RoundBox(p, QRectF(3, 3 + y * 7, 5, 5), Blue, 1);
+                 Stroke(p, Outline, 2.5, {{12, 5.5 + y * 7}, {29, 5.5 + y * 7}});
+             }
+         }},
+        {QStringLiteral("viewReport"),
+         [](QPainter &p) {
+             RoundBox(p, QRectF(2, 3, 28, 26), Paper, 2);
+             Shape(p, LightBlue, Outline, 0);
+             p.drawRect(QRectF(3, 4, 26, 6));
+             for (int y = 0; y < 3; ++y)
+                 Stroke(p, Grey, 2, {{6, 15.0 + y * 5}, {26, 15.0 + y * 5}});
+             Stroke(p, Outline, 1.5, {{14, 4}, {14, 28}});
+         }},
+        {QStringLiteral("previewRight"),
+         [](QPainter &p) {
+             RoundBox(p, QRectF(2, 4, 28, 24), Paper, 2);
+             Shape(p, LightBlue, Outline, 1.5);
+             p.drawRect(QRectF(17, 5, 12, 22));
+             for (int y = 0; y < 3; ++y)
+                 Stroke(p, Grey, 2, {{6, 10.0 + y * 6}, {13, 10.0 + y * 6}});
+         }},
+        {QStringLiteral("previewBottom"),
+         [](QPainter &p) {
+             RoundBox(p, QRectF(2, 4, 28, 24), Paper, 2);
+             Shape(p, LightBlue, Outline, 1.5);
+             p.drawRect(QRectF(3, 17, 26, 10));
+             for (int y = 0; y < 2; ++y)
+                 Stroke(p, Grey, 2, {{6, 9 + y * 4.5}, {26, 9 + y * 4.5}});
+         }},
+        {QStringLiteral("folderTree"),
+         [](QPainter &p) {
+             Stroke(p, Outline, 2, {{7, 11}, {7, 26}, {14, 26}});
+             Stroke(p, Outline, 2, {{7, 18}, {14, 18}});
+             Polygon(p, Yellow, {{2, 3}, {8, 3}, {10, 5}, {15, 5}, {15, 12}, {2, 12}}, 1.5);
+             Polygon(p, Yellow, {{14, 14}, {19, 14}, {21, 16}, {29, 16}, {29, 22}, {14, 22}}, 1.5);
+             Polygon(p, Yellow, {{14, 22.5}, {19, 22.5}, {21, 24.5}, {29, 24.5}, {29, 30}, {14, 30}}, 1.5);
+         }},
         // -- composition modes and spot lists
         {QStringLiteral("modeDay"),
          [](QPainter &p) {

@@ -141,6 +141,16 @@ const std::vector<TListTable> &Lists()
         // Index = the fill mode: 0 fill height, 1 fit width, 2 stretch, 3 tile, 4 centre.
         {"ilImageFill", 64, 41, nullptr, {"fillFill", "fillFit", "fillStretch", "fillTile", "fillCenter"}},
         {"il64x32", 96, 32, nullptr, {"workEdit", "workPreview", "workSend", "workInstant"}},
+        // The explorers' own lists: the list's four views (list, details, small icons, icons),
+        // then the pages (explorer, settings); the preview explorers put the two placements
+        // of the preview (bottom, right) before the pages.
+        {"il16x16Explorer", 16, 16, nullptr,
+         {"viewList", "viewReport", "viewSmallIcon", "viewIcon", "folderTree", "settings"}},
+        {"il16x16PreviewExplorer", 16, 16, nullptr,
+         {"viewList", "viewReport", "viewSmallIcon", "viewIcon", "previewBottom", "previewRight", "folderTree",
+          "settings"}},
+        // The picture explorer's placements, index = the placement mode (as ilImageFill).
+        {"ilFill", 25, 16, nullptr, {"fillFill", "fillFit", "fillStretch", "fillTile", "fillCenter"}},
         {"il64x32Disabled", 96, 32, "il64x32", {}},
     };
     return lists;

@@ -21,6 +21,11 @@
 #include "devices/windows/Fr_netsettings.h"
 #include "devices/windows/Fr_setdatetime.h"
 #include "devices/windows/Fr_displayskindandsize.h"
+#include "editors/explorers/Fr_imageexplorer.h"
+#include "editors/explorers/Fr_movieexplorer.h"
+#include "editors/explorers/Fr_swfexplorer.h"
+#include "editors/explorers/Uexplorerlistview.h"
+#include "editors/extractors/Fr_moviecontentextractor.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -44,6 +49,20 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#ifdef VX5_SMOKE_MOVIES
+#include "common/MovieFixtures.h"
+#endif
 
 namespace {
 
@@ -160,6 +179,131 @@ std::unique_ptr<QWidget> MakeDisplayInfoPage(TSmokeContext &)
     info->edDisplayName->setText(QStringLiteral("Pharmacy cross"));
     info->edIP->setText(QStringLiteral("127.0.0.2"));
     return info;
+}
+
+// ---- the explorers and the extractor -----------------------------------------------------
+
+// Runs the event loop until the condition holds or two seconds have passed.
+template <typename Condition>
+void WaitFor(Condition condition)
+{
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A folder of sample content for the explorers: a subfolder, a picture, a Flash file, a
+// video (when the test fixtures are built in) and a text file the explorers leave out.
+struct TSampleFolder
+{
+    QTemporaryDir dir;
+    QString picture;
+    QString flash;
+    QString movie;
+    QString longMovie;
+
+    TSampleFolder()
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("Archive"));
+        QImage image(640, 360, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient sky(0, 0, 0, 360);
+        sky.setColorAt(0, QColor(40, 90, 170));
+        sky.setColorAt(1, QColor(250, 200, 120));
+        p.fillRect(image.rect(), sky);
+        p.setBrush(QColor(250, 230, 90));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint(470, 120), 60, 60);
+        p.setBrush(QColor(40, 110, 60));
+        p.drawPolygon(QPolygon({QPoint(0, 360), QPoint(180, 170), QPoint(330, 300), QPoint(470, 210), QPoint(640, 360)}));
+        p.end();
+        picture = dir.filePath(QStringLiteral("Sunset.png"));
+        image.save(picture);
+        flash = dir.filePath(QStringLiteral("Banner.swf"));
+        QFile swf(flash);
+        if (swf.open(QIODevice::WriteOnly))
+            swf.write(QByteArray("FWS\x06", 4) + QByteArray(40, '\0'));
+        QFile text(dir.filePath(QStringLiteral("Notes.txt")));
+        if (text.open(QIODevice::WriteOnly))
+            text.write("notes");
+#ifdef VX5_SMOKE_MOVIES
+        vx5test::QuietVideoLog();
+        vx5test::TMovieSpec clip;
+        clip.width = 192;
+        clip.height = 128;
+        clip.frames = 250;
+        movie = dir.filePath(QStringLiteral("Opening.avi"));
+        vx5test::WriteMovieFile(movie, clip);
+        // Long enough that the extraction still runs when the window is photographed.
+        vx5test::TMovieSpec long_;
+        long_.width = 64;
+        long_.height = 48;
+        long_.frames = 10000;
+        longMovie = dir.filePath(QStringLiteral("Long.avi"));
+        vx5test::WriteMovieFile(longMovie, long_);
+#endif
+    }
+};
+
+TSampleFolder &Samples()
+{
+    static TSampleFolder samples;
+    return samples;
+}
+
+// Opens the folder in the explorer and selects the file once the list holds it.
+void ChooseInExplorer(TfSimpleExplorer &explorer, const QString &file)
+{
+    explorer.SetFolder(QFileInfo(file).absolutePath());
+    WaitFor([&] { return explorer.ListIndexOf(file).isValid(); });
+    explorer.LV->SetCurrent(explorer.ListIndexOf(file));
+}
+
+std::unique_ptr<QWidget> MakeImageExplorer(TSmokeContext &)
+{
+    auto explorer = std::make_unique<TfImageExplorer>();
+    explorer->resize(1000, 420);
+    explorer->BindLevelColors();
+    explorer->ShowTabs(true);
+    TfImageExplorer *e = explorer.get();
+    ChooseInExplorer(*e, Samples().picture);
+    WaitFor([e] { return !e->SelectedFile.isEmpty(); });
+    return explorer;
+}
+
+std::unique_ptr<QWidget> MakeSwfExplorer(TSmokeContext &)
+{
+    auto explorer = std::make_unique<TfSWFExplorer>();
+    explorer->resize(1000, 420);
+    explorer->ShowTabs(true);
+    ChooseInExplorer(*explorer, Samples().flash);
+    explorer->acVReport->trigger();
+    return explorer;
+}
+
+std::unique_ptr<QWidget> MakeMovieExplorer(TSmokeContext &)
+{
+    auto explorer = std::make_unique<TfMovieExplorer>();
+    explorer->resize(1000, 420);
+    explorer->ShowTabs(true);
+    explorer->acVList->trigger();
+    if (!Samples().movie.isEmpty()) {
+        TfMovieExplorer *e = explorer.get();
+        ChooseInExplorer(*e, Samples().movie);
+        WaitFor([e] { return e->PreviewPlaying(); });
+    }
+    return explorer;
+}
+
+std::unique_ptr<QWidget> MakeMovieExtractor(TSmokeContext &c)
+{
+    c.dm.Generator.ChoosePreset(c.dm.Generator.EntryOf(eefPicturesFromMovie), 0);
+    c.dm.Generator.CreationHelper->Image1.Path = Samples().longMovie;
+    c.dm.Generator.Frames.clear();
+    auto extractor = std::make_unique<TfMovieContentExtractor>(nullptr, true);
+    // The extraction is under way when the window shows.
+    extractor->Timer->setInterval(0);
+    return extractor;
 }
 
 // The remote keypad's own data module (its settings file in the run's folders).
@@ -442,6 +586,10 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fTwoLines"), QStringLiteral("fTwoLines"), MakeTwoLines},
         {QStringLiteral("fManyLines"), QStringLiteral("fManyLines"), MakeManyLines},
         {QStringLiteral("fCounting"), QStringLiteral("fCounting"), MakeCounting},
+        {QStringLiteral("fImageExplorer"), QStringLiteral("fImageExplorer"), MakeImageExplorer},
+        {QStringLiteral("fSWFExplorer"), QStringLiteral("fSWFExplorer"), MakeSwfExplorer},
+        {QStringLiteral("fMovieExplorer"), QStringLiteral("fMovieExplorer"), MakeMovieExplorer},
+        {QStringLiteral("fSimpleContentExtractor"), QStringLiteral("fSimpleContentExtractor"), MakeMovieExtractor},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},

@@ -1,0 +1,381 @@
+// The video extractor run as the main window runs it: the generator's video effect calls
+// OnMovie, which shows the extractor modally and drops the frames when it was cancelled.
+// The information line and frame time, files that cannot be read, frames that cannot be
+// read, the generator's limits, dithering, cancelling (also with the window destroyed at
+// once) and a user's way from the video explorer to the frames.
+#include "GuiFixture.h"
+
+#include "common/MovieFixtures.h"
+#include "editors/explorers/Fr_movieexplorer.h"
+#include "editors/explorers/Uexplorerlistview.h"
+#include "editors/extractors/Fr_moviecontentextractor.h"
+#include "model/Uhelpers.h"
+#include "model/Ulngstrings.h"
+#include "model/Utsizehelper.h"
+#include "widgets/Upicturepane.h"
+
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <set>
+
+using namespace vx5test;
+
+namespace {
+
+constexpr int DisplayWidth = 96;
+constexpr int DisplayHeight = 32;
+
+TMovieSpec Clip(int frames, int rateNum = 25)
+{
+    TMovieSpec s;
+    s.width = 48;
+    s.height = 32;
+    s.frames = frames;
+    s.rateNum = rateNum;
+    return s;
+}
+
+class MovieExtractor : public TGuiFixture
+{
+protected:
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        TGuiFixture::SetUp();
+        QuietVideoLog();
+        TSizeHelper size;
+        size.Set(6, 2, dtRectSingle, eBoardType(0), false); // 96 x 32 pixels
+        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
+        ASSERT_EQ(QSize(Dm().Generator.Width, Dm().Generator.Height), QSize(DisplayWidth, DisplayHeight));
+        TEffectGenerator &g = Dm().Generator;
+        ASSERT_TRUE(g.ChoosePreset(g.EntryOf(eefPicturesFromMovie), 0));
+        g.CreationHelper->ContentKind = ckMovie;
+        g.Frames.clear();
+    }
+
+    QString Write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+    QString Write(const QString &name, const TMovieSpec &movie) { return Write(name, MovieBytes(movie)); }
+
+    void SetDithering(bool on) { Dm().Generator.CreationHelper->Options["Dithering"] = on ? 1 : 0; }
+
+    // What one run left behind.
+    struct TRun
+    {
+        int result = -1;
+        QString info;
+        int frameTime = 0;
+        int progress = 0;
+        int progressMaximum = 0;
+    };
+
+    // Generates the video effect of `path` as the main window does; `steps` work the
+    // extractor once it is shown (null: it runs to its end by itself).
+    TRun Generate(const QString &path, const std::function<void(TfMovieContentExtractor &)> &steps = nullptr)
+    {
+        TRun run;
+        TEffectGenerator &g = Dm().Generator;
+        g.CreationHelper->Image1.Path = path;
+        g.OnMovie = [&](bool dithering) {
+            TfMovieContentExtractor extractor(nullptr, dithering);
+            Dm().LanguageChanger.Apply(&extractor, QStringLiteral("fSimpleContentExtractor"));
+            extractor.Timer->setInterval(1); // the tests need not wait the half second
+            if (steps) {
+                QString why;
+                const bool worked = WorkModal([&] { run.result = extractor.exec(); }, QStringLiteral("fSimpleContentExtractor"),
+                                              [&](QWidget &) { steps(extractor); }, 20000, &why);
+                EXPECT_TRUE(worked) << why.toStdString();
+            } else {
+                run.result = extractor.exec();
+            }
+            if (run.result == 2)
+                g.Frames.clear(); // cancelled: what was added is dropped
+            run.info = extractor.lbInfo->text();
+            run.frameTime = extractor.FrameTime();
+            run.progress = extractor.pbProgress->value();
+            run.progressMaximum = extractor.pbProgress->maximum();
+        };
+        eErrorCode status = ecOK;
+        g.GenerateEffect(status);
+        EXPECT_EQ(status, ecOK);
+        g.OnMovie = nullptr;
+        return run;
+    }
+
+    // Waits until the box has been asked for, then presses Cancel.
+    std::function<void(TfMovieContentExtractor &)> CancelAfterBox()
+    {
+        return [this](TfMovieContentExtractor &x) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !Script().Asked().empty(); }, 10000));
+            QTest::qWait(20);
+            EXPECT_TRUE(x.isVisible()) << "the window stays after the error";
+            EXPECT_TRUE(ClickButton(x, QStringLiteral("btnCancel")));
+        };
+    }
+
+    static std::set<int> LevelsInRows(const TFrm &frame, int firstRow, int lastRow)
+    {
+        std::set<int> levels;
+        for (int y = firstRow; y <= lastRow; ++y)
+            for (int x = 0; x < DisplayWidth; ++x)
+                levels.insert(frame.Pixels[size_t(y * DisplayWidth + x)]);
+        return levels;
+    }
+};
+
+} // namespace
+
+TEST_F(MovieExtractor, StartsHalfASecondAfterItIsShown)
+{
+    TfMovieContentExtractor extractor(nullptr, true);
+    EXPECT_EQ(extractor.Timer->interval(), 500);
+    EXPECT_TRUE(extractor.Timer->isSingleShot());
+    EXPECT_FALSE(extractor.Timer->isActive());
+    EXPECT_TRUE(extractor.btnCancel->isVisibleTo(&extractor));
+    EXPECT_TRUE(extractor.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(extractor.imMovie->size(), QSize(DisplayWidth, DisplayHeight));
+    extractor.show();
+    EXPECT_TRUE(extractor.Timer->isActive());
+    EXPECT_FALSE(extractor.Running());
+}
+
+TEST_F(MovieExtractor, InformationLineAndFrameTime)
+{
+    struct Case
+    {
+        const char *what;
+        int frames;
+        int rate;
+        int durationMs;
+        int frameTime;
+    };
+    const Case cases[] = {
+        {"10 s of 250 frames", 250, 25, 10000, 40},
+        {"2 s of 200 frames: 10 ms raised to the shortest time", 200, 100, 2000, MinFrameTime},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dm().Generator.Frames.clear();
+        const TRun run = Generate(Write(QStringLiteral("clip.avi"), Clip(c.frames, c.rate)));
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.info.toStdString(), FramesTimeText(c.durationMs, c.frames).toStdString());
+        EXPECT_EQ(run.frameTime, c.frameTime);
+        EXPECT_EQ(run.progressMaximum, c.frames);
+        EXPECT_EQ(run.progress, c.frames);
+        ASSERT_EQ(Dm().Generator.Frames.size(), size_t(c.frames));
+        for (const TFrm &frame : Dm().Generator.Frames)
+            ASSERT_EQ(frame.DisplayTime, uint32_t(c.frameTime));
+        EXPECT_TRUE(Script().Asked().empty());
+    }
+    EXPECT_EQ(MsgFormat(235, 0, 10, 0, 250, 25), FramesTimeText(10000, 250));
+}
+
+TEST_F(MovieExtractor, AVideoWithoutFramesEndsAtOnce)
+{
+    const TRun run = Generate(Write(QStringLiteral("empty.avi"), Clip(0)));
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(Dm().Generator.Frames.empty());
+    EXPECT_TRUE(Script().Asked().empty());
+}
+
+TEST_F(MovieExtractor, AFileThatCannotBeReadIsSaidOnceAndTheWindowStaysUntilCancel)
+{
+    TMovieSpec audio = Clip(4);
+    audio.audioFirst = true;
+    audio.noVideo = true;
+    struct Case
+    {
+        const char *what;
+        std::function<QString()> file;
+        int message;
+    };
+    const Case cases[] = {
+        {"missing", [&] { return folder.filePath(QStringLiteral("nothing here.avi")); }, MsgVideoOpenError},
+        {"random bytes", [&] { return Write(QStringLiteral("random.avi"), RandomBytes(5000, 3)); }, MsgVideoOpenError},
+        {"audio only", [&] { return Write(QStringLiteral("audio.avi"), audio); }, MsgVideoStreamError},
+        {"unknown codec",
+         [&] { return Write(QStringLiteral("codec.avi"), PatchFourCC(MovieBytes(Clip(4)), "MJPG", "ZZZZ")); },
+         MsgVideoFramesError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        const TRun run = Generate(c.file(), CancelAfterBox());
+        EXPECT_EQ(run.result, 2);
+        ASSERT_EQ(Script().Asked().size(), asked + 1);
+        EXPECT_EQ(Script().Asked().back().text.toStdString(), Msg(c.message).toStdString());
+        EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Error);
+        EXPECT_TRUE(Dm().Generator.Frames.empty());
+    }
+}
+
+TEST_F(MovieExtractor, FramesThatCannotBeReadAreCountedAfterTheRun)
+{
+    Script().AnswerMessageBox(dbOk);
+    const TRun run = Generate(Write(QStringLiteral("cut.avi"), CutMovie(MovieBytes(Clip(10)), 6)));
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(Dm().Generator.Frames.size(), 6u) << "the frames read stay";
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].text.toStdString(), MsgFormat(MsgVideoFramesUnreadable, 4, 10).toStdString());
+}
+
+TEST_F(MovieExtractor, TheGeneratorsLimitsEndTheRunWithTheFramesAdded)
+{
+    TEffectGenerator &g = Dm().Generator;
+    const QString path = Write(QStringLiteral("clip.avi"), Clip(10));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> prepare;
+        size_t framesAfter;
+        int message;
+    };
+    const qint64 perFrame = qint64(DisplayWidth) * DisplayHeight + qint64(sizeof(TFrm));
+    const Case cases[] = {
+        {"the spot's frame limit",
+         [&] {
+             g.Frames.assign(MaxFramesPerSpot - 4, g.NewBlankFrame());
+         },
+         MaxFramesPerSpot, MsgFrameLimitReached},
+        {"the frame memory", [&] { g.FrameMemoryBudget = 3 * perFrame; }, 3, ErrorMessageNumber(ecNoMemory)},
+    };
+    const qint64 budget = g.FrameMemoryBudget;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g.Frames.clear();
+        g.FrameMemoryBudget = budget;
+        c.prepare();
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        const TRun run = Generate(path);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(g.Frames.size(), c.framesAfter);
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
+        EXPECT_EQ(Script().Asked().back().text.toStdString(), Msg(c.message).toStdString());
+    }
+    g.FrameMemoryBudget = budget;
+    g.Frames.clear();
+}
+
+TEST_F(MovieExtractor, DitheringFollowsThePreset)
+{
+    // The grey band under the cells (grey 32) lies between two levels: with dithering it is
+    // a mixture of both, without it one level.
+    const QString path = Write(QStringLiteral("clip.avi"), Clip(3));
+    std::set<int> band[2];
+    for (const bool dithering : {false, true}) {
+        SCOPED_TRACE(dithering);
+        Dm().Generator.Frames.clear();
+        SetDithering(dithering);
+        EXPECT_EQ(Generate(path).result, 1);
+        ASSERT_EQ(Dm().Generator.Frames.size(), 3u);
+        band[dithering] = LevelsInRows(Dm().Generator.Frames[1], DisplayHeight * 3 / 4 + 2, DisplayHeight - 2);
+    }
+    EXPECT_EQ(band[0].size(), 1u);
+    EXPECT_GE(band[1].size(), 2u);
+}
+
+TEST_F(MovieExtractor, CancelStopsAtOnceAndTheFramesAreDropped)
+{
+    const QString path = Write(QStringLiteral("long.avi"), Clip(3000));
+    struct Case
+    {
+        const char *how;
+        std::function<void(TfMovieContentExtractor &)> cancel;
+    };
+    const Case cases[] = {
+        {"Cancel", [](TfMovieContentExtractor &x) { EXPECT_TRUE(ClickButton(x, QStringLiteral("btnCancel"))); }},
+        {"Esc", [](TfMovieContentExtractor &x) { QTest::keyClick(&x, Qt::Key_Escape); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        size_t atCancel = 0;
+        size_t later = 0;
+        const TRun run = Generate(path, [&](TfMovieContentExtractor &x) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return x.FramesAdded() >= 20; }, 10000));
+            c.cancel(x);
+            EXPECT_FALSE(x.Running()) << "stopped and joined";
+            atCancel = Dm().Generator.Frames.size();
+            QTest::qWait(50);
+            later = Dm().Generator.Frames.size();
+        });
+        EXPECT_EQ(run.result, 2);
+        EXPECT_GE(atCancel, 20u);
+        EXPECT_LT(atCancel, 3000u);
+        EXPECT_EQ(later, atCancel) << "nothing added after Cancel";
+        EXPECT_TRUE(Dm().Generator.Frames.empty());
+        EXPECT_TRUE(Script().Asked().empty()) << "nothing said after Cancel";
+    }
+}
+
+TEST_F(MovieExtractor, DestroyedAtOnceWhileTheWorkerRuns)
+{
+    TEffectGenerator &g = Dm().Generator;
+    g.CreationHelper->Image1.Path = Write(QStringLiteral("long.avi"), Clip(3000));
+    for (const bool cancelFirst : {true, false}) {
+        SCOPED_TRACE(cancelFirst ? "Cancel, then destroyed" : "destroyed while running");
+        g.Frames.clear();
+        auto *extractor = new TfMovieContentExtractor(nullptr, true);
+        extractor->show();
+        extractor->Extract();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return extractor->FramesAdded() >= 5; }, 10000));
+        if (cancelFirst)
+            ClickButton(*extractor, QStringLiteral("btnCancel"));
+        delete extractor;
+        const size_t left = g.Frames.size();
+        QTest::qWait(100); // signals on their way find no window
+        EXPECT_EQ(g.Frames.size(), left);
+        EXPECT_LT(left, 3000u);
+    }
+    g.Frames.clear();
+}
+
+TEST_F(MovieExtractor, FromTheVideoExplorerToFramesWithText)
+{
+    // Browse to the folder, watch the preview, extract with a text over it; a second run is
+    // cancelled midway.
+    const QString video = Write(QStringLiteral("Opening.avi"), Clip(60));
+    TfMovieExplorer explorer;
+    explorer.resize(900, 500);
+    explorer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&explorer));
+    ASSERT_TRUE(explorer.SetFolder(folder.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.ListIndexOf(video).isValid(); }, 5000));
+    explorer.LV->SetCurrent(explorer.ListIndexOf(video));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.PreviewPlaying(); }, 5000));
+    EXPECT_EQ(explorer.lbMovieInfo->text(), FramesTimeText(2400, 60));
+
+    TEffectGenerator &g = Dm().Generator;
+    g.CreationHelper->Text1.Text = QStringLiteral("HELLO");
+    g.CreationHelper->Text1.TextColor = LevelColors[15];
+    g.CreationHelper->Text1.Shadow = false;
+    explorer.StopPreview(); // as the editor's OK or Cancel does
+    const TRun run = Generate(explorer.SelectedFile);
+    EXPECT_EQ(run.result, 1);
+    ASSERT_EQ(g.Frames.size(), 60u);
+    // The fixture's colours convert below level 15; level 15 is the text's.
+    const auto &pixels = g.Frames[30].Pixels;
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), TPixelLevel(15)), 20);
+
+    g.Frames.clear();
+    const QString longer = Write(QStringLiteral("Longer.avi"), Clip(3000));
+    const TRun cancelled = Generate(longer, [](TfMovieContentExtractor &x) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x.FramesAdded() >= 10; }, 10000));
+        ClickButton(x, QStringLiteral("btnCancel"));
+    });
+    EXPECT_EQ(cancelled.result, 2);
+    EXPECT_TRUE(g.Frames.empty());
+}
