@@ -2,6 +2,7 @@
 // event loop. The main window is still a placeholder; until it exists the entry loads the
 // language the way the main window will.
 #include "app/Udm.h"
+#include "app/Uintrospection.h"
 #include "app/Umsgroutines.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallIntrospection();
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setApplicationDisplayName(ApplicationTitle);
     try {
