@@ -187,15 +187,17 @@ TEST_F(SpotDialogs, SpotFieldsByModeAndWhatOkWrites)
         const char *repeats; // typed ("" keeps)
         QTime time;          // set (null keeps)
         int day;             // chosen (-1 keeps)
+        const char *enterIn; // the field Enter is pressed in
         TSpotFields want;
     };
     const Case cases[] = {
-        {"automatic", cmAutomatic, true, false, false, "12", {}, -1, {QStringLiteral("Evening"), 12, 7, 45, 2}},
-        {"24 h", cmDaily, false, true, false, "", QTime(18, 5), -1, {QStringLiteral("Evening"), 3, 18, 5, 2}},
-        {"weekly, Sunday", cmWeekly, false, true, true, "", QTime(6, 30), 6, {QStringLiteral("Evening"), 3, 6, 30, 6}},
-        {"manual spots: the name only", cmManualSpots, false, false, false, "", {}, -1,
+        {"automatic", cmAutomatic, true, false, false, "12", {}, -1, "edRepeats", {QStringLiteral("Evening"), 12, 7, 45, 2}},
+        {"24 h", cmDaily, false, true, false, "", QTime(18, 5), -1, "edTime", {QStringLiteral("Evening"), 3, 18, 5, 2}},
+        {"weekly, Sunday", cmWeekly, false, true, true, "", QTime(6, 30), 6, "edTime",
+         {QStringLiteral("Evening"), 3, 6, 30, 6}},
+        {"manual spots: the name only", cmManualSpots, false, false, false, "", {}, -1, "edSpotName",
          {QStringLiteral("Evening"), 3, 7, 45, 2}},
-        {"manual frames: the name only", cmManualFrames, false, false, false, "", {}, -1,
+        {"manual frames: the name only", cmManualFrames, false, false, false, "", {}, -1, "edSpotName",
          {QStringLiteral("Evening"), 3, 7, 45, 2}},
     };
     for (const Case &c : cases) {
@@ -222,7 +224,9 @@ TEST_F(SpotDialogs, SpotFieldsByModeAndWhatOkWrites)
                                   if (c.day >= 0)
                                       dialog.cbDays->setCurrentIndex(c.day);
                                   EXPECT_TRUE(TypeInto(w, QStringLiteral("edSpotName"), QStringLiteral("Evening")));
-                                  QTest::keyClick(dialog.edSpotName, Qt::Key_Return);
+                                  QWidget *enter = Find(w, QString::fromLatin1(c.enterIn));
+                                  enter->setFocus();
+                                  QTest::keyClick(enter, Qt::Key_Return);
                               },
                               5000, &why))
             << why.toStdString();
