@@ -4,6 +4,7 @@
 #include "app/Udm.h"
 #include "app/Uintrospection.h"
 #include "app/Umsgroutines.h"
+#include "platform/Umemorytuning.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    TuneHeapForLargeReads();
     QApplication app(argc, argv);
     InstallIntrospection();
     QApplication::setApplicationName(ApplicationTitle);
