@@ -117,10 +117,11 @@ QString NameOf(const QWidget *widget)
         p = p->isWindow() ? nullptr : p->parentWidget();
     if (const auto *box = qobject_cast<const QMessageBox *>(p))
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
-            const QMessageBox::StandardButton which = box->standardButton(button);
-            if (which != QMessageBox::NoButton)
-                return QStringLiteral("button:")
-                       + QString::fromLatin1(QMetaEnum::fromType<QMessageBox::StandardButton>().valueToKey(which));
+            const QMetaObject &meta = QMessageBox::staticMetaObject;
+            const QMetaEnum roles = meta.enumerator(meta.indexOfEnumerator("StandardButtons"));
+            const char *key = roles.valueToKey(box->standardButton(const_cast<QAbstractButton *>(button)));
+            if (key)
+                return QStringLiteral("button:") + QString::fromLatin1(key);
         }
     return {};
 }

@@ -20,7 +20,8 @@ grep -q "^DisplayPort=$J_SIM_PORT\$" "$J_CONFIG/KRV/VXSwitcher5.ini" || j_fail "
 
 j_step "a second start wakes the first and ends without a window"
 j_start keypad2 "$J_BIN/VXSwitcher5"
-j_expect_eq "exit status of the second start" 1 "$(j_wait_exit keypad2 10)"
+j_wait_exit keypad2 10
+j_expect_eq "exit status of the second start" 1 "$J_STATUS"
 [ ! -s "$J_OUT/probe-keypad2/shown.log" ] || j_fail "the second start showed a window"
 j_use keypad
 j_await "the first keypad active" '.kind=="window" and .name=="fMain" and .active'

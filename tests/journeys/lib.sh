@@ -21,7 +21,9 @@
 #   j_quit vx5
 #   j_end
 #
-# The program a step talks to is the last one started, or the one named by j_use.
+# The program a step talks to is the last one started, or the one named by j_use. Steps that
+# change what later steps rely on (which windows are expected, how a program ended) run in the
+# journey's own shell, so their results come in variables (J_STATUS, J_TEXT), not as output.
 
 set -euo pipefail
 
@@ -43,6 +45,8 @@ J_SIM_PORT=
 J_SIM_RECORD=
 J_SHOTS=0
 J_LAST=
+J_STATUS=
+J_TEXT=
 J_FAILING=0
 
 # ---- reporting ----------------------------------------------------------------------------
@@ -88,7 +92,8 @@ j_begin()
   Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$J_OUT/display" >"$J_OUT/xvfb.log" 2>&1 &
   J_XVFB=$!
   j_wait_for "the X server" test -s "$J_OUT/display"
-  export DISPLAY=:$(tr -d '\n' <"$J_OUT/display")
+  DISPLAY=:$(tr -d '\n' <"$J_OUT/display")
+  export DISPLAY
   export HOME=$J_HOME XDG_CONFIG_HOME=$J_CONFIG XDG_DATA_HOME=$J_HOME/.local/share XDG_RUNTIME_DIR=$J_OUT/runtime
   export XDG_CACHE_HOME=$J_HOME/.cache
   unset VX5_CONFIG_HOME VX5_DOCUMENTS_HOME VX5_PROGRAM_DIR VX5_RUNTIME_HOME XDG_CURRENT_DESKTOP
@@ -106,12 +111,12 @@ j_cleanup()
   for p in "${!J_PID[@]}"; do
     kill "${J_PID[$p]}" 2>/dev/null || true
   done
-  [ -n "$J_SIM" ] && kill "$J_SIM" 2>/dev/null || true
+  if [ -n "$J_SIM" ]; then kill "$J_SIM" 2>/dev/null || true; fi
   sleep 0.2
   for p in "${!J_PID[@]}"; do
     kill -9 "${J_PID[$p]}" 2>/dev/null || true
   done
-  [ -n "$J_XVFB" ] && kill "$J_XVFB" 2>/dev/null || true
+  if [ -n "$J_XVFB" ]; then kill "$J_XVFB" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   exit $status
 }
@@ -193,10 +198,10 @@ j_running()
 # a fatal Qt message.
 j_check_health()
 {
-  local name=${1:-$J_PROG}
+  local name=${1:-$J_PROG} terminated_by_us=${2:-0}
   if ! j_running "$name"; then
     local status=${J_EXITED[$name]}
-    if [ "$status" -ge 128 ]; then
+    if [ "$status" -ge 128 ] && ! { [ "$terminated_by_us" = 1 ] && [ "$status" -eq 143 ]; }; then
       j_fail "$name crashed (signal $(( status - 128 )))"
     fi
   fi
@@ -205,13 +210,13 @@ j_check_health()
   fi
 }
 
-# Waits for the program to end by itself; prints its exit status.
+# Waits for the program to end by itself; J_STATUS is its exit status.
 j_wait_exit()
 {
   local name=${1:-$J_PROG}
   J_WAIT=${2:-$J_TIMEOUT} j_wait_for "$name to end" j_not_running "$name"
   j_check_health "$name"
-  echo "${J_EXITED[$name]}"
+  J_STATUS=${J_EXITED[$name]}
 }
 j_not_running() { ! j_running "$1"; }
 
@@ -224,12 +229,8 @@ j_quit()
     kill "${J_PID[$name]}" 2>/dev/null || true
     J_WAIT=5 j_wait_for "$name to end" j_not_running "$name"
   fi
-  local status=${J_EXITED[$name]}
   # Ended by our own TERM signal is fine; any other signal is a crash.
-  if [ "$status" -ge 128 ] && [ "$status" -ne 143 ]; then
-    j_fail "$name crashed (signal $(( status - 128 )))"
-  fi
-  j_check_health "$name"
+  j_check_health "$name" 1
 }
 
 # ---- looking at the program ---------------------------------------------------------------
@@ -262,8 +263,9 @@ j_dump()
   unexpected=$(jq -r --arg allow "${J_ALLOW[$J_PROG]}" '
       select(.kind=="window")
       | select(.class != "QMenu" and .class != "QTipLabel" and .class != "QComboBoxPrivateContainer")
-      | select(($allow | contains(" " + (if .name == "" then .class else .name end) + " ")) | not)
-      | "\(if .name == "" then .class else .name end) (\(.class)) \"\(.title)\" \(.text // "")"' "$J_LAST")
+      | (if .name == "" then .class else .name end) as $n
+      | select(($allow | contains(" " + $n + " ")) | not)
+      | "\($n) (\(.class)) \"\(.title)\" \(.text // "")"' "$J_LAST")
   if [ -n "$unexpected" ]; then
     j_fail "unexpected window: $unexpected"
   fi
@@ -342,11 +344,11 @@ j_window_gone()
   [ -z "$(jq -c "select(.kind==\"window\" and ((.name==\"$1\") or (.name==\"\" and .class==\"$1\")))" "$J_LAST")" ]
 }
 
-# Waits for a message box and prints its text.
+# Waits for a message box; J_TEXT is its text.
 j_await_message()
 {
   j_await_window QMessageBox
-  jq -r 'select(.kind=="window" and .class=="QMessageBox") | .text' "$J_LAST" | head -n1
+  J_TEXT=$(jq -r 'select(.kind=="window" and .class=="QMessageBox") | .text' "$J_LAST" | head -n1)
 }
 
 # ---- input --------------------------------------------------------------------------------
