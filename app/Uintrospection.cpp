@@ -152,9 +152,12 @@ void AddActions(QString &out, const QString &window, const QWidget *owner)
         if (local.isEmpty())
             continue;
         const QRect global = GlobalRect(owner, local);
+        // A submenu's item goes by the submenu's name.
+        const QString name = action->objectName().isEmpty() && action->menu() ? action->menu()->objectName()
+                                                                               : action->objectName();
         QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("action")},
                           {QStringLiteral("win"), window},
-                          {QStringLiteral("name"), action->objectName()},
+                          {QStringLiteral("name"), name},
                           {QStringLiteral("class"), QStringLiteral("QAction")},
                           {QStringLiteral("owner"), owner->objectName()},
                           {QStringLiteral("text"), WithoutMnemonic(action->text())},

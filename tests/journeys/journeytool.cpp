@@ -5,6 +5,7 @@
 //   vx5journeytool avi FILE               a short MJPEG movie (the tests' numbered pictures)
 //   vx5journeytool swf FILE               a short Flash movie of a moving square
 //   vx5journeytool garbage FILE BYTES     bytes of no format, the same on every run
+//   vx5journeytool crop IN OUT X Y W H    a part of a screenshot (a window of it)
 //   vx5journeytool file-bench FILE [N]    open and save of a composition against reading and
 //                                         writing the same bytes, N rounds (default 50)
 #include "common/MovieFixtures.h"
@@ -32,7 +33,7 @@ namespace {
 int Usage()
 {
     std::fputs("usage: vx5journeytool summary FILE | png FILE W H | avi FILE | swf FILE | garbage FILE BYTES"
-               " | file-bench FILE [N]\n",
+               " | crop IN OUT X Y W H | file-bench FILE [N]\n",
                stderr);
     return 2;
 }
@@ -165,6 +166,11 @@ int main(int argc, char **argv)
         return WriteBytes(path, swftest::MovingSquareMovie()) ? 0 : 1;
     if (command == QLatin1String("garbage") && args.size() == 3)
         return WriteBytes(path, vx5test::RandomBytes(args[2].toInt(), 24)) ? 0 : 1;
+    if (command == QLatin1String("crop") && args.size() == 7) {
+        const QImage shot(path);
+        const QRect part = QRect(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt()).intersected(shot.rect());
+        return !part.isEmpty() && shot.copy(part).save(args[2], "PNG") ? 0 : 1;
+    }
     if (command == QLatin1String("file-bench"))
         return FileBench(path, args.size() > 2 ? args[2].toInt() : 50);
     return Usage();

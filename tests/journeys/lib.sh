@@ -323,7 +323,9 @@ j_field()
 # ---- windows ------------------------------------------------------------------------------
 
 # Announces a window (by object name, or by class for a nameless one such as QMessageBox)
-# and waits for it; steps may use its widgets from then on.
+# and waits for it; steps may use its widgets from then on. A step that opens a window is
+# followed by this at once: any look at the program in between would find the window
+# unexpected.
 j_await_window()
 {
   local name=$1
@@ -497,7 +499,7 @@ j_shot()
   target=$(printf '%s/shots/%02d-%s.png' "$J_OUT" "$J_SHOTS" "$1")
   j_dump
   j_shot_raw "$target" || j_fail "no screenshot $1"
-  echo "$target"
+  j_step "screenshot $target"
 }
 
 # ---- the display-controller simulator -----------------------------------------------------
@@ -542,12 +544,66 @@ j_expect_eq()
   [ "$expected" = "$actual" ] || j_fail "$what: expected '$expected', got '$actual'"
 }
 
-# j_readme_shot NAME: a screenshot the README shows; `run.sh --readme` copies it to
-# docs/screenshots/NAME.png.
+# j_readme_shot NAME WINDOW: a screenshot of one window for the README; `run.sh --readme`
+# copies it to docs/screenshots/NAME.png.
 j_readme_shot()
 {
+  local name=$1 window=$2
+  j_shot "$name" >/dev/null
   local shot
-  shot=$(j_shot "$1")
+  shot=$(printf '%s/shots/%02d-%s.png' "$J_OUT" "$J_SHOTS" "$name")
+  local rect
+  rect=$(jq -r "select(.kind==\"window\" and .name==\"$window\") | \"\(.x) \(.y) \(.w) \(.h)\"" "$J_LAST" | head -n1)
+  [ -n "$rect" ] || j_fail "no window $window for the README shot"
   mkdir -p "$J_OUT/readme"
-  cp "$shot" "$J_OUT/readme/$1.png"
+  # shellcheck disable=SC2086
+  "$J_BIN/vx5journeytool" crop "$shot" "$J_OUT/readme/$name.png" $rect || j_fail "cannot cut $window out of $shot"
+}
+
+# j_menu MENU [SUBMENU ...] ITEM: opens a menu of the menu bar by its name, then each
+# submenu, then clicks the item (names of the menus and actions).
+j_menu()
+{
+  local owner=
+  local name
+  for name in "$@"; do
+    local cond=".kind==\"action\" and .name==\"$name\""
+    [ -n "$owner" ] && cond="$cond and .owner==\"$owner\""
+    local line
+    line=$(j_entry_where "menu item $name" "$cond")
+    [ "$(jq -r '.enabled' <<<"$line")" = false ] && j_fail "menu item $name is disabled"
+    # shellcheck disable=SC2046
+    j_click_at $(j_center "$line")
+    owner=$name
+  done
+}
+
+# ---- the editor's files ---------------------------------------------------------------------
+
+# The editor's settings file of this journey's home (empty when there is none).
+j_config_xml()
+{
+  find "$J_CONFIG/KRV" -name config.xml 2>/dev/null | head -n1
+}
+
+# True when the program ever showed a window of that name (its shown.log).
+j_ever_shown()
+{
+  grep -q " show $1 " "${J_PROBE[${2:-$J_PROG}]}/shown.log" 2>/dev/null
+}
+
+# j_file_dialog PATH: answers the file dialog that is open with a full path.
+j_file_dialog()
+{
+  j_await_window QFileDialog
+  j_fill QFileDialog/fileNameEdit "$1"
+  j_key Return
+  j_await_gone QFileDialog
+}
+
+# j_summary FILE: the composition as the model reads it (vx5journeytool summary); fails
+# when the model cannot read it.
+j_summary()
+{
+  "$J_BIN/vx5journeytool" summary "$1" || j_fail "the model cannot read $1"
 }
