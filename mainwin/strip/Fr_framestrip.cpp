@@ -345,11 +345,12 @@ void TfFrameStrip::Paint(QPainter &p, QSize size)
                                                   frame.Special ? m_clock : nullptr);
             const int offset = picture.width() < inner ? (inner - picture.width()) / 2 : 0;
             p.drawImage(left + 5 + offset, 10, picture);
-            const QRect line(left + 5, textY - 13, std::max(picture.width(), inner), 16);
+            // The text line starts at the display's height + 15.
+            const QRect line(left + 5, textY, std::max(picture.width(), inner), 16);
             p.setPen(Qt::white);
-            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, QString::number(index + 1));
+            p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::number(index + 1));
             p.setPen(timeColour);
-            p.drawText(line, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, QString::number(frame.DisplayTime));
+            p.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, QString::number(frame.DisplayTime));
             ++cell;
         }
     }
