@@ -82,6 +82,9 @@ QStringList ExplorerTexts(const QStringList &more)
 #include "mainwin/instant/Fr_standalonesending.h"
 #include "mainwin/shell/Fr_main.h"
 #include "app/Utlanguagechanger.h"
+#include "mainwin/strip/Fr_framestrip.h"
+#include "mainwin/strip/Fr_spotspanel.h"
+#include "app/Ucompositiondocument.h"
 #include "model/Utcomposition.h"
 
 namespace {
@@ -98,6 +101,14 @@ QStringList MainWindowTexts()
     for (size_t i = 0; i < TLanguageChanger::StandardLanguages().size(); ++i)
         texts << QStringLiteral("MENULANG%1").arg(i);
     return texts;
+}
+
+// A composition of its own for the windows that show one.
+TCompositionDocument &CheckDocument()
+{
+    static TComposition composition;
+    static TCompositionDocument document(composition);
+    return document;
 }
 
 } // namespace
@@ -208,6 +219,12 @@ const std::vector<TFormEntry> &LanguageForms()
          [] { return std::make_unique<TfMain>(); },
          MainWindowTexts()},
         {QStringLiteral("fStandaloneSending"), [] { return std::make_unique<TfStandaloneSending>(); }, {}},
+        // The strip and the spot list draw their own texts; the totals are numbers; the
+        // strip's menu pops up without a title.
+        {QStringLiteral("fFrameStrip"), [] { return std::make_unique<TfFrameStrip>(nullptr, CheckDocument()); },
+         {QStringLiteral("PopupMenu")}},
+        {QStringLiteral("fSpotsPanel"), [] { return std::make_unique<TfSpotsPanel>(nullptr, CheckDocument()); },
+         {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount")}},
     };
     return forms;
 }

@@ -1,0 +1,429 @@
+#include "mainwin/strip/Fr_spotspanel.h"
+
+#include "app/Ucompositiondocument.h"
+#include "app/Udialogs.h"
+#include "app/Udm.h"
+#include "app/Uimagelists.h"
+#include "app/Umsgroutines.h"
+#include "mainwin/spots/Fr_spotedit.h"
+#include "mainwin/strip/Uframestrip.h"
+#include "model/Ulngstrings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *MakeAction(QObject *owner, const char *name, const QString &text, int image)
+{
+    auto *action = new QAction(text, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    if (DM)
+        action->setIcon(DM->Images.il32x32Std.Icon(image));
+    return action;
+}
+
+QFont RowFont(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Draws the rows as boxes: the position large on the left, the name and the frame count
+// above, the mode's schedule (and the repeats in automatic mode) below.
+class TSpotRowDelegate : public QStyledItemDelegate
+{
+public:
+    TSpotRowDelegate(TfSpotsPanel &panel, QObject *parent) : QStyledItemDelegate(parent), m_panel(panel) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), 48);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect r = option.rect;
+        const int clientWidth = m_panel.lvSpots->viewport()->width();
+        const bool selected = option.state & QStyle::State_Selected;
+        p->save();
+        p->fillRect(r, QColor(255, 251, 240));
+        const QRect box(QPoint(r.left() + 5, r.top() + 2), QPoint(clientWidth - 5 - 1, r.bottom() + 1 - 3 - 1));
+        p->setPen(selected ? QColor(0, 0, 128) : QColor(128, 128, 128));
+        p->setBrush(selected ? QColor(204, 204, 255) : QColor(224, 224, 224));
+        p->drawRect(box);
+        p->setPen(Qt::black);
+
+        const QFont number = RowFont(22);
+        const int numberRight = 10 + QFontMetrics(number).horizontalAdvance(QLatin1Char('9')) * m_panel.SpotNumberDigits();
+        p->setFont(number);
+        p->drawText(QRect(QPoint(10, box.top()), QPoint(numberRight, box.bottom())),
+                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+
+        const int boxBottom = r.bottom() + 1 - 3;
+        const int upperTop = r.top() + 10;
+        const int middle = upperTop + (boxBottom - upperTop) / 2;
+        const QRect upper(QPoint(numberRight + 5, upperTop), QPoint(clientWidth - 10, middle));
+        const QRect lower(QPoint(numberRight + 5, middle), QPoint(clientWidth - 10, boxBottom));
+        p->setFont(RowFont(12, true));
+        p->drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                    index.data(srName).toString());
+        p->setFont(RowFont(10));
+        p->drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                    Msg(226) + index.data(srFrameCount).toString());
+        const uint8_t mode = m_panel.Document().Composition().Mode;
+        const int role = mode == cmDaily ? srDailyTime : mode == cmWeekly ? srWeeklyTime : srDuration;
+        p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());
+        if (mode == cmAutomatic)
+            p->drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                        FormatText(QStringLiteral("%s: %s"), Msg(211), index.data(srRepeats).toString()));
+        p->restore();
+    }
+
+private:
+    TfSpotsPanel &m_panel;
+};
+
+} // namespace
+
+// ---- the list ------------------------------------------------------------------------------
+
+TSpotListView::TSpotListView(TfSpotsPanel &panel) : QListWidget(&panel), m_panel(panel)
+{
+    setObjectName(QStringLiteral("lvSpots"));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setDragEnabled(false);
+    setFont(RowFont(10));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(255, 251, 240));
+    setPalette(pal);
+    setItemDelegate(new TSpotRowDelegate(panel, this));
+    setToolTip(QStringLiteral("Double click spot to edit"));
+}
+
+bool TSpotListView::DragOver(TTDragObject &drag, const QPoint &)
+{
+    return drag.Control() == this;
+}
+
+void TSpotListView::DragDrop(TTDragObject &drag, const QPoint &local)
+{
+    if (drag.Control() != this)
+        return;
+    const QModelIndex index = indexAt(viewport()->mapFrom(this, local));
+    m_panel.DropOnRow(index.isValid() ? index.row() : -1);
+}
+
+void TSpotListView::mousePressEvent(QMouseEvent *event)
+{
+    QListWidget::mousePressEvent(event);
+    m_leftDown = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid();
+    m_pressed = event->position().toPoint();
+}
+
+void TSpotListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_leftDown && (event->position().toPoint() - m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
+        m_leftDown = false;
+        m_panel.StartDrag(viewport()->mapToGlobal(event->position().toPoint()));
+        return;
+    }
+    QListWidget::mouseMoveEvent(event);
+}
+
+void TSpotListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_leftDown = false;
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void TSpotListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_panel.lvSpotsDblClick();
+}
+
+// ---- the panel -----------------------------------------------------------------------------
+
+TfSpotsPanel::TfSpotsPanel(QWidget *parent, TCompositionDocument &document) : QWidget(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("fSpotsPanel"));
+    acAddSpot = MakeAction(this, "acAddSpot", QStringLiteral("Add spot"), Img32::Add);
+    acDeleteSpot = MakeAction(this, "acDeleteSpot", QStringLiteral("Delete spot"), Img32::Remove);
+    acSpotUp = MakeAction(this, "acSpotUp", QStringLiteral("Up"), Img32::Up);
+    acSpotDown = MakeAction(this, "acSpotDown", QStringLiteral("Down"), Img32::Down);
+    acSortSpots = MakeAction(this, "acSortSpots", QStringLiteral("Sort"), Img32::Sort);
+    acSpotMerge = MakeAction(this, "acSpotMerge", QStringLiteral("Merge"), Img32::Merge);
+    acDuplicateSpot = MakeAction(this, "acDuplicateSpot", QStringLiteral("Duplicate"), Img32::Duplicate);
+    connect(acAddSpot, &QAction::triggered, this, &TfSpotsPanel::acAddSpotExecute);
+    connect(acDeleteSpot, &QAction::triggered, this, &TfSpotsPanel::acDeleteSpotExecute);
+    connect(acSpotUp, &QAction::triggered, this, &TfSpotsPanel::acSpotUpExecute);
+    connect(acSpotDown, &QAction::triggered, this, &TfSpotsPanel::acSpotDownExecute);
+    connect(acSortSpots, &QAction::triggered, this, &TfSpotsPanel::acSortSpotsExecute);
+    connect(acSpotMerge, &QAction::triggered, this, &TfSpotsPanel::acSpotMergeExecute);
+    connect(acDuplicateSpot, &QAction::triggered, this, &TfSpotsPanel::acDuplicateSpotExecute);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    tbSpots = new QToolBar(this);
+    tbSpots->setObjectName(QStringLiteral("tbSpots"));
+    tbSpots->setIconSize(QSize(24, 24));
+    tbSpots->addAction(acAddSpot);
+    tbSpots->addAction(acDeleteSpot);
+    tbSpots->addSeparator();
+    tbSpots->addAction(acSpotUp);
+    tbSpots->addAction(acSpotDown);
+    tbSpots->addSeparator();
+    tbSpots->addAction(acSortSpots);
+    tbSpots->addAction(acSpotMerge);
+    tbSpots->addAction(acDuplicateSpot);
+    layout->addWidget(tbSpots);
+
+    lvSpots = new TSpotListView(*this);
+    layout->addWidget(lvSpots, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *totals = new QHBoxLayout(Panel1);
+    totals->setContentsMargins(6, 2, 6, 2);
+    lbSumOfDuration = new QLabel(Panel1);
+    lbSumOfDuration->setObjectName(QStringLiteral("lbSumOfDuration"));
+    lbFrameCount = new QLabel(Panel1);
+    lbFrameCount->setObjectName(QStringLiteral("lbFrameCount"));
+    lbFrameCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totals->addWidget(lbSumOfDuration);
+    totals->addWidget(lbFrameCount);
+    layout->addWidget(Panel1);
+
+    connect(lvSpots, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_refreshing)
+            emit SpotSelected(row);
+    });
+    connect(&m_document, &TCompositionDocument::SpotsChanged, this, &TfSpotsPanel::RefreshSpotList);
+    connect(&m_document, &TCompositionDocument::CompositionReplaced, this, &TfSpotsPanel::RefreshSpotList);
+    connect(&m_document, &TCompositionDocument::SettingsChanged, this, &TfSpotsPanel::RefreshSpotList);
+    connect(&m_document, &TCompositionDocument::FramesChanged, this, &TfSpotsPanel::RefreshSpotRow);
+    RefreshSpotList();
+}
+
+TfSpotsPanel::~TfSpotsPanel() = default;
+
+void TfSpotsPanel::ApplyLanguage()
+{
+    if (DM)
+        DM->LanguageChanger.Apply(this, QStringLiteral("fSpotsPanel"));
+}
+
+int TfSpotsPanel::SelectedSpot() const
+{
+    const int row = lvSpots->currentRow();
+    return m_document.Spot(row) ? row : -1;
+}
+
+void TfSpotsPanel::SelectSpot(int spot)
+{
+    lvSpots->setCurrentRow(spot);
+}
+
+int TfSpotsPanel::SpotNumberDigits() const
+{
+    return DecimalDigits(static_cast<unsigned>(m_document.SpotCount()));
+}
+
+void TfSpotsPanel::FillRow(QListWidgetItem &item, int spot) const
+{
+    const TSpot &s = *m_document.Spot(spot);
+    QString duration;
+    s.GetDurationText(duration);
+    item.setData(Qt::DisplayRole, QString::number(spot + 1));
+    item.setData(srName, s.Name);
+    item.setData(srDuration, duration);
+    item.setData(srRepeats, QString::number(s.Repeats));
+    item.setData(srDailyTime, s.DailyTimeText());
+    item.setData(srWeeklyTime, s.WeeklyTimeText());
+    item.setData(srFrameCount, QString::number(s.FrameCount()));
+}
+
+void TfSpotsPanel::RefreshTotals()
+{
+    const TComposition &c = m_document.Composition();
+    lbSumOfDuration->setText(FormatDuration(c.TotalTime()));
+    lbFrameCount->setText(QString::number(c.TotalFrames()));
+}
+
+void TfSpotsPanel::RefreshSpotList()
+{
+    const int row = lvSpots->currentRow();
+    const int count = m_document.SpotCount();
+    m_refreshing = true;
+    while (lvSpots->count() > count)
+        delete lvSpots->takeItem(lvSpots->count() - 1);
+    while (lvSpots->count() < count)
+        lvSpots->addItem(new QListWidgetItem);
+    for (int i = 0; i < count; ++i)
+        FillRow(*lvSpots->item(i), i);
+    const int keep = row < 0 ? (count > 0 ? 0 : -1) : std::min(row, count - 1);
+    lvSpots->setCurrentRow(keep);
+    m_refreshing = false;
+    lvSpots->viewport()->update();
+    RefreshTotals();
+    UpdateSpotActions();
+    emit SpotSelected(SelectedSpot());
+}
+
+void TfSpotsPanel::RefreshSpotRow(int spot)
+{
+    if (QListWidgetItem *item = lvSpots->item(spot); item && m_document.Spot(spot))
+        FillRow(*item, spot);
+    RefreshTotals();
+}
+
+void TfSpotsPanel::RefreshSelectedSpotRow()
+{
+    RefreshSpotRow(SelectedSpot());
+}
+
+void TfSpotsPanel::UpdateSpotActions()
+{
+    const bool several = m_document.SpotCount() > 1;
+    acDeleteSpot->setEnabled(several);
+    acSpotUp->setEnabled(several);
+    acSpotDown->setEnabled(several);
+    acSortSpots->setEnabled(several);
+    acSpotMerge->setEnabled(several && SelectedSpot() != 0);
+    acAddSpot->setEnabled(true);
+    acDuplicateSpot->setEnabled(true);
+}
+
+// ---- actions -------------------------------------------------------------------------------
+
+void TfSpotsPanel::acAddSpotExecute()
+{
+    if (m_document.AddSpot() == ecTooManySpots) {
+        MsgInformation(Msg(179), this);
+        return;
+    }
+    SelectSpot(m_document.SpotCount() - 1);
+}
+
+void TfSpotsPanel::acDeleteSpotExecute()
+{
+    const int spot = SelectedSpot();
+    if (spot < 0 || m_document.SpotCount() < 2)
+        return;
+    TMessageBoxRequest box;
+    box.caption = ProgramTitle();
+    box.text = Msg(168);
+    box.icon = TDialogIcon::Question;
+    box.buttons = dbYes | dbNo;
+    if (Dialogs().MessageBox(this, box) == dbYes)
+        m_document.DeleteSpot(spot);
+}
+
+void TfSpotsPanel::acSpotUpExecute()
+{
+    const int spot = SelectedSpot();
+    if (spot <= 0)
+        return;
+    m_document.SetStripSpot(-1);
+    lvSpots->setCurrentRow(spot - 1);
+    m_document.SwapSpotWithPrevious(spot);
+}
+
+void TfSpotsPanel::acSpotDownExecute()
+{
+    const int spot = SelectedSpot();
+    if (spot < 0 || spot + 1 >= m_document.SpotCount())
+        return;
+    m_document.SetStripSpot(-1);
+    lvSpots->setCurrentRow(spot + 1);
+    m_document.SwapSpotWithNext(spot);
+}
+
+void TfSpotsPanel::acSortSpotsExecute()
+{
+    m_document.SetStripSpot(-1);
+    m_document.SortSpots();
+}
+
+void TfSpotsPanel::acSpotMergeExecute()
+{
+    const int spot = SelectedSpot();
+    if (spot <= 0) {
+        MsgInformation(Msg(273), this);
+        return;
+    }
+    const eErrorCode result = m_document.MergeSpotWithPrevious(spot);
+    if (result != ecOK) {
+        ShowError(result, this);
+        return;
+    }
+    m_document.SetStripSpot(-1);
+}
+
+void TfSpotsPanel::acDuplicateSpotExecute()
+{
+    const int spot = SelectedSpot();
+    if (spot < 0)
+        return;
+    if (m_document.DuplicateSpot(spot) == ecTooManySpots)
+        MsgInformation(Msg(179), this);
+}
+
+void TfSpotsPanel::lvSpotsDblClick()
+{
+    const int spot = SelectedSpot();
+    if (spot < 0)
+        return;
+    TfSpotEdit dialog(window(), m_document.Composition().Mode, spot, &m_document);
+    if (DM)
+        DM->LanguageChanger.Apply(&dialog, QStringLiteral("fSpotEdit"));
+    if (dialog.exec() == 1)
+        RefreshSpotList();
+}
+
+// ---- reordering by drag --------------------------------------------------------------------
+
+void TfSpotsPanel::StartDrag(const QPoint &global)
+{
+    if (SelectedSpot() < 0)
+        return;
+    QImage picture(30, 50, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 255));
+    {
+        QPainter p(&picture);
+        p.setPen(QColor(192, 192, 192));
+        p.drawRect(0, 0, 29, 49);
+    }
+    m_drag = std::make_unique<TTDragObject>(lvSpots, &picture);
+    connect(m_drag.get(), &TTDragObject::Finished, this, &TfSpotsPanel::EndDrag);
+    m_drag->Begin(global);
+}
+
+void TfSpotsPanel::EndDrag()
+{
+    if (m_drag)
+        m_drag.release()->deleteLater();
+}
+
+void TfSpotsPanel::DropOnRow(int row)
+{
+    const int spot = SelectedSpot();
+    if (row < 0 || spot < 0 || row == spot)
+        return;
+    m_document.SetStripSpot(-1);
+    m_document.MoveSpot(spot, row); // the rows rebuild; the selection stays at its row index
+}
