@@ -6,6 +6,8 @@
 #include "editors/panels/Fr_commontextontwoimageselector.h"
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
+#include "mainwin/editor/Fr_editorpage.h"
+#include "mainwin/tiles/Fr_effecttiles.h"
 #include "editors/text/Fr_textproperties.h"
 #include "editors/text/Fr_counting.h"
 #include "editors/text/Fr_manylines.h"
@@ -50,6 +52,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -653,6 +656,51 @@ std::unique_ptr<QWidget> MakeCounting(TSmokeContext &)
     return dialog;
 }
 
+// The main window's effect areas (the main page's tiles, the editor page) in a frame of the
+// run's own, switched as the main window switches them.
+class TSmokeEffectAreas : public QWidget, public TEditorHost
+{
+public:
+    TSmokeEffectAreas()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Tiles = new TEffectTiles(this);
+        Editor = new TEditorPage(*this, this);
+        layout->addWidget(Tiles);
+        layout->addWidget(Editor);
+        Tiles->OnEffectTileClick = [this](int n, int j) { Editor->OnEffectTileClick(n, j); };
+        Tiles->BuildEffectTiles();
+        Editor->hide();
+        resize(1000, 680);
+    }
+    int SelectedSpotIndex() const override { return 0; }
+    void ShowEditorPage(bool editor) override
+    {
+        Tiles->setVisible(!editor);
+        Editor->setVisible(editor);
+    }
+    void SetModeActionsEnabled(bool) override {}
+    void RefreshSpotList() override {}
+
+    TEffectTiles *Tiles = nullptr;
+    TEditorPage *Editor = nullptr;
+};
+
+// The editor page of Passing with a text typed and its first preset generated and playing.
+std::unique_ptr<QWidget> MakeEditorPage(TSmokeContext &c)
+{
+    auto areas = std::make_unique<TSmokeEffectAreas>();
+    TEditorPage &page = *areas->Editor;
+    page.OnEffectTileClick(c.dm.Generator.EntryOf(eefMove) + 1, 0);
+    page.TextPanel1->mText->setPlainText(QStringLiteral("VX5 on the display"));
+    page.RegenerateFrames(c.dm.Generator.EntryOf(eefMove), 0);
+    QDeadlineTimer deadline(10000);
+    while (page.IsGenerating() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return areas;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -696,6 +744,10 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSWFExplorer"), QStringLiteral("fSWFExplorer"), MakeSwfExplorer},
         {QStringLiteral("fMovieExplorer"), QStringLiteral("fMovieExplorer"), MakeMovieExplorer},
         {QStringLiteral("fSimpleContentExtractor"), QStringLiteral("fSimpleContentExtractor"), MakeMovieExtractor},
+        // The main window's effect tiles and its editor page.
+        {QStringLiteral("fMain_tiles"), QString(),
+         [](TSmokeContext &) -> std::unique_ptr<QWidget> { return std::make_unique<TSmokeEffectAreas>(); }},
+        {QStringLiteral("fMain_editor"), QString(), MakeEditorPage},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
