@@ -161,7 +161,7 @@ void AddActions(QString &out, const QString &window, const QWidget *owner)
                           {QStringLiteral("class"), QStringLiteral("QAction")},
                           {QStringLiteral("owner"), owner->objectName()},
                           {QStringLiteral("text"), WithoutMnemonic(action->text())},
-                          {QStringLiteral("textw"), owner->fontMetrics().horizontalAdvance(WithoutMnemonic(action->text()))},
+                          {QStringLiteral("textw"), owner->fontMetrics().size(Qt::TextSingleLine, WithoutMnemonic(action->text())).width()},
                           {QStringLiteral("enabled"), action->isEnabled()},
                           {QStringLiteral("checked"), action->isChecked()},
                           {QStringLiteral("submenu"), action->menu() != nullptr}};
@@ -221,7 +221,7 @@ void AddTabs(QString &out, const QString &window, const QTabBar *bar)
                           {QStringLiteral("index"), i},
                           {QStringLiteral("page"), tabs && tabs->widget(i) ? tabs->widget(i)->objectName() : QString()},
                           {QStringLiteral("text"), WithoutMnemonic(bar->tabText(i))},
-                          {QStringLiteral("textw"), bar->fontMetrics().horizontalAdvance(WithoutMnemonic(bar->tabText(i)))},
+                          {QStringLiteral("textw"), bar->fontMetrics().size(Qt::TextSingleLine, WithoutMnemonic(bar->tabText(i))).width()},
                           {QStringLiteral("enabled"), bar->isTabEnabled(i)},
                           {QStringLiteral("checked"), bar->currentIndex() == i}};
         AddLine(out, Rectangle(entry, global, global));
@@ -251,8 +251,12 @@ void AddWidget(QString &out, const QString &window, const QWidget *widget)
     QString text;
     bool singleLine = true;
     if (CaptionOf(widget, text, singleLine)) {
+        // A tool button that shows its icon only draws no caption.
+        const auto *tool = qobject_cast<const QToolButton *>(widget);
+        const bool drawn = !tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly;
         entry[QStringLiteral("text")] = text;
-        entry[QStringLiteral("textw")] = singleLine ? widget->fontMetrics().horizontalAdvance(text) : 0;
+        // The width the way widgets measure their captions for their size hints.
+        entry[QStringLiteral("textw")] = singleLine && drawn ? widget->fontMetrics().size(Qt::TextSingleLine, text).width() : 0;
     }
     AddLine(out, Rectangle(entry, global, visible));
 }

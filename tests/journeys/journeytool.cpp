@@ -1,6 +1,10 @@
 // The journeys' file helper: makes the media files a journey feeds the editor and reads back
 // what the editor wrote.
 //   vx5journeytool summary FILE           a composition as JSON (exit 2: the model cannot read it)
+//   vx5journeytool composition FILE LIKE W H N...  a composition of W x H modules, display and
+//                                         module type of the composition LIKE ("-": the first
+//                                         ones), one spot of N frames (100 ms, a moving bar) per
+//                                         count given, 0 for an empty one
 //   vx5journeytool png FILE W H           a picture with a diagonal of levels
 //   vx5journeytool avi FILE               a short MJPEG movie (the tests' numbered pictures)
 //   vx5journeytool swf FILE               a short Flash movie of a moving square
@@ -32,7 +36,7 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: vx5journeytool summary FILE | png FILE W H | avi FILE | swf FILE | garbage FILE BYTES"
+    std::fputs("usage: vx5journeytool summary FILE | composition FILE LIKE W H N... | png FILE W H | avi FILE | swf FILE | garbage FILE BYTES"
                " | crop IN OUT X Y W H | file-bench FILE [N]\n",
                stderr);
     return 2;
@@ -81,6 +85,35 @@ int Summary(const QString &path)
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputs("\n", stdout);
     return 0;
+}
+
+int MakeComposition(const QString &path, const QString &like, int widthModules, int heightModules,
+                    const QStringList &counts)
+{
+    if (widthModules <= 0 || heightModules <= 0 || counts.isEmpty())
+        return Usage();
+    TSizeHelper kind;
+    kind.Set(1, 1, dtRectSingle, eBoardType(0), false);
+    uint8_t mode = 0;
+    if (like != QLatin1String("-") && !TComposition::ReadFileHeader(like, mode, kind)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(like));
+        return 2;
+    }
+    TComposition composition;
+    composition.SetSize(widthModules, heightModules, kind.displayType, kind.boardType, kind.halves);
+    const TSizeHelper &size = composition.Size;
+    for (const QString &count : counts) {
+        composition.AddSpot();
+        TSpot &spot = composition.Spots.back();
+        spot.Name = QStringLiteral("Spot %1").arg(composition.SpotCount());
+        for (int f = 0; f < count.toInt(); ++f) {
+            TFrm frame(static_cast<int>(size.PixelCount()), 100);
+            for (int y = 0; y < size.heightPx; ++y)
+                frame.Pixels[size_t(y * size.widthPx + (f * 3 + y) % size.widthPx)] = LevelMax;
+            spot.Frames.push_back(std::move(frame));
+        }
+    }
+    return composition.SaveToFile(path) ? 0 : 1;
 }
 
 int Picture(const QString &path, int width, int height)
@@ -158,6 +191,8 @@ int main(int argc, char **argv)
     const QString &path = args[1];
     if (command == QLatin1String("summary"))
         return Summary(path);
+    if (command == QLatin1String("composition") && args.size() >= 6)
+        return MakeComposition(path, args[2], args[3].toInt(), args[4].toInt(), args.mid(5));
     if (command == QLatin1String("png") && args.size() == 4)
         return Picture(path, args[2].toInt(), args[3].toInt());
     if (command == QLatin1String("avi"))

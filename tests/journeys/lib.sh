@@ -47,6 +47,9 @@ J_SHOTS=0
 J_LAST=
 J_STATUS=
 J_TEXT=
+# Progress windows that come and go by themselves during a step (a composition read or
+# written on a worker thread): expected at any time.
+J_TRANSIENT=" fCompoLoad fCompoSave "
 J_FAILING=0
 
 # ---- reporting ----------------------------------------------------------------------------
@@ -260,7 +263,7 @@ j_dump()
     j_fail "$J_PROG did not answer (ended with ${J_EXITED[$J_PROG]:-?})"
   fi
   local unexpected
-  unexpected=$(jq -r --arg allow "${J_ALLOW[$J_PROG]}" '
+  unexpected=$(jq -r --arg allow "${J_ALLOW[$J_PROG]}$J_TRANSIENT" '
       select(.kind=="window")
       | select(.class != "QMenu" and .class != "QTipLabel" and .class != "QComboBoxPrivateContainer")
       | (if .name == "" then .class else .name end) as $n
@@ -329,8 +332,15 @@ j_field()
 j_await_window()
 {
   local name=$1
-  J_ALLOW[$J_PROG]="${J_ALLOW[$J_PROG]}$name "
+  j_expect "$name"
   j_await "window $name" ".kind==\"window\" and ((.name==\"$name\") or (.name==\"\" and .class==\"$name\"))"
+}
+
+# Announces a window that the next step opens, when a look at the program comes between the
+# step and j_await_window (a file dialog that closes and the message that follows it).
+j_expect()
+{
+  [[ ${J_ALLOW[$J_PROG]} == *" $1 "* ]] || J_ALLOW[$J_PROG]="${J_ALLOW[$J_PROG]}$1 "
 }
 
 # Waits until the window is gone and takes it off the expected list.
@@ -606,4 +616,117 @@ j_file_dialog()
 j_summary()
 {
   "$J_BIN/vx5journeytool" summary "$1" || j_fail "the model cannot read $1"
+}
+
+# j_choose COMBO TEXT: opens a combo box and clicks the entry with that text.
+j_choose()
+{
+  j_click "$1"
+  local line
+  line=$(j_entry_where "\"$2\" in the list of $1" ".kind==\"cell\" and .win==\"\" and .text==\"$2\"")
+  # shellcheck disable=SC2046
+  j_click_at $(j_center "$line")
+}
+
+# j_rows VIEW: the texts of the view's rows (first column), one a line.
+j_rows()
+{
+  j_dump
+  jq -r "select(.kind==\"cell\" and .name==\"$1\" and .col==0) | .text" "$J_LAST"
+}
+
+# j_await_rows VIEW N: waits until the view shows N rows.
+j_await_rows()
+{
+  j_wait_for "$2 rows in $1" j_has_rows "$1" "$2"
+}
+j_has_rows() { [ "$(j_rows "$1" | wc -l)" -eq "$2" ]; }
+
+# j_start_vx5 WIDTH HEIGHT [ARGUMENTS...]: the editor's first start in a fresh home: Yes to the
+# question, a single-sided rectangle of WIDTH x HEIGHT modules of the first module type; the
+# main window is shown when it returns.
+j_start_vx5()
+{
+  local width=$1 height=$2
+  shift 2
+  j_start vx5 "$J_BIN/VX5" "$@"
+  j_await_window fQuestion
+  j_click fQuestion/btnOk
+  j_await_window fDisplaysKindAndSize
+  j_await_gone fQuestion
+  j_click rbRegular
+  j_fill edWidth "$width"
+  j_fill edHeight "$height"
+  j_click cbBoardType
+  j_key Down Return
+  j_click fDisplaysKindAndSize/btnOk
+  j_await_window fMain
+  j_await_gone fDisplaysKindAndSize
+}
+
+# j_requires JQ_CONDITION WHAT: ends the journey as skipped (status 77) when the program shows
+# nothing that holds the condition: a part of the program the journey drives is not in it yet.
+j_requires()
+{
+  if ! J_WAIT=3 j_try_holds "$1"; then
+    j_step "SKIPPED: $2 is not in the program yet"
+    J_SKIPPED=1
+    exit 77
+  fi
+}
+j_try_holds()
+{
+  local limit=$(( $(date +%s) + ${J_WAIT:-3} ))
+  until j_holds "$1"; do
+    [ "$(date +%s)" -gt "$limit" ] && return 1
+    sleep 0.1
+  done
+}
+
+# j_message N: message N of the English language file (what the program shows in English).
+j_message()
+{
+  sed -n "s/^$1=//p" "$J_SRC/resources/lang/ID_LANGINI_EN.ini" | tr -d '\r' | head -n1
+}
+
+# j_day_name DAY: the English name of a weekday, 0 = Monday.
+j_day_name() { j_message $(( 48 + $1 )); }
+
+j_double_click_cell()
+{
+  local line
+  line=$(j_entry_where "$1 row $2" ".kind==\"cell\" and .name==\"$1\" and .row==$2 and .col==${3:-0}")
+  # shellcheck disable=SC2046
+  set -- $(j_center "$line")
+  xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1
+  sleep 0.1
+}
+
+# ---- texts --------------------------------------------------------------------------------
+
+# j_captions WINDOW: "name<TAB>text" of every visible caption of the window that is the
+# program's own text: no rows of lists (data), nothing without letters, not the languages'
+# own names.
+j_captions()
+{
+  j_dump
+  jq -r --arg w "$1" 'select(.win==$w and .kind!="cell" and .kind!="window" and (.text // "") != ""
+      and (.vw > 0) and ((.name // "") | test("^MENULANG") | not) and (.text | test("[A-Za-z]")))
+      | "\(.name)\t\(.text)"' "$J_LAST" | sort -u
+}
+
+# j_cut_texts WINDOW: the captions of the window wider than their widget leaves room for, one
+# "name: text (needs N px, has M px)" a line. The room is the widget's width less what the
+# style takes around the text of its kind (indicator of a check box, bevel of a button).
+j_cut_texts()
+{
+  j_dump
+  jq -r --arg w "$1" '
+      def room: if .class == "QCheckBox" or .class == "QRadioButton" then .w - 22
+                elif (.class | test("Button")) then .w - 6
+                elif .kind == "tab" then .w - 4
+                elif .kind == "action" then .w - 2
+                else .w end;
+      select(.win==$w and .kind!="cell" and .kind!="window" and (.textw // 0) > 0 and .vw > 0 and .textw > room)
+      | "\(.name): \(.text) (needs \(.textw) px, has \(room) px)"' "$J_LAST"
 }

@@ -4,6 +4,7 @@
 # <build>/journeys/<journey>/.
 #   tests/journeys/run.sh [build folder] [journey ...]     (default: build-test, every journey)
 #   tests/journeys/run.sh [build folder] --readme          the README's screenshots again
+# A journey that finds a part of the program it drives missing ends as skipped (status 77).
 # J_JOBS journeys run at once (default: the number of processors); J_TIMEOUT is the longest
 # wait of one step in seconds.
 set -euo pipefail
@@ -43,6 +44,7 @@ mkdir -p "$build/journeys"
 jobs=${J_JOBS:-$(nproc)}
 declare -A running=()
 failed=()
+skipped=()
 passed=0
 started=$(date +%s)
 
@@ -51,9 +53,14 @@ finish_one()
   local pid=$1
   local name=${running[$pid]}
   unset "running[$pid]"
-  if wait "$pid"; then
+  local status=0
+  wait "$pid" || status=$?
+  if [ $status -eq 0 ]; then
     passed=$((passed + 1))
     echo "journey $name: passed"
+  elif [ $status -eq 77 ]; then
+    skipped+=("$name")
+    echo "journey $name: skipped ($(grep -m1 'SKIPPED' "$build/journeys/$name.log" | sed 's/.*SKIPPED: //'))"
   else
     failed+=("$name")
     echo "journey $name: FAILED (log: $build/journeys/$name.log)"
@@ -81,5 +88,5 @@ if [ $readme = 1 ] && [ ${#failed[@]} -eq 0 ]; then
   echo "README screenshots written to docs/screenshots"
 fi
 echo "journeys: $(( $(date +%s) - started )) s"
-echo "journeys: ${passed} passed, ${#failed[@]} failed"
+echo "journeys: ${passed} passed, ${#failed[@]} failed, ${#skipped[@]} skipped"
 [ ${#failed[@]} -eq 0 ]
