@@ -18,7 +18,7 @@ j_fill edWidth 6
 j_fill edHeight 2
 j_click cbBoardType
 j_key Down Return
-j_shot kind-and-size
+j_readme_shot kind-and-size fDisplaysKindAndSize
 j_click fDisplaysKindAndSize/btnOk
 
 j_step "the main window shows the composition in that size"

@@ -37,7 +37,7 @@ answer=$(jq -r 'select(.type=="command" and .command=="ce") | .answer' "$J_SIM_R
 [ -n "$answer" ] || j_fail "the display did not answer"
 j_await "the answer in the status line" '.name=="lbStatus" and .text != ""'
 j_step "the display answered $answer; the status line says \"$(j_field lbStatus text)\""
-j_shot keypad-sent
+j_readme_shot keypad fMain
 
 j_step "spot 3 typed on the keyboard, Return sends it; Page Down asks for the next spot"
 j_type 3
