@@ -129,8 +129,9 @@ QString NameOf(const QWidget *widget)
 QString PathOf(const QWidget *widget)
 {
     QStringList names;
+    // Qt's own inner widgets ("qt_...") are no part of the program's names.
     for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (!w->objectName().isEmpty())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
             names.prepend(w->objectName());
     return names.join(QLatin1Char('/'));
 }

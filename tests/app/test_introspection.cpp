@@ -70,16 +70,16 @@ TEST(Introspection, NamesVisibleWidgetsWithTheirScreenRectangles)
     EXPECT_EQ((*go)[QStringLiteral("x")].toInt(), at.x());
     EXPECT_EQ((*go)[QStringLiteral("y")].toInt(), at.y());
     EXPECT_EQ((*go)[QStringLiteral("w")].toInt(), 80);
-    EXPECT_EQ((*go)[QStringLiteral("text")].toString(), QStringLiteral("Go"));
-    EXPECT_EQ((*go)[QStringLiteral("path")].toString(), QStringLiteral("fTest/pcPages/tbFirst/btnGo"));
+    EXPECT_EQ((*go)[QStringLiteral("text")].toString().toStdString(), "Go");
+    EXPECT_EQ((*go)[QStringLiteral("path")].toString().toStdString(), "fTest/pcPages/tbFirst/btnGo");
     EXPECT_GT((*go)[QStringLiteral("textw")].toInt(), 0);
     EXPECT_EQ(Find(lines, QStringLiteral("widget"), QStringLiteral("btnHidden")), nullptr);
     const QJsonObject *menu = Find(lines, QStringLiteral("action"), QStringLiteral("mFile"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ((*menu)[QStringLiteral("text")].toString(), QStringLiteral("File"));
+    EXPECT_EQ((*menu)[QStringLiteral("text")].toString().toStdString(), "File");
     const QJsonObject *tab = Find(lines, QStringLiteral("tab"), QStringLiteral("pcPages"));
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ((*tab)[QStringLiteral("page")].toString(), QStringLiteral("tbFirst"));
+    EXPECT_EQ((*tab)[QStringLiteral("page")].toString().toStdString(), "tbFirst");
 
     // The list's rows once its page is shown.
     tabs->setCurrentIndex(1);
