@@ -515,7 +515,8 @@ j_shot()
 # ---- the display-controller simulator -----------------------------------------------------
 
 # j_sim_start [vx5sim options]: a simulated controller on 127.0.0.1 at a free TCP port
-# (J_SIM_PORT); what it receives is kept in J_SIM_RECORD as JSON lines.
+# (J_SIM_PORT); what it receives is kept in J_SIM_RECORD as JSON lines. A running one is
+# stopped first; --port PORT (the last one given counts) starts it at a known port again.
 j_sim_start()
 {
   [ -n "$J_SIM" ] && j_sim_stop
@@ -544,6 +545,14 @@ j_sim_await()
 j_sim_holds()
 {
   [ -s "$J_SIM_RECORD" ] && [ -n "$(jq -c "select($1)" "$J_SIM_RECORD" 2>/dev/null | head -n1)" ]
+}
+
+# j_sim_frames_complete N: the simulator holds N different frames (spot and place), however
+# often some of them came.
+j_sim_frames_complete()
+{
+  [ -s "$J_SIM_RECORD" ] &&
+    [ "$(jq -s '[.[] | select(.type=="frame") | "\(.spot) \(.index)"] | unique | length' "$J_SIM_RECORD")" -ge "$1" ]
 }
 
 # ---- checks -------------------------------------------------------------------------------
