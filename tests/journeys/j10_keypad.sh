@@ -4,7 +4,8 @@
 # keyboard and sent; the display receives switch packets and the answer shows.
 source "$(dirname "$0")/lib.sh"
 j_begin
-j_sim_start
+# The display holds a composition of twenty spots from an earlier upload.
+j_sim_start --stored-spots 20
 
 j_step "the keypad starts and is pointed at the display in its settings"
 j_start keypad "$J_BIN/VXSwitcher5"
@@ -33,10 +34,10 @@ j_expect_eq "number field" 12 "$(j_field edNumber text)"
 j_click btnSend
 # mode 0 (set spot), spot index 11, frame 0
 j_sim_await '.type=="command" and .command=="ce" and .payload=="00000b0000"'
-answer=$(jq -r 'select(.type=="command" and .command=="ce") | .answer' "$J_SIM_RECORD" | head -n1)
-[ -n "$answer" ] || j_fail "the display did not answer"
-j_await "the answer in the status line" '.name=="lbStatus" and .text != ""'
-j_step "the display answered $answer; the status line says \"$(j_field lbStatus text)\""
+# The display answers OK (two bytes 0xAA) and the status line says so.
+j_expect_eq "the display's answer" aaaa \
+  "$(jq -r 'select(.type=="command" and .command=="ce") | .answer' "$J_SIM_RECORD" | head -n1)"
+j_await "OK in the status line" '.name=="lbStatus" and .text == "Ok"'
 j_readme_shot keypad fMain
 
 j_step "spot 3 typed on the keyboard, Return sends it; Page Down asks for the next spot"

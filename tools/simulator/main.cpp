@@ -37,6 +37,7 @@ struct TArgs
     uint cardMB = 0;
     int delayMs = 0;
     int hangUpAfterFrames = 0;
+    int storedSpots = 0;
     QString recordPath;
 };
 
@@ -138,12 +139,16 @@ int main(int argc, char **argv)
                                     QStringLiteral("The first upload connection that has delivered this many frames is "
                                                    "aborted (0: never)."),
                                     QStringLiteral("frames"), QStringLiteral("0"));
+    const QCommandLineOption stored(QStringLiteral("stored-spots"),
+                                    QStringLiteral("The controller holds a composition of this many one-frame spots "
+                                                   "from an earlier upload (0: none)."),
+                                    QStringLiteral("spots"), QStringLiteral("0"));
     parser.addOptions({address, instances, port, probePort, udpPort, broadcast, width, height, version, card, delay,
-                       record, hangUp});
+                       record, hangUp, stored});
     parser.process(app);
 
     TArgs a;
-    bool ok[11] = {};
+    bool ok[12] = {};
     a.address = QHostAddress(parser.value(address));
     a.instances = parser.value(instances).toInt(&ok[0]);
     a.tcp = parser.value(port).toUInt(&ok[1]);
@@ -155,16 +160,17 @@ int main(int argc, char **argv)
     a.cardMB = parser.value(card).toUInt(&ok[7]);
     a.delayMs = parser.value(delay).toInt(&ok[8]);
     a.hangUpAfterFrames = parser.value(hangUp).toInt(&ok[9]);
+    a.storedSpots = parser.value(stored).toInt(&ok[10]);
     a.recordPath = parser.value(record);
     a.broadcast = parser.isSet(broadcast) || a.instances > 1;
     const bool halves = ok[5] && a.height % 16 == 8;
     const bool loopback = a.address.protocol() == QAbstractSocket::IPv4Protocol && a.address.isLoopback();
     bool valid = loopback;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         valid = valid && ok[i];
     if (!valid || a.instances < 1 || a.instances > 250 || a.tcp > 65535 || a.probe < -1 || a.probe > 65535
         || a.udp < -1 || a.udp > 65535 || a.width <= 0 || a.width % 16 != 0 || a.height <= 0
-        || (a.height % 16 != 0 && !halves) || a.version > 255 || a.delayMs < 0 || a.hangUpAfterFrames < 0) {
+        || (a.height % 16 != 0 && !halves) || a.version > 255 || a.delayMs < 0 || a.hangUpAfterFrames < 0 || a.storedSpots < 0 || a.storedSpots > 512) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
@@ -190,6 +196,7 @@ int main(int argc, char **argv)
         simulator->SetCardSizeMB(a.cardMB);
         if (a.hangUpAfterFrames > 0)
             simulator->SetHangUpAfterFrames(a.hangUpAfterFrames);
+        simulator->SetStoredComposition(std::vector<uint16_t>(size_t(a.storedSpots), 1));
         if (!simulator->Start(options)) {
             std::fputs(qPrintable(name + QStringLiteral(": ") + simulator->LastError() + QLatin1Char('\n')), stderr);
             return 1;
