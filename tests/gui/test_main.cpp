@@ -15,6 +15,7 @@
 #include "mainwin/shell/Umainrules.h"
 #include "mainwin/shell/Uspotlistmodel.h"
 #include "model/Ulngstrings.h"
+#include "platform/Uclock.h"
 #include "widgets/Fr_preview.h"
 
 #include <QAction>
@@ -26,7 +27,9 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace vx5test;
 
@@ -535,6 +538,36 @@ TEST_F(MainWindow, SimpleSendingMakesTheFrameShownAndKeepsTheMainCompositionAlon
     ASSERT_EQ(window.Spot().Frames.size(), 1u);
     EXPECT_EQ(window.Spot().Frames.front().Pixels.size(), static_cast<size_t>(size.PixelCount()));
     EXPECT_TRUE(Script().AllAnswered());
+}
+
+TEST_F(MainWindow, SimpleSendingSendsItsOneFrameToTheDisplay)
+{
+    KnownParameters(2); // the simulated display's size
+    Dm().DisplayList.AppendAll({SimulatedDisplay()});
+    TFastClock clock;
+    TSenderSettings fast;
+    fast.connectTimeoutMs = 2000;
+    fast.readTimeoutMs = 3000;
+    fast.writeTimeoutMs = 3000;
+    fast.clock = &clock;
+    TfStandaloneSending window(nullptr, fast);
+    window.ApplyLanguage();
+    window.RefreshDisplays();
+    ASSERT_EQ(window.SendingWindow->lvDisplays->topLevelItemCount(), 1);
+    window.SendingWindow->lvDisplays->topLevelItem(0)->setCheckState(0, Qt::Checked);
+
+    Dm().Generator.CreationHelper->Text1.Text = QStringLiteral("Open");
+    window.TextPanel->SetOptions(&Dm().Generator.CreationHelper->Text1);
+    window.RegenerateFrames();
+    ASSERT_EQ(window.Spot().Frames.size(), 1u);
+    window.SendingWindow->acStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.SendingWindow->IsRunning(); }, 10000));
+    EXPECT_TRUE(window.SendingWindow->Success());
+    const TSimRecord record = Simulator().Record();
+    EXPECT_TRUE(record.errors.isEmpty()) << record.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(record.spotHeaders.size(), 1u);
+    ASSERT_EQ(record.frames.size(), 1u);
+    EXPECT_EQ(Dm().Composition.TotalFrames(), 0u) << "the edited composition is not sent";
 }
 
 // ---- rules without a window ------------------------------------------------------------------------

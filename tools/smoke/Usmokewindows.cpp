@@ -163,6 +163,8 @@ std::unique_ptr<QWidget> MakeStandaloneSending(TSmokeContext &)
 {
     auto window = std::make_unique<TfStandaloneSending>();
     window->ApplyLanguage();
+    DM->Generator.CreationHelper->Text1.Text = QStringLiteral("Fresh bread");
+    window->TextPanel->SetOptions(&DM->Generator.CreationHelper->Text1);
     window->RefreshDisplays();
     window->RegenerateFrames();
     return window;
