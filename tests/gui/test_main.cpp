@@ -198,6 +198,63 @@ TEST_F(MainWindow, StartUpTable)
     Dm().Terminating = false;
 }
 
+// First start with the parameters, a saved composition, a second start that asks nothing and
+// opens the file of the command line, an edit closed with the saving question, French and
+// back.
+TEST_F(MainWindow, AUsersJourney)
+{
+    EmptyComposition();
+    Dm().ParametersKnown = false;
+    const QString saved = File(QStringLiteral("journey.krvvx5"));
+    {
+        Script().AnswerQuestion(true);
+        std::unique_ptr<TfMain> main;
+        QString why;
+        ASSERT_TRUE(WorkModal([&] { main = std::make_unique<TfMain>(); }, QStringLiteral("fDisplaysKindAndSize"),
+                              [](QWidget &w) {
+                                  static_cast<TfDisplaysKindAndSize &>(w).SetValues(2, 1, dtRectSingle, 0, false);
+                                  ClickButton(w, QStringLiteral("btnOk"));
+                              },
+                              8000, &why))
+            << why.toStdString();
+        ASSERT_FALSE(Dm().Terminating);
+        EXPECT_EQ(Dm().Composition.Size.widthModules, 2);
+        AddFrame(0);
+        Script().AnswerSaveFile(saved);
+        EXPECT_TRUE(main->acSaveExecute());
+        main->show();
+        EXPECT_TRUE(main->close()) << "saved: no question";
+    }
+    // The next start: config.xml holds the parameters.
+    EmptyComposition(1);
+    Dm().ParametersKnown = false;
+    ASSERT_TRUE(Dm().LoadConfigXml());
+    Dm().ParametersKnown = true;
+    std::unique_ptr<TfMain> main;
+    WithFastLoading([&] { main = std::make_unique<TfMain>(nullptr, QStringList{saved}); });
+    ASSERT_FALSE(Dm().Terminating);
+    EXPECT_EQ(Dm().Composition.Size.widthModules, 2);
+    EXPECT_EQ(Dm().Composition.TotalFrames(), 1u);
+    EXPECT_EQ(Dm().Composition.FileName, saved);
+
+    main->acAddSpot->trigger();
+    for (const TLangData &l : Dm().LanguageChanger.Languages)
+        if (l.code == QLatin1String("FR"))
+            l.menuEntry->trigger();
+    EXPECT_EQ(main->acSave->text(), QStringLiteral("Enregistrer"));
+    Script().AnswerMessageBox(dbCancel);
+    main->show();
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(AskedText(Msg(174)));
+    for (const TLangData &l : Dm().LanguageChanger.Languages)
+        if (l.code == QLatin1String("EN"))
+            l.menuEntry->trigger();
+    EXPECT_EQ(main->acSave->text(), QStringLiteral("Save"));
+    Script().AnswerMessageBox(dbNo);
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(Script().AllAnswered());
+}
+
 // ---- the saving question ------------------------------------------------------------------------
 
 TEST_F(MainWindow, SavingQuestionBeforeNewOpenAndClose)
