@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/Utcomposition.h"
+#include "platform/Umemorytuning.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -182,6 +183,7 @@ double MedianRatio(const std::vector<double> &baseline, const std::vector<double
 
 int main(int argc, char **argv)
 {
+    TuneHeapForLargeReads(); // as the program does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

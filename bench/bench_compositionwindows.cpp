@@ -3,13 +3,16 @@
 // same alone, round by round in one run:
 // - open: the model's reader alone into a scratch composition, then the loading window
 //   over the data module's document, which already holds such a composition (the new one
-//   replaces it, as a user's Open does);
+//   replaces it, as a user's Open does); both read into new memory (page faults on both
+//   sides, as when a program opens a large file);
 // - save: the model's writer alone, then the save window.
 // Printed at the end: the median over the rounds of window time / model time (goal: at
 // most 1.1) and the longest pause of the window's event loop in any round (goal: at most
 // 100 ms), measured by a 2 ms timer that records the largest gap between its ticks while
 // the window is open. The loading window starts its read at once here (its timer set to
 // 0 instead of the 500 ms it waits after showing, which is not work).
+// The reader alone reads on the benchmark's main thread, the window on its worker thread,
+// whose heap is its own (the heap is tuned as in the program: TuneHeapForLargeReads).
 // The file is in the page cache for both sides; files go to a temporary folder.
 // VX5_BENCH_ROUNDS=1 prints the seconds of every round as well.
 #include <benchmark/benchmark.h>
@@ -19,12 +22,16 @@
 #include "mainwin/composition/Fr_compoload.h"
 #include "mainwin/composition/Fr_composave.h"
 #include "platform/Ufolders.h"
+#include "platform/Umemorytuning.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -141,16 +148,22 @@ void BM_Round(benchmark::State &state)
         bool ok = true;
         auto &t = s.seconds;
 
+        // Both reads start from memory handed back to the system: the window's worker thread
+        // allocates from a heap of its own, which is new memory whatever the main heap keeps.
+        malloc_trim(0);
         auto start = std::chrono::steady_clock::now();
         {
             TComposition scratch;
             ok = scratch.ReadWholeFile(show) == ecOK && ok;
             t["read alone"].push_back(Since(start));
         }
+        malloc_trim(0);
         TfCompoLoad load(nullptr, false, show, &document);
         load.Timer->setInterval(0);
         t["read window"].push_back(ExecMeasuringPauses(load, s.longestLoadPause));
         ok = ok && load.FailureMessage() == 0 && document.SpotCount() == MaxSpots;
+        // The replaced composition is freed on a pool thread: done before the next phase.
+        QThreadPool::globalInstance()->waitForDone();
 
         start = std::chrono::steady_clock::now();
         ok = document.Composition().WriteFile(saved) && ok;
@@ -168,7 +181,7 @@ void BM_Round(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_Round)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Round)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v)
 {
@@ -192,6 +205,7 @@ double MedianRatio(const std::vector<double> &measured, const std::vector<double
 
 int main(int argc, char **argv)
 {
+    TuneHeapForLargeReads(); // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

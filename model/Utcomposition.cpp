@@ -400,10 +400,10 @@ bool TComposition::ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper 
 
 namespace {
 
-// Buffer of a whole-file read: the file comes in pieces of this size, and the many small
-// fields of the records are taken from the piece in memory. Small enough to stay in the
-// processor's cache while the frames copy their pixels out of it.
-constexpr qint64 WholeFileReadBuffer = 256 * 1024;
+// Buffer of a whole-file read: the many small fields of the records are taken from pieces
+// of the file of this size in memory. Runs of plain frames are read past it straight into
+// the frames, so what the buffer reads ahead of them is copied twice: it stays small.
+constexpr qint64 WholeFileReadBuffer = 64 * 1024;
 
 // Opens the file for reading and hands its reader to read; false when it cannot be opened.
 // A whole-file read (bufferSize > 0) reads the file in pieces of that size, and runs of
@@ -495,7 +495,7 @@ public:
 private:
     // Bytes of a plain frame record before its pixels.
     static constexpr qint64 PlainFrameHeader = 1 + 4 + 4;
-    static constexpr uint32_t MaxFrameBatch = 256;
+    static constexpr uint32_t MaxFrameBatch = 512;
 
     // Reads up to `count` plain frames; the number taken. The reader stands after them.
     uint32_t ReadPlainBatch(TSpot &spot, uint32_t count)

@@ -5,6 +5,7 @@
 #include "app/Udm.h"
 #include "app/Umsgroutines.h"
 #include "mainwin/shell/Fr_main.h"
+#include "platform/Umemorytuning.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    TuneHeapForLargeReads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setApplicationDisplayName(ApplicationTitle);

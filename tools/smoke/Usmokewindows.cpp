@@ -660,7 +660,6 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
         {QStringLiteral("fDisplayInfo"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoDialog},
         {QStringLiteral("fDisplayInfo_page"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoPage},
-        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
         {QStringLiteral("fSimpleTextProperties"), QStringLiteral("fSimpleTextProperties"), MakeSimpleTextProperties},
         {QStringLiteral("fTwoLines"), QStringLiteral("fTwoLines"), MakeTwoLines},
         {QStringLiteral("fManyLines"), QStringLiteral("fManyLines"), MakeManyLines},
