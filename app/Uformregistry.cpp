@@ -82,6 +82,9 @@ QStringList ExplorerTexts(const QStringList &more)
 #include "mainwin/strip/Fr_framestrip.h"
 #include "mainwin/strip/Fr_spotspanel.h"
 #include "app/Ucompositiondocument.h"
+#include "mainwin/instant/Fr_standalonesending.h"
+#include "mainwin/shell/Fr_main.h"
+#include "app/Utlanguagechanger.h"
 #include "model/Utcomposition.h"
 
 namespace {
@@ -92,6 +95,20 @@ TCompositionDocument &CheckDocument()
     static TComposition composition;
     static TCompositionDocument document(composition);
     return document;
+}
+
+// What the main window shows of its own: the totals, the mode button (a message), the
+// work-mode buttons (their actions), the languages' own names and the untitled mode menu.
+QStringList MainWindowTexts()
+{
+    QStringList texts = {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount"),
+                         QStringLiteral("btnCompoMode"),    QStringLiteral("btnEdit"),
+                         QStringLiteral("btnPreview"),      QStringLiteral("btnSend"),
+                         QStringLiteral("btnInstant"),      QStringLiteral("btnInstant1"),
+                         QStringLiteral("pmCompoMode")};
+    for (size_t i = 0; i < TLanguageChanger::StandardLanguages().size(); ++i)
+        texts << QStringLiteral("MENULANG%1").arg(i);
+    return texts;
 }
 
 } // namespace
@@ -204,6 +221,10 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("PopupMenu")}},
         {QStringLiteral("fSpotsPanel"), [] { return std::make_unique<TfSpotsPanel>(nullptr, CheckDocument()); },
          {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount")}},
+        {QStringLiteral("fMain"),
+         [] { return std::make_unique<TfMain>(); },
+         MainWindowTexts()},
+        {QStringLiteral("fStandaloneSending"), [] { return std::make_unique<TfStandaloneSending>(); }, {}},
     };
     return forms;
 }

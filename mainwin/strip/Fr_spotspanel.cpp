@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,62 +37,59 @@ QFont RowFont(int points, bool bold = false)
     return font;
 }
 
-// Draws the rows as boxes: the position large on the left, the name and the frame count
-// above, the mode's schedule (and the repeats in automatic mode) below.
-class TSpotRowDelegate : public QStyledItemDelegate
-{
-public:
-    TSpotRowDelegate(TfSpotsPanel &panel, QObject *parent) : QStyledItemDelegate(parent), m_panel(panel) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return QSize(option.rect.width(), 48);
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QRect r = option.rect;
-        const int clientWidth = m_panel.lvSpots->viewport()->width();
-        const bool selected = option.state & QStyle::State_Selected;
-        p->save();
-        p->fillRect(r, QColor(255, 251, 240));
-        const QRect box(QPoint(r.left() + 5, r.top() + 2), QPoint(clientWidth - 5 - 1, r.bottom() + 1 - 3 - 1));
-        p->setPen(selected ? QColor(0, 0, 128) : QColor(128, 128, 128));
-        p->setBrush(selected ? QColor(204, 204, 255) : QColor(224, 224, 224));
-        p->drawRect(box);
-        p->setPen(Qt::black);
-
-        const QFont number = RowFont(22);
-        const int numberRight = 10 + QFontMetrics(number).horizontalAdvance(QLatin1Char('9')) * m_panel.SpotNumberDigits();
-        p->setFont(number);
-        p->drawText(QRect(QPoint(10, box.top()), QPoint(numberRight, box.bottom())),
-                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-
-        const int boxBottom = r.bottom() + 1 - 3;
-        const int upperTop = r.top() + 10;
-        const int middle = upperTop + (boxBottom - upperTop) / 2;
-        const QRect upper(QPoint(numberRight + 5, upperTop), QPoint(clientWidth - 10, middle));
-        const QRect lower(QPoint(numberRight + 5, middle), QPoint(clientWidth - 10, boxBottom));
-        p->setFont(RowFont(12, true));
-        p->drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                    index.data(srName).toString());
-        p->setFont(RowFont(10));
-        p->drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                    Msg(226) + index.data(srFrameCount).toString());
-        const uint8_t mode = m_panel.Document().Composition().Mode;
-        const int role = mode == cmDaily ? srDailyTime : mode == cmWeekly ? srWeeklyTime : srDuration;
-        p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());
-        if (mode == cmAutomatic)
-            p->drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                        FormatText(QStringLiteral("%s: %s"), Msg(211), index.data(srRepeats).toString()));
-        p->restore();
-    }
-
-private:
-    TfSpotsPanel &m_panel;
-};
-
 } // namespace
+
+// ---- the rows ----
+
+TSpotRowDelegate::TSpotRowDelegate(QAbstractItemView &view, const TCompositionDocument &document, TSpotRowRoles roles)
+    : QStyledItemDelegate(&view), m_view(view), m_document(document), m_roles(roles)
+{
+}
+
+QSize TSpotRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), 48);
+}
+
+void TSpotRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRect r = option.rect;
+    const int clientWidth = m_view.viewport()->width();
+    const bool selected = option.state & QStyle::State_Selected;
+    p->save();
+    p->fillRect(r, QColor(255, 251, 240));
+    const int boxBottom = r.bottom() + 1 - 3;
+    const QRect box(QPoint(r.left() + 5, r.top() + 2), QPoint(clientWidth - 5 - 1, boxBottom - 1));
+    p->setPen(selected ? QColor(0, 0, 128) : QColor(128, 128, 128));
+    p->setBrush(selected ? QColor(204, 204, 255) : QColor(224, 224, 224));
+    p->drawRect(box);
+    p->setPen(Qt::black);
+
+    const QFont number = RowFont(22);
+    const int digits = DecimalDigits(static_cast<unsigned>(m_document.SpotCount()));
+    const int numberRight = 10 + QFontMetrics(number).horizontalAdvance(QLatin1Char('9')) * digits;
+    p->setFont(number);
+    p->drawText(QRect(QPoint(10, box.top()), QPoint(numberRight, box.bottom())),
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, index.data(m_roles.caption).toString());
+
+    const int upperTop = r.top() + 10;
+    const int middle = upperTop + (boxBottom - upperTop) / 2;
+    const QRect upper(QPoint(numberRight + 5, upperTop), QPoint(clientWidth - 10, middle));
+    const QRect lower(QPoint(numberRight + 5, middle), QPoint(clientWidth - 10, boxBottom));
+    p->setFont(RowFont(12, true));
+    p->drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                index.data(m_roles.name).toString());
+    p->setFont(RowFont(10));
+    p->drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                Msg(226) + index.data(m_roles.frameCount).toString());
+    const uint8_t mode = m_document.Composition().Mode;
+    const int role = mode == cmDaily ? m_roles.dailyTime : mode == cmWeekly ? m_roles.weeklyTime : m_roles.duration;
+    p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());
+    if (mode == cmAutomatic)
+        p->drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                    FormatText(QStringLiteral("%s: %s"), Msg(211), index.data(m_roles.repeats).toString()));
+    p->restore();
+}
 
 // ---- the list ------------------------------------------------------------------------------
 
@@ -108,7 +104,7 @@ TSpotListView::TSpotListView(TfSpotsPanel &panel) : QListWidget(&panel), m_panel
     QPalette pal = palette();
     pal.setColor(QPalette::Base, QColor(255, 251, 240));
     setPalette(pal);
-    setItemDelegate(new TSpotRowDelegate(panel, this));
+    setItemDelegate(new TSpotRowDelegate(*this, panel.Document()));
     setToolTip(QStringLiteral("Double click spot to edit"));
 }
 

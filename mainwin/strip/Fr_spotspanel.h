@@ -18,6 +18,7 @@
 #include "widgets/Uttdragobject.h"
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -36,6 +37,34 @@ enum eSpotRowRole : int {
     srDailyTime,
     srWeeklyTime,
     srFrameCount,
+};
+
+// The item roles a row's texts come from (this panel's list or the main window's model).
+struct TSpotRowRoles
+{
+    int caption = Qt::DisplayRole;
+    int name = srName;
+    int duration = srDuration;
+    int repeats = srRepeats;
+    int dailyTime = srDailyTime;
+    int weeklyTime = srWeeklyTime;
+    int frameCount = srFrameCount;
+};
+
+// Draws the rows as 48-pixel boxes: the position large on the left, the name and the frame
+// count above, the mode's schedule (and the repeats in automatic mode) below.
+class TSpotRowDelegate : public QStyledItemDelegate
+{
+public:
+    TSpotRowDelegate(QAbstractItemView &view, const TCompositionDocument &document, TSpotRowRoles roles = {});
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QAbstractItemView &m_view;
+    const TCompositionDocument &m_document;
+    TSpotRowRoles m_roles;
 };
 
 // The list itself: owner-drawn rows, and the drag of a row onto another.

@@ -1,0 +1,23 @@
+// The areas of the main window and the windows of other areas its menus open: one line
+// each (see Umainarea.h).
+
+#include "mainwin/shell/Umainarea.h"
+#include "mainwin/strip/Ustripareas.h"
+
+const std::vector<TMainAreaEntry> &MainAreas()
+{
+    static const std::vector<TMainAreaEntry> areas = {
+        {QStringLiteral("FrameStrip"), [](TfMain &main) { return std::make_unique<TFrameStripArea>(main); }},
+        {QStringLiteral("SpotList"), [](TfMain &main) { return std::make_unique<TSpotListArea>(main); }},
+    };
+    return areas;
+}
+
+const TMainWindowDialogs &MainWindowDialogs()
+{
+    static const TMainWindowDialogs dialogs = {
+        /* displayList */ {},
+        /* estimateMemory */ {},
+    };
+    return dialogs;
+}
