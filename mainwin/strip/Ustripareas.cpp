@@ -3,13 +3,12 @@
 #include "app/Ucompositiondocument.h"
 #include "app/Udm.h"
 #include "app/Uimagelists.h"
-#include "app/Umsgroutines.h"
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/shell/Uspotlistmodel.h"
-#include "mainwin/spots/Fr_spotedit.h"
 #include "mainwin/strip/Fr_framestrip.h"
 #include "mainwin/strip/Fr_spotspanel.h"
 #include "mainwin/strip/Uframeexportwindow.h"
+#include "mainwin/strip/Uspotactions.h"
 #include "model/Ulngstrings.h"
 
 #include <QAction>
@@ -71,8 +70,11 @@ TSpotListArea::TSpotListArea(TfMain &main) : m_main(main)
     roles.dailyTime = TSpotListModel::SubItemRole + 3;
     roles.weeklyTime = TSpotListModel::SubItemRole + 4;
     roles.frameCount = TSpotListModel::SubItemRole + 5;
-    main.lvSpots->setItemDelegate(new TSpotRowDelegate(*main.lvSpots, DM->Document, roles));
-    QObject::connect(main.lvSpots, &QAbstractItemView::doubleClicked, &main, [this] { lvSpotsDblClick(); });
+    auto *view = new TSpotRowsView;
+    view->setItemDelegate(new TSpotRowDelegate(*view, DM->Document, roles));
+    view->OnRowDropped = [](int from, int to) { DropSpot(DM->Document, from, to); };
+    main.SetSpotListView(view);
+    view->OnRowDoubleClicked = [this](int) { lvSpotsDblClick(); };
 
     main.InsertSpotAction(NewAction("acSpotUp", Img32::Up, &TSpotListArea::acSpotUpExecute));
     main.InsertSpotAction(NewAction("acSpotDown", Img32::Down, &TSpotListArea::acSpotDownExecute));
@@ -105,61 +107,33 @@ QAction *TSpotListArea::NewAction(const char *name, int image, void (TSpotListAr
 
 void TSpotListArea::lvSpotsDblClick()
 {
-    const int spot = m_main.SelectedSpot();
-    if (spot < 0)
-        return;
-    TfSpotEdit dialog(&m_main, DM->Composition.Mode, spot, &DM->Document);
-    DM->LanguageChanger.Apply(&dialog, QStringLiteral("fSpotEdit"));
-    if (dialog.exec() == 1)
+    if (EditSpot(&m_main, DM->Document, m_main.SelectedSpot()))
         m_main.RefreshSpotList();
 }
 
 void TSpotListArea::acSpotUpExecute()
 {
-    const int spot = m_main.SelectedSpot();
-    if (spot <= 0)
-        return;
-    DM->Document.SetStripSpot(-1);
-    DM->Document.SwapSpotWithPrevious(spot);
-    m_main.SelectSpot(spot - 1);
+    if (const int row = SpotUp(DM->Document, m_main.SelectedSpot()); row >= 0)
+        m_main.SelectSpot(row);
 }
 
 void TSpotListArea::acSpotDownExecute()
 {
-    const int spot = m_main.SelectedSpot();
-    if (spot < 0 || spot + 1 >= DM->Document.SpotCount())
-        return;
-    DM->Document.SetStripSpot(-1);
-    DM->Document.SwapSpotWithNext(spot);
-    m_main.SelectSpot(spot + 1);
+    if (const int row = SpotDown(DM->Document, m_main.SelectedSpot()); row >= 0)
+        m_main.SelectSpot(row);
 }
 
 void TSpotListArea::acSortSpotsExecute()
 {
-    DM->Document.SetStripSpot(-1);
-    DM->Document.SortSpots();
+    SortSpots(DM->Document);
 }
 
 void TSpotListArea::acSpotMergeExecute()
 {
-    const int spot = m_main.SelectedSpot();
-    if (spot <= 0) {
-        MsgInformation(Msg(273), &m_main);
-        return;
-    }
-    const eErrorCode result = DM->Document.MergeSpotWithPrevious(spot);
-    if (result != ecOK) {
-        ShowError(result, &m_main);
-        return;
-    }
-    DM->Document.SetStripSpot(-1);
+    MergeSpot(&m_main, DM->Document, m_main.SelectedSpot());
 }
 
 void TSpotListArea::acDuplicateSpotExecute()
 {
-    const int spot = m_main.SelectedSpot();
-    if (spot < 0)
-        return;
-    if (DM->Document.DuplicateSpot(spot) == ecTooManySpots)
-        MsgInformation(Msg(179), &m_main);
+    DuplicateSpot(&m_main, DM->Document, m_main.SelectedSpot());
 }
