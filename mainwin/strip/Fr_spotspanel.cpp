@@ -48,7 +48,7 @@ TSpotRowDelegate::TSpotRowDelegate(QAbstractItemView &view, const TCompositionDo
 
 QSize TSpotRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), 48);
+    return QSize(0, 48); // as wide as the list: the rows never scroll sideways
 }
 
 void TSpotRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -100,6 +100,7 @@ TSpotRowsView::TSpotRowsView(QWidget *parent) : QListView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setDragEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(RowFont(10));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, QColor(255, 251, 240));
