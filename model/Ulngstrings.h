@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 416;
+constexpr int MessageCount = 419;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -67,6 +67,11 @@ constexpr int MsgExplorerColumnKind = 412;
 constexpr int MsgExplorerColumnDate = 413;
 constexpr int MsgExplorerFolder = 414;
 constexpr int MsgExplorerFileKind = 415;
+// Frame export: a folder or file could not be written (followed by its path); the progress
+// window's text ("%d of %d" frames) and its Cancel button.
+constexpr int MsgExportCannotWrite = 416;
+constexpr int MsgExportProgress = 417;
+constexpr int MsgExportCancel = 418;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
