@@ -5,7 +5,7 @@
 #include "app/Udm.h"
 #include "app/Uimagelists.h"
 #include "app/Umsgroutines.h"
-#include "mainwin/spots/Fr_spotedit.h"
+#include "mainwin/strip/Uspotactions.h"
 #include "mainwin/strip/Uframestrip.h"
 #include "model/Ulngstrings.h"
 
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,121 +37,139 @@ QFont RowFont(int points, bool bold = false)
     return font;
 }
 
-// Draws the rows as boxes: the position large on the left, the name and the frame count
-// above, the mode's schedule (and the repeats in automatic mode) below.
-class TSpotRowDelegate : public QStyledItemDelegate
-{
-public:
-    TSpotRowDelegate(TfSpotsPanel &panel, QObject *parent) : QStyledItemDelegate(parent), m_panel(panel) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return QSize(option.rect.width(), 48);
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QRect r = option.rect;
-        const int clientWidth = m_panel.lvSpots->viewport()->width();
-        const bool selected = option.state & QStyle::State_Selected;
-        p->save();
-        p->fillRect(r, QColor(255, 251, 240));
-        const QRect box(QPoint(r.left() + 5, r.top() + 2), QPoint(clientWidth - 5 - 1, r.bottom() + 1 - 3 - 1));
-        p->setPen(selected ? QColor(0, 0, 128) : QColor(128, 128, 128));
-        p->setBrush(selected ? QColor(204, 204, 255) : QColor(224, 224, 224));
-        p->drawRect(box);
-        p->setPen(Qt::black);
-
-        const QFont number = RowFont(22);
-        const int numberRight = 10 + QFontMetrics(number).horizontalAdvance(QLatin1Char('9')) * m_panel.SpotNumberDigits();
-        p->setFont(number);
-        p->drawText(QRect(QPoint(10, box.top()), QPoint(numberRight, box.bottom())),
-                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
-
-        const int boxBottom = r.bottom() + 1 - 3;
-        const int upperTop = r.top() + 10;
-        const int middle = upperTop + (boxBottom - upperTop) / 2;
-        const QRect upper(QPoint(numberRight + 5, upperTop), QPoint(clientWidth - 10, middle));
-        const QRect lower(QPoint(numberRight + 5, middle), QPoint(clientWidth - 10, boxBottom));
-        p->setFont(RowFont(12, true));
-        p->drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                    index.data(srName).toString());
-        p->setFont(RowFont(10));
-        p->drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                    Msg(226) + index.data(srFrameCount).toString());
-        const uint8_t mode = m_panel.Document().Composition().Mode;
-        const int role = mode == cmDaily ? srDailyTime : mode == cmWeekly ? srWeeklyTime : srDuration;
-        p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());
-        if (mode == cmAutomatic)
-            p->drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                        FormatText(QStringLiteral("%s: %s"), Msg(211), index.data(srRepeats).toString()));
-        p->restore();
-    }
-
-private:
-    TfSpotsPanel &m_panel;
-};
-
 } // namespace
 
-// ---- the list ------------------------------------------------------------------------------
+// ---- the rows ----
 
-TSpotListView::TSpotListView(TfSpotsPanel &panel) : QListWidget(&panel), m_panel(panel)
+TSpotRowDelegate::TSpotRowDelegate(QAbstractItemView &view, const TCompositionDocument &document, TSpotRowRoles roles)
+    : QStyledItemDelegate(&view), m_view(view), m_document(document), m_roles(roles)
+{
+}
+
+QSize TSpotRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(0, 48); // as wide as the list: the rows never scroll sideways
+}
+
+void TSpotRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRect r = option.rect;
+    const int clientWidth = m_view.viewport()->width();
+    const bool selected = option.state & QStyle::State_Selected;
+    p->save();
+    p->fillRect(r, QColor(255, 251, 240));
+    const int boxBottom = r.bottom() + 1 - 3;
+    const QRect box(QPoint(r.left() + 5, r.top() + 2), QPoint(clientWidth - 5 - 1, boxBottom - 1));
+    p->setPen(selected ? QColor(0, 0, 128) : QColor(128, 128, 128));
+    p->setBrush(selected ? QColor(204, 204, 255) : QColor(224, 224, 224));
+    p->drawRect(box);
+    p->setPen(Qt::black);
+
+    const QFont number = RowFont(22);
+    const int digits = DecimalDigits(static_cast<unsigned>(m_document.SpotCount()));
+    const int numberRight = 10 + QFontMetrics(number).horizontalAdvance(QLatin1Char('9')) * digits;
+    p->setFont(number);
+    p->drawText(QRect(QPoint(10, box.top()), QPoint(numberRight, box.bottom())),
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, index.data(m_roles.caption).toString());
+
+    const int upperTop = r.top() + 10;
+    const int middle = upperTop + (boxBottom - upperTop) / 2;
+    const QRect upper(QPoint(numberRight + 5, upperTop), QPoint(clientWidth - 10, middle));
+    const QRect lower(QPoint(numberRight + 5, middle), QPoint(clientWidth - 10, boxBottom));
+    p->setFont(RowFont(12, true));
+    p->drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                index.data(m_roles.name).toString());
+    p->setFont(RowFont(10));
+    p->drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                Msg(226) + index.data(m_roles.frameCount).toString());
+    const uint8_t mode = m_document.Composition().Mode;
+    const int role = mode == cmDaily ? m_roles.dailyTime : mode == cmWeekly ? m_roles.weeklyTime : m_roles.duration;
+    p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());
+    if (mode == cmAutomatic)
+        p->drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                    FormatText(QStringLiteral("%s: %s"), Msg(211), index.data(m_roles.repeats).toString()));
+    p->restore();
+}
+
+// ---- the list ----
+
+TSpotRowsView::TSpotRowsView(QWidget *parent) : QListView(parent)
 {
     setObjectName(QStringLiteral("lvSpots"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setDragEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(RowFont(10));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, QColor(255, 251, 240));
     setPalette(pal);
-    setItemDelegate(new TSpotRowDelegate(panel, this));
-    setToolTip(QStringLiteral("Double click spot to edit"));
 }
 
-bool TSpotListView::DragOver(TTDragObject &drag, const QPoint &)
+bool TSpotRowsView::DragOver(TTDragObject &drag, const QPoint &)
 {
     return drag.Control() == this;
 }
 
-void TSpotListView::DragDrop(TTDragObject &drag, const QPoint &local)
+void TSpotRowsView::DragDrop(TTDragObject &drag, const QPoint &local)
 {
     if (drag.Control() != this)
         return;
     const QModelIndex index = indexAt(viewport()->mapFrom(this, local));
-    m_panel.DropOnRow(index.isValid() ? index.row() : -1);
+    const int from = currentIndex().row();
+    if (index.isValid() && from >= 0 && index.row() != from && OnRowDropped)
+        OnRowDropped(from, index.row());
 }
 
-void TSpotListView::mousePressEvent(QMouseEvent *event)
+void TSpotRowsView::mousePressEvent(QMouseEvent *event)
 {
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     m_leftDown = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid();
     m_pressed = event->position().toPoint();
 }
 
-void TSpotListView::mouseMoveEvent(QMouseEvent *event)
+void TSpotRowsView::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_leftDown && (event->position().toPoint() - m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
         m_leftDown = false;
-        m_panel.StartDrag(viewport()->mapToGlobal(event->position().toPoint()));
+        StartDrag(viewport()->mapToGlobal(event->position().toPoint()));
         return;
     }
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
 }
 
-void TSpotListView::mouseReleaseEvent(QMouseEvent *event)
+void TSpotRowsView::mouseReleaseEvent(QMouseEvent *event)
 {
     m_leftDown = false;
-    QListWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
 }
 
-void TSpotListView::mouseDoubleClickEvent(QMouseEvent *event)
+void TSpotRowsView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        m_panel.lvSpotsDblClick();
+    QListView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && OnRowDoubleClicked)
+        OnRowDoubleClicked(index.row());
+}
+
+void TSpotRowsView::StartDrag(const QPoint &global)
+{
+    if (currentIndex().row() < 0)
+        return;
+    QImage picture(30, 50, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 255));
+    {
+        QPainter p(&picture);
+        p.setPen(QColor(192, 192, 192));
+        p.drawRect(0, 0, 29, 49);
+    }
+    m_drag = std::make_unique<TTDragObject>(this, &picture);
+    QObject::connect(m_drag.get(), &TTDragObject::Finished, this, [this] {
+        if (m_drag)
+            m_drag.release()->deleteLater();
+    });
+    m_drag->Begin(global);
 }
 
 // ---- the panel -----------------------------------------------------------------------------
@@ -192,7 +209,13 @@ TfSpotsPanel::TfSpotsPanel(QWidget *parent, TCompositionDocument &document) : QW
     tbSpots->addAction(acDuplicateSpot);
     layout->addWidget(tbSpots);
 
-    lvSpots = new TSpotListView(*this);
+    m_rows = new QStandardItemModel(this);
+    lvSpots = new TSpotRowsView(this);
+    lvSpots->setModel(m_rows);
+    lvSpots->setItemDelegate(new TSpotRowDelegate(*lvSpots, m_document));
+    lvSpots->setToolTip(QStringLiteral("Double click spot to edit"));
+    lvSpots->OnRowDropped = [this](int from, int to) { DropSpot(m_document, from, to); };
+    lvSpots->OnRowDoubleClicked = [this](int) { lvSpotsDblClick(); };
     layout->addWidget(lvSpots, 1);
 
     Panel1 = new QWidget(this);
@@ -208,10 +231,11 @@ TfSpotsPanel::TfSpotsPanel(QWidget *parent, TCompositionDocument &document) : QW
     totals->addWidget(lbFrameCount);
     layout->addWidget(Panel1);
 
-    connect(lvSpots, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_refreshing)
-            emit SpotSelected(row);
-    });
+    connect(lvSpots->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_refreshing)
+                    emit SpotSelected(current.row());
+            });
     connect(&m_document, &TCompositionDocument::SpotsChanged, this, &TfSpotsPanel::RefreshSpotList);
     connect(&m_document, &TCompositionDocument::CompositionReplaced, this, &TfSpotsPanel::RefreshSpotList);
     connect(&m_document, &TCompositionDocument::SettingsChanged, this, &TfSpotsPanel::RefreshSpotList);
@@ -229,13 +253,13 @@ void TfSpotsPanel::ApplyLanguage()
 
 int TfSpotsPanel::SelectedSpot() const
 {
-    const int row = lvSpots->currentRow();
+    const int row = lvSpots->currentIndex().row();
     return m_document.Spot(row) ? row : -1;
 }
 
 void TfSpotsPanel::SelectSpot(int spot)
 {
-    lvSpots->setCurrentRow(spot);
+    lvSpots->setCurrentIndex(m_rows->index(spot, 0));
 }
 
 int TfSpotsPanel::SpotNumberDigits() const
@@ -243,18 +267,18 @@ int TfSpotsPanel::SpotNumberDigits() const
     return DecimalDigits(static_cast<unsigned>(m_document.SpotCount()));
 }
 
-void TfSpotsPanel::FillRow(QListWidgetItem &item, int spot) const
+void TfSpotsPanel::FillRow(QStandardItem &item, int spot) const
 {
     const TSpot &s = *m_document.Spot(spot);
     QString duration;
     s.GetDurationText(duration);
-    item.setData(Qt::DisplayRole, QString::number(spot + 1));
-    item.setData(srName, s.Name);
-    item.setData(srDuration, duration);
-    item.setData(srRepeats, QString::number(s.Repeats));
-    item.setData(srDailyTime, s.DailyTimeText());
-    item.setData(srWeeklyTime, s.WeeklyTimeText());
-    item.setData(srFrameCount, QString::number(s.FrameCount()));
+    item.setData(QString::number(spot + 1), Qt::DisplayRole);
+    item.setData(s.Name, srName);
+    item.setData(duration, srDuration);
+    item.setData(QString::number(s.Repeats), srRepeats);
+    item.setData(s.DailyTimeText(), srDailyTime);
+    item.setData(s.WeeklyTimeText(), srWeeklyTime);
+    item.setData(QString::number(s.FrameCount()), srFrameCount);
 }
 
 void TfSpotsPanel::RefreshTotals()
@@ -266,17 +290,20 @@ void TfSpotsPanel::RefreshTotals()
 
 void TfSpotsPanel::RefreshSpotList()
 {
-    const int row = lvSpots->currentRow();
+    const int row = lvSpots->currentIndex().row();
     const int count = m_document.SpotCount();
     m_refreshing = true;
-    while (lvSpots->count() > count)
-        delete lvSpots->takeItem(lvSpots->count() - 1);
-    while (lvSpots->count() < count)
-        lvSpots->addItem(new QListWidgetItem);
+    if (m_rows->rowCount() > count)
+        m_rows->removeRows(count, m_rows->rowCount() - count);
+    while (m_rows->rowCount() < count) {
+        auto *item = new QStandardItem;
+        item->setEditable(false);
+        m_rows->appendRow(item);
+    }
     for (int i = 0; i < count; ++i)
-        FillRow(*lvSpots->item(i), i);
+        FillRow(*m_rows->item(i), i);
     const int keep = row < 0 ? (count > 0 ? 0 : -1) : std::min(row, count - 1);
-    lvSpots->setCurrentRow(keep);
+    SelectSpot(keep);
     m_refreshing = false;
     lvSpots->viewport()->update();
     RefreshTotals();
@@ -286,7 +313,7 @@ void TfSpotsPanel::RefreshSpotList()
 
 void TfSpotsPanel::RefreshSpotRow(int spot)
 {
-    if (QListWidgetItem *item = lvSpots->item(spot); item && m_document.Spot(spot))
+    if (QStandardItem *item = m_rows->item(spot); item && m_document.Spot(spot))
         FillRow(*item, spot);
     RefreshTotals();
 }
@@ -336,94 +363,37 @@ void TfSpotsPanel::acDeleteSpotExecute()
 void TfSpotsPanel::acSpotUpExecute()
 {
     const int spot = SelectedSpot();
-    if (spot <= 0)
-        return;
-    m_document.SetStripSpot(-1);
-    lvSpots->setCurrentRow(spot - 1);
-    m_document.SwapSpotWithPrevious(spot);
+    if (spot > 0)
+        SelectSpot(spot - 1); // the rows rebuild with the moved spot selected
+    SpotUp(m_document, spot);
 }
 
 void TfSpotsPanel::acSpotDownExecute()
 {
     const int spot = SelectedSpot();
-    if (spot < 0 || spot + 1 >= m_document.SpotCount())
-        return;
-    m_document.SetStripSpot(-1);
-    lvSpots->setCurrentRow(spot + 1);
-    m_document.SwapSpotWithNext(spot);
+    if (spot >= 0 && spot + 1 < m_document.SpotCount())
+        SelectSpot(spot + 1);
+    SpotDown(m_document, spot);
 }
 
 void TfSpotsPanel::acSortSpotsExecute()
 {
-    m_document.SetStripSpot(-1);
-    m_document.SortSpots();
+    SortSpots(m_document);
 }
 
 void TfSpotsPanel::acSpotMergeExecute()
 {
-    const int spot = SelectedSpot();
-    if (spot <= 0) {
-        MsgInformation(Msg(273), this);
-        return;
-    }
-    const eErrorCode result = m_document.MergeSpotWithPrevious(spot);
-    if (result != ecOK) {
-        ShowError(result, this);
-        return;
-    }
-    m_document.SetStripSpot(-1);
+    MergeSpot(this, m_document, SelectedSpot());
 }
 
 void TfSpotsPanel::acDuplicateSpotExecute()
 {
-    const int spot = SelectedSpot();
-    if (spot < 0)
-        return;
-    if (m_document.DuplicateSpot(spot) == ecTooManySpots)
-        MsgInformation(Msg(179), this);
+    DuplicateSpot(this, m_document, SelectedSpot());
 }
 
 void TfSpotsPanel::lvSpotsDblClick()
 {
-    const int spot = SelectedSpot();
-    if (spot < 0)
-        return;
-    TfSpotEdit dialog(window(), m_document.Composition().Mode, spot, &m_document);
-    if (DM)
-        DM->LanguageChanger.Apply(&dialog, QStringLiteral("fSpotEdit"));
-    if (dialog.exec() == 1)
+    if (EditSpot(window(), m_document, SelectedSpot()))
         RefreshSpotList();
 }
 
-// ---- reordering by drag --------------------------------------------------------------------
-
-void TfSpotsPanel::StartDrag(const QPoint &global)
-{
-    if (SelectedSpot() < 0)
-        return;
-    QImage picture(30, 50, QImage::Format_RGB32);
-    picture.fill(QColor(0, 128, 255));
-    {
-        QPainter p(&picture);
-        p.setPen(QColor(192, 192, 192));
-        p.drawRect(0, 0, 29, 49);
-    }
-    m_drag = std::make_unique<TTDragObject>(lvSpots, &picture);
-    connect(m_drag.get(), &TTDragObject::Finished, this, &TfSpotsPanel::EndDrag);
-    m_drag->Begin(global);
-}
-
-void TfSpotsPanel::EndDrag()
-{
-    if (m_drag)
-        m_drag.release()->deleteLater();
-}
-
-void TfSpotsPanel::DropOnRow(int row)
-{
-    const int spot = SelectedSpot();
-    if (row < 0 || spot < 0 || row == spot)
-        return;
-    m_document.SetStripSpot(-1);
-    m_document.MoveSpot(spot, row); // the rows rebuild; the selection stays at its row index
-}

@@ -17,9 +17,12 @@
 
 #include "widgets/Uttdragobject.h"
 
-#include <QListWidget>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -29,6 +32,7 @@ class TCompositionDocument;
 class TfSpotsPanel;
 
 // Item roles of a row: the caption (position) is the display role, then the six texts.
+
 enum eSpotRowRole : int {
     srName = Qt::UserRole + 1,
     srDuration,
@@ -38,11 +42,47 @@ enum eSpotRowRole : int {
     srFrameCount,
 };
 
-// The list itself: owner-drawn rows, and the drag of a row onto another.
-class TSpotListView : public QListWidget, public IDragTarget
+// The item roles a row's texts come from (this panel's list or the main window's model).
+struct TSpotRowRoles
+{
+    int caption = Qt::DisplayRole;
+    int name = srName;
+    int duration = srDuration;
+    int repeats = srRepeats;
+    int dailyTime = srDailyTime;
+    int weeklyTime = srWeeklyTime;
+    int frameCount = srFrameCount;
+};
+
+// Draws the rows as 48-pixel boxes: the position large on the left, the name and the frame
+// count above, the mode's schedule (and the repeats in automatic mode) below.
+class TSpotRowDelegate : public QStyledItemDelegate
 {
 public:
-    explicit TSpotListView(TfSpotsPanel &panel);
+    TSpotRowDelegate(QAbstractItemView &view, const TCompositionDocument &document, TSpotRowRoles roles = {});
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QAbstractItemView &m_view;
+    const TCompositionDocument &m_document;
+    TSpotRowRoles m_roles;
+};
+
+// A list of spot rows (48 pixels, drawn by TSpotRowDelegate) whose rows can be dragged
+// onto one another with the program's own drag (a blue 30 x 50 picture); the list's
+// current row is the one dragged. Used by the main window and by the panel below.
+class TSpotRowsView : public QListView, public IDragTarget
+{
+public:
+    explicit TSpotRowsView(QWidget *parent = nullptr);
+
+    // A row was dragged from the current row onto the row (never the same one).
+    std::function<void(int from, int to)> OnRowDropped;
+    // A row was double-clicked with the left button.
+    std::function<void(int row)> OnRowDoubleClicked;
+    TTDragObject *Drag() const { return m_drag.get(); }
 
     bool DragOver(TTDragObject &drag, const QPoint &local) override;
     void DragDrop(TTDragObject &drag, const QPoint &local) override;
@@ -54,9 +94,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    TfSpotsPanel &m_panel;
+    void StartDrag(const QPoint &global);
+
     QPoint m_pressed;
     bool m_leftDown = false;
+    std::unique_ptr<TTDragObject> m_drag;
 };
 
 class TfSpotsPanel : public QWidget
@@ -83,10 +125,12 @@ public:
     // Digits of the spot count: the width of the position column.
     int SpotNumberDigits() const;
     TCompositionDocument &Document() const { return m_document; }
-    TTDragObject *Drag() const { return m_drag.get(); }
+    TTDragObject *Drag() const { return lvSpots->Drag(); }
+    // The rows' model: row i stands for spot i.
+    QStandardItemModel *Rows() const { return m_rows; }
 
     QToolBar *tbSpots = nullptr;
-    TSpotListView *lvSpots = nullptr;
+    TSpotRowsView *lvSpots = nullptr;
     QWidget *Panel1 = nullptr;
     QLabel *lbSumOfDuration = nullptr;
     QLabel *lbFrameCount = nullptr;
@@ -102,13 +146,8 @@ signals:
     void SpotSelected(int spot);
 
 private:
-    friend class TSpotListView;
-
-    void FillRow(QListWidgetItem &item, int spot) const;
+    void FillRow(QStandardItem &item, int spot) const;
     void RefreshTotals();
-    void StartDrag(const QPoint &global);
-    void EndDrag();
-    void DropOnRow(int row);
     void lvSpotsDblClick();
     void acAddSpotExecute();
     void acDeleteSpotExecute();
@@ -119,6 +158,6 @@ private:
     void acDuplicateSpotExecute();
 
     TCompositionDocument &m_document;
-    std::unique_ptr<TTDragObject> m_drag;
+    QStandardItemModel *m_rows = nullptr;
     bool m_refreshing = false;
 };

@@ -7,11 +7,12 @@
 #include "platform/Ulevelbitmap.h"
 
 #include <QDir>
-#include <QImage>
-#include <QImageWriter>
-#include <QSaveFile>
+#include <QFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -21,23 +22,71 @@ bool Forbidden(QChar c)
     return c.unicode() < 32 || c.unicode() == 127 || reserved.contains(c);
 }
 
-// The frame as a 24-bit picture of the display's size; pixels a damaged frame lacks are black.
-QImage ExportPicture(const TFrm &frame, int width, int height)
+// The frame as a 24-bit BMP file of the display's size (rows from the bottom, each padded
+// to 4 bytes, blue-green-red); pixels a damaged frame lacks are black. Written here rather
+// than through QImage: the export writes thousands of these, and the level palette maps
+// straight to the file's bytes.
+QByteArray BmpBytes(const TFrm &frame, int width, int height)
 {
     static const QList<QRgb> palette = LevelColorTable();
-    QImage image(width, height, QImage::Format_RGB888);
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const uint32_t imageSize = static_cast<uint32_t>(stride) * static_cast<uint32_t>(height);
+    QByteArray bytes(static_cast<qsizetype>(54 + imageSize), '\0');
+    auto *b = reinterpret_cast<uint8_t *>(bytes.data());
+    auto put16 = [&](int at, uint32_t v) {
+        b[at] = static_cast<uint8_t>(v);
+        b[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto put32 = [&](int at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54 + imageSize);  // file size
+    put32(10, 54);             // pixel data offset
+    put32(14, 40);             // info header size
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    put16(26, 1);              // planes
+    put16(28, 24);             // bits per pixel
+    put32(34, imageSize);
+    put32(38, 2835);           // 72 dpi
+    put32(42, 2835);
     const size_t have = frame.Pixels.size();
     for (int y = 0; y < height; ++y) {
-        uchar *line = image.scanLine(y);
+        uint8_t *out = b + 54 + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(stride);
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const size_t i = row + static_cast<size_t>(x);
             const QRgb c = palette[i < have ? frame.Pixels[i] : 0];
-            *line++ = static_cast<uchar>(qRed(c));
-            *line++ = static_cast<uchar>(qGreen(c));
-            *line++ = static_cast<uchar>(qBlue(c));
+            *out++ = static_cast<uint8_t>(qBlue(c));
+            *out++ = static_cast<uint8_t>(qGreen(c));
+            *out++ = static_cast<uint8_t>(qRed(c));
         }
     }
-    return image;
+    return bytes;
+}
+
+// Writes the file under a temporary name beside it and renames it over the name, so the
+// name holds either its old content or the whole new file. Unlike QSaveFile nothing is
+// forced to the disk per file: an export writes thousands of files, and waiting for the disk
+// after each made it forty times slower than writing them.
+bool WriteReplacing(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
+        return false;
+    // A temporary file is the owner's alone; an exported picture is readable by everyone.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.fileName()).toStdString()),
+                            std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (error)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
@@ -118,13 +167,8 @@ bool TFrameExport::Step()
         }
         const QString path = FileName(m_spot, m_number);
         const TSizeHelper &size = m_composition.Size;
-        const QImage picture = ExportPicture(spot.Frames[m_frame], size.widthPx, size.heightPx);
-        QSaveFile file(path);
-        bool written = file.open(QIODevice::WriteOnly);
-        if (written) {
-            QImageWriter writer(&file, "bmp");
-            written = writer.write(picture) && file.commit();
-        }
+        const QByteArray bytes = BmpBytes(spot.Frames[m_frame], size.widthPx, size.heightPx);
+        const bool written = WriteReplacing(path, bytes);
         ++m_frame;
         ++m_number;
         if (!written) {

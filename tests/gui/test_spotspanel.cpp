@@ -63,8 +63,8 @@ TEST_F(SpotsPanel, RowsAndActionsFollowTheComposition)
 {
     Compose(9, cmWeekly);
     auto panel = Panel();
-    ASSERT_EQ(panel->lvSpots->count(), 9);
-    const QListWidgetItem &row = *panel->lvSpots->item(3);
+    ASSERT_EQ(panel->Rows()->rowCount(), 9);
+    const QStandardItem &row = *panel->Rows()->item(3);
     EXPECT_EQ(row.data(Qt::DisplayRole).toString(), QStringLiteral("4"));
     EXPECT_EQ(row.data(srName).toString(), QStringLiteral("S4"));
     EXPECT_EQ(row.data(srFrameCount).toString(), QStringLiteral("1"));
@@ -74,11 +74,11 @@ TEST_F(SpotsPanel, RowsAndActionsFollowTheComposition)
     EXPECT_EQ(panel->SpotNumberDigits(), 1);
     EXPECT_EQ(panel->lbFrameCount->text(), QStringLiteral("9"));
     EXPECT_EQ(panel->lbSumOfDuration->text(), FormatDuration(Dm().Composition.TotalTime()));
-    EXPECT_EQ(panel->lvSpots->visualItemRect(panel->lvSpots->item(0)).height(), 48);
+    EXPECT_EQ(panel->lvSpots->visualRect(panel->Rows()->index(0, 0)).height(), 48);
 
     panel->acDuplicateSpot->trigger();
     EXPECT_EQ(panel->SpotNumberDigits(), 2) << "ten spots";
-    EXPECT_EQ(panel->lvSpots->item(9)->data(Qt::DisplayRole).toString(), QStringLiteral("10"));
+    EXPECT_EQ(panel->Rows()->item(9)->data(Qt::DisplayRole).toString(), QStringLiteral("10"));
 
     // One spot left: nothing to move, sort, merge or delete.
     Compose(1, cmAutomatic);
@@ -167,7 +167,7 @@ TEST_F(SpotsPanel, DoubleClickEditsTheSpot)
     auto panel = Panel();
     panel->SelectSpot(1);
     Dm().Document.ClearChangeFlags();
-    const QPoint centre = panel->lvSpots->visualItemRect(panel->lvSpots->item(1)).center();
+    const QPoint centre = panel->lvSpots->visualRect(panel->Rows()->index(1, 0)).center();
     QString why;
     EXPECT_TRUE(WorkModal([&] { QTest::mouseDClick(panel->lvSpots->viewport(), Qt::LeftButton, {}, centre); },
                           QStringLiteral("fSpotEdit"),
@@ -180,7 +180,7 @@ TEST_F(SpotsPanel, DoubleClickEditsTheSpot)
                           5000, &why))
         << why.toStdString();
     EXPECT_EQ(Names(), (QStringList{"S1", "Evening"}));
-    EXPECT_EQ(panel->lvSpots->item(1)->data(srName).toString(), QStringLiteral("Evening"));
+    EXPECT_EQ(panel->Rows()->item(1)->data(srName).toString(), QStringLiteral("Evening"));
     EXPECT_TRUE(Dm().Document.IsModified()) << "closing asks the saving question";
 }
 
@@ -190,8 +190,8 @@ TEST_F(SpotsPanel, DragsARowOntoAnother)
     auto panel = Panel();
     panel->SelectSpot(2);
     QWidget *viewport = panel->lvSpots->viewport();
-    const QPoint from = panel->lvSpots->visualItemRect(panel->lvSpots->item(2)).center();
-    const QPoint to = panel->lvSpots->visualItemRect(panel->lvSpots->item(5)).center();
+    const QPoint from = panel->lvSpots->visualRect(panel->Rows()->index(2, 0)).center();
+    const QPoint to = panel->lvSpots->visualRect(panel->Rows()->index(5, 0)).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     QTest::mouseMove(viewport, from + QPoint(0, 20));
     ASSERT_NE(panel->Drag(), nullptr);

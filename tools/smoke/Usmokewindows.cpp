@@ -39,6 +39,10 @@
 #include "mainwin/strip/Uframestrip.h"
 #include "app/Ucompositiondocument.h"
 #include "platform/Urandom.h"
+#include "mainwin/instant/Fr_standalonesending.h"
+#include "mainwin/shell/Fr_main.h"
+#include "mainwin/spots/Fr_frametime.h"
+#include "mainwin/spots/Fr_spotedit.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -50,6 +54,22 @@
 #include "devices/windows/Fr_sending.h"
 #include "widgets/Fr_preview.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QVBoxLayout>
@@ -199,6 +219,31 @@ std::unique_ptr<QWidget> MakeSpotsPanel(TSmokeContext &c, uint8_t mode)
     panel->resize(300, 420);
     panel->SelectSpot(1);
     return panel;
+}
+
+// The main window over the sample composition in a work mode (its start-up appends one empty
+// spot, taken away again).
+std::unique_ptr<QWidget> MakeMain(TSmokeContext &c, int mode)
+{
+    c.dm.ParametersKnown = true;
+    auto main = std::make_unique<TfMain>();
+    c.dm.Document.DeleteSpot(c.dm.Document.SpotCount() - 1);
+    c.dm.Document.ClearChangeFlags();
+    main->SelectSpot(1);
+    QAction *modes[] = {main->acEdit, main->acPreview, main->acSend};
+    modes[mode]->trigger();
+    return main;
+}
+
+std::unique_ptr<QWidget> MakeStandaloneSending(TSmokeContext &)
+{
+    auto window = std::make_unique<TfStandaloneSending>();
+    window->ApplyLanguage();
+    DM->Generator.CreationHelper->Text1.Text = QStringLiteral("Fresh bread");
+    window->TextPanel->SetOptions(&DM->Generator.CreationHelper->Text1);
+    window->RefreshDisplays();
+    window->RegenerateFrames();
+    return window;
 }
 
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
@@ -744,10 +789,10 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSWFExplorer"), QStringLiteral("fSWFExplorer"), MakeSwfExplorer},
         {QStringLiteral("fMovieExplorer"), QStringLiteral("fMovieExplorer"), MakeMovieExplorer},
         {QStringLiteral("fSimpleContentExtractor"), QStringLiteral("fSimpleContentExtractor"), MakeMovieExtractor},
-        // The main window's effect tiles and its editor page.
-        {QStringLiteral("fMain_tiles"), QString(),
-         [](TSmokeContext &) -> std::unique_ptr<QWidget> { return std::make_unique<TSmokeEffectAreas>(); }},
-        {QStringLiteral("fMain_editor"), QString(), MakeEditorPage},
+        {QStringLiteral("fMain"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 0); }},
+        {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
+        {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
+        {QStringLiteral("fStandaloneSending"), QStringLiteral("fStandaloneSending"), MakeStandaloneSending},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
