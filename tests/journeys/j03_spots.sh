@@ -19,7 +19,12 @@ j_click_cell lvSpots 2
 j_double_click_cell lvSpots 2
 j_await_window fSpotEdit
 j_fill edSpotName "Evening news"
-j_fill edTime "18:30"
+# The time edit takes its hour and minute section by section.
+j_click edTime
+j_key Home shift+Right shift+Right
+j_type 18
+j_key End shift+Left shift+Left
+j_type 30
 j_choose cbDays "$(j_day_name 4)"
 j_shot spot-dialog
 j_click fSpotEdit/btnOk
