@@ -46,7 +46,7 @@ TSpotRowDelegate::TSpotRowDelegate(QAbstractItemView &view, const TCompositionDo
 {
 }
 
-QSize TSpotRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TSpotRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     return QSize(0, 48); // as wide as the list: the rows never scroll sideways
 }
