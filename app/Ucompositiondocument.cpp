@@ -186,7 +186,28 @@ void TCompositionDocument::ClearChangeFlags()
     ReportFlags();
 }
 
+void TCompositionDocument::SetFileName(const QString &path)
+{
+    m_composition.FileName = path;
+    ReportFlags();
+}
+
 // ---- settings --------------------------------------------------------------------------
+
+bool TCompositionDocument::SetSize(const TSizeHelper &size)
+{
+    for (const TSpot &spot : m_composition.Spots)
+        if (!spot.Frames.empty())
+            return false;
+    if (size == m_composition.Size)
+        return TakeSize(size);
+    if (!TakeSize(size))
+        return false;
+    m_composition.SettingsChanged = true;
+    emit SettingsChanged();
+    ReportFlags();
+    return true;
+}
 
 void TCompositionDocument::SetMode(uint8_t mode)
 {

@@ -104,8 +104,16 @@ public:
     // are cleared, as after Save.
     void MarkSaved(const QString &path);
 
+    // Gives the composition a name to be saved under ("": none, so Save asks for one). Not a
+    // change of the composition.
+    void SetFileName(const QString &path);
+
     // ---- settings ----
     void SetMode(uint8_t mode);
+    // A new size for a composition without frames (the first start, before its spot is
+    // added): the size is set and bound. False, nothing changed, when a spot holds frames
+    // or the binder refuses the size.
+    bool SetSize(const TSizeHelper &size);
 
     // ---- spots ----
     // Appends "Spot n". ecTooManySpots at MaxSpots.

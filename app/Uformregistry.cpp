@@ -79,7 +79,28 @@ QStringList ExplorerTexts(const QStringList &more)
 #include "mainwin/composition/Fr_spotlist.h"
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
+#include "mainwin/instant/Fr_standalonesending.h"
+#include "mainwin/shell/Fr_main.h"
+#include "app/Utlanguagechanger.h"
 #include "model/Utcomposition.h"
+
+namespace {
+
+// What the main window shows of its own: the totals, the mode button (a message), the
+// work-mode buttons (their actions), the languages' own names and the untitled mode menu.
+QStringList MainWindowTexts()
+{
+    QStringList texts = {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount"),
+                         QStringLiteral("btnCompoMode"),    QStringLiteral("btnEdit"),
+                         QStringLiteral("btnPreview"),      QStringLiteral("btnSend"),
+                         QStringLiteral("btnInstant"),      QStringLiteral("btnInstant1"),
+                         QStringLiteral("pmCompoMode")};
+    for (size_t i = 0; i < TLanguageChanger::StandardLanguages().size(); ++i)
+        texts << QStringLiteral("MENULANG%1").arg(i);
+    return texts;
+}
+
+} // namespace
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -183,6 +204,10 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("cbDays"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
         {QStringLiteral("fFrameTime"), [] { return std::make_unique<TfFrameTime>(nullptr, 500, false); },
          {QStringLiteral("lbSeconds"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
+        {QStringLiteral("fMain"),
+         [] { return std::make_unique<TfMain>(); },
+         MainWindowTexts()},
+        {QStringLiteral("fStandaloneSending"), [] { return std::make_unique<TfStandaloneSending>(); }, {}},
     };
     return forms;
 }

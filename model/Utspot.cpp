@@ -206,9 +206,10 @@ bool MoveFramesInto(std::vector<TFrm> &list, std::vector<TFrm> &frames)
     return true;
 }
 
-QString FormatDuration(int ms)
+QString FormatDuration(qint64 ms)
 {
-    return QString::asprintf("%.2d:%.2d:%.4d", ms / 60000, (ms / 1000) % 60, ms % 1000);
+    return QString::asprintf("%.2lld:%.2d:%.4d", static_cast<long long>(ms / 60000), static_cast<int>((ms / 1000) % 60),
+                             static_cast<int>(ms % 1000));
 }
 
 bool SpotLessByNumber(const TSpot &a, const TSpot &b)

@@ -100,8 +100,9 @@ inline void swap(TSpot &a, TSpot &b) noexcept
     a.Swap(b);
 }
 
-// Minutes, seconds and milliseconds: "mm:ss:mmmm" (minutes may take more digits).
-QString FormatDuration(int ms);
+// Minutes, seconds and milliseconds: "mm:ss:mmmm" (minutes may take more digits). Takes 64
+// bits: a spot of 65535 frames of 65535 ms runs longer than an int counts.
+QString FormatDuration(qint64 ms);
 
 // Strict orderings of the composition's sort.
 bool SpotLessByNumber(const TSpot &a, const TSpot &b);

@@ -1,12 +1,13 @@
 // Entry of the editor: the application, then the data module, then the main window, then the
-// event loop. The main window is still a placeholder; until it exists the entry loads the
-// language the way the main window will.
+// event loop. When the main window's start-up is abandoned (the first-run question declined
+// or its dialog cancelled, or the command-line file cannot be opened) the window is never
+// shown, the event loop never runs and config.xml is not written.
 #include "app/Udm.h"
 #include "app/Umsgroutines.h"
+#include "mainwin/shell/Fr_main.h"
 #include "platform/Umemorytuning.h"
 
 #include <QApplication>
-#include <QLabel>
 
 #include <exception>
 #include <memory>
@@ -19,15 +20,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(ApplicationTitle);
     try {
         auto dm = std::make_unique<TDM>();
-        dm->LoadLanguage();
         {
-            QLabel window(ApplicationTitle);
-            window.setWindowTitle(ApplicationTitle);
-            window.resize(640, 400);
-            window.show();
-            QApplication::exec();
+            TfMain window(nullptr, QApplication::arguments().mid(1));
+            if (!dm->Terminating) {
+                window.show();
+                QApplication::exec();
+            }
         }
-        // The data module goes after the main window and saves config.xml.
+        // The data module goes after the main window and saves config.xml (not after an
+        // abandoned start-up).
         dm.reset();
     } catch (const std::exception &e) {
         MsgError(QString::fromLocal8Bit(e.what()));

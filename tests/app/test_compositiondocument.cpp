@@ -422,3 +422,38 @@ TEST_F(CompositionDocument, ReplaceAppendAndNewSizeAskTheBinder)
     document.ClearChangeFlags();
     EXPECT_EQ(log.Take(), QStringList{QStringLiteral("saved")});
 }
+
+TEST_F(CompositionDocument, NewSizeOnlyWithoutFramesAndAFileNameThatIsNoChange)
+{
+    bool accept = true;
+    document.SetSizeBinder([&] { return accept; });
+    TSizeHelper wide;
+    wide.Set(3, 1, dtRectSingle, eBoardType(0), false);
+
+    // Spot "a" holds frames: no new size.
+    EXPECT_FALSE(document.SetSize(wide));
+    EXPECT_EQ(composition.Size.widthModules, 1);
+    EXPECT_TRUE(log.Take().isEmpty());
+
+    composition.Spots[0].Frames.clear();
+    composition.Spots[2].Frames.clear();
+    accept = false;
+    EXPECT_FALSE(document.SetSize(wide)) << "the binder refuses";
+    EXPECT_EQ(composition.Size.widthModules, 1);
+    EXPECT_TRUE(log.Take().isEmpty());
+
+    accept = true;
+    EXPECT_TRUE(document.SetSize(wide));
+    EXPECT_EQ(composition.Size.widthPx, 48);
+    EXPECT_EQ(Names(), QStringLiteral("a b c"));
+    EXPECT_EQ(log.Take(), (QStringList{QStringLiteral("settings"), QStringLiteral("modified")}));
+    EXPECT_TRUE(document.SetSize(wide)) << "the same size again";
+    EXPECT_TRUE(log.Take().isEmpty());
+
+    document.ClearChangeFlags();
+    log.Take();
+    document.SetFileName(QStringLiteral("/tmp/named.krvvx5"));
+    EXPECT_EQ(document.FileName(), QStringLiteral("/tmp/named.krvvx5"));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(log.Take(), QStringList{QStringLiteral("name")});
+}

@@ -11,11 +11,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
+#include "app/Udm.h"
 #include "app/Uformregistry.h"
 #include "app/Utlanguagechanger.h"
 #include "model/Ulngstrings.h"
 #include "model/Utmeminifile.h"
+#include "common/TestSupport.h"
+#include "platform/Ufolders.h"
 
 namespace {
 
@@ -40,6 +44,44 @@ public:
         named(picture, "imgLogo");
     }
 };
+
+// The main window needs a data module: one for the whole run, in folders of its own, with the
+// committed digit strips, composition parameters taken as known and nothing written at its end.
+class TDataModuleEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        const struct
+        {
+            eFolderKind kind;
+            const char *name;
+        } folders[] = {{eFolderKind::ConfigBase, "config"}, {eFolderKind::DocumentsBase, "documents"},
+                       {eFolderKind::Program, "program"}};
+        for (const auto &f : folders)
+            SetFolderOverride(f.kind, m_root.filePath(QString::fromLatin1(f.name)));
+        const QDir strips(vx5test::SourceDir() + QStringLiteral("/resources/gfx"));
+        const QString gfx = m_root.filePath(QStringLiteral("program/gfx"));
+        ASSERT_TRUE(QDir().mkpath(gfx));
+        for (const QString &name : strips.entryList(QDir::Files))
+            QFile::copy(strips.filePath(name), gfx + QLatin1Char('/') + name);
+        m_dm = std::make_unique<TDM>();
+        m_dm->ParametersKnown = true;
+        m_dm->Terminating = true;
+    }
+    void TearDown() override
+    {
+        m_dm.reset();
+        for (eFolderKind kind : {eFolderKind::ConfigBase, eFolderKind::DocumentsBase, eFolderKind::Program})
+            SetFolderOverride(kind, QString());
+    }
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<TDM> m_dm;
+};
+[[maybe_unused]] ::testing::Environment *const DataModule = ::testing::AddGlobalTestEnvironment(new TDataModuleEnvironment);
 
 const QStringList Codes = {QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("PL")};
 const QString MsgSection = QStringLiteral("MSG");

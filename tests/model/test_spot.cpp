@@ -198,10 +198,12 @@ TEST_F(SpotTest, DurationAndScheduleTexts)
 {
     struct Case
     {
-        int ms;
+        qint64 ms;
         const char *text;
     };
-    for (const Case c : {Case{83456, "01:23:0456"}, Case{0, "00:00:0000"}, Case{6000000, "100:00:0000"}})
+    // The last: 65535 frames of 65535 ms, beyond what an int holds.
+    for (const Case c : {Case{83456, "01:23:0456"}, Case{0, "00:00:0000"}, Case{6000000, "100:00:0000"},
+                         Case{qint64(65535) * 65535, "71580:36:0225"}})
         EXPECT_EQ(FormatDuration(c.ms), QString::fromLatin1(c.text));
 
     TSpot spot = Spot(3); // 10 + 20 + 30 ms

@@ -32,6 +32,8 @@
 #include "mainwin/composition/Fr_composave.h"
 #include "mainwin/composition/Fr_composetting.h"
 #include "mainwin/composition/Fr_spotlist.h"
+#include "mainwin/instant/Fr_standalonesending.h"
+#include "mainwin/shell/Fr_main.h"
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
 #include "model/Ulngstrings.h"
@@ -53,25 +55,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QVBoxLayout>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QLinearGradient>
-#include <QPainter>
-#include <QScreen>
-#include <QTemporaryDir>
 
 #ifdef VX5_SMOKE_MOVIES
 #include "common/MovieFixtures.h"
@@ -154,6 +146,31 @@ std::unique_ptr<QWidget> MakeSpotEdit(TSmokeContext &c, uint8_t mode)
     auto edit = std::make_unique<TfSpotEdit>(nullptr, mode, 1, &c.dm.Document);
     c.dm.LanguageChanger.Apply(edit.get(), QStringLiteral("fSpotEdit"));
     return edit;
+}
+
+// The main window over the sample composition in a work mode (its start-up appends one empty
+// spot, taken away again).
+std::unique_ptr<QWidget> MakeMain(TSmokeContext &c, int mode)
+{
+    c.dm.ParametersKnown = true;
+    auto main = std::make_unique<TfMain>();
+    c.dm.Document.DeleteSpot(c.dm.Document.SpotCount() - 1);
+    c.dm.Document.ClearChangeFlags();
+    main->SelectSpot(1);
+    QAction *modes[] = {main->acEdit, main->acPreview, main->acSend};
+    modes[mode]->trigger();
+    return main;
+}
+
+std::unique_ptr<QWidget> MakeStandaloneSending(TSmokeContext &)
+{
+    auto window = std::make_unique<TfStandaloneSending>();
+    window->ApplyLanguage();
+    DM->Generator.CreationHelper->Text1.Text = QStringLiteral("Fresh bread");
+    window->TextPanel->SetOptions(&DM->Generator.CreationHelper->Text1);
+    window->RefreshDisplays();
+    window->RegenerateFrames();
+    return window;
 }
 
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
@@ -703,6 +720,10 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fMain_tiles"), QString(),
          [](TSmokeContext &) -> std::unique_ptr<QWidget> { return std::make_unique<TSmokeEffectAreas>(); }},
         {QStringLiteral("fMain_editor"), QString(), MakeEditorPage},
+        {QStringLiteral("fMain"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 0); }},
+        {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
+        {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
+        {QStringLiteral("fStandaloneSending"), QStringLiteral("fStandaloneSending"), MakeStandaloneSending},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},

@@ -1,0 +1,21 @@
+// The areas of the main window and the windows of other areas its menus open: one line
+// each (see Umainarea.h).
+
+#include "mainwin/shell/Umainarea.h"
+
+const std::vector<TMainAreaEntry> &MainAreas()
+{
+    static const std::vector<TMainAreaEntry> areas = {
+        // {QStringLiteral("FrameStrip"), [](TfMain &main) { return std::make_unique<TFrameStrip>(main); }},
+    };
+    return areas;
+}
+
+const TMainWindowDialogs &MainWindowDialogs()
+{
+    static const TMainWindowDialogs dialogs = {
+        /* displayList */ {},
+        /* estimateMemory */ {},
+    };
+    return dialogs;
+}
