@@ -57,6 +57,7 @@ std::unique_ptr<QWidget> MakeDisplaysCreator()
 #include "editors/explorers/Fr_movieexplorer.h"
 #include "editors/explorers/Fr_swfexplorer.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
 
 namespace {
 
@@ -184,10 +185,10 @@ const std::vector<TFormEntry> &LanguageForms()
                         QStringLiteral("acImageFill"), QStringLiteral("acImageStretch"), QStringLiteral("acImageTile"),
                         QStringLiteral("acSelectAll")})},
         {QStringLiteral("fSWFExplorer"), [] { return std::make_unique<TfSWFExplorer>(); },
-         ExplorerTexts({QStringLiteral("lbSWFInfo"), QStringLiteral("cbBkgColor")})},
+         ExplorerTexts({QStringLiteral("lbSWFInfo"), QStringLiteral("lbSWFNotice"), QStringLiteral("cbBkgColor")})},
         {QStringLiteral("fMovieExplorer"), [] { return std::make_unique<TfMovieExplorer>(); },
          ExplorerTexts({QStringLiteral("lbMovieInfo")})},
-        // The video extractor; the Flash extractor takes its texts from the same section.
+        // The video and the Flash extractor take their texts from the same section.
         {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfMovieContentExtractor>(nullptr, true); },
          {QStringLiteral("lbInfo")}},
         {QStringLiteral("fCompoSetting"), [] { return std::make_unique<TfCompoSetting>(nullptr); },
@@ -208,6 +209,8 @@ const std::vector<TFormEntry> &LanguageForms()
          [] { return std::make_unique<TfMain>(); },
          MainWindowTexts()},
         {QStringLiteral("fStandaloneSending"), [] { return std::make_unique<TfStandaloneSending>(); }, {}},
+        {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfSWFContentExtractor>(); },
+         {QStringLiteral("lbInfo")}},
     };
     return forms;
 }

@@ -3,20 +3,35 @@
 //   with the same transforms into the same image (128x64 and 512x128);
 // - playing an FFmpeg MJPEG movie frame by frame (each frame a JPEG defined, freed and placed)
 //   vs decoding its JPEGs with QImage alone;
-// - inflating a compressed movie's body in steps vs one zlib call into a buffer of known size.
-// Prints the time ratios at the end.
+// - inflating a compressed movie's body in steps vs one zlib call into a buffer of known size;
+// - the Flash extractor window's whole run (each frame drawn, converted with dithering, the
+//   effect's text drawn and the frame added to the generator, with the event loop running)
+//   vs opening the movie and drawing its frames at the display's size alone, for a movie of
+//   200 shapes a frame and an FFmpeg MJPEG movie; with the peak memory of each above the
+//   start (the extraction's against drawing alone's, which holds the movie and its decoded
+//   pictures, plus 1.1 times the kept frames' bytes).
+// Prints the time ratios and the memory figures at the end.
 #include <benchmark/benchmark.h>
 
+#include "app/Udialogs.h"
+#include "app/Udm.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
+#include "model/Utsizehelper.h"
+#include "platform/Ufolders.h"
 #include "platform/swf/Uswfheader.h"
 #include "platform/swf/Uswfmovie.h"
 #include "swf/SwfWriter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 
+#include <malloc.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -29,6 +44,7 @@ namespace {
 constexpr int Shapes = 200;
 constexpr int StageW = 640, StageH = 320; // pixels
 constexpr int MovieFrames = 30;
+constexpr int ExtractionFrames = 300;
 
 struct TBlob
 {
@@ -254,19 +270,225 @@ void BM_ZlibInflate(benchmark::State &state)
 }
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 
+// ---- the extractor window's run ------------------------------------------------------------
+
+// Answers every message box with OK (the runs have none; one would show in the output).
+class TBenchDialogs final : public IDialogs
+{
+public:
+    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
+    {
+        std::fprintf(stderr, "bench_swf: message box: %s\n", qPrintable(request.text));
+        return dbOk;
+    }
+    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
+    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+// The movies of the extraction, as files: 0 the 200 shapes (every frame drawn anew), 1 an
+// FFmpeg MJPEG movie (a JPEG decoded for every frame).
+const QString &ExtractionFile(int which)
+{
+    static QTemporaryDir folder;
+    static const std::array<QString, 2> files = [] {
+        QByteArray shapes = ShapesMovie();
+        // The same frame, counted ExtractionFrames times: frames past the last repeat it.
+        const int bits = static_cast<uint8_t>(shapes[8]) >> 3;
+        const qsizetype count = 8 + (5 + 4 * bits + 7) / 8 + 2;
+        shapes[count] = char(ExtractionFrames & 0xFF);
+        shapes[count + 1] = char(ExtractionFrames >> 8);
+        QList<QImage> pictures;
+        for (int i = 0; i < ExtractionFrames; ++i) {
+            QImage image(320, 240, QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    row[x] = qRgb((x + i * 8) % 256, (y * 2 + i) % 256, (x + y) % 256);
+            }
+            pictures.append(image);
+        }
+        const QByteArray mjpeg = FfmpegSwf(QStringLiteral("mjpeg"), pictures, 25);
+        const QString paths[2] = {folder.filePath(QStringLiteral("shapes.swf")), folder.filePath(QStringLiteral("mjpeg.swf"))};
+        const QByteArray bytes[2] = {shapes, mjpeg};
+        for (int k = 0; k < 2; ++k) {
+            QFile f(paths[k]);
+            if (bytes[k].isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes[k]) != bytes[k].size()) {
+                std::fprintf(stderr, "cannot write the benchmark movies\n");
+                std::abort();
+            }
+        }
+        return std::array<QString, 2>{paths[0], paths[1]};
+    }();
+    return files[size_t(which)];
+}
+
+// A data module in folders of the run's own, its generator bound to a display of the size.
+TDM &Data()
+{
+    static QTemporaryDir home;
+    static TDM *dm = [] {
+        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
+        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
+        InstallDialogs(std::make_shared<TBenchDialogs>());
+        auto *d = new TDM;
+        d->Settings.LangId = QStringLiteral("EN");
+        d->LoadLanguage();
+        d->Terminating = true; // nothing of the run is kept
+        // The first window shown sets up the style, fonts and screen; that is no part of a
+        // run's memory.
+        TfSWFContentExtractor first;
+        first.show();
+        QCoreApplication::processEvents();
+        first.hide();
+        return d;
+    }();
+    return *dm;
+}
+
+void PrepareGeneration(QSize display, const QString &path)
+{
+    TDM &dm = Data();
+    TSizeHelper size;
+    size.Set(display.width() / 16, display.height() / 16, dtRectSingle, eBoardType(0), false);
+    dm.Document.ResetToSize(size, cmAutomatic);
+    TEffectGenerator &g = dm.Generator;
+    g.ChoosePreset(g.EntryOf(eefPicturesFromFlash), 0);
+    g.CreationHelper->ContentKind = ckFlash;
+    g.CreationHelper->Image1.Path = path;
+    g.CreationHelper->Text1.Text = QStringLiteral("VX5");
+    g.PrepareGeneration();
+    std::vector<TFrm>().swap(g.Frames);
+}
+
+qint64 StatusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Starts a measurement of the peak memory: freed memory goes back to the system and the
+// peak is set back to what the process holds now. The resident size at the start.
+qint64 StartPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return StatusKiB("VmRSS:");
+}
+
+// The peak above the start, in bytes.
+double PeakAbove(qint64 startKiB)
+{
+    return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
+}
+
+// Arguments: the movie (0 shapes, 1 MJPEG), display width and height. The movie opened from
+// its file and every frame drawn at the display's size, nothing more.
+void BM_SwfDrawAlone(benchmark::State &state)
+{
+    const QString &path = ExtractionFile(int(state.range(0)));
+    const QSize display(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    Data();
+    double peak = 0;
+    int drawn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 start = StartPeak();
+        state.ResumeTiming();
+        eSwfStatus status;
+        const auto movie = TSwfMovie::Open(path, status);
+        QImage image(display, QImage::Format_RGB32);
+        drawn = 0;
+        for (int i = 0; movie && i < movie->Info().frameCount; ++i, ++drawn) {
+            movie->GoToFrame(i);
+            movie->Render(image, Qt::black);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        peak = std::max(peak, PeakAbove(start));
+    }
+    if (drawn != ExtractionFrames)
+        state.SkipWithError("not every frame was drawn");
+    state.counters["peak_bytes"] = peak;
+}
+BENCHMARK(BM_SwfDrawAlone)
+    ->Args({0, 128, 64})
+    ->Args({0, 512, 128})
+    ->Args({1, 128, 64})
+    ->Args({1, 512, 128})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Arguments as above. The extractor window's run, from the start of its work to its end.
+void BM_SwfExtraction(benchmark::State &state)
+{
+    const QString &path = ExtractionFile(int(state.range(0)));
+    const QSize display(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    double peak = 0;
+    size_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareGeneration(display, path);
+        const qint64 start = StartPeak();
+        TfSWFContentExtractor extractor;
+        extractor.Timer->setInterval(0);
+        state.ResumeTiming();
+        const int result = extractor.exec();
+        state.PauseTiming();
+        peak = std::max(peak, PeakAbove(start));
+        frames = Data().Generator.Frames.size();
+        if (result != 1)
+            state.SkipWithError("the extraction did not end");
+        std::vector<TFrm>().swap(Data().Generator.Frames);
+        state.ResumeTiming();
+    }
+    if (frames != size_t(ExtractionFrames))
+        state.SkipWithError("the window did not add every frame");
+    state.counters["peak_bytes"] = peak;
+    state.counters["frame_bytes"] = double(ExtractionFrames) * display.width() * display.height();
+}
+BENCHMARK(BM_SwfExtraction)
+    ->Args({0, 128, 64})
+    ->Args({0, 512, 128})
+    ->Args({1, 128, 64})
+    ->Args({1, 512, 128})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 // Console output plus the processor time of one iteration of each benchmark, for the ratios
 // (processor time, so that other work on the machine weighs less).
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> seconds;
+    std::map<std::string, std::map<std::string, double>> counters;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &r : runs)
+        for (const Run &r : runs) {
             if (r.iterations > 0)
                 seconds[r.benchmark_name()] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
+            for (const auto &[name, counter] : r.counters)
+                counters[r.benchmark_name()][name] = counter.value;
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Counter(const std::string &benchmark, const std::string &name) const
+    {
+        const auto b = counters.find(benchmark);
+        if (b == counters.end())
+            return 0;
+        const auto c = b->second.find(name);
+        return c == b->second.end() ? 0 : c->second;
     }
 };
 
@@ -276,7 +498,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -291,6 +513,22 @@ int main(int argc, char **argv)
         ratio(std::string("BM_SwfMjpegMovie/") + size, "BM_QImageJpegs");
     }
     ratio("BM_SwfInflate", "BM_ZlibInflate");
+    const char *movies[] = {"200 shapes", "FFmpeg MJPEG"};
+    for (int movie = 0; movie < 2; ++movie)
+        for (const char *size : {"128/64", "512/128"}) {
+            const std::string args = std::to_string(movie) + "/" + size + "/iterations:5";
+            const std::string whole = "BM_SwfExtraction/" + args, alone = "BM_SwfDrawAlone/" + args;
+            const double tw = reporter.seconds[whole], ta = reporter.seconds[alone];
+            const double framesBytes = reporter.Counter(whole, "frame_bytes");
+            const double drawPeak = reporter.Counter(alone, "peak_bytes");
+            const double peak = reporter.Counter(whole, "peak_bytes");
+            const double allowed = drawPeak + 1.1 * framesBytes;
+            if (tw > 0 && ta > 0)
+                std::printf("%s at %s: extraction / drawing alone = %.2f x (goal 1.2); peak memory %.1f MB above the "
+                            "start, allowed %.1f MB (1.1 x %.1f MB of frames + %.1f MB drawing alone)%s\n",
+                            movies[movie], size, tw / ta, peak / 1e6, allowed / 1e6, framesBytes / 1e6, drawPeak / 1e6,
+                            peak <= allowed ? "" : " MISSED");
+        }
     benchmark::Shutdown();
     return 0;
 }

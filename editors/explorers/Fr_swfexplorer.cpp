@@ -3,11 +3,16 @@
 #include "app/Udm.h"
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/explorers/Uexplorermodel.h"
+#include "editors/extractors/Uswftexts.h"
+#include "app/Umsgroutines.h"
+#include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "platform/Ulevelbitmap.h"
+#include "platform/swf/Uswfpreview.h"
 #include "widgets/Upicturepane.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QToolBar>
@@ -47,8 +52,13 @@ TfSWFExplorer::TfSWFExplorer(QWidget *owner, const QStringList *extensions) : Tf
     lbSWFInfo = new QLabel(pPreview);
     lbSWFInfo->setObjectName(QStringLiteral("lbSWFInfo"));
     lbSWFInfo->setWordWrap(true);
+    lbSWFNotice = new QLabel(pPreview);
+    lbSWFNotice->setObjectName(QStringLiteral("lbSWFNotice"));
+    lbSWFNotice->setWordWrap(true);
+    lbSWFNotice->setVisible(false);
     PreviewLayout()->addWidget(SWF, 1);
     PreviewLayout()->addWidget(lbSWFInfo, 0);
+    PreviewLayout()->addWidget(lbSWFNotice, 0);
 
     ToolButton4 = tbList->addSeparator();
     ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
@@ -61,11 +71,25 @@ TfSWFExplorer::TfSWFExplorer(QWidget *owner, const QStringList *extensions) : Tf
     tbList->addWidget(cbBkgColor);
     SWF->SetBackground(BackgroundColor());
 
+    m_player = std::make_unique<TSwfPreview>();
+    m_player->SetPaused(true); // until the pane is shown
+    connect(m_player.get(), &TSwfPreview::PictureChanged, this, [this] { SWF->SetPicture(m_player->CurrentPicture()); });
+    connect(m_player.get(), &TSwfPreview::Opened, this, &TfSWFExplorer::PlayerOpened);
+    connect(m_player.get(), &TSwfPreview::OpenFailed, this, &TfSWFExplorer::PlayerFailed);
+    connect(m_player.get(), &TSwfPreview::NoticesChanged, this, &TfSWFExplorer::ShowNotice);
+    connect(SWF, &TPicturePane::Resized, this, [this](QSize size) { m_player->SetTargetSize(size); });
+    SWF->installEventFilter(this);
+
     connect(LV->SelectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { LVChange(current); });
     connect(LV->SelectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { LVChange(LV->CurrentIndex()); });
     connect(cbBkgColor, &QComboBox::activated, this, [this] { cbBkgColorSelect(); });
+}
+
+TfSWFExplorer::~TfSWFExplorer()
+{
+    m_player->Stop();
 }
 
 QColor TfSWFExplorer::BackgroundColor() const
@@ -92,6 +116,7 @@ void TfSWFExplorer::BindLevelColors()
     cbBkgColor->setCurrentIndex(-1);
     cbBkgColor->blockSignals(blocked);
     SWF->SetBackground(BackgroundColor());
+    m_player->SetBackground(BackgroundColor());
 }
 
 void TfSWFExplorer::ApplyLanguage()
@@ -118,12 +143,56 @@ void TfSWFExplorer::LVChange(const QModelIndex &item)
         return;
     SelectedFile = path;
     m_movie = path;
-    SWF->update();
+    // The colour alone until the first frame is drawn.
+    SWF->Clear();
+    lbSWFNotice->clear();
+    lbSWFNotice->setVisible(false);
+    m_player->Open(path, SWF->size(), BackgroundColor());
+    ShowSwfInfo();
     if (OnChange)
         OnChange(this);
+}
+
+void TfSWFExplorer::ShowSwfInfo()
+{
+    TSwfHeader header;
+    const eSwfStatus status = ReadSwfHeaderFile(SelectedFile, header);
+    if (status == eSwfStatus::Ok)
+        lbSWFInfo->setText(FramesTimeTextFromRate(header.frameCount, header.frameRate));
+    else
+        MsgError(SwfFailureText(status, MsgSwfInfoError), this);
+}
+
+void TfSWFExplorer::PlayerOpened()
+{
+    // A header that counts no frames (FFmpeg's movies of JPEG frames) is told the frames the
+    // movie shows, as they play and are extracted.
+    const TSwfMovieInfo &info = m_player->Info();
+    lbSWFInfo->setText(FramesTimeTextFromRate(info.frameCount, info.frameRate));
+}
+
+void TfSWFExplorer::PlayerFailed()
+{
+    SWF->SetPicture(QImage(SwfLogoResource));
+}
+
+void TfSWFExplorer::ShowNotice()
+{
+    const QString notice = SwfNoticeText(m_player->Notices());
+    lbSWFNotice->setText(notice);
+    lbSWFNotice->setVisible(!notice.isEmpty());
 }
 
 void TfSWFExplorer::cbBkgColorSelect()
 {
     SWF->SetBackground(BackgroundColor());
+    m_player->SetBackground(BackgroundColor());
+}
+
+bool TfSWFExplorer::eventFilter(QObject *watched, QEvent *event)
+{
+    // The movie plays only while the pane can be seen.
+    if (watched == SWF && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_player->SetPaused(event->type() == QEvent::Hide);
+    return TfPreviewExplorer::eventFilter(watched, event);
 }

@@ -453,10 +453,12 @@ TEST_F(Explorers, FlashFileChosen)
     explorer.OnChange = [&](QObject *sender) { senders.push_back(sender); };
     ASSERT_TRUE(Open(explorer, folder.path(), 1));
     const QString path = QFileInfo(File(QStringLiteral("banner.swf"))).absoluteFilePath();
+    Script().AnswerMessageBox(dbOk); // not a Flash movie
     Choose(explorer, path);
     EXPECT_EQ(explorer.SelectedFile, path);
     EXPECT_EQ(explorer.Movie(), path);
-    EXPECT_FALSE(explorer.SWF->Picture().isNull()) << "the Flash picture over the colour";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !explorer.SWF->Picture().isNull(); }, 5000))
+        << "the Flash picture over the colour";
     EXPECT_EQ(senders, std::vector<QObject *>{&explorer});
 }
 

@@ -36,6 +36,7 @@
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -46,6 +47,7 @@
 #include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_sending.h"
 #include "widgets/Fr_preview.h"
+#include "widgets/Upicturepane.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -67,6 +69,11 @@
 
 #ifdef VX5_SMOKE_MOVIES
 #include "common/MovieFixtures.h"
+#endif
+#ifdef VX5_SMOKE_SWF
+#include "swf/SwfWriter.h"
+
+#include <cmath>
 #endif
 
 namespace {
@@ -274,13 +281,65 @@ void WaitFor(Condition condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// A folder of sample content for the explorers: a subfolder, a picture, a Flash file, a
+// A Flash banner of `frames` frames at 25 per second: a yellow disc and a red square
+// crossing a 320 x 160 stage over a blue gradient. Without the tests' Flash writer, an
+// empty stage of that many frames.
+QByteArray SampleFlashMovie(int frames)
+{
+#ifdef VX5_SMOKE_SWF
+    using namespace swftest;
+    const int w = 320 * 20, h = 160 * 20;
+    QList<QByteArray> tags{Background(QColor(20, 20, 60))};
+    tags << TShape(3, {GradientFill(0x10, TMatrix::Scale(w / 32768.0, h / 32768.0, w / 2, h / 2),
+                                    {{0, QColor(20, 40, 140)}, {255, QColor(120, 40, 150)}}, 3)})
+                .Style(0, 1, 0)
+                .Box(0, 0, w, h)
+                .Define(1);
+    // A disc of radius 30 pixels round (0, 0) from eight curves.
+    TShape disc(3, {SolidFill(QColor(250, 220, 60), 3)});
+    const double r = 600, pi = 3.14159265358979;
+    disc.Style(0, 1, 0).MoveTo(int(r), 0);
+    for (int k = 1; k <= 8; ++k) {
+        const double mid = (k - 0.5) * pi / 4, end = k * pi / 4, c = r / std::cos(pi / 8);
+        disc.CurveTo(int(c * std::cos(mid)), int(c * std::sin(mid)), int(r * std::cos(end)), int(r * std::sin(end)));
+    }
+    tags << disc.Define(2) << SquareShape(3, -400, -400, 800, QColor(230, 50, 40));
+    tags << PlaceObject2(TPlace(1).Id(1));
+    for (int i = 0; i < frames; ++i) {
+        const int step = i % 50;
+        TPlace sun(2), square(3);
+        sun.At(1000 + step * 90, 1400 + int(600 * std::sin(step * pi / 25)));
+        square.At(w - 1000 - step * 80, 2200);
+        if (i == 0) {
+            sun.Id(2);
+            square.Id(3);
+        } else {
+            sun.Move();
+            square.Move();
+        }
+        tags << PlaceObject2(sun) << PlaceObject2(square) << ShowFrame();
+    }
+    return File(tags, TFileOptions().Size(320, 160).Rate(25));
+#else
+    QByteArray bytes("FWS\x06\0\0\0\0\0\0\x19", 11);
+    bytes.append(char(frames & 0xFF)).append(char(frames >> 8));
+    // The background colour twice (the header needs more than 22 bytes), ShowFrame, End.
+    bytes.append(QByteArray("\x43\x02\x14\x14\x3c\x43\x02\x14\x14\x3c\x40\0\0\0", 14));
+    const int length = int(bytes.size());
+    for (int k = 0; k < 4; ++k)
+        bytes[4 + k] = char((length >> (8 * k)) & 0xFF);
+    return bytes;
+#endif
+}
+
+// A folder of sample content for the explorers: a subfolder, a picture, a Flash movie, a
 // video (when the test fixtures are built in) and a text file the explorers leave out.
 struct TSampleFolder
 {
     QTemporaryDir dir;
     QString picture;
     QString flash;
+    QString longFlash;
     QString movie;
     QString longMovie;
 
@@ -304,7 +363,12 @@ struct TSampleFolder
         flash = dir.filePath(QStringLiteral("Banner.swf"));
         QFile swf(flash);
         if (swf.open(QIODevice::WriteOnly))
-            swf.write(QByteArray("FWS\x06", 4) + QByteArray(40, '\0'));
+            swf.write(SampleFlashMovie(50));
+        // Long enough that the extraction still runs when the window is photographed.
+        longFlash = dir.filePath(QStringLiteral("Long banner.swf"));
+        QFile longSwf(longFlash);
+        if (longSwf.open(QIODevice::WriteOnly))
+            longSwf.write(SampleFlashMovie(10000));
         QFile text(dir.filePath(QStringLiteral("Notes.txt")));
         if (text.open(QIODevice::WriteOnly))
             text.write("notes");
@@ -357,9 +421,13 @@ std::unique_ptr<QWidget> MakeSwfExplorer(TSmokeContext &)
 {
     auto explorer = std::make_unique<TfSWFExplorer>();
     explorer->resize(1000, 420);
+    explorer->BindLevelColors();
     explorer->ShowTabs(true);
     ChooseInExplorer(*explorer, Samples().flash);
     explorer->acVReport->trigger();
+    // The movie plays once the window shows; its first frame is drawn by then.
+    TfSWFExplorer *e = explorer.get();
+    WaitFor([e] { return !e->SWF->Picture().isNull(); });
     return explorer;
 }
 
@@ -383,6 +451,18 @@ std::unique_ptr<QWidget> MakeMovieExtractor(TSmokeContext &c)
     c.dm.Generator.CreationHelper->Image1.Path = Samples().longMovie;
     c.dm.Generator.Frames.clear();
     auto extractor = std::make_unique<TfMovieContentExtractor>(nullptr, true);
+    // The extraction is under way when the window shows.
+    extractor->Timer->setInterval(0);
+    return extractor;
+}
+
+std::unique_ptr<QWidget> MakeSwfExtractor(TSmokeContext &c)
+{
+    c.dm.Generator.ChoosePreset(c.dm.Generator.EntryOf(eefPicturesFromFlash), 0);
+    c.dm.Generator.CreationHelper->Image1.Path = Samples().longFlash;
+    c.dm.Generator.CreationHelper->Image1.FillColor = LevelColors[0];
+    c.dm.Generator.Frames.clear();
+    auto extractor = std::make_unique<TfSWFContentExtractor>();
     // The extraction is under way when the window shows.
     extractor->Timer->setInterval(0);
     return extractor;
@@ -732,6 +812,7 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSpotEdit"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmAutomatic); }},
         {QStringLiteral("fSpotEdit_weekly"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmWeekly); }},
         {QStringLiteral("fFrameTime"), QStringLiteral("fFrameTime"), [](TSmokeContext &) { return std::make_unique<TfFrameTime>(nullptr, 1500, true); }},
+        {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
