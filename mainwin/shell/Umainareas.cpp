@@ -1,12 +1,14 @@
 // The areas of the main window and the windows of other areas its menus open: one line
 // each (see Umainarea.h).
 
+#include "mainwin/effects/Ueffectarea.h"
 #include "mainwin/shell/Umainarea.h"
 
 const std::vector<TMainAreaEntry> &MainAreas()
 {
     static const std::vector<TMainAreaEntry> areas = {
         // {QStringLiteral("FrameStrip"), [](TfMain &main) { return std::make_unique<TFrameStrip>(main); }},
+        {QStringLiteral("Effects"), [](TfMain &main) { return std::make_unique<TEffectArea>(main); }},
     };
     return areas;
 }
