@@ -7,7 +7,7 @@
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
 #include "mainwin/editor/Fr_editorpage.h"
-#include "mainwin/tiles/Fr_effecttiles.h"
+#include "mainwin/effects/Ueffectarea.h"
 #include "editors/text/Fr_textproperties.h"
 #include "editors/text/Fr_counting.h"
 #include "editors/text/Fr_manylines.h"
@@ -64,7 +64,6 @@
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QVBoxLayout>
 #include <QLinearGradient>
 
 #ifdef VX5_SMOKE_MOVIES
@@ -708,49 +707,26 @@ std::unique_ptr<QWidget> MakeCounting(TSmokeContext &)
     return dialog;
 }
 
-// The main window's effect areas (the main page's tiles, the editor page) in a frame of the
-// run's own, switched as the main window switches them.
-class TSmokeEffectAreas : public QWidget, public TEditorHost
-{
-public:
-    TSmokeEffectAreas()
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        Tiles = new TEffectTiles(this);
-        Editor = new TEditorPage(*this, this);
-        layout->addWidget(Tiles);
-        layout->addWidget(Editor);
-        Tiles->OnEffectTileClick = [this](int n, int j) { Editor->OnEffectTileClick(n, j); };
-        Tiles->BuildEffectTiles();
-        Editor->hide();
-        resize(1000, 680);
-    }
-    int SelectedSpotIndex() const override { return 0; }
-    void ShowEditorPage(bool editor) override
-    {
-        Tiles->setVisible(!editor);
-        Editor->setVisible(editor);
-    }
-    void SetModeActionsEnabled(bool) override {}
-    void RefreshSpotList() override {}
-
-    TEffectTiles *Tiles = nullptr;
-    TEditorPage *Editor = nullptr;
-};
-
-// The editor page of Passing with a text typed and its first preset generated and playing.
+// The main window's editor page: Passing with a text typed and its first preset generated
+// and playing.
 std::unique_ptr<QWidget> MakeEditorPage(TSmokeContext &c)
 {
-    auto areas = std::make_unique<TSmokeEffectAreas>();
-    TEditorPage &page = *areas->Editor;
+    std::unique_ptr<QWidget> window = MakeMain(c, 0);
+    auto &main = static_cast<TfMain &>(*window);
+    TEffectArea *area = nullptr;
+    for (const auto &a : main.Areas())
+        if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+            area = found;
+    if (!area)
+        return window;
+    TEditorPage &page = *area->Editor;
     page.OnEffectTileClick(c.dm.Generator.EntryOf(eefMove) + 1, 0);
     page.TextPanel1->mText->setPlainText(QStringLiteral("VX5 on the display"));
     page.RegenerateFrames(c.dm.Generator.EntryOf(eefMove), 0);
     QDeadlineTimer deadline(10000);
     while (page.IsGenerating() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return areas;
+    return window;
 }
 
 } // namespace
@@ -796,10 +772,8 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSWFExplorer"), QStringLiteral("fSWFExplorer"), MakeSwfExplorer},
         {QStringLiteral("fMovieExplorer"), QStringLiteral("fMovieExplorer"), MakeMovieExplorer},
         {QStringLiteral("fSimpleContentExtractor"), QStringLiteral("fSimpleContentExtractor"), MakeMovieExtractor},
-        // The main window's effect tiles and its editor page.
-        {QStringLiteral("fMain_tiles"), QString(),
-         [](TSmokeContext &) -> std::unique_ptr<QWidget> { return std::make_unique<TSmokeEffectAreas>(); }},
-        {QStringLiteral("fMain_editor"), QString(), MakeEditorPage},
+        // The main window's editor page (its tiles are on the edit page of fMain).
+        {QStringLiteral("fMain_editor"), QStringLiteral("fMain"), MakeEditorPage},
         {QStringLiteral("fMain"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 0); }},
         {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
