@@ -80,6 +80,9 @@ QStringList ExplorerTexts(const QStringList &more)
 #include "mainwin/composition/Fr_spotlist.h"
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
+#include "mainwin/strip/Fr_framestrip.h"
+#include "mainwin/strip/Fr_spotspanel.h"
+#include "app/Ucompositiondocument.h"
 #include "mainwin/instant/Fr_standalonesending.h"
 #include "mainwin/shell/Fr_main.h"
 #include "app/Udm.h"
@@ -87,6 +90,14 @@ QStringList ExplorerTexts(const QStringList &more)
 #include "model/Utcomposition.h"
 
 namespace {
+
+// A composition of its own for the windows that show one.
+TCompositionDocument &CheckDocument()
+{
+    static TComposition composition;
+    static TCompositionDocument document(composition);
+    return document;
+}
 
 // What the main window shows of its own: the totals, the mode button (a message), the
 // work-mode buttons (their actions), the languages' own names and the untitled mode menu.
@@ -208,6 +219,12 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("cbDays"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
         {QStringLiteral("fFrameTime"), [] { return std::make_unique<TfFrameTime>(nullptr, 500, false); },
          {QStringLiteral("lbSeconds"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
+        // The strip and the spot list draw their own texts; the totals are numbers; the
+        // strip's menu pops up without a title.
+        {QStringLiteral("fFrameStrip"), [] { return std::make_unique<TfFrameStrip>(nullptr, CheckDocument()); },
+         {QStringLiteral("PopupMenu")}},
+        {QStringLiteral("fSpotsPanel"), [] { return std::make_unique<TfSpotsPanel>(nullptr, CheckDocument()); },
+         {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount")}},
         // Made as after a start-up that goes on (parameters known, nothing abandoned before),
         // so that the window has its areas, whose components take their texts from [fMain] too.
         {QStringLiteral("fMain"),

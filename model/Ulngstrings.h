@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 418;
+constexpr int MessageCount = 421;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -67,11 +67,16 @@ constexpr int MsgExplorerColumnKind = 412;
 constexpr int MsgExplorerColumnDate = 413;
 constexpr int MsgExplorerFolder = 414;
 constexpr int MsgExplorerFileKind = 415;
+// Frame export: a folder or file could not be written (followed by its path); the progress
+// window's text ("%d of %d" frames) and its Cancel button.
+constexpr int MsgExportCannotWrite = 416;
+constexpr int MsgExportProgress = 417;
+constexpr int MsgExportCancel = 418;
 
 // A function whose window is not part of the program yet (an effect, a tile).
-constexpr int MsgNotAvailableYet = 416;
+constexpr int MsgNotAvailableYet = 419;
 // The progress line of a generation: the frames made so far ("%d").
-constexpr int MsgFramesGenerated = 417;
+constexpr int MsgFramesGenerated = 420;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -3,11 +3,13 @@
 
 #include "mainwin/effects/Ueffectarea.h"
 #include "mainwin/shell/Umainarea.h"
+#include "mainwin/strip/Ustripareas.h"
 
 const std::vector<TMainAreaEntry> &MainAreas()
 {
     static const std::vector<TMainAreaEntry> areas = {
-        // {QStringLiteral("FrameStrip"), [](TfMain &main) { return std::make_unique<TFrameStrip>(main); }},
+        {QStringLiteral("FrameStrip"), [](TfMain &main) { return std::make_unique<TFrameStripArea>(main); }},
+        {QStringLiteral("SpotList"), [](TfMain &main) { return std::make_unique<TSpotListArea>(main); }},
         {QStringLiteral("Effects"), [](TfMain &main) { return std::make_unique<TEffectArea>(main); }},
     };
     return areas;

@@ -32,10 +32,15 @@
 #include "mainwin/composition/Fr_composave.h"
 #include "mainwin/composition/Fr_composetting.h"
 #include "mainwin/composition/Fr_spotlist.h"
-#include "mainwin/instant/Fr_standalonesending.h"
-#include "mainwin/shell/Fr_main.h"
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
+#include "mainwin/strip/Fr_framestrip.h"
+#include "mainwin/strip/Fr_spotspanel.h"
+#include "mainwin/strip/Uframestrip.h"
+#include "app/Ucompositiondocument.h"
+#include "platform/Urandom.h"
+#include "mainwin/instant/Fr_standalonesending.h"
+#include "mainwin/shell/Fr_main.h"
 #include "editors/extractors/Fr_swfcontentextractor.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
@@ -152,6 +157,56 @@ std::unique_ptr<QWidget> MakeSpotEdit(TSmokeContext &c, uint8_t mode)
     auto edit = std::make_unique<TfSpotEdit>(nullptr, mode, 1, &c.dm.Document);
     c.dm.LanguageChanger.Apply(edit.get(), QStringLiteral("fSpotEdit"));
     return edit;
+}
+
+// The edit page's strip and spot list work on a copy of the sample composition whose first
+// spot has two marked frames and a special frame.
+TCompositionDocument &StripDocument(TSmokeContext &c)
+{
+    static TComposition composition;
+    static TCompositionDocument document(composition);
+    static bool made = false;
+    if (!made) {
+        made = true;
+        composition = c.dm.Composition;
+        for (TSpot &spot : composition.Spots)
+            spot.SetDisplaySize(composition.Size);
+        std::vector<TFrm> special;
+        special.emplace_back(static_cast<int>(composition.Size.PixelCount()), 1000u);
+        special.back().SetSpecial(true);
+        document.AppendFrames(0, special);
+        document.SetMarks(0, {false, true, true});
+    }
+    return document;
+}
+
+std::unique_ptr<QWidget> MakeFrameStrip(TSmokeContext &c)
+{
+    auto strip = std::make_unique<TfFrameStrip>(nullptr, StripDocument(c));
+    strip->resize(900, strip->sizeHint().height());
+    strip->SetSpot(0);
+    return strip;
+}
+
+std::unique_ptr<QWidget> MakeFrameDragPicture(TSmokeContext &c)
+{
+    const TComposition &composition = StripDocument(c).Composition();
+    TRandomSource random(3);
+    auto label = std::make_unique<QLabel>();
+    label->setPixmap(QPixmap::fromImage(FrameDragPicture(composition.Spots[0], {0, 1, 2}, composition.Size.widthPx,
+                                                         composition.Size.heightPx, random)));
+    label->adjustSize();
+    return label;
+}
+
+std::unique_ptr<QWidget> MakeSpotsPanel(TSmokeContext &c, uint8_t mode)
+{
+    TCompositionDocument &document = StripDocument(c);
+    document.SetMode(mode);
+    auto panel = std::make_unique<TfSpotsPanel>(nullptr, document);
+    panel->resize(300, 420);
+    panel->SelectSpot(1);
+    return panel;
 }
 
 // The main window over the sample composition in a work mode (its start-up appends one empty
@@ -787,6 +842,10 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSpotEdit_weekly"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmWeekly); }},
         {QStringLiteral("fFrameTime"), QStringLiteral("fFrameTime"), [](TSmokeContext &) { return std::make_unique<TfFrameTime>(nullptr, 1500, true); }},
         {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
+        {QStringLiteral("fFrameStrip"), QStringLiteral("fFrameStrip"), MakeFrameStrip},
+        {QStringLiteral("fFrameStrip_dragpicture"), QString(), MakeFrameDragPicture},
+        {QStringLiteral("fSpotsPanel"), QStringLiteral("fSpotsPanel"), [](TSmokeContext &c) { return MakeSpotsPanel(c, cmAutomatic); }},
+        {QStringLiteral("fSpotsPanel_weekly"), QStringLiteral("fSpotsPanel"), [](TSmokeContext &c) { return MakeSpotsPanel(c, cmWeekly); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},

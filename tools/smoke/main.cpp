@@ -55,6 +55,29 @@ private:
     }
 };
 
+// Folders for a run of the program itself (tools/smoke.sh): <folder>/config with a config.xml
+// that holds the sample's composition parameters (so no first-run question) and
+// <folder>/documents/sample.krvvx5, the sample composition to name on the command line.
+int PrepareProgram(const QString &folder)
+{
+    SetFolderOverride(eFolderKind::ConfigBase, folder + QStringLiteral("/config"));
+    SetFolderOverride(eFolderKind::DocumentsBase, folder + QStringLiteral("/documents"));
+    InstallDialogs(std::make_shared<TSmokeDialogs>());
+    bool ok = false;
+    {
+        TDM dm;
+        FillSampleData(dm);
+        dm.Settings.LangId = qEnvironmentVariable("VX5_SMOKE_LANGUAGE", QStringLiteral("EN"));
+        const QString sample = QDir(dm.DocumentsFolder).filePath(QStringLiteral("sample.krvvx5"));
+        ok = QDir().mkpath(dm.DocumentsFolder) && dm.Composition.SaveToFile(sample) && dm.SaveConfigXml();
+        dm.Terminating = true; // config.xml is written above, once
+        if (ok)
+            std::printf("%s\n", qPrintable(sample));
+    }
+    InstallDialogs(nullptr);
+    return ok ? 0 : 1;
+}
+
 void PinFonts()
 {
     for (const char *file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -128,6 +151,8 @@ bool Shoot(const TSmokeWindow &entry, TSmokeContext &context, const QDir &out)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--prepare-program") == 0)
+        return PrepareProgram(QString::fromLocal8Bit(argv[2]));
     if (argc != 2) {
         std::fprintf(stderr, "usage: vx5smoke <output folder>\n");
         return 2;

@@ -1,0 +1,55 @@
+#pragma once
+// The frame strip and the spot list's own parts as areas of the main window
+// (mainwin/shell/Umainarea.h):
+// - TFrameStripArea puts the frame strip (TfFrameStrip) into pFrameControl, shows the spot
+//   the list selects, refreshes that spot's row after the strip's actions, pages by the
+//   wheel and runs File > Export (acExport, acExportBySpot).
+// - TSpotListArea draws the rows of lvSpots, opens the spot dialog on a double click and
+//   adds Up, Down, Sort, Merge and Duplicate to tbSpots.
+
+#include "mainwin/shell/Umainarea.h"
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class TfFrameStrip;
+class TfMain;
+
+class TFrameStripArea : public TMainArea
+{
+public:
+    explicit TFrameStripArea(TfMain &main);
+
+    void ApplyLanguage() override;
+    void SpotSelected(int spot) override;
+    void SizeChanged() override;
+    bool WheelOverWindow(int delta) override;
+
+    TfFrameStrip *Strip() const { return m_strip; }
+
+private:
+    TfMain &m_main;
+    TfFrameStrip *m_strip = nullptr;
+};
+
+class TSpotListArea : public TMainArea
+{
+public:
+    explicit TSpotListArea(TfMain &main);
+
+    // The actions' captions and hints come from the spot list's section [fSpotsPanel].
+    void ApplyLanguage() override;
+
+private:
+    QAction *NewAction(const char *name, int image, void (TSpotListArea::*handler)());
+    void lvSpotsDblClick();
+    void acSpotUpExecute();
+    void acSpotDownExecute();
+    void acSortSpotsExecute();
+    void acSpotMergeExecute();
+    void acDuplicateSpotExecute();
+
+    TfMain &m_main;
+    std::vector<QAction *> m_actions;
+};
