@@ -183,6 +183,10 @@ QWidget *TEditorPage::BuildEditorColumn()
 
     EditorPreview = Named(new TfPreview(Splitter2, false), "EditorPreview");
     Splitter2->addWidget(EditorPreview);
+    // The input editors and the preview take the width the window has: a narrow window cuts
+    // their right side rather than pushing OK and Cancel out of it.
+    pcEditors->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    EditorPreview->setSizePolicy(QSizePolicy::Ignored, EditorPreview->sizePolicy().verticalPolicy());
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
     column->addWidget(Splitter2, 1);

@@ -6,6 +6,7 @@
 #include "app/Umsgroutines.h"
 #include "editors/explorers/Fr_movieexplorer.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
 #include "editors/panels/Frm_effect.h"
 #include "editors/text/Utextdialogs.h"
 #include "effects/Ugraphicsroutines.h"
@@ -163,8 +164,9 @@ void TEditorPage::ShowGenerationError(eErrorCode status)
 void TEditorPage::GenerationFinished(eErrorCode status)
 {
     SetGenerating(false);
-    if (m_dropResult || status == ecAborted) {
-        // Cancelled, or the page was left meanwhile: nothing is kept or shown.
+    if (m_dropResult || status == ecAborted || m_runner.IsCancelled()) {
+        // Cancelled (also when the last frame was made before the worker saw the request),
+        // or the page was left meanwhile: nothing is kept or shown.
         DM->Generator.Frames.clear();
     } else if (status != ecOK) {
         // The frames made before the failure are not offered: the preview stays as it was.
@@ -189,8 +191,9 @@ void TEditorPage::GenerationFinished(eErrorCode status)
 
 void TEditorPage::OnFlashFrames()
 {
-    // The Flash extractor window comes with the Flash movie renderer.
-    MsgInformation(Msg(MsgNotAvailableYet), window());
+    // The extractor adds its frames to the generator's list itself; a run that ends early
+    // keeps the frames it has added.
+    ::OnFlashFrames(window());
 }
 
 void TEditorPage::OnMovieFrames(bool dithering)

@@ -14,11 +14,13 @@
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/text/Fr_textproperties.h"
+#include "platform/swf/Uswfheader.h"
 #include "mainwin/editor/Usidetabbar.h"
 #include "mainwin/tiles/Ueffecttilelayout.h"
 #include "widgets/Fr_imagechooser.h"
 #include "widgets/Fr_preview.h"
 #include "widgets/Uactionbutton.h"
+#include "swf/SwfSamples.h"
 
 #include <QAction>
 #include <QFileSystemModel>
@@ -109,7 +111,7 @@ protected:
     }
 
     // A text long enough that Passing runs for thousands of frames.
-    static QString LongText() { return QStringLiteral("A long text passing by on the display. ").repeated(40); }
+    static QString LongText() { return QStringLiteral("A long text passing by on the display. ").repeated(120); }
 
     std::vector<std::vector<TPixelLevel>> PixelsOf(const std::vector<TFrm> &frames) const
     {
@@ -491,23 +493,30 @@ TEST_F(EditorPage, VideoEffectThroughTheExtractorIntoTheSpot)
     EXPECT_FALSE(window->EditorShown());
 }
 
-TEST_F(EditorPage, FlashPresetSaysItIsNotAvailableYet)
+TEST_F(EditorPage, FlashEffectThroughTheExtractorIntoTheSpot)
 {
-    const QString movie = folder.filePath(QStringLiteral("clip.swf"));
+    const QString movie = folder.filePath(QStringLiteral("square.swf"));
     QFile f(movie);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("FWS");
+    f.write(swftest::MovingSquareMovie());
     f.close();
+    int frameCount = 0;
+    float frameRate = 0;
+    ASSERT_TRUE(ReadSwfHeader(movie, frameCount, frameRate));
     Open(eefPicturesFromFlash);
     TfSWFExplorer &explorer = *page->SWFExplorer;
     ASSERT_TRUE(ListFolder(explorer, folder.path(), {movie}));
     explorer.LV->SetCurrent(explorer.ListIndexOf(movie));
     ASSERT_EQ(explorer.SelectedFile, movie);
-    Script().AnswerMessageBox(dbOk);
+    // The extractor runs modally on the user-interface thread inside the generation.
+    EXPECT_FALSE(TGenerationRunner::RunsOnWorker(eefPicturesFromFlash));
     Generate(0);
-    ASSERT_EQ(Script().Asked().size(), 1u);
-    EXPECT_EQ(Script().Asked().back().text, Msg(MsgNotAvailableYet));
-    EXPECT_TRUE(page->PendingSpot.Frames.empty());
+    EXPECT_TRUE(Script().Asked().empty());
+    ASSERT_EQ(page->PendingSpot.Frames.size(), size_t(frameCount));
+    EXPECT_TRUE(page->EditorPreview->IsPlaying());
+    page->acInsertFramesOk->trigger();
+    EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), unsigned(frameCount));
+    EXPECT_FALSE(window->EditorShown());
 }
 
 // ---- generation ----------------------------------------------------------------------------
@@ -752,6 +761,7 @@ TEST_F(EditorPage, FromATileToFramesInTheSpotAndACancelledLongRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsGenerating(); }, 5000));
     Script().AnswerMessageBox(dbOk);
     ASSERT_TRUE(ClickButton(*page->Panel5, QStringLiteral("Button1")));
+    ASSERT_EQ(Script().Asked().size(), 1u);
     EXPECT_EQ(Script().Asked().back().text, Msg(74));
     ASSERT_TRUE(ClickButton(*page->Panel5, QStringLiteral("Button2")));
     EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), frames);

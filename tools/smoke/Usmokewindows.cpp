@@ -7,7 +7,7 @@
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
 #include "mainwin/editor/Fr_editorpage.h"
-#include "mainwin/tiles/Fr_effecttiles.h"
+#include "mainwin/effects/Ueffectarea.h"
 #include "editors/text/Fr_textproperties.h"
 #include "editors/text/Fr_counting.h"
 #include "editors/text/Fr_manylines.h"
@@ -28,7 +28,6 @@
 #include "editors/explorers/Fr_swfexplorer.h"
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
-#include "editors/extractors/Fr_swfcontentextractor.h"
 #include "mainwin/composition/Fr_compoload.h"
 #include "mainwin/composition/Fr_composave.h"
 #include "mainwin/composition/Fr_composetting.h"
@@ -42,8 +41,7 @@
 #include "platform/Urandom.h"
 #include "mainwin/instant/Fr_standalonesending.h"
 #include "mainwin/shell/Fr_main.h"
-#include "mainwin/spots/Fr_frametime.h"
-#include "mainwin/spots/Fr_spotedit.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -64,31 +62,14 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QVBoxLayout>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QRadioButton>
-#include <QScreen>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #ifdef VX5_SMOKE_MOVIES
 #include "common/MovieFixtures.h"
@@ -781,49 +762,26 @@ std::unique_ptr<QWidget> MakeCounting(TSmokeContext &)
     return dialog;
 }
 
-// The main window's effect areas (the main page's tiles, the editor page) in a frame of the
-// run's own, switched as the main window switches them.
-class TSmokeEffectAreas : public QWidget, public TEditorHost
-{
-public:
-    TSmokeEffectAreas()
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        Tiles = new TEffectTiles(this);
-        Editor = new TEditorPage(*this, this);
-        layout->addWidget(Tiles);
-        layout->addWidget(Editor);
-        Tiles->OnEffectTileClick = [this](int n, int j) { Editor->OnEffectTileClick(n, j); };
-        Tiles->BuildEffectTiles();
-        Editor->hide();
-        resize(1000, 680);
-    }
-    int SelectedSpotIndex() const override { return 0; }
-    void ShowEditorPage(bool editor) override
-    {
-        Tiles->setVisible(!editor);
-        Editor->setVisible(editor);
-    }
-    void SetModeActionsEnabled(bool) override {}
-    void RefreshSpotList() override {}
-
-    TEffectTiles *Tiles = nullptr;
-    TEditorPage *Editor = nullptr;
-};
-
-// The editor page of Passing with a text typed and its first preset generated and playing.
+// The main window's editor page: Passing with a text typed and its first preset generated
+// and playing.
 std::unique_ptr<QWidget> MakeEditorPage(TSmokeContext &c)
 {
-    auto areas = std::make_unique<TSmokeEffectAreas>();
-    TEditorPage &page = *areas->Editor;
+    std::unique_ptr<QWidget> window = MakeMain(c, 0);
+    auto &main = static_cast<TfMain &>(*window);
+    TEffectArea *area = nullptr;
+    for (const auto &a : main.Areas())
+        if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+            area = found;
+    if (!area)
+        return window;
+    TEditorPage &page = *area->Editor;
     page.OnEffectTileClick(c.dm.Generator.EntryOf(eefMove) + 1, 0);
     page.TextPanel1->mText->setPlainText(QStringLiteral("VX5 on the display"));
     page.RegenerateFrames(c.dm.Generator.EntryOf(eefMove), 0);
     QDeadlineTimer deadline(10000);
     while (page.IsGenerating() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return areas;
+    return window;
 }
 
 } // namespace
@@ -875,7 +833,6 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
         {QStringLiteral("fStandaloneSending"), QStringLiteral("fStandaloneSending"), MakeStandaloneSending},
-        {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
@@ -884,6 +841,7 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSpotEdit"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmAutomatic); }},
         {QStringLiteral("fSpotEdit_weekly"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmWeekly); }},
         {QStringLiteral("fFrameTime"), QStringLiteral("fFrameTime"), [](TSmokeContext &) { return std::make_unique<TfFrameTime>(nullptr, 1500, true); }},
+        {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
         {QStringLiteral("fFrameStrip"), QStringLiteral("fFrameStrip"), MakeFrameStrip},
         {QStringLiteral("fFrameStrip_dragpicture"), QString(), MakeFrameDragPicture},
         {QStringLiteral("fSpotsPanel"), QStringLiteral("fSpotsPanel"), [](TSmokeContext &c) { return MakeSpotsPanel(c, cmAutomatic); }},
