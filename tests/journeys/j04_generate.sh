@@ -17,9 +17,10 @@ j_type "Hello VX5"
 
 j_step "a preset tile generates, the editor preview plays"
 j_click FRM0
-j_await "the generated frames" '.name=="acInsertFramesOk" and .enabled'
+j_await "the generated frames in the editor preview" '.name=="lbFramesCount" and .vw > 0 and (.text | test("[1-9]"))'
 j_shot editor-preview
-j_click acInsertFramesOk
+# OK (the action acInsertFramesOk) under the inputs.
+j_click fMain/Button1
 j_await "the frames in the spot" '.name=="lbFrameCount" and .text != "0"'
 frames=$(j_field lbFrameCount text)
 j_step "$frames frames, total time $(j_field lbSumOfDuration text)"

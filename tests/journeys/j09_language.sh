@@ -17,7 +17,8 @@ j_await_gone fCompoSetting
 # What reads the same in every language: names, and the display size in modules and pixels.
 same_everywhere='^(MB|m²|KRV VexoStudio 5|[0-9]+ x [0-9]+ \([0-9]+px x [0-9]+px\))$'
 # Words that are the same in English and in that language.
-declare -A same_in=([FR]='^(Configuration|Instant|Type|Dimensions|Module|Flash)$' [PL]='^(Flash)$')
+declare -A same_in=([FR]='^(Configuration|Instant|Type|Dimensions|Module|Flash|Date|Rotation|Plasma( [0-9])?)$'
+                   [PL]='^(Flash)$')
 
 # j_check_language CODE MENU_ITEM: switches the language and checks the main window and
 # the dialog.
