@@ -10,7 +10,15 @@ j_requires '.class=="TfrmEffect" and .name=="FRMES03"' "the special-frame tiles 
 
 j_step "the time tile for the first spot"
 j_click_cell lvSpots 0
+j_expect QMessageBox
 j_click FRMES03
+# Until the special-frame editors are in the program the tile says so.
+j_wait_for "the time dialog or a message" j_holds '.kind=="window" and (.name=="fSpecialFrameSimple" or .class=="QMessageBox")'
+if [ -n "$(jq -c 'select(.kind=="window" and .class=="QMessageBox")' "$J_LAST")" ]; then
+  j_click button:Ok
+  j_await_gone QMessageBox
+  j_requires '.kind=="window" and .name=="fSpecialFrameSimple"' "the special-frame dialog behind the tile"
+fi
 j_await_window fSpecialFrameSimple
 j_click_cell lbStyles 1
 j_shot time-dialog
