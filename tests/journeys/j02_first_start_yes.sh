@@ -24,7 +24,7 @@ j_click fDisplaysKindAndSize/btnOk
 j_step "the main window shows the composition in that size"
 j_await_window fMain
 j_await_gone fDisplaysKindAndSize
-j_readme_shot main-window fMain
+j_shot main-window
 [ -n "$(j_config_xml)" ] || j_fail "the composition's parameters were not stored"
 j_await "one spot in the list" '.kind=="cell" and .name=="lvSpots" and .row==0'
 [ -z "$(j_query 'select(.kind=="cell" and .name=="lvSpots" and .row==1)')" ] || j_fail "more than one spot"
