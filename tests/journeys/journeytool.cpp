@@ -132,11 +132,11 @@ int Picture(const QString &path, int width, int height)
 
 int Movie(const QString &path)
 {
-    vx5test::TMovieSpec spec;
-    spec.width = 64;
-    spec.height = 32;
-    spec.frames = 8;
-    return vx5test::WriteMovieFile(path, spec) ? 0 : 1;
+    vx5test::TMovieSpec movie;
+    movie.width = 64;
+    movie.height = 32;
+    movie.frames = 8;
+    return vx5test::WriteMovieFile(path, movie) ? 0 : 1;
 }
 
 // Milliseconds of the fastest of `rounds` runs: the figure least disturbed by a busy machine.
