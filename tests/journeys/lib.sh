@@ -739,3 +739,20 @@ j_cut_texts()
       select(.win==$w and .kind!="cell" and .kind!="window" and (.textw // 0) > 0 and .vw > 0 and .textw > room)
       | "\(.name): \(.text) (needs \(.textw) px, has \(room) px)"' "$J_LAST"
 }
+
+# j_scroll_into_view NAME AREA: turns the mouse wheel over AREA until the widget NAME shows
+# whole (at most 30 notches).
+j_scroll_into_view()
+{
+  local name=$1 area=$2 i
+  for i in $(seq 30); do
+    j_dump
+    if [ -n "$(jq -c "select(.name==\"$name\" and .vh > 0 and .vh == .h)" "$J_LAST" | head -n1)" ]; then
+      return 0
+    fi
+    # shellcheck disable=SC2046
+    xdotool mousemove --sync $(j_center "$(j_entry "$area")") click 5
+    sleep 0.1
+  done
+  j_fail "$name does not come into view in $area"
+}
