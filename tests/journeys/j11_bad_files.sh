@@ -47,6 +47,30 @@ j_await_gone QMessageBox
 j_expect_eq "rows after the refused include" "$rows" "$(j_rows lvSpots)"
 j_check_health vx5
 
-# Still to come here: a damaged picture and a garbage AVI chosen in the picture and movie
-# explorers of the editor page give messages, never a crash.
+j_step "a damaged picture in the picture explorer: at most a message, no crash, no frames"
+"$tool" png "$J_HOME/picture.png" 64 16
+head -c 200 "$J_HOME/picture.png" >"$J_HOME/damaged.png"
+j_click_cell lvSpots 0
+frames_before=$(j_field lbFrameCount text)
+j_scroll_into_view FRM50 sbEffects
+j_click FRM50
+j_await "the editor page" '.name=="pEditorPage" and .vw > 0'
+line=$(j_entry_where "damaged.png" '.kind=="cell" and .text=="damaged.png"')
+# shellcheck disable=SC2046
+j_click_at $(j_center "$line")
+j_expect QMessageBox
+j_click FRM0
+sleep 1
+if [ -n "$(j_query 'select(.kind=="window" and .class=="QMessageBox")')" ]; then
+  j_await_message
+  j_step "the program says: $J_TEXT"
+  j_click button:Ok
+  j_await_gone QMessageBox
+fi
+j_shot damaged-picture
+j_check_health vx5
+j_click fMain/Button2
+j_expect_eq "frames after the damaged picture" "$frames_before" "$(j_field lbFrameCount text)"
+
+# Still to come here: a garbage AVI chosen in the movie explorer gives a message, no crash.
 j_end
