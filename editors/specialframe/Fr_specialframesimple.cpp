@@ -80,6 +80,7 @@ TfSpecialFrameSimple::TfSpecialFrameSimple(QWidget *owner, const int &height, co
     cbShowIcon->setChecked(true);
     Button1 = ActionButton(acOk, pnlBottom, "Button1");
     Button2 = ActionButton(acCancel, pnlBottom, "Button2");
+    Button1->setDefault(true); // Enter closes as OK
     auto *bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(8, 6, 8, 6);
     bottom->addWidget(cbShowIcon);

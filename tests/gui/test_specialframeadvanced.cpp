@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -200,9 +201,12 @@ TEST_F(SpecialFrameEditor, DraggingAnElementMovesItByWholeDisplayPixelsWithinThe
     Mouse(image, QEvent::MouseMove, QPoint(2 + 7, 2 + 9));
     EXPECT_EQ(image->pos(), origin + QPoint(4, 8)) << "7 and 9 screen pixels at zoom 4: 1 and 2 display pixels";
     EXPECT_EQ(editor->stHint->text(), QStringLiteral("1, 2"));
-    Mouse(image, QEvent::MouseMove, QPoint(2 + 7 + 3, 2 + 9 + 2));
+    // The element moved under the pointer, which is now at (5, 3) inside it: 3 and 1 screen
+    // pixels from where it was pressed. A further 2 down makes 3 and 3, less than a display
+    // pixel either way.
+    Mouse(image, QEvent::MouseMove, QPoint(5, 3 + 2));
     EXPECT_EQ(image->pos(), origin + QPoint(4, 8)) << "less than a display pixel does not move";
-    Mouse(image, QEvent::MouseButtonRelease, QPoint(2 + 7, 2 + 9));
+    Mouse(image, QEvent::MouseButtonRelease, QPoint(5, 3 + 2));
     EXPECT_EQ(frame.SpecialFrame->containers[0]->x, 1);
     EXPECT_EQ(frame.SpecialFrame->containers[0]->y, 2);
     EXPECT_FALSE(editor->stHint->isVisible());
@@ -262,7 +266,8 @@ TEST_F(SpecialFrameEditor, ARowDropExchangesTwoSlotsWithoutMovingTheirElements)
         QApplication::sendEvent(editor->SlotKindBox(5), &move);
         EXPECT_FALSE(move.isAccepted());
     }
-    QDragMoveEvent own(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    // (Qt sends moves and drops to the row that took the enter: entering is the test here.)
+    QDragEnterEvent own(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor->SlotNumberImage(0), &own);
     EXPECT_FALSE(own.isAccepted());
 
@@ -344,10 +349,11 @@ TEST_F(SpecialFrameEditor, TheBackgroundIsTheRenderersAndOkWritesItAsLevels)
     TLevelBitmap expected;
     renderer.Render(page.Look(), 128, 32, expected);
     EXPECT_TRUE(editor->Background().SameLevels(expected));
+    // Left to right, as the settings' direction says for a new frame; then top to bottom.
     EXPECT_EQ(editor->Background().Pixel(0, 0), 2);
-    EXPECT_EQ(editor->Background().Pixel(0, 31), 12);
-    page.acGradient->trigger(); // left to right
     EXPECT_EQ(editor->Background().Pixel(127, 0), 12);
+    page.acGradient->trigger();
+    EXPECT_EQ(editor->Background().Pixel(0, 31), 12);
 
     // A real picture, centred; switching to a picture kind without one keeps what was shown.
     const TLevelBitmap gradient = editor->Background();
@@ -376,7 +382,7 @@ TEST_F(SpecialFrameEditor, TheBackgroundIsTheRenderersAndOkWritesItAsLevels)
     EXPECT_EQ(options.Image.Path, path);
     EXPECT_EQ(options.Image.DisplayMode, idmCentre);
     EXPECT_EQ(options.Image.FillColor, LevelColors[3]);
-    EXPECT_EQ(options.GradientDirection, 0);
+    EXPECT_EQ(options.GradientDirection, 1);
     EXPECT_EQ(DM->Settings.SpecialFrame.Background.Type, bkPicture);
     EXPECT_EQ(DM->Settings.SpecialFrame.Background.PicturePath, path);
 }
@@ -401,7 +407,7 @@ TEST_F(SpecialFrameEditor, DefaultSettingsResetTheBackgroundAndWriteTheSettingsA
     EXPECT_EQ(settings.Background.PictureDisplayMode, idmStretch);
     EXPECT_TRUE(settings.Background.PicturePath.isEmpty());
     EXPECT_EQ(editor->Background().Pixel(0, 0), 0);
-    EXPECT_EQ(editor->Background().Pixel(0, 31), 15);
+    EXPECT_EQ(editor->Background().Pixel(127, 0), 15) << "the direction is left as it was";
     EXPECT_TRUE(editor->isVisible()) << "the editor stays open";
 
     // A new frame starts from those settings.
@@ -537,8 +543,13 @@ TEST_F(SpecialFrameEditor, DeletingTheFirstOfThreeLabelsKeepsTheOthersWorking)
 {
     TFrm frame = NewFrame();
     auto editor = Open(frame, false);
+    // Each new label takes the text field's text (typing would change the selected label:
+    // the field is filled quietly).
     for (const char *text : {"A", "B", "C"}) {
-        editor->edLabelText->setText(QString::fromLatin1(text));
+        {
+            const QSignalBlocker quiet(editor->edLabelText);
+            editor->edLabelText->setText(QString::fromLatin1(text));
+        }
         editor->acAddTextLabel->trigger();
     }
     ASSERT_EQ(editor->LabelCount(), 3);
@@ -580,10 +591,11 @@ TEST_F(SpecialFrameEditor, OkBurnsLabelsIntoThePixelsOnlyAndReEditingRestoresThe
     Drag(editor->LabelImage(0), QPoint(1, 1), QPoint(2 * 30, 2 * 6));
     EXPECT_EQ(editor->Label(0).position, QPoint(30, 6));
 
+    const TLevelBitmap shown = editor->Background(); // the settings' gradient
     editor->acOk->trigger();
     ASSERT_EQ(editor->result(), 1);
     const TSpecialFrame &special = *frame.SpecialFrame;
-    EXPECT_TRUE(std::all_of(special.background.begin(), special.background.end(), [](uint8_t l) { return l == 0; }))
+    EXPECT_TRUE(std::equal(special.background.begin(), special.background.end(), shown.Bits()))
         << "the background holds no label";
     ASSERT_EQ(special.labels.size(), 1u);
     const TTextLabelContainer &stored = special.labels[0];
@@ -591,10 +603,11 @@ TEST_F(SpecialFrameEditor, OkBurnsLabelsIntoThePixelsOnlyAndReEditingRestoresThe
     EXPECT_EQ(stored.position, QPoint(30, 6));
     EXPECT_EQ(stored.font.color, LevelColors[7]);
     EXPECT_EQ(stored.font.style, FontStyleItalic);
-    TLevelBitmap expected(128, 32, 0);
+    TLevelBitmap expected;
+    expected.Assign(shown);
     DrawTextLabel(expected, stored);
     EXPECT_TRUE(std::equal(frame.Pixels.begin(), frame.Pixels.end(), expected.Bits()));
-    EXPECT_TRUE(std::any_of(frame.Pixels.begin(), frame.Pixels.end(), [](uint8_t l) { return l == 7; }));
+    EXPECT_FALSE(std::equal(frame.Pixels.begin(), frame.Pixels.end(), shown.Bits())) << "the label is in the pixels";
     // The elements never reach the pixels: the controller draws them.
     EXPECT_EQ(frame.SpecialFrame->containers[0]->kind, sekTime);
 
@@ -609,7 +622,7 @@ TEST_F(SpecialFrameEditor, OkBurnsLabelsIntoThePixelsOnlyAndReEditingRestoresThe
     EXPECT_TRUE(second->LabelRowText(0)->font().underline());
     ASSERT_NE(second->SlotImage(0), nullptr) << "the element is shown again";
     EXPECT_EQ(second->SlotKindBox(0)->currentData().toInt(), sekTime);
-    EXPECT_TRUE(second->Background().SameLevels(TLevelBitmap(128, 32, 0))) << "the background without the label";
+    EXPECT_TRUE(second->Background().SameLevels(shown)) << "the background without the label";
     second->acOk->trigger();
     ASSERT_EQ(frame.SpecialFrame->labels.size(), 1u);
     EXPECT_EQ(frame.SpecialFrame->labels[0], again) << "nothing lost on a second OK";

@@ -9,6 +9,8 @@
 #include "model/Uglobaldefs.h"
 #include "widgets/Upictureview.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -186,8 +188,17 @@ TEST_F(SpecialFrameSimple, FiveWaysToClose)
         {"Enter", [](TfSpecialFrameSimple &d) { QTest::keyClick(d.lbStyles, Qt::Key_Return); }, 1},
         {"double click on a style",
          [](TfSpecialFrameSimple &d) {
-             const QRect item = d.lbStyles->visualItemRect(d.lbStyles->item(1));
-             QTest::mouseDClick(d.lbStyles->viewport(), Qt::LeftButton, {}, item.center());
+             // The events of a double click, sent straight to the list (QTest's timing of
+             // synthesized double clicks is not reliable offscreen).
+             QWidget *viewport = d.lbStyles->viewport();
+             const QPointF at = d.lbStyles->visualItemRect(d.lbStyles->item(1)).center();
+             const QPointF global = viewport->mapToGlobal(at);
+             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                             QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                 const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                 QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+                 QApplication::sendEvent(viewport, &event);
+             }
          },
          1},
         {"Cancel button", [](TfSpecialFrameSimple &d) { d.Button2->click(); }, 2},

@@ -36,9 +36,8 @@ protected:
     {
         TSizeHelper size;
         size.Set(widthModules, heightModules, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(DM->Document.ResetToSize(size, 0));
-        ASSERT_EQ(DM->Document.Composition().SpotCount(), 0);
-        ASSERT_EQ(DM->Document.AddSpot(), ecOK);
+        ASSERT_TRUE(DM->Document.ResetToSize(size, 0)); // one empty spot
+        ASSERT_EQ(DM->Document.Composition().SpotCount(), 1);
     }
 
     // Clicks tile `tile` for spot 0 and works its window with `steps`.
