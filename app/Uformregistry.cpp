@@ -184,7 +184,8 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfMovieContentExtractor>(nullptr, true); },
          {QStringLiteral("lbInfo")}},
         // The lists hold sizes, formats, offsets, levels and fonts; the buttons show their
-        // actions; the hint shows coordinates; the element menu pops up without a title.
+        // actions; the hint shows coordinates; the element menu pops up without a title; the
+        // drop mark of row drags is a picture.
         {QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced,
          {QStringLiteral("cbTimeSize"), QStringLiteral("cbTimeFormat"), QStringLiteral("cbTimeColor"),
           QStringLiteral("cbTimeGMT"), QStringLiteral("cbDateSize"), QStringLiteral("cbDateFormat"),
@@ -196,11 +197,13 @@ const std::vector<TFormEntry> &LanguageForms()
           QStringLiteral("cbColor2"), QStringLiteral("cbColor3"), QStringLiteral("btnGradientDirection"),
           QStringLiteral("Button4"), QStringLiteral("btnSetDefault"), QStringLiteral("btnOk"),
           QStringLiteral("btnCancel"), QStringLiteral("stHint"), QStringLiteral("PopupMenu"),
-          QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton")}},
+          QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton"),
+          QStringLiteral("imgInsertIndicator")}},
         // The caption is the element kind's message; the styles are formats or shapes; the
         // buttons show their actions.
         {QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple,
-         {QStringLiteral("lbStyles"), QStringLiteral("Button1"), QStringLiteral("Button2")}},
+         {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("lbStyles"), QStringLiteral("Button1"),
+          QStringLiteral("Button2")}},
     };
     return forms;
 }
