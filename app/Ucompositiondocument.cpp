@@ -61,9 +61,13 @@ void TCompositionDocument::ReportFlags()
 
 // ---- the whole composition ------------------------------------------------------------
 
-void TCompositionDocument::TakeContent(TComposition &source)
+void TCompositionDocument::TakeContent(TComposition &source, std::vector<TSpot> *former)
 {
     TComposition &c = m_composition;
+    if (former) {
+        former->clear();
+        former->swap(c.Spots);
+    }
     c.Spots.clear();
     c.Spots.reserve(std::max<size_t>(MaxSpots, source.Spots.size()));
     std::move(source.Spots.begin(), source.Spots.end(), std::back_inserter(c.Spots));
@@ -88,10 +92,15 @@ bool TCompositionDocument::Open(const QString &path, const TReadProgress &progre
 
 bool TCompositionDocument::Replace(TComposition &&loaded)
 {
+    return Replace(std::move(loaded), nullptr);
+}
+
+bool TCompositionDocument::Replace(TComposition &&loaded, std::vector<TSpot> *former)
+{
     const bool settings = m_composition.Size != loaded.Size || m_composition.Mode != loaded.Mode;
     if (!TakeSize(loaded.Size))
         return false;
-    TakeContent(loaded);
+    TakeContent(loaded, former);
     emit CompositionReplaced();
     if (settings)
         emit SettingsChanged();
@@ -160,6 +169,12 @@ bool TCompositionDocument::Save(const QString &path)
         return false;
     ReportFlags();
     return true;
+}
+
+void TCompositionDocument::MarkSaved(const QString &path)
+{
+    m_composition.FileName = path;
+    ClearChangeFlags();
 }
 
 void TCompositionDocument::ClearChangeFlags()

@@ -79,6 +79,10 @@ public:
     // size and file name; flags as they come. The source is left empty. False, nothing
     // changed, when the binder refuses the size.
     bool Replace(TComposition &&loaded);
+    // The same, handing the former spots to *former instead of freeing them here (a large
+    // composition takes a while to free: the caller can free them on another thread). The
+    // spots in *former are for freeing only.
+    bool Replace(TComposition &&loaded, std::vector<TSpot> *former);
     // Appends the spots of a composition file of the same size (numbers as stored); mode
     // and file name stay. A failed read changes nothing.
     bool Merge(const QString &path, const TReadProgress &progress = {});
@@ -95,6 +99,10 @@ public:
     bool Save(const QString &path);
     // Forgets every change (after a save made elsewhere, or to drop the question at exit).
     void ClearChangeFlags();
+    // The composition, unchanged since, was written to the path elsewhere (a save window's
+    // worker, TComposition::WriteFile): the file name becomes the path and the change flags
+    // are cleared, as after Save.
+    void MarkSaved(const QString &path);
 
     // ---- settings ----
     void SetMode(uint8_t mode);
@@ -158,7 +166,7 @@ private:
     TSpot &SpotAt(int spot) { return m_composition.Spots[static_cast<size_t>(spot)]; }
     // Sets the composition's size and binds it; false with the old size back.
     bool TakeSize(const TSizeHelper &size);
-    void TakeContent(TComposition &source);
+    void TakeContent(TComposition &source, std::vector<TSpot> *former = nullptr);
     // Emits FileNameChanged and ModifiedChanged for what differs from the last report.
     void ReportFlags();
 

@@ -94,6 +94,13 @@ std::unique_ptr<QWidget> MakeSpecialFrameSimple()
 }
 
 } // namespace
+#include "mainwin/composition/Fr_compoload.h"
+#include "mainwin/composition/Fr_composave.h"
+#include "mainwin/composition/Fr_composetting.h"
+#include "mainwin/composition/Fr_spotlist.h"
+#include "mainwin/spots/Fr_frametime.h"
+#include "mainwin/spots/Fr_spotedit.h"
+#include "model/Utcomposition.h"
 
 const std::vector<TFormEntry> &LanguageForms()
 {
@@ -204,6 +211,20 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple,
          {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("lbStyles"), QStringLiteral("Button1"),
           QStringLiteral("Button2")}},
+        {QStringLiteral("fCompoSetting"), [] { return std::make_unique<TfCompoSetting>(nullptr); },
+         {QStringLiteral("btnGetSettings"), QStringLiteral("btnOk"), QStringLiteral("btnCancel"), QStringLiteral("btnHelp")}},
+        // The path and the spot being read are the window's own texts.
+        {QStringLiteral("fCompoLoad"), [] { return std::make_unique<TfCompoLoad>(nullptr, false, QString(), nullptr); },
+         {QStringLiteral("lbCompoName"), QStringLiteral("lbSpot")}},
+        {QStringLiteral("fCompoSave"), [] { return std::make_unique<TfCompoSave>(nullptr, QString(), nullptr); },
+         {QStringLiteral("lbCompoName")}},
+        {QStringLiteral("fSpotList"), [] { return std::make_unique<TfSpotList>(nullptr, TComposition()); },
+         {QStringLiteral("imSpots"), QStringLiteral("btnOk")}},
+        // The weekdays are messages.
+        {QStringLiteral("fSpotEdit"), [] { return std::make_unique<TfSpotEdit>(nullptr, 0, -1, nullptr); },
+         {QStringLiteral("cbDays"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
+        {QStringLiteral("fFrameTime"), [] { return std::make_unique<TfFrameTime>(nullptr, 500, false); },
+         {QStringLiteral("lbSeconds"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
     };
     return forms;
 }

@@ -1,20 +1,33 @@
 // Saving and loading a composition of about 1 GB (512 spots of 1024 frames of 64 x 32
-// pixels) against writing and reading the same number of bytes as a plain file. The ratios
-// are printed at the end; the composition file should reach at least half the raw speed.
-// The raw read reads the whole file into one new buffer, since a loaded composition also
-// has to end up in fresh memory.
+// pixels) against writing and reading the same number of bytes as a plain file.
+//
+// Every round runs all phases one after the other, so drift of the machine between phases
+// (other work, the page cache, the heap) hits both sides of a ratio alike: save, raw write,
+// then loading and raw reading twice:
+// - reused memory: the load takes memory the previous load gave back (the heap keeps it),
+//   the raw read fills a buffer that is already mapped: no page faults on either side;
+// - fresh memory: freed memory is handed back to the system before the load (malloc_trim),
+//   the raw read fills a new buffer: both sides take page faults.
+// The file is in the page cache for both reads (it was just written and read). The ratios
+// printed at the end are medians of the rounds' ratios (raw time / composition time, so
+// 1.0 means as fast as the raw file); the goal for the load is at least 0.5 in both
+// conditions. VX5_BENCH_ROUNDS=1 prints the seconds of every round as well.
 // Files go to a temporary folder that is removed at the end.
 #include <benchmark/benchmark.h>
 
 #include "model/Utcomposition.h"
+#include "platform/Umemorytuning.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,13 +36,17 @@
 namespace {
 
 constexpr int FramesPerSpot = 1024;
+constexpr qint64 RawChunk = 1 << 20;
 
 struct TBenchState
 {
     QTemporaryDir dir;
     TComposition composition;
     qint64 fileSize = 0;
-    std::map<std::string, double> bestSeconds;
+    // Seconds of each phase, one entry per round.
+    std::map<std::string, std::vector<double>> seconds;
+    // The raw read's buffer of the reused condition, mapped once.
+    std::unique_ptr<char[]> reusedBuffer;
 
     QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
@@ -57,86 +74,116 @@ TBenchState &State()
     return *state;
 }
 
-void Record(const char *name, double seconds)
-{
-    double &best = State().bestSeconds[name];
-    best = best == 0 ? seconds : std::min(best, seconds);
-}
-
 template <class F>
-void Timed(benchmark::State &state, const char *name, F &&work)
+double Timed(F &&work, bool &ok)
 {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!work())
-            state.SkipWithError("failed");
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        Record(name, took.count());
+    const auto start = std::chrono::steady_clock::now();
+    ok = work() && ok;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
+bool WriteRaw(const QString &path, qint64 size)
+{
+    static const QByteArray chunk(RawChunk, '\x05');
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (qint64 left = size; left > 0; left -= chunk.size()) {
+        const qint64 n = std::min<qint64>(left, chunk.size());
+        if (file.write(chunk.constData(), n) != n)
+            return false;
     }
-    state.SetBytesProcessed(state.iterations() * State().fileSize);
+    return file.commit();
 }
 
-void BM_SaveComposition(benchmark::State &state)
+bool ReadRaw(const QString &path, char *into, qint64 size)
 {
-    TBenchState &s = State();
-    Timed(state, "save", [&] { return s.composition.SaveToFile(s.Path("show.krvvx5")); });
-    s.fileSize = QFile(s.Path("show.krvvx5")).size();
-    state.SetBytesProcessed(state.iterations() * s.fileSize);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    qint64 total = 0;
+    for (qint64 n; (n = file.read(into + total, std::min(RawChunk, size - total))) > 0;)
+        total += n;
+    benchmark::DoNotOptimize(into);
+    return total == size;
 }
 
-void BM_LoadComposition(benchmark::State &state)
+// One round: every phase once, in this order.
+void BM_Round(benchmark::State &state)
 {
     TBenchState &s = State();
-    Timed(state, "load", [&] {
-        TComposition loaded;
-        return loaded.LoadFromFile(s.Path("show.krvvx5")) && loaded.TotalFrames() == s.composition.TotalFrames();
-    });
-}
+    const QString show = s.Path("show.krvvx5");
+    const QString raw = s.Path("raw.bin");
+    // The heap keeps what is freed, so the reused condition finds its memory again.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    for (auto _ : state) {
+        bool ok = true;
+        auto &t = s.seconds;
+        t["save"].push_back(Timed([&] { return s.composition.SaveToFile(show); }, ok));
+        s.fileSize = QFile(show).size();
+        t["write raw"].push_back(Timed([&] { return WriteRaw(raw, s.fileSize); }, ok));
 
-void BM_WriteRaw(benchmark::State &state)
-{
-    TBenchState &s = State();
-    const QByteArray chunk(1 << 20, '\x05');
-    Timed(state, "write raw", [&] {
-        QSaveFile file(s.Path("raw.bin"));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        for (qint64 left = s.fileSize; left > 0; left -= chunk.size()) {
-            const qint64 n = std::min<qint64>(left, chunk.size());
-            if (file.write(chunk.constData(), n) != n)
-                return false;
+        // Reused memory: the heap holds a whole composition's worth of freed memory.
+        {
+            auto warm = std::make_unique<TComposition>();
+            ok = warm->LoadFromFile(show) && ok;
         }
-        return file.commit();
-    });
+        auto loaded = std::make_unique<TComposition>();
+        t["load reused"].push_back(Timed([&] { return loaded->LoadFromFile(show); }, ok));
+        ok = ok && loaded->TotalFrames() == s.composition.TotalFrames();
+        loaded.reset();
+        if (!s.reusedBuffer) {
+            s.reusedBuffer = std::make_unique<char[]>(static_cast<size_t>(s.fileSize)); // mapped and zeroed
+        }
+        t["read raw reused"].push_back(Timed([&] { return ReadRaw(raw, s.reusedBuffer.get(), s.fileSize); }, ok));
+
+        // Fresh memory: what the heap keeps goes back to the system first.
+        malloc_trim(0);
+        loaded = std::make_unique<TComposition>();
+        t["load fresh"].push_back(Timed([&] { return loaded->LoadFromFile(show); }, ok));
+        loaded.reset();
+        malloc_trim(0);
+        t["read raw fresh"].push_back(Timed([&] {
+            const auto fresh = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(s.fileSize));
+            return ReadRaw(raw, fresh.get(), s.fileSize);
+        }, ok));
+        if (qEnvironmentVariableIsSet("VX5_BENCH_ROUNDS"))
+            std::printf("save %.3f raw write %.3f load reused %.3f raw reused %.3f load fresh %.3f raw fresh %.3f\n",
+                        t["save"].back(), t["write raw"].back(), t["load reused"].back(), t["read raw reused"].back(),
+                        t["load fresh"].back(), t["read raw fresh"].back());
+        if (!ok)
+            state.SkipWithError("a phase failed");
+        state.SetIterationTime(1.0);
+    }
 }
 
-void BM_ReadRaw(benchmark::State &state)
+BENCHMARK(BM_Round)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v)
 {
-    TBenchState &s = State();
-    Timed(state, "read raw", [&] {
-        QFile file(s.Path("raw.bin"));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(s.fileSize));
-        constexpr qint64 Chunk = 1 << 20;
-        qint64 total = 0;
-        for (qint64 n; (n = file.read(bytes.get() + total, std::min(Chunk, s.fileSize - total))) > 0;)
-            total += n;
-        benchmark::DoNotOptimize(bytes.get());
-        return total == s.fileSize;
-    });
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BENCHMARK(BM_SaveComposition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadComposition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteRaw)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRaw)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Median over the rounds of baseline / measured.
+double MedianRatio(const std::vector<double> &baseline, const std::vector<double> &measured)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(baseline.size(), measured.size()); ++i)
+        if (measured[i] > 0)
+            ratios.push_back(baseline[i] / measured[i]);
+    return Median(ratios);
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    TuneHeapForLargeReads(); // as the program does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -144,14 +191,20 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     TBenchState &s = State();
-    const auto best = [&](const char *name) { return s.bestSeconds[name]; };
-    const double mb = static_cast<double>(s.fileSize) / (1 << 20);
-    if (best("save") > 0 && best("write raw") > 0)
-        std::printf("file %.0f MiB: save %.0f MiB/s, raw write %.0f MiB/s, ratio %.2f\n", mb, mb / best("save"),
-                    mb / best("write raw"), best("write raw") / best("save"));
-    if (best("load") > 0 && best("read raw") > 0)
-        std::printf("file %.0f MiB: load %.0f MiB/s, raw read %.0f MiB/s, ratio %.2f\n", mb, mb / best("load"),
-                    mb / best("read raw"), best("read raw") / best("load"));
+    const double mib = static_cast<double>(s.fileSize) / (1 << 20);
+    auto &t = s.seconds;
+    const auto line = [&](const char *what, const char *mine, const char *base) {
+        if (t[mine].empty())
+            return;
+        std::printf("%-22s %6.0f MiB/s, %-16s %6.0f MiB/s, ratio %.2f (median of %zu rounds)\n", mine,
+                    mib / Median(t[mine]), base, mib / Median(t[base]), MedianRatio(t[base], t[mine]),
+                    t[mine].size());
+        (void)what;
+    };
+    std::printf("file %.0f MiB\n", mib);
+    line("save", "save", "write raw");
+    line("load", "load reused", "read raw reused");
+    line("load", "load fresh", "read raw fresh");
     QFile::remove(s.Path("show.krvvx5"));
     QFile::remove(s.Path("raw.bin"));
     s.dir.remove();

@@ -25,6 +25,9 @@ function(vx5_library)
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
     vx5_warnings(${A_NAME})
+    # The Qt Core and standard headers nearly every unit includes, parsed once per library.
+    target_precompile_headers(${A_NAME} PRIVATE <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
+                              <QtCore/QObject> <vector> <memory> <functional> <string> <algorithm>)
   else()
     add_library(${A_NAME} INTERFACE)
     target_include_directories(${A_NAME} INTERFACE ${PROJECT_SOURCE_DIR})

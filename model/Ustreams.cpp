@@ -1,5 +1,6 @@
 #include "model/Ustreams.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -86,21 +87,62 @@ TBinaryReader::TBinaryReader(QIODevice *device) : m_device(device)
     m_ok = device != nullptr && device->isReadable();
 }
 
+TBinaryReader::TBinaryReader(QIODevice *device, qint64 bufferSize) : TBinaryReader(device)
+{
+    if (bufferSize > 0) {
+        m_capacity = bufferSize;
+        m_buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(bufferSize));
+    }
+}
+
 TBinaryReader::TBinaryReader(QByteArrayView data) : m_data(data) {}
+
+TBinaryReader::~TBinaryReader() = default;
 
 qint64 TBinaryReader::Remaining() const
 {
     if (m_device) {
         if (m_device->isSequential())
-            return m_device->bytesAvailable();
-        return qMax<qint64>(0, m_device->size() - m_device->pos());
+            return m_device->bytesAvailable() + Buffered();
+        return qMax<qint64>(0, m_device->size() - Position());
     }
     return m_data.size() - m_pos;
 }
 
 qint64 TBinaryReader::Position() const
 {
-    return m_device ? m_device->pos() : m_pos;
+    return m_device ? m_device->pos() - Buffered() : m_pos;
+}
+
+qint64 TBinaryReader::ReadDevice(char *data, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = m_device->read(data + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+bool TBinaryReader::Fill(qint64 need)
+{
+    if (Buffered() >= need)
+        return true;
+    // What is left moves to the front, then the device fills the rest.
+    if (m_begin > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, static_cast<size_t>(Buffered()));
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    while (m_end < need) {
+        const qint64 n = m_device->read(m_buffer.get() + m_end, m_capacity - m_end);
+        if (n <= 0)
+            return false;
+        m_end += n;
+    }
+    return true;
 }
 
 bool TBinaryReader::ReadBytes(char *data, qint64 size)
@@ -117,11 +159,27 @@ bool TBinaryReader::ReadBytes(char *data, qint64 size)
         return true;
     if (m_device) {
         qint64 got = 0;
-        while (got < size) {
-            const qint64 n = m_device->read(data + got, size - got);
-            if (n <= 0)
-                break;
-            got += n;
+        if (m_buffer) {
+            // Small reads come from the buffer, refilled as needed; a read larger than the
+            // buffer takes what is buffered and the rest straight from the device.
+            got = qMin(size, Buffered());
+            std::memcpy(data, m_buffer.get() + m_begin, static_cast<size_t>(got));
+            m_begin += got;
+            if (got < size && size - got < m_capacity && Fill(size - got)) {
+                std::memcpy(data + got, m_buffer.get() + m_begin, static_cast<size_t>(size - got));
+                m_begin += size - got;
+                got = size;
+            } else if (got < size) {
+                // Fill() may have buffered a part without reaching the size: take it first.
+                const qint64 part = qMin(size - got, Buffered());
+                std::memcpy(data + got, m_buffer.get() + m_begin, static_cast<size_t>(part));
+                m_begin += part;
+                got += part;
+                m_begin = m_end = 0; // empty now: the device reads on past it
+                got += ReadDevice(data + got, size - got);
+            }
+        } else {
+            got = ReadDevice(data, size);
         }
         if (got != size) {
             std::memset(data + got, 0, static_cast<size_t>(size - got));
@@ -138,6 +196,51 @@ bool TBinaryReader::ReadBytes(char *data, qint64 size)
     }
     std::memcpy(data, m_data.data() + m_pos, static_cast<size_t>(size));
     m_pos += size;
+    return true;
+}
+
+bool TBinaryReader::ReadInto(std::vector<uint8_t> &out, qint64 size)
+{
+    if (size < 0) {
+        SetDamaged();
+        out.clear();
+        return false;
+    }
+    const auto take = [&out](const char *from, qint64 n) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(from);
+        out.assign(bytes, bytes + n);
+    };
+    if (!m_ok) {
+        out.clear();
+        return false;
+    }
+    if (!m_device) {
+        if (m_data.size() - m_pos < size) {
+            m_pos = m_data.size();
+            m_ok = false;
+            out.clear();
+            return false;
+        }
+        take(m_data.data() + m_pos, size);
+        m_pos += size;
+        return true;
+    }
+    if (m_buffer && size <= m_capacity) {
+        if (!Fill(size)) {
+            m_begin = m_end = 0;
+            m_ok = false;
+            out.clear();
+            return false;
+        }
+        take(m_buffer.get() + m_begin, size);
+        m_begin += size;
+        return true;
+    }
+    out.resize(static_cast<size_t>(size));
+    if (!ReadBytes(reinterpret_cast<char *>(out.data()), size)) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 
@@ -165,13 +268,116 @@ bool TBinaryReader::Skip(qint64 size)
         return false;
     }
     if (m_device) {
-        const bool skipped = m_device->isSequential() ? m_device->skip(size) == size
-                                                       : m_device->seek(m_device->pos() + size);
+        const qint64 buffered = qMin(size, Buffered());
+        m_begin += buffered;
+        const qint64 rest = size - buffered;
+        if (rest == 0)
+            return true;
+        m_begin = m_end = 0; // empty now: the device moves on past it
+        const bool skipped = m_device->isSequential() ? m_device->skip(rest) == rest
+                                                       : m_device->seek(m_device->pos() + rest);
         if (!skipped)
             m_ok = false;
         return skipped;
     }
     m_pos += size;
+    return true;
+}
+
+bool TBinaryReader::TryReadScatter(std::span<const TScatterPart> parts)
+{
+    if (!m_ok)
+        return false;
+    size_t next = 0;
+    if (!m_device) {
+        for (; next < parts.size(); ++next) {
+            const TScatterPart &part = parts[next];
+            if (m_data.size() - m_pos < part.size)
+                return false;
+            std::memcpy(part.data, m_data.data() + m_pos, static_cast<size_t>(part.size));
+            m_pos += part.size;
+        }
+        return true;
+    }
+    // What the buffer holds goes first.
+    qint64 inPart = 0;
+    while (next < parts.size() && Buffered() > 0) {
+        const TScatterPart &part = parts[next];
+        const qint64 n = qMin(part.size - inPart, Buffered());
+        std::memcpy(static_cast<char *>(part.data) + inPart, m_buffer.get() + m_begin, static_cast<size_t>(n));
+        m_begin += n;
+        inPart += n;
+        if (inPart == part.size) {
+            ++next;
+            inPart = 0;
+        }
+    }
+    if (next == parts.size())
+        return true;
+    auto *file = qobject_cast<QFileDevice *>(m_device);
+    if (m_buffer && file && file->handle() >= 0 && !file->isSequential() && file->openMode().testFlag(QIODevice::Unbuffered)) {
+        // The buffer is empty: the file's position is the reader's.
+        m_begin = m_end = 0;
+        std::vector<TScatterPart> rest(parts.begin() + static_cast<std::ptrdiff_t>(next), parts.end());
+        rest.front().data = static_cast<char *>(rest.front().data) + inPart;
+        rest.front().size -= inPart;
+        qint64 wanted = 0;
+        for (const TScatterPart &part : rest)
+            wanted += part.size;
+        const qint64 start = file->pos();
+        const qint64 got = ScatterRead(file->handle(), start, rest);
+        if (!file->seek(start + qMax<qint64>(0, got))) {
+            m_ok = false;
+            return false;
+        }
+        return got == wanted;
+    }
+    // Any other device: part by part through the buffer, or straight from the device.
+    for (; next < parts.size(); ++next) {
+        char *to = static_cast<char *>(parts[next].data) + inPart;
+        qint64 n = parts[next].size - inPart;
+        inPart = 0;
+        while (n > 0) {
+            qint64 k = 0;
+            if (m_buffer) {
+                if (Buffered() == 0 && !Fill(1))
+                    return false;
+                k = qMin(n, Buffered());
+                std::memcpy(to, m_buffer.get() + m_begin, static_cast<size_t>(k));
+                m_begin += k;
+            } else {
+                k = ReadDevice(to, n);
+                if (k == 0)
+                    return false;
+            }
+            to += k;
+            n -= k;
+        }
+    }
+    return true;
+}
+
+bool TBinaryReader::CanSeekBack() const
+{
+    return !m_device || !m_device->isSequential();
+}
+
+bool TBinaryReader::SeekBack(qint64 position)
+{
+    if (!m_ok || position < 0 || position > Position())
+        return false;
+    if (!m_device) {
+        m_pos = position;
+        return true;
+    }
+    const qint64 bufferStart = m_device->pos() - m_end; // device position of buffer byte 0
+    if (m_buffer && position >= bufferStart) {
+        m_begin = position - bufferStart;
+        return true;
+    }
+    if (m_device->isSequential() || !m_device->seek(position))
+        return false;
+    m_begin = m_end = 0;
     return true;
 }
 

@@ -8,7 +8,12 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "platform/Uscatterread.h"
+
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 class QIODevice;
 
@@ -51,10 +56,18 @@ private:
 class TBinaryReader
 {
 public:
-    // Reads from a device at its position; Remaining() is size() - pos().
+    // Reads from a device at its position, field by field; Remaining() is size() - pos().
     explicit TBinaryReader(QIODevice *device);
+    // Reads from a device through a buffer of its own of bufferSize bytes, so that records
+    // of many small fields cost no device call each (a whole file read at once; open the
+    // file unbuffered). The reader reads ahead: the device's position runs ahead of
+    // Position(), and nobody else may read the device while the reader is in use.
+    TBinaryReader(QIODevice *device, qint64 bufferSize);
     // Reads from memory; the bytes must outlive the reader.
     explicit TBinaryReader(QByteArrayView data);
+    ~TBinaryReader();
+    TBinaryReader(const TBinaryReader &) = delete;
+    TBinaryReader &operator=(const TBinaryReader &) = delete;
 
     // False after a short read or after a record reported damage.
     bool ok() const { return m_ok; }
@@ -68,8 +81,23 @@ public:
     // Reads exactly size bytes or fails (the destination is zero-filled on failure).
     bool ReadBytes(char *data, qint64 size);
     QByteArray ReadBytes(qint64 size);
+    // Reads exactly size bytes into the vector, which takes that size; the bytes are copied
+    // once, without filling the vector first. On failure the vector is emptied.
+    bool ReadInto(std::vector<uint8_t> &out, qint64 size);
     // Skips size bytes; fails when fewer remain.
     bool Skip(qint64 size);
+
+    // Reads the parts' sizes one after the other into the parts' memory; from a file (a
+    // buffered reader of a QFile) the bytes beyond the buffer go straight into the parts,
+    // many parts per call to the system. Never fails the stream: false when the stream
+    // ended (or the device failed) before the last part was filled; the position is then
+    // after the bytes that were read.
+    bool TryReadScatter(std::span<const TScatterPart> parts);
+    // Puts the reader back at an earlier position (a value of Position()) of a stream that
+    // is still good: memory, or a device that can seek. False when it cannot.
+    bool SeekBack(qint64 position);
+    // Whether SeekBack can work: memory, or a device that seeks.
+    bool CanSeekBack() const;
 
     uint8_t ReadU8();
     int8_t ReadI8() { return static_cast<int8_t>(ReadU8()); }
@@ -85,11 +113,24 @@ public:
     uint32_t ReadU32BE();
 
 private:
+    // Buffered device: bytes m_begin..m_end of m_buffer are read from the device and not
+    // yet taken.
+    qint64 Buffered() const { return m_end - m_begin; }
+    // Reads from the device until at least `need` bytes are buffered (need <= capacity) or
+    // the device has no more; true when they are there.
+    bool Fill(qint64 need);
+    // Reads straight from the device into data; the number of bytes read.
+    qint64 ReadDevice(char *data, qint64 size);
+
     QIODevice *m_device = nullptr;
     QByteArrayView m_data;
     qint64 m_pos = 0;
     bool m_ok = true;
     bool m_damaged = false;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_capacity = 0;
+    qint64 m_begin = 0;
+    qint64 m_end = 0;
 };
 
 // Capacity, in characters, that every writer of the byte-length text form passes.

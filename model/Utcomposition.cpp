@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -293,7 +295,7 @@ void SwapSpotWithNext(TComposition &composition, int position)
 
 // ---- the composition file ----
 
-bool TComposition::SaveToStream(TBinaryWriter &out)
+bool TComposition::WriteToStream(TBinaryWriter &out, const TWriteProgress &progress) const
 {
     // Refuse what the reader would take as damaged, before writing anything: a file that
     // cannot be opened again would lose the user's work.
@@ -311,6 +313,7 @@ bool TComposition::SaveToStream(TBinaryWriter &out)
             return false;
     }
     const qint64 pixelCount = Size.PixelCount();
+    qint64 framesTotal = 0;
     for (const TSpot &s : Spots) {
         if (s.Frames.size() > MaxFramesPerSpot || s.Hour > 23 || s.Minute > 59 || s.Weekday > 6)
             return false;
@@ -320,6 +323,7 @@ bool TComposition::SaveToStream(TBinaryWriter &out)
             if (f.SpecialFrame && f.SpecialFrame->background.size() != f.Pixels.size())
                 return false;
         }
+        framesTotal += static_cast<qint64>(s.Frames.size());
     }
 
     QByteArray magic(CompositionMagic, CompositionMagicLength);
@@ -328,35 +332,52 @@ bool TComposition::SaveToStream(TBinaryWriter &out)
     out.WriteU8(Mode);
     Size.SaveToStream(out);
     out.WriteI32(static_cast<int32_t>(Spots.size()));
-    for (TSpot &s : Spots) {
-        if (!s.SaveToStream(out))
+    qint64 framesDone = 0;
+    for (const TSpot &s : Spots) {
+        s.WriteHeader(out);
+        for (const TFrm &f : s.Frames) {
+            if (!f.SaveToStream(out))
+                return false;
+            if (++framesDone % ProgressFrameStep == 0 && progress)
+                progress(framesDone, framesTotal);
+        }
+        if (!out.ok())
             return false;
     }
+    if (progress)
+        progress(framesDone, framesTotal);
     return out.ok();
 }
 
-bool TComposition::SaveToFile(const QString &path)
+bool TComposition::SaveToStream(TBinaryWriter &out)
+{
+    if (!WriteToStream(out))
+        return false;
+    for (TSpot &s : Spots)
+        s.ClearModified();
+    return true;
+}
+
+bool TComposition::WriteFile(const QString &path, const TWriteProgress &progress) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    std::vector<char> modified;
-    modified.reserve(Spots.size());
-    for (const TSpot &s : Spots)
-        modified.push_back(s.Modified ? 1 : 0);
-
     TChunkedWriter chunks(file);
     TBinaryWriter out(&chunks);
-    bool ok = SaveToStream(out) && chunks.Flush();
-    if (ok)
-        ok = file.commit();
-    else
+    if (!WriteToStream(out, progress) || !chunks.Flush()) {
         file.cancelWriting();
-    if (!ok) {
-        for (size_t i = 0; i < Spots.size(); ++i)
-            Spots[i].Modified = modified[i] != 0;
         return false;
     }
+    return file.commit();
+}
+
+bool TComposition::SaveToFile(const QString &path)
+{
+    if (!WriteFile(path))
+        return false;
+    for (TSpot &s : Spots)
+        s.ClearModified();
     FileName = path;
     DeletedWithFrames = false;
     SettingsChanged = false;
@@ -379,105 +400,231 @@ bool TComposition::ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper 
 
 namespace {
 
+// Buffer of a whole-file read: the many small fields of the records are taken from pieces
+// of the file of this size in memory. Runs of plain frames are read past it straight into
+// the frames, so what the buffer reads ahead of them is copied twice: it stays small.
+constexpr qint64 WholeFileReadBuffer = 64 * 1024;
+
 // Opens the file for reading and hands its reader to read; false when it cannot be opened.
+// A whole-file read (bufferSize > 0) reads the file in pieces of that size, and runs of
+// frames straight into the frames.
 template <typename Read>
-bool ReadFromFile(const QString &path, Read &&read)
+bool ReadFromFile(const QString &path, qint64 bufferSize, Read &&read)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(bufferSize > 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly))
         return false;
-    TBinaryReader in(&file);
+    TBinaryReader in(&file, bufferSize);
     return read(in);
 }
+
+// The fields of a spot record up to its frame count.
+bool ReadSpotHeader(TBinaryReader &in, TSpot &spot, bool hasSchedule, uint32_t &frameCount)
+{
+    if (!ReadStreamStringBuf(in, spot.Name, StreamStringCapacity))
+        return false;
+    spot.Number = in.ReadU16();
+    if (hasSchedule) {
+        spot.Repeats = in.ReadU16();
+        spot.Hour = in.ReadU8();
+        spot.Minute = in.ReadU8();
+        spot.Weekday = in.ReadU8();
+        if (in.ok() && (spot.Hour > 23 || spot.Minute > 59 || spot.Weekday > 6)) {
+            in.SetDamaged();
+            return false;
+        }
+    }
+    frameCount = in.ReadU32();
+    if (!in.ok())
+        return false;
+    if (frameCount > MaxFramesPerSpot || frameCount > in.Remaining() / MinFrameRecord) {
+        in.SetDamaged();
+        return false;
+    }
+    return true;
+}
+
+// Reads the frame records of one spot. Most frames are plain: a special byte 0, the display
+// time, the pixel count and the pixels. Runs of them are read in batches as if every frame
+// were plain, the pixels straight into the frames' own buffers (a file is read with one call
+// to the system for many frames); then the batch is checked, and from the first frame that
+// is not plain as expected (a special frame, another pixel count, the end of the stream) the
+// reader goes back and reads that frame field by field. After such a frame the batches start
+// small again and grow while the frames stay plain.
+class TSpotFrameReader
+{
+public:
+    // Called with the frames of the spot read so far; false stops the read.
+    using TReport = std::function<bool(uint32_t framesRead)>;
+
+    TSpotFrameReader(TBinaryReader &in, int version, qint64 pixelCount)
+        : m_in(in), m_version(version), m_pixelCount(pixelCount), m_record(PlainFrameHeader + pixelCount),
+          m_batches(in.CanSeekBack() && pixelCount > 0 && pixelCount <= INT_MAX)
+    {
+    }
+
+    eErrorCode Read(TSpot &spot, uint32_t frameCount, const TReport &report)
+    {
+        spot.Frames.reserve(frameCount);
+        uint32_t read = 0;
+        uint32_t batch = MaxFrameBatch;
+        uint32_t nextReport = ProgressFrameStep;
+        while (read < frameCount) {
+            const uint32_t wanted = std::min(batch, frameCount - read);
+            const uint32_t taken = m_batches ? ReadPlainBatch(spot, wanted) : 0;
+            read += taken;
+            if (taken < wanted) {
+                if (!ReadOne(spot))
+                    return ecReadError;
+                ++read;
+                batch = 1;
+            } else {
+                batch = std::min(2 * batch, MaxFrameBatch);
+            }
+            if (read >= nextReport) {
+                nextReport = (read / ProgressFrameStep + 1) * ProgressFrameStep;
+                if (report && !report(read))
+                    return ecAborted;
+            }
+        }
+        if (!spot.Frames.empty())
+            spot.Frames.front().Selected = true;
+        return ecOK;
+    }
+
+private:
+    // Bytes of a plain frame record before its pixels.
+    static constexpr qint64 PlainFrameHeader = 1 + 4 + 4;
+    static constexpr uint32_t MaxFrameBatch = 512;
+
+    // Reads up to `count` plain frames; the number taken. The reader stands after them.
+    uint32_t ReadPlainBatch(TSpot &spot, uint32_t count)
+    {
+        count = static_cast<uint32_t>(std::min<qint64>(count, m_in.Remaining() / m_record));
+        if (count == 0)
+            return 0;
+        const size_t first = spot.Frames.size();
+        m_parts.clear();
+        for (uint32_t k = 0; k < count; ++k) {
+            spot.Frames.emplace_back(static_cast<int>(m_pixelCount), MinFrameTime);
+            m_parts.push_back({m_headers[k].data(), PlainFrameHeader});
+            m_parts.push_back({spot.Frames.back().Pixels.data(), m_pixelCount});
+        }
+        const qint64 start = m_in.Position();
+        const uint32_t filled = m_in.TryReadScatter(m_parts)
+                                    ? count
+                                    : static_cast<uint32_t>((m_in.Position() - start) / m_record);
+        uint32_t taken = 0;
+        for (; taken < filled; ++taken) {
+            const char *h = m_headers[taken].data();
+            if (h[0] != 0 || qFromLittleEndian<uint32_t>(h + 5) != static_cast<uint32_t>(m_pixelCount))
+                break;
+            spot.Frames[first + taken].DisplayTime = qFromLittleEndian<uint32_t>(h + 1);
+        }
+        spot.Frames.erase(spot.Frames.begin() + static_cast<std::ptrdiff_t>(first + taken), spot.Frames.end());
+        if (!m_in.SeekBack(start + taken * m_record))
+            m_batches = false;
+        return taken;
+    }
+
+    // Reads one frame record field by field.
+    bool ReadOne(TSpot &spot)
+    {
+        spot.Frames.emplace_back(0, MinFrameTime);
+        TFrm &frame = spot.Frames.back();
+        if (!frame.LoadFromStream(m_in, m_version))
+            return false;
+        if (static_cast<qint64>(frame.Pixels.size()) != m_pixelCount) {
+            m_in.SetDamaged();
+            return false;
+        }
+        return true;
+    }
+
+    TBinaryReader &m_in;
+    const int m_version;
+    const qint64 m_pixelCount;
+    const qint64 m_record;
+    bool m_batches;
+    std::array<std::array<char, PlainFrameHeader>, MaxFrameBatch> m_headers{};
+    std::vector<TScatterPart> m_parts;
+};
 
 } // namespace
 
 bool TComposition::ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size)
 {
-    return ReadFromFile(path, [&](TBinaryReader &in) { return ReadFileHeader(in, mode, size); });
+    return ReadFromFile(path, 0, [&](TBinaryReader &in) { return ReadFileHeader(in, mode, size); });
 }
 
-bool TComposition::ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress)
+eErrorCode TComposition::ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress,
+                                  int maxSpots, const TSizeHelper *requiredSize)
 {
+    TReadPosition position;
     const qint64 start = in.Position();
-    const qint64 total = in.Remaining();
+    position.bytesTotal = in.Remaining();
     const auto report = [&] {
-        if (progress)
-            progress(in.Position() - start, total);
+        if (!progress)
+            return true;
+        position.bytesDone = in.Position() - start;
+        return progress(position);
     };
 
     int version = 0;
     if (!ReadMagic(in, version))
-        return false;
+        return ecReadError;
     target.ReadVersion = version;
     target.SetModeQuietly(in.ReadU8());
     if (!in.ok() || !target.Size.LoadFromStream(in))
-        return false;
+        return ecReadError;
+    if (requiredSize && *requiredSize != target.Size)
+        return ecDataError;
 
     const bool hasSchedule = version > 0;
     const qint64 minSpot = MinSpotRecord + (hasSchedule ? ScheduleFieldsSize : 0);
     const int32_t spotCount = in.ReadI32();
     if (!in.ok())
-        return false;
+        return ecReadError;
     if (spotCount < 0 || spotCount > MaxSpots || spotCount > in.Remaining() / minSpot) {
         in.SetDamaged();
-        return false;
+        return ecReadError;
     }
+    if (spotCount > maxSpots)
+        return ecTooManySpots;
+    position.spotCount = spotCount;
+    if (!report())
+        return ecAborted;
 
-    const qint64 pixelCount = target.Size.PixelCount();
+    TSpotFrameReader frames(in, version, target.Size.PixelCount());
     for (int32_t n = 0; n < spotCount; ++n) {
         target.Spots.emplace_back(target.Size);
         TSpot &spot = target.Spots.back();
-        if (!ReadStreamStringBuf(in, spot.Name, StreamStringCapacity))
-            return false;
-        spot.Number = in.ReadU16();
-        if (hasSchedule) {
-            spot.Repeats = in.ReadU16();
-            spot.Hour = in.ReadU8();
-            spot.Minute = in.ReadU8();
-            spot.Weekday = in.ReadU8();
-            if (in.ok() && (spot.Hour > 23 || spot.Minute > 59 || spot.Weekday > 6)) {
-                in.SetDamaged();
-                return false;
-            }
-        }
-        const uint32_t frameCount = in.ReadU32();
-        if (!in.ok())
-            return false;
-        if (frameCount > MaxFramesPerSpot || frameCount > in.Remaining() / MinFrameRecord) {
-            in.SetDamaged();
-            return false;
-        }
-        spot.Frames.reserve(frameCount);
-        for (uint32_t i = 0; i < frameCount; ++i) {
-            // The frame takes its pixels from the record; it must match the size record.
-            if (!spot.AddFrame(TFrm(0, MinFrameTime)))
-                return false;
-            TFrm &frame = spot.Frames.back();
-            if (!frame.LoadFromStream(in, version))
-                return false;
-            if (static_cast<qint64>(frame.Pixels.size()) != pixelCount) {
-                in.SetDamaged();
-                return false;
-            }
-            if ((i + 1) % ProgressFrameStep == 0)
-                report();
-        }
+        uint32_t frameCount = 0;
+        if (!ReadSpotHeader(in, spot, hasSchedule, frameCount))
+            return ecReadError;
+        position.spot = n;
+        position.spotNumber = spot.Number;
+        position.spotName = spot.Name;
+        position.frameCount = frameCount;
+        position.frame = 0;
+        if (!report())
+            return ecAborted;
+        const eErrorCode read = frames.Read(spot, frameCount, [&](uint32_t done) {
+            position.frame = done;
+            return report();
+        });
+        if (read != ecOK)
+            return read;
         spot.ClearModified();
-        report();
+        position.frame = frameCount;
+        if (!report())
+            return ecAborted;
     }
-    return in.ok();
+    return in.ok() ? ecOK : ecReadError;
 }
 
-bool TComposition::LoadFromStream(TBinaryReader &in, const TReadProgress &progress)
+void TComposition::TakeRead(TComposition &scratch)
 {
-    TComposition scratch;
-    try {
-        if (!ReadInto(in, scratch, progress))
-            return false;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
     Spots.clear();
     for (TSpot &s : scratch.Spots)
         Spots.push_back(std::move(s));
@@ -488,12 +635,24 @@ bool TComposition::LoadFromStream(TBinaryReader &in, const TReadProgress &progre
     SettingsChanged = false;
     StripSpotIndex = -1;
     BindSpots();
+}
+
+bool TComposition::LoadFromStream(TBinaryReader &in, const TReadProgress &progress)
+{
+    TComposition scratch;
+    try {
+        if (ReadInto(in, scratch, progress, MaxSpots, nullptr) != ecOK)
+            return false;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    TakeRead(scratch);
     return true;
 }
 
 bool TComposition::LoadFromFile(const QString &path, const TReadProgress &progress)
 {
-    if (!ReadFromFile(path, [&](TBinaryReader &in) { return LoadFromStream(in, progress); }))
+    if (!ReadFromFile(path, WholeFileReadBuffer, [&](TBinaryReader &in) { return LoadFromStream(in, progress); }))
         return false;
     FileName = path;
     return true;
@@ -502,14 +661,13 @@ bool TComposition::LoadFromFile(const QString &path, const TReadProgress &progre
 bool TComposition::MergeFromStream(TBinaryReader &in, const TReadProgress &progress)
 {
     TComposition scratch;
+    const int room = MaxSpots - static_cast<int>(Spots.size());
     try {
-        if (!ReadInto(in, scratch, progress))
+        if (ReadInto(in, scratch, progress, room, &Size) != ecOK)
             return false;
     } catch (const std::bad_alloc &) {
         return false;
     }
-    if (!(scratch.Size == Size) || Spots.size() + scratch.Spots.size() > MaxSpots)
-        return false;
     for (TSpot &s : scratch.Spots)
         Spots.push_back(std::move(s));
     ReadVersion = scratch.ReadVersion;
@@ -521,5 +679,31 @@ bool TComposition::MergeFromStream(TBinaryReader &in, const TReadProgress &progr
 
 bool TComposition::MergeFromFile(const QString &path, const TReadProgress &progress)
 {
-    return ReadFromFile(path, [&](TBinaryReader &in) { return MergeFromStream(in, progress); });
+    return ReadFromFile(path, WholeFileReadBuffer, [&](TBinaryReader &in) { return MergeFromStream(in, progress); });
+}
+
+eErrorCode TComposition::ReadWholeFile(const QString &path, const TReadProgress &progress, int maxSpots,
+                                       const TSizeHelper *requiredSize)
+{
+    Spots.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return ecStreamOpen;
+    TBinaryReader in(&file, WholeFileReadBuffer);
+    eErrorCode result = ecOK;
+    try {
+        result = ReadInto(in, *this, progress, maxSpots, requiredSize);
+    } catch (const std::bad_alloc &) {
+        result = ecNoMemory;
+    }
+    if (result != ecOK) {
+        Spots.clear();
+        return result;
+    }
+    FileName = path;
+    DeletedWithFrames = false;
+    SettingsChanged = false;
+    StripSpotIndex = -1;
+    BindSpots();
+    return ecOK;
 }

@@ -3,6 +3,7 @@
 // display size, played by the controller in one of five modes, with change tracking and
 // the composition file ("KRVT-VX5-" followed by a version byte).
 
+#include "model/Ulngstrings.h"
 #include "model/Utsizehelper.h"
 #include "model/Utspot.h"
 
@@ -24,8 +25,25 @@ enum eCompositionMode : uint8_t {
     cmManualFrames = 4, // spots and frames chosen
 };
 
-// Progress of a whole-file read: bytes read so far and bytes of the file.
-using TReadProgress = std::function<void(qint64 done, qint64 total)>;
+// Where a whole-file read stands.
+struct TReadPosition
+{
+    qint64 bytesDone = 0;   // bytes of the file read so far
+    qint64 bytesTotal = 0;  // bytes of the file
+    int spotCount = 0;      // spots of the file, once known
+    int spot = -1;          // the spot being read, from 0; -1 before the first
+    uint16_t spotNumber = 0;
+    QString spotName;
+    uint32_t frameCount = 0; // frames of that spot
+    uint32_t frame = 0;      // its frames read so far
+};
+// Called as a read goes: after the spot count, at the start of every spot, after every
+// 256 frames and at the end of every spot. Returning false stops the read, which then
+// fails (ecAborted).
+using TReadProgress = std::function<bool(const TReadPosition &)>;
+// Called as a write goes, after every 256 frames and at the end: frame records written and
+// frame records of the composition.
+using TWriteProgress = std::function<void(qint64 framesDone, qint64 framesTotal)>;
 
 class TComposition
 {
@@ -80,6 +98,12 @@ public:
     bool SaveToFile(const QString &path);
     // The bytes of the composition file; each spot written clears its modified flag.
     bool SaveToStream(TBinaryWriter &out);
+    // Writes the composition file (through a temporary file, as SaveToFile) and changes
+    // nothing of the composition: no flag, no file name. For a worker thread while the
+    // composition stays as it is; the caller takes the saved state afterwards (file name,
+    // change flags).
+    bool WriteFile(const QString &path, const TWriteProgress &progress = {}) const;
+    bool WriteToStream(TBinaryWriter &out, const TWriteProgress &progress = {}) const;
 
     // Checks the magic and reads mode and size record of a composition file.
     static bool ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size);
@@ -92,9 +116,21 @@ public:
     bool LoadFromStream(TBinaryReader &in, const TReadProgress &progress = {});
     // Appends the spots of a composition file of the same size, with the numbers stored in
     // it; mode and file name stay. Fails, changing nothing, on a damaged file, another size
-    // or more than MaxSpots spots in all.
+    // or more than MaxSpots spots in all (the last two known from the file's header, before
+    // its spots are read).
     bool MergeFromFile(const QString &path, const TReadProgress &progress = {});
     bool MergeFromStream(TBinaryReader &in, const TReadProgress &progress = {});
+
+    // Reads a whole composition file into this composition, which must be empty (a scratch
+    // composition, on a worker thread for instance): spots, mode, size, format version and
+    // the path as file name; nothing is marked changed. On failure the composition is left
+    // empty. A file of more than maxSpots spots fails before its spots are read, and so does
+    // one whose size record differs from requiredSize when one is given. Results: ecOK;
+    // ecStreamOpen (the file cannot be opened); ecReadError (damaged or truncated);
+    // ecTooManySpots; ecDataError (another size); ecAborted (the progress stopped it);
+    // ecNoMemory.
+    eErrorCode ReadWholeFile(const QString &path, const TReadProgress &progress = {}, int maxSpots = MaxSpots,
+                             const TSizeHelper *requiredSize = nullptr);
 
     // The schedule block for a controller; defined with the device encodings.
     bool BuildScheduleBlock(QByteArray &block) const;
@@ -102,7 +138,12 @@ public:
 private:
     void Renumber();
     void BindSpots();
-    static bool ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress);
+    // Reads the file's records into the empty target; see ReadWholeFile for the limits and
+    // the results.
+    static eErrorCode ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress, int maxSpots,
+                               const TSizeHelper *requiredSize);
+    // Takes the spots, mode, size and format version read into the scratch composition.
+    void TakeRead(TComposition &scratch);
 };
 
 // Exchange the spot at the position with its neighbour; nothing at the ends of the list.

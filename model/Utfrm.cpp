@@ -333,8 +333,7 @@ bool TSpecialFrame::LoadFromStream(TBinaryReader &in, int formatVersion)
         in.SetDamaged();
         return false;
     }
-    background.assign(backgroundSize, 0);
-    if (!in.ReadBytes(reinterpret_cast<char *>(background.data()), backgroundSize))
+    if (!in.ReadInto(background, backgroundSize))
         return false;
 
     const uint32_t labelCount = in.ReadU32();
@@ -455,6 +454,5 @@ bool TFrm::LoadFromStream(TBinaryReader &in, int formatVersion)
         in.SetDamaged();
         return false;
     }
-    Pixels.resize(count, LevelOff);
-    return in.ReadBytes(reinterpret_cast<char *>(Pixels.data()), count);
+    return in.ReadInto(Pixels, count);
 }

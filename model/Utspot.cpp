@@ -158,7 +158,7 @@ QString TSpot::WeeklyTimeText() const
     return QStringLiteral("%1, %2").arg(WeekdayName(Weekday), DailyTimeText());
 }
 
-bool TSpot::SaveToStream(TBinaryWriter &out)
+void TSpot::WriteHeader(TBinaryWriter &out) const
 {
     WriteStreamString(out, Name, StreamStringCapacity);
     out.WriteU16(Number);
@@ -167,6 +167,11 @@ bool TSpot::SaveToStream(TBinaryWriter &out)
     out.WriteU8(Minute);
     out.WriteU8(Weekday);
     out.WriteU32(static_cast<uint32_t>(Frames.size()));
+}
+
+bool TSpot::SaveToStream(TBinaryWriter &out)
+{
+    WriteHeader(out);
     for (const TFrm &f : Frames) {
         if (!f.SaveToStream(out))
             return false;

@@ -77,6 +77,8 @@ public:
     // Spot record: name (byte-length text, capacity 260), number, repeats, hour, minute,
     // weekday, frame count, frame records. Clears Modified when the stream is still good.
     bool SaveToStream(TBinaryWriter &out);
+    // The spot record up to its frame count, without the frame records; changes nothing.
+    void WriteHeader(TBinaryWriter &out) const;
 
     // The spot header for a controller; defined with the device encodings.
     void BuildSendHeader(QByteArray &header) const;

@@ -3,6 +3,7 @@
 // language the way the main window will.
 #include "app/Udm.h"
 #include "app/Umsgroutines.h"
+#include "platform/Umemorytuning.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    TuneHeapForLargeReads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setApplicationDisplayName(ApplicationTitle);

@@ -338,6 +338,16 @@ TEST_F(CompositionDocument, SaveOpenAndMergeGoThroughTheFile)
     EXPECT_FALSE(document.Save(temp.filePath(QStringLiteral("no/such/folder/x.krvvx5"))));
     EXPECT_EQ(document.FileName(), path);
     EXPECT_TRUE(document.IsModified());
+
+    // A file written elsewhere (a save window's worker) is taken as saved afterwards.
+    const QString other = temp.filePath(QStringLiteral("other.krvvx5"));
+    ASSERT_TRUE(composition.WriteFile(other));
+    EXPECT_TRUE(document.IsModified());
+    log.Take();
+    document.MarkSaved(other);
+    EXPECT_EQ(document.FileName(), other);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(log.Take(), (QStringList{QStringLiteral("name"), QStringLiteral("saved")}));
 }
 
 TEST_F(CompositionDocument, ReplaceAppendAndNewSizeAskTheBinder)
@@ -393,6 +403,18 @@ TEST_F(CompositionDocument, ReplaceAppendAndNewSizeAskTheBinder)
     EXPECT_EQ(document.FileName(), QStringLiteral("/tmp/loaded.krvvx5"));
     EXPECT_EQ(log.Take(), (QStringList{QStringLiteral("replaced"), QStringLiteral("settings"), QStringLiteral("name"),
                                        QStringLiteral("saved")}));
+
+    // The former spots can be handed over instead of freed.
+    TComposition next;
+    next.SetSize(2, 2, dtRectSingle, eBoardType(0), false);
+    next.AddSpot();
+    next.AddSpot();
+    next.SettingsChanged = false;
+    std::vector<TSpot> former;
+    EXPECT_TRUE(document.Replace(std::move(next), &former));
+    EXPECT_EQ(former.size(), 1u);
+    EXPECT_EQ(document.SpotCount(), 2);
+    log.Take();
 
     document.ClearSpots();
     EXPECT_EQ(Names(), QStringLiteral("Spot 1"));

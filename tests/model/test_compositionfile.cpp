@@ -526,18 +526,21 @@ TEST_F(CompositionFileTest, SaveAndOpenFiles)
     EXPECT_EQ(c.FileName, path);
     EXPECT_FALSE(c.IsModified());
 
-    std::vector<std::pair<qint64, qint64>> steps;
+    std::vector<TReadPosition> steps;
     TComposition opened;
     opened.AddSpot();
     opened.StripSpotIndex = 0;
-    ASSERT_TRUE(opened.LoadFromFile(path, [&](qint64 done, qint64 total) { steps.emplace_back(done, total); }));
+    ASSERT_TRUE(opened.LoadFromFile(path, [&](const TReadPosition &p) {
+        steps.push_back(p);
+        return true;
+    }));
     EXPECT_EQ(opened.FileName, path);
     EXPECT_EQ(opened.StripSpotIndex, -1);
     EXPECT_FALSE(opened.IsModified());
     EXPECT_EQ(Describe(opened), Describe(c));
     ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back().first, steps.back().second);
-    EXPECT_EQ(steps.back().second, QFileInfo(path).size());
+    EXPECT_EQ(steps.back().bytesDone, steps.back().bytesTotal);
+    EXPECT_EQ(steps.back().bytesTotal, QFileInfo(path).size());
 
     // A folder that does not exist: false, nothing changes.
     c.SetMode(cmWeekly);
@@ -647,4 +650,153 @@ TEST_F(CompositionFileTest, FileLargerThanOneWritePiece)
     TComposition back;
     ASSERT_TRUE(back.LoadFromFile(path));
     EXPECT_EQ(Describe(back), Describe(c));
+}
+
+// Runs of plain frames are read in batches straight into the frames; a special frame or a
+// damaged record inside a run must still be read, or refused, exactly as field by field.
+// The same file read from memory and from a file (where the batches go through the system's
+// scatter read) gives the same composition, and every cut of it fails.
+TEST_F(CompositionFileTest, RunsOfPlainFramesAroundSpecialFramesFromMemoryAndFile)
+{
+    TComposition c;
+    c.SetSize(1, 1, dtRectSingle, 0, false);
+    c.AddSpot();
+    c.AddSpot();
+    TSpot &mixed = c.Spots[0];
+    for (int f = 0; f < 300; ++f) {
+        TFrm frame(256, 20 + static_cast<uint32_t>(f));
+        frame.Pixels[static_cast<size_t>(f % 256)] = static_cast<TPixelLevel>(1 + f % 15);
+        if (f == 3 || f == 4 || f == 260 || f == 299) {
+            frame.SetSpecial(true);
+            frame.SpecialFrame->SetType(sekDate);
+        }
+        mixed.AddFrame(std::move(frame));
+    }
+    c.Spots[1].AddFrame(TFrm(256, 17));
+    const QByteArray bytes = Save(c);
+    const QString path = Path("mixed.krvvx5");
+    WriteFile(path, bytes);
+
+    TComposition fromMemory;
+    ASSERT_TRUE(Load(fromMemory, bytes));
+    TComposition fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(path));
+    fromFile.FileName.clear();
+    EXPECT_EQ(Describe(fromMemory), Describe(c));
+    EXPECT_EQ(Describe(fromFile), Describe(c));
+    ASSERT_EQ(fromFile.Spots[0].FrameCount(), 300u);
+    EXPECT_TRUE(fromFile.Spots[0].Frames[0].Selected);
+    EXPECT_FALSE(fromFile.Spots[0].Frames[1].Selected);
+    EXPECT_TRUE(fromFile.Spots[0].Frames[260].Special);
+    EXPECT_FALSE(fromFile.Spots[0].Frames[261].Special);
+    EXPECT_EQ(fromFile.Spots[0].Frames[261].DisplayTime, 281u);
+
+    // A damaged pixel count inside a run: refused from memory and from the file alike.
+    // Frames 0..2 are plain records of 265 bytes after the header (26 bytes) and the
+    // first spot's record (name "Spot 1", number, schedule, frame count: 27 bytes).
+    const qsizetype frameRecord = 1 + 4 + 4 + 256;
+    const qsizetype countOfFrame2 = 26 + 27 + 2 * frameRecord + 1 + 4;
+    ASSERT_EQ(bytes.mid(countOfFrame2 - 5, 9).toHex(), QByteArray("001600000000010000")) << "frame 2: time 22, 256 pixels";
+    QByteArray damaged = bytes;
+    damaged[countOfFrame2] = 1;
+    WriteFile(Path("damaged.krvvx5"), damaged);
+    TComposition target;
+    EXPECT_FALSE(Load(target, damaged));
+    EXPECT_FALSE(target.LoadFromFile(Path("damaged.krvvx5")));
+    EXPECT_EQ(target.SpotCount(), 0u);
+
+    // Every cut fails, from the file too (the file is cut shorter and shorter): every cut in
+    // the first frames and the last ones, others spread over the batches.
+    const QString cutPath = Path("cut.krvvx5");
+    WriteFile(cutPath, bytes);
+    for (qsizetype n = bytes.size() - 1; n >= 0; n -= (n < 1400 || bytes.size() - n < 700) ? 1 : 331) {
+        ASSERT_TRUE(QFile::resize(cutPath, n));
+        TComposition cut;
+        ASSERT_FALSE(cut.LoadFromFile(cutPath)) << "cut at " << n;
+        EXPECT_EQ(cut.SpotCount(), 0u);
+    }
+}
+
+TEST_F(CompositionFileTest, WholeFileReadResultsAndProgress)
+{
+    TComposition c;
+    Rich(c);
+    const QString path = Path("rich.krvvx5");
+    ASSERT_TRUE(c.SaveToFile(path));
+    WriteFile(Path("cut.krvvx5"), ReadFile(path).left(100));
+    TSizeHelper other;
+    other.Set(2, 1, dtRectSingle, 0, false);
+
+    struct Case
+    {
+        const char *what;
+        const char *file;
+        int maxSpots;
+        const TSizeHelper *size;
+        int stopAtCall; // the progress answers false at this call (0: never)
+        eErrorCode result;
+    };
+    const Case cases[] = {
+        {"a whole file", "rich.krvvx5", MaxSpots, &c.Size, 0, ecOK},
+        {"no such file", "missing.krvvx5", MaxSpots, nullptr, 0, ecStreamOpen},
+        {"a cut file", "cut.krvvx5", MaxSpots, nullptr, 0, ecReadError},
+        {"more spots than the room", "rich.krvvx5", 1, nullptr, 0, ecTooManySpots},
+        {"another size", "rich.krvvx5", MaxSpots, &other, 0, ecDataError},
+        {"stopped at the spot count", "rich.krvvx5", MaxSpots, nullptr, 1, ecAborted},
+        {"stopped in the second spot", "rich.krvvx5", MaxSpots, nullptr, 5, ecAborted},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        TComposition scratch;
+        std::vector<TReadPosition> steps;
+        const eErrorCode result = scratch.ReadWholeFile(Path(k.file), [&](const TReadPosition &p) {
+            steps.push_back(p);
+            return static_cast<int>(steps.size()) != k.stopAtCall;
+        }, k.maxSpots, k.size);
+        EXPECT_EQ(result, k.result);
+        if (result != ecOK) {
+            EXPECT_EQ(scratch.SpotCount(), 0u);
+            if (result == ecTooManySpots || result == ecDataError) {
+                EXPECT_TRUE(steps.empty()) << "refused before any spot";
+            }
+            continue;
+        }
+        EXPECT_EQ(scratch.FileName, Path(k.file));
+        EXPECT_FALSE(scratch.IsModified());
+        scratch.FileName.clear();
+        c.FileName.clear();
+        EXPECT_EQ(Describe(scratch), Describe(c));
+        // The spot count, then each spot's start and end.
+        ASSERT_EQ(steps.size(), 5u);
+        EXPECT_EQ(steps[0].spotCount, 2);
+        EXPECT_EQ(steps[0].spot, -1);
+        EXPECT_EQ(steps[1].spot, 0);
+        EXPECT_EQ(steps[1].frameCount, 2u);
+        EXPECT_EQ(steps[1].frame, 0u);
+        EXPECT_EQ(steps[2].frame, 2u);
+        EXPECT_EQ(steps[3].spotName, QStringLiteral("Second"));
+        EXPECT_EQ(steps[3].spotNumber, 1);
+        EXPECT_EQ(steps[4].bytesDone, steps[4].bytesTotal);
+    }
+}
+
+TEST_F(CompositionFileTest, WritingAFileChangesNothingOfTheComposition)
+{
+    TComposition c;
+    Rich(c);
+    c.SetMode(cmDaily);
+    c.Spots[0].Modified = true;
+    c.FileName = QStringLiteral("before.krvvx5");
+    std::vector<std::pair<qint64, qint64>> steps;
+    ASSERT_TRUE(c.WriteFile(Path("written.krvvx5"), [&](qint64 done, qint64 total) { steps.emplace_back(done, total); }));
+    EXPECT_EQ(ReadFile(Path("written.krvvx5")), Save(*std::make_unique<TComposition>(c)));
+    EXPECT_EQ(c.FileName, QStringLiteral("before.krvvx5"));
+    EXPECT_TRUE(c.Spots[0].Modified);
+    EXPECT_TRUE(c.SettingsChanged);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), std::make_pair(qint64{3}, qint64{3}));
+
+    c.Spots[1].Hour = 24; // the reader would refuse it: nothing written
+    EXPECT_FALSE(c.WriteFile(Path("refused.krvvx5")));
+    EXPECT_FALSE(QFileInfo::exists(Path("refused.krvvx5")));
 }

@@ -6,6 +6,11 @@
 #include "model/Utsizehelper.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 using vx5test::FromHex;
 using vx5test::Hex;
@@ -113,6 +118,112 @@ TEST(Streams, DeviceReaderKeepsAlignmentAndStopsAtTheEnd)
     EXPECT_EQ(text, QStringLiteral("xy"));
     EXPECT_EQ(again.ReadU8(), 0);
     EXPECT_FALSE(again.ok());
+}
+
+// The readers a file can be read with: memory, a device field by field, a device through a
+// buffer of the reader's own (a file opened unbuffered: scatter reads go to the system; any
+// other device: through the buffer).
+struct TReaderKind
+{
+    const char *what;
+    std::function<std::unique_ptr<TBinaryReader>(const QByteArray &bytes, QTemporaryDir &dir, std::unique_ptr<QIODevice> &device)> make;
+};
+
+std::vector<TReaderKind> ReaderKinds()
+{
+    const auto buffer = [](const QByteArray &bytes, std::unique_ptr<QIODevice> &device) {
+        auto *b = new QBuffer;
+        b->setData(bytes);
+        b->open(QIODevice::ReadOnly);
+        device.reset(b);
+        return b;
+    };
+    const auto file = [](const QByteArray &bytes, QTemporaryDir &dir, std::unique_ptr<QIODevice> &device) {
+        const QString path = dir.filePath(QStringLiteral("bytes.bin"));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        out.close();
+        auto *f = new QFile(path);
+        f->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        device.reset(f);
+        return f;
+    };
+    return {
+        {"memory", [](const QByteArray &bytes, QTemporaryDir &, std::unique_ptr<QIODevice> &) {
+             return std::make_unique<TBinaryReader>(QByteArrayView(bytes));
+         }},
+        {"device", [=](const QByteArray &bytes, QTemporaryDir &, std::unique_ptr<QIODevice> &device) {
+             return std::make_unique<TBinaryReader>(buffer(bytes, device));
+         }},
+        {"device, buffer of 7", [=](const QByteArray &bytes, QTemporaryDir &, std::unique_ptr<QIODevice> &device) {
+             return std::make_unique<TBinaryReader>(buffer(bytes, device), 7);
+         }},
+        {"file, buffer of 7", [=](const QByteArray &bytes, QTemporaryDir &dir, std::unique_ptr<QIODevice> &device) {
+             return std::make_unique<TBinaryReader>(file(bytes, dir, device), 7);
+         }},
+    };
+}
+
+TEST(Streams, EveryReaderReadsScattersAndGoesBackAlike)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 64; ++i)
+        bytes.append(static_cast<char>(i));
+    for (const TReaderKind &kind : ReaderKinds()) {
+        SCOPED_TRACE(kind.what);
+        QTemporaryDir dir;
+        std::unique_ptr<QIODevice> device;
+        std::unique_ptr<TBinaryReader> r = kind.make(bytes, dir, device);
+
+        // Fields across the buffer's ends.
+        EXPECT_EQ(r->ReadU8(), 0);
+        EXPECT_EQ(r->ReadU32(), 0x04030201u);
+        EXPECT_EQ(r->ReadU32(), 0x08070605u);
+        EXPECT_EQ(r->Position(), 9);
+        EXPECT_EQ(r->Remaining(), 55);
+
+        // A scatter read over parts of every size, one larger than the buffer.
+        char a[3], b[1], c[12];
+        std::vector<uint8_t> d;
+        const TScatterPart parts[] = {{a, 3}, {b, 1}, {c, 12}};
+        ASSERT_TRUE(r->TryReadScatter(parts));
+        EXPECT_EQ(QByteArray(a, 3).toHex(), "090a0b");
+        EXPECT_EQ(QByteArray(b, 1).toHex(), "0c");
+        EXPECT_EQ(QByteArray(c, 12).toHex(), "0d0e0f101112131415161718");
+        EXPECT_EQ(r->Position(), 25);
+
+        // Back to an earlier place, inside and before what a buffer may hold.
+        ASSERT_TRUE(r->CanSeekBack());
+        ASSERT_TRUE(r->SeekBack(23));
+        EXPECT_EQ(r->ReadU8(), 23);
+        ASSERT_TRUE(r->SeekBack(2));
+        EXPECT_EQ(r->ReadU16(), 0x0302);
+        EXPECT_FALSE(r->SeekBack(40)) << "only back";
+
+        // Bytes into a vector, larger than the buffer.
+        ASSERT_TRUE(r->ReadInto(d, 20));
+        EXPECT_EQ(d.size(), 20u);
+        EXPECT_EQ(d.front(), 4);
+        EXPECT_EQ(d.back(), 23);
+
+        // A scatter read past the end: false, the stream still good, the position after
+        // the whole parts that were read (a device may also fill part of the next).
+        char e[30], f[30];
+        const TScatterPart tooMuch[] = {{e, 30}, {f, 30}};
+        EXPECT_FALSE(r->TryReadScatter(tooMuch));
+        EXPECT_TRUE(r->ok());
+        EXPECT_GE(r->Position(), 24 + 30);
+        EXPECT_EQ(static_cast<uint8_t>(e[29]), 53);
+        ASSERT_TRUE(r->SeekBack(50));
+        EXPECT_EQ(r->ReadU32(), 0x35343332u);
+        EXPECT_TRUE(r->Skip(10));
+        EXPECT_EQ(r->Remaining(), 0);
+        EXPECT_FALSE(r->ReadInto(d, 1));
+        EXPECT_TRUE(d.empty());
+        EXPECT_FALSE(r->ok());
+        EXPECT_FALSE(r->SeekBack(0)) << "a failed stream stays failed";
+    }
 }
 
 TEST(Streams, CharStringStopsAtZero)

@@ -28,6 +28,12 @@
 #include "editors/extractors/Fr_moviecontentextractor.h"
 #include "editors/specialframe/Fr_specialframeadvanced.h"
 #include "editors/specialframe/Fr_specialframesimple.h"
+#include "mainwin/composition/Fr_compoload.h"
+#include "mainwin/composition/Fr_composave.h"
+#include "mainwin/composition/Fr_composetting.h"
+#include "mainwin/composition/Fr_spotlist.h"
+#include "mainwin/spots/Fr_frametime.h"
+#include "mainwin/spots/Fr_spotedit.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -46,6 +52,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -91,6 +101,58 @@ std::unique_ptr<QWidget> MakeKindAndSize(TSmokeContext &)
     auto form = std::make_unique<TfDisplaysKindAndSize>(nullptr, true);
     form->SetValues(3, 2, 0, 0, true);
     return form;
+}
+
+std::unique_ptr<QWidget> MakeCompoSetting(TSmokeContext &c)
+{
+    auto dialog = std::make_unique<TfCompoSetting>(nullptr);
+    c.dm.LanguageChanger.Apply(dialog.get(), QStringLiteral("fCompoSetting"));
+    dialog->KindAndSize->SetValues(c.dm.Composition.Size);
+    return dialog;
+}
+
+// A sample path in the documents folder.
+QString SamplePath(TSmokeContext &c)
+{
+    return QDir(c.dm.DocumentsFolder).filePath(QStringLiteral("Shop window - spring offers.krvvx5"));
+}
+
+// The loading window as it stands in the middle of a read (it does not start one here).
+std::unique_ptr<QWidget> MakeCompoLoad(TSmokeContext &c)
+{
+    auto load = std::make_unique<TfCompoLoad>(nullptr, false, SamplePath(c), nullptr);
+    load->Timer->setInterval(60000);
+    const TSpot &spot = c.dm.Composition.Spots[1];
+    load->lbSpot->setText(MsgFormat(MsgLoadingSpot, spot.Number + 1, spot.Name, spot.FrameCount()));
+    load->pbSpots->setRange(0, 3);
+    load->pbSpots->setValue(2);
+    load->pbFrames->setRange(0, 5);
+    load->pbFrames->setValue(3);
+    return load;
+}
+
+std::unique_ptr<QWidget> MakeCompoSave(TSmokeContext &c)
+{
+    auto save = std::make_unique<TfCompoSave>(nullptr, SamplePath(c), nullptr);
+    save->pbSave->setValue(save->pbSave->maximum() * 3 / 5);
+    return save;
+}
+
+std::unique_ptr<QWidget> MakeSpotList(TSmokeContext &c, uint8_t mode)
+{
+    TComposition composition(c.dm.Composition);
+    composition.Mode = mode;
+    auto list = std::make_unique<TfSpotList>(nullptr, composition);
+    list->setWindowState(Qt::WindowNoState); // a window of its own size in the run
+    list->resize(mode == cmWeekly ? 900 : 420, 520);
+    return list;
+}
+
+std::unique_ptr<QWidget> MakeSpotEdit(TSmokeContext &c, uint8_t mode)
+{
+    auto edit = std::make_unique<TfSpotEdit>(nullptr, mode, 1, &c.dm.Document);
+    c.dm.LanguageChanger.Apply(edit.get(), QStringLiteral("fSpotEdit"));
+    return edit;
 }
 
 std::unique_ptr<QWidget> MakeAbout(TSmokeContext &)
@@ -640,7 +702,6 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSending_command"), QStringLiteral("fSending"), MakeSendingCommand},
         {QStringLiteral("fDisplayInfo"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoDialog},
         {QStringLiteral("fDisplayInfo_page"), QStringLiteral("fDisplayInfo"), MakeDisplayInfoPage},
-        {QStringLiteral("fPreview"), QStringLiteral("fPreview"), MakePreview},
         {QStringLiteral("fSimpleTextProperties"), QStringLiteral("fSimpleTextProperties"), MakeSimpleTextProperties},
         {QStringLiteral("fTwoLines"), QStringLiteral("fTwoLines"), MakeTwoLines},
         {QStringLiteral("fManyLines"), QStringLiteral("fManyLines"), MakeManyLines},
@@ -652,6 +713,14 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         // The special-frame windows apply their sections themselves.
         {QStringLiteral("fSpecialFrameSimple"), QString(), MakeSpecialFrameSimple},
         {QStringLiteral("fSpecialFrameAdvanced"), QString(), MakeSpecialFrameAdvanced},
+        {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
+        {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
+        {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
+        {QStringLiteral("fSpotList"), QStringLiteral("fSpotList"), [](TSmokeContext &c) { return MakeSpotList(c, cmAutomatic); }},
+        {QStringLiteral("fSpotList_weekly"), QStringLiteral("fSpotList"), [](TSmokeContext &c) { return MakeSpotList(c, cmWeekly); }},
+        {QStringLiteral("fSpotEdit"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmAutomatic); }},
+        {QStringLiteral("fSpotEdit_weekly"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmWeekly); }},
+        {QStringLiteral("fFrameTime"), QStringLiteral("fFrameTime"), [](TSmokeContext &) { return std::make_unique<TfFrameTime>(nullptr, 1500, true); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},

@@ -1,0 +1,233 @@
+// The composition loading window on files the model wrote: Open and Include of good,
+// damaged, truncated and missing files, of another size and beyond 512 spots, with the
+// composition afterwards (spots, mode, name, flags, signals) and the window's bars and
+// labels; the start 500 ms after showing; a window that cannot be closed while it reads.
+#include "GuiFixture.h"
+
+#include "mainwin/composition/Fr_compoload.h"
+#include "model/Ulngstrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace vx5test;
+
+namespace {
+
+class CompoLoad : public TGuiFixture
+{
+protected:
+    QString File(const QString &name) const { return QDir(DocumentsHome()).filePath(name); }
+
+    // A composition of `spots` spots of 16 x 16 (or the given size), two frames each,
+    // written by the model; mode and names set.
+    QString Write(const QString &name, int spots, uint8_t mode = cmWeekly, int widthModules = 1)
+    {
+        TComposition c;
+        c.SetSize(widthModules, 1, dtRectSingle, 0, false);
+        c.SetModeQuietly(mode);
+        for (int s = 0; s < spots; ++s) {
+            c.AddSpot();
+            c.Spots.back().Name = QStringLiteral("File %1").arg(s + 1);
+            for (int f = 0; f < 2; ++f)
+                c.Spots.back().AddFrame(TFrm(static_cast<int>(c.Size.PixelCount()), 40 + 10 * static_cast<uint32_t>(f)));
+        }
+        const QString path = File(name);
+        EXPECT_TRUE(c.SaveToFile(path));
+        return path;
+    }
+
+    // The document with `spots` empty spots of 16 x 16 in manual mode under the name "mine".
+    void Prepare(int spots)
+    {
+        TSizeHelper size;
+        size.Set(1, 1, dtRectSingle, 0, false);
+        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmManualSpots));
+        for (int s = 1; s < spots; ++s)
+            ASSERT_EQ(Dm().Document.AddSpot(), ecOK);
+        Dm().Composition.FileName = File(QStringLiteral("mine.krvvx5"));
+        Dm().Document.ClearChangeFlags();
+    }
+
+    // Runs the window to its end (10 s at most) and gives its result.
+    static int Run(TfCompoLoad &load, int startDelayMs = 0)
+    {
+        load.Timer->setInterval(startDelayMs);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &load, [&] {
+            ADD_FAILURE() << "the loading window did not close";
+            load.done(3);
+        });
+        guard.start(10000);
+        return load.exec();
+    }
+
+    QString Names() const
+    {
+        QStringList names;
+        for (const TSpot &s : DM->Composition.Spots)
+            names << s.Name;
+        return names.join(QLatin1Char(','));
+    }
+};
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST_F(CompoLoad, OpenAndIncludeOfEveryKindOfFile)
+{
+    const QString good = Write(QStringLiteral("good.krvvx5"), 3);
+    const QString wide = Write(QStringLiteral("wide.krvvx5"), 2, cmDaily, 2);
+    const QString many = Write(QStringLiteral("many.krvvx5"), 300);
+    const QByteArray bytes = ReadBytes(good);
+    const QString damaged = File(QStringLiteral("damaged.krvvx5"));
+    WriteBytes(damaged, QByteArray(bytes).replace(0, 4, "XXXX"));
+    const QString truncated = File(QStringLiteral("truncated.krvvx5"));
+    WriteBytes(truncated, bytes.left(bytes.size() - 100)); // inside the third spot's frames
+    const QString mine = File(QStringLiteral("mine.krvvx5"));
+
+    struct Case
+    {
+        const char *what;
+        bool merge;
+        QString path;
+        int spotsBefore;
+        int result;
+        int message;
+        const char *names;  // the spots afterwards
+        uint8_t mode;
+        const QString *fileName;
+        bool modified;
+    };
+    const QString mineName = mine;
+    const Case cases[] = {
+        {"open a good file", false, good, 2, 1, 0, "File 1,File 2,File 3", cmWeekly, &good, false},
+        {"open a file of another size", false, wide, 2, 1, 0, "File 1,File 2", cmDaily, &wide, false},
+        {"open a damaged file", false, damaged, 2, 2, 176, "Spot 1,Spot 2", cmManualSpots, &mineName, false},
+        {"open a truncated file", false, truncated, 2, 2, 176, "Spot 1,Spot 2", cmManualSpots, &mineName, false},
+        {"open a missing file", false, File(QStringLiteral("none.krvvx5")), 2, 2, 176, "Spot 1,Spot 2", cmManualSpots,
+         &mineName, false},
+        {"include a good file", true, good, 2, 1, 0, "Spot 1,Spot 2,File 1,File 2,File 3", cmManualSpots, &mineName,
+         true},
+        {"include a truncated file", true, truncated, 2, 2, 176, "Spot 1,Spot 2", cmManualSpots, &mineName, false},
+        {"include a file of another size", true, wide, 2, 2, 375, "Spot 1,Spot 2", cmManualSpots, &mineName, false},
+        {"include up to 512 spots", true, many, 212, 1, 0, nullptr, cmManualSpots, &mineName, true},
+        {"include beyond 512 spots", true, many, 213, 2, 179, nullptr, cmManualSpots, &mineName, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare(c.spotsBefore);
+        DM->Composition.StripSpotIndex = 0;
+        QSignalSpy replaced(&DM->Document, &TCompositionDocument::CompositionReplaced);
+        QSignalSpy spots(&DM->Document, &TCompositionDocument::SpotsChanged);
+        TfCompoLoad load(nullptr, c.merge, c.path, &DM->Document);
+        EXPECT_EQ(Run(load), c.result);
+        EXPECT_EQ(load.FailureMessage(), c.message);
+        if (c.names) {
+            EXPECT_EQ(Names(), QString::fromLatin1(c.names));
+        } else {
+            EXPECT_EQ(DM->Document.SpotCount(), c.result == 1 ? 512 : c.spotsBefore);
+        }
+        EXPECT_EQ(DM->Composition.Mode, c.mode);
+        EXPECT_EQ(DM->Document.FileName(), *c.fileName);
+        EXPECT_EQ(DM->Document.IsModified(), c.modified);
+        const bool loaded = c.result == 1;
+        EXPECT_EQ(replaced.size(), loaded && !c.merge ? 1 : 0);
+        EXPECT_EQ(spots.size(), loaded && c.merge ? 1 : 0);
+        if (loaded) {
+            EXPECT_EQ(DM->Composition.StripSpotIndex, -1);
+            const TSpot &last = DM->Composition.Spots.back();
+            EXPECT_EQ(last.FrameCount(), 2u);
+            EXPECT_TRUE(last.Frames[0].Selected);
+            EXPECT_EQ(last.Size, &DM->Composition.Size);
+        }
+    }
+}
+
+TEST_F(CompoLoad, BarsAndLabelsFollowTheReadAndTheTextsComeFromTheLanguage)
+{
+    const QString good = Write(QStringLiteral("good.krvvx5"), 3);
+    UseLanguage(QStringLiteral("FR"));
+    Prepare(1);
+    TfCompoLoad load(nullptr, false, good, &DM->Document);
+    EXPECT_EQ(load.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+    EXPECT_EQ(load.size(), QSize(548, 127));
+    EXPECT_EQ(load.Label1->text(), QStringLiteral("Ouverture de la composition :"));
+    EXPECT_EQ(load.lbCompoName->toolTip(), good);
+    EXPECT_EQ(Run(load), 1);
+    EXPECT_EQ(load.pbSpots->maximum(), 3);
+    EXPECT_EQ(load.pbSpots->value(), 3);
+    EXPECT_EQ(load.pbFrames->maximum(), 2);
+    EXPECT_EQ(load.pbFrames->value(), 2);
+    EXPECT_EQ(load.lbSpot->text(), QStringLiteral("3 : File 3 (images : 2)"));
+}
+
+TEST_F(CompoLoad, TheReadStartsWhenTheTimerFiresAfterShowing)
+{
+    const QString good = Write(QStringLiteral("good.krvvx5"), 1);
+    Prepare(2);
+    TfCompoLoad load(nullptr, false, good, &DM->Document);
+    EXPECT_EQ(load.Timer->interval(), 500);
+    EXPECT_TRUE(load.Timer->isSingleShot());
+    EXPECT_FALSE(load.Timer->isActive());
+    bool waiting = false;
+    QTimer::singleShot(0, &load, [&] {
+        waiting = load.isVisible() && load.Timer->isActive() && !load.Reading() && DM->Document.SpotCount() == 2;
+    });
+    EXPECT_EQ(Run(load, 500), 1);
+    EXPECT_TRUE(waiting) << "shown, the timer running, nothing read yet";
+    EXPECT_EQ(DM->Document.SpotCount(), 1);
+}
+
+TEST_F(CompoLoad, TheWindowCannotBeClosedWhileItReadsAndShowsTheFailure)
+{
+    // A pipe: the read waits in the worker until the test writes the file into it.
+    const QString pipe = File(QStringLiteral("pipe.krvvx5"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray bytes = ReadBytes(Write(QStringLiteral("good.krvvx5"), 2));
+    Prepare(1);
+    const QString before = Names();
+    TfCompoLoad load(nullptr, false, pipe, &DM->Document);
+    bool triedToClose = false;
+    QTimer::singleShot(50, &load, [&] {
+        ASSERT_TRUE(load.Reading());
+        load.close();
+        load.reject();
+        QTest::keyClick(&load, Qt::Key_Escape);
+        triedToClose = load.isVisible();
+        QFile writer(pipe);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.write(bytes.left(40)); // then the pipe ends: a truncated file
+    });
+    EXPECT_EQ(Run(load), 2);
+    EXPECT_TRUE(triedToClose) << "still open after close, reject and Esc";
+    EXPECT_FALSE(load.Reading());
+    EXPECT_EQ(Names(), before);
+
+    // The opener's helper shows the failure's message in an error box.
+    Script().AnswerMessageBox(dbOk);
+    EXPECT_FALSE(LoadCompositionFile(nullptr, File(QStringLiteral("none.krvvx5")), false, DM->Document));
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].text, Msg(176));
+    EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
+}

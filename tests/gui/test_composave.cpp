@@ -1,0 +1,116 @@
+// The save window: the composition written on its worker thread to the bytes the model
+// writes, the document taking the name and the saved state afterwards; a failing save
+// leaving everything as it was with message 175 in a plain box; no Cancel.
+#include "GuiFixture.h"
+
+#include "mainwin/composition/Fr_composave.h"
+#include "model/Ulngstrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace vx5test;
+
+namespace {
+
+class CompoSave : public TGuiFixture
+{
+protected:
+    void SetUp() override
+    {
+        TGuiFixture::SetUp();
+        TSizeHelper size;
+        size.Set(2, 1, dtRectSingle, 0, false);
+        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmDaily));
+        ASSERT_EQ(Dm().Document.AddSpot(), ecOK);
+        for (int spot = 0; spot < 2; ++spot) {
+            std::vector<TFrm> frames;
+            for (int f = 0; f < 600; ++f) {
+                frames.emplace_back(static_cast<int>(Dm().Composition.Size.PixelCount()), 40);
+                frames.back().Pixels[static_cast<size_t>(f % 512)] = 9;
+            }
+            ASSERT_EQ(Dm().Document.AppendFrames(spot, frames), ecOK);
+        }
+        ASSERT_TRUE(Dm().Document.IsModified());
+    }
+
+    QString File(const QString &name) const { return QDir(DocumentsHome()).filePath(name); }
+};
+
+QByteArray ModelBytes(const TComposition &c)
+{
+    QByteArray bytes;
+    TBinaryWriter out(&bytes);
+    EXPECT_TRUE(c.WriteToStream(out));
+    return bytes;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(CompoSave, TheWorkerWritesTheFileAndTheDocumentTakesItsName)
+{
+    const QString path = File(QStringLiteral("saved.krvvx5"));
+    QSignalSpy name(&DM->Document, &TCompositionDocument::FileNameChanged);
+    QSignalSpy modified(&DM->Document, &TCompositionDocument::ModifiedChanged);
+    TfCompoSave save(nullptr, path, &DM->Document);
+    EXPECT_EQ(save.Label1->text(), QStringLiteral("Saving composition:"));
+    EXPECT_EQ(save.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &save, [&] {
+        ADD_FAILURE() << "the save window did not close";
+        save.done(3);
+    });
+    guard.start(10000);
+    EXPECT_EQ(save.exec(), 1);
+    EXPECT_EQ(save.pbSave->value(), save.pbSave->maximum());
+    EXPECT_EQ(FileBytes(path), ModelBytes(DM->Composition));
+    EXPECT_EQ(DM->Document.FileName(), path);
+    EXPECT_FALSE(DM->Document.IsModified());
+    EXPECT_EQ(name.size(), 1);
+    ASSERT_EQ(modified.size(), 1);
+    EXPECT_FALSE(modified[0][0].toBool());
+}
+
+TEST_F(CompoSave, AFailedSaveChangesNothingAndSays175)
+{
+    const QString good = File(QStringLiteral("kept.krvvx5"));
+    ASSERT_TRUE(SaveCompositionFile(nullptr, good, DM->Document));
+    ASSERT_TRUE(DM->Document.AddSpot() == ecOK);
+    const QByteArray kept = FileBytes(good);
+
+    struct Case
+    {
+        const char *what;
+        QString path;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", File(QStringLiteral("no/such/folder/x.krvvx5"))},
+        {"a composition the reader would refuse", good},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path == good)
+            DM->Composition.Spots[0].Hour = 24; // no writer may produce it
+        Script().AnswerMessageBox(dbOk);
+        EXPECT_FALSE(SaveCompositionFile(nullptr, c.path, DM->Document));
+        ASSERT_EQ(Script().Asked().size(), 1u);
+        EXPECT_EQ(Script().Asked()[0].text, Msg(175));
+        EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::None);
+        EXPECT_EQ(Script().Asked()[0].buttons, uint32_t{dbOk});
+        EXPECT_EQ(DM->Document.FileName(), good);
+        EXPECT_TRUE(DM->Document.IsModified());
+        EXPECT_EQ(FileBytes(good), kept);
+        Script().Clear();
+    }
+}
