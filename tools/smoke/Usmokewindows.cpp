@@ -710,9 +710,9 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSWFExplorer"), QStringLiteral("fSWFExplorer"), MakeSwfExplorer},
         {QStringLiteral("fMovieExplorer"), QStringLiteral("fMovieExplorer"), MakeMovieExplorer},
         {QStringLiteral("fSimpleContentExtractor"), QStringLiteral("fSimpleContentExtractor"), MakeMovieExtractor},
-        // The special-frame windows apply their sections themselves.
-        {QStringLiteral("fSpecialFrameSimple"), QString(), MakeSpecialFrameSimple},
-        {QStringLiteral("fSpecialFrameAdvanced"), QString(), MakeSpecialFrameAdvanced},
+        // The simple dialog keeps the caption of its element kind.
+        {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple},
+        {QStringLiteral("fSpecialFrameAdvanced"), QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
