@@ -58,6 +58,8 @@ std::unique_ptr<QWidget> MakeDisplaysCreator()
 #include "editors/explorers/Fr_swfexplorer.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
 #include "editors/extractors/Fr_swfcontentextractor.h"
+#include "editors/specialframe/Fr_specialframeadvanced.h"
+#include "editors/specialframe/Fr_specialframesimple.h"
 
 namespace {
 
@@ -71,6 +73,25 @@ QStringList ExplorerTexts(const QStringList &more)
                          QStringLiteral("ToolButton2"), QStringLiteral("acPreviewBottom"),
                          QStringLiteral("acPreviewRight")};
     return texts + more;
+}
+
+// The special-frame editor on a new special frame of its own (64 x 32 pixels without a data
+// module), and the simple dialog of a time element.
+std::unique_ptr<QWidget> MakeSpecialFrameAdvanced()
+{
+    static TFrm frame = [] {
+        TFrm f(64 * 32, MinFrameTime);
+        f.SetSpecial(true);
+        return f;
+    }();
+    return std::make_unique<TfSpecialFrameAdvanced>(nullptr, false, 32, 64, &frame);
+}
+
+std::unique_ptr<QWidget> MakeSpecialFrameSimple()
+{
+    TSpecialFrame frame;
+    frame.SetType(sekTime);
+    return std::make_unique<TfSpecialFrameSimple>(nullptr, 32, 64, frame);
 }
 
 } // namespace
@@ -204,6 +225,27 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("lbInfo")}},
         {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfSWFContentExtractor>(); },
          {QStringLiteral("lbInfo")}},
+        // The lists hold sizes, formats, offsets, levels and fonts; the buttons show their
+        // actions; the hint shows coordinates; the element menu pops up without a title; the
+        // drop mark of row drags is a picture.
+        {QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced,
+         {QStringLiteral("cbTimeSize"), QStringLiteral("cbTimeFormat"), QStringLiteral("cbTimeColor"),
+          QStringLiteral("cbTimeGMT"), QStringLiteral("cbDateSize"), QStringLiteral("cbDateFormat"),
+          QStringLiteral("cbDateColor"), QStringLiteral("cbDateGMT"), QStringLiteral("cbTempSize"),
+          QStringLiteral("cbTempFormat"), QStringLiteral("cbTempColor"), QStringLiteral("cbClockSize"),
+          QStringLiteral("cbClockFormat"), QStringLiteral("cbClockFrame"), QStringLiteral("cbClockHourSign"),
+          QStringLiteral("cbClockMinuteSign"), QStringLiteral("cbClockSecondSign"), QStringLiteral("cbClockGMT"),
+          QStringLiteral("cbLabelFont"), QStringLiteral("cbLabelColor"), QStringLiteral("cbColor1"),
+          QStringLiteral("cbColor2"), QStringLiteral("cbColor3"), QStringLiteral("btnGradientDirection"),
+          QStringLiteral("Button4"), QStringLiteral("btnSetDefault"), QStringLiteral("btnOk"),
+          QStringLiteral("btnCancel"), QStringLiteral("stHint"), QStringLiteral("PopupMenu"),
+          QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton"),
+          QStringLiteral("imgInsertIndicator")}},
+        // The caption is the element kind's message; the styles are formats or shapes; the
+        // buttons show their actions.
+        {QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple,
+         {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("lbStyles"), QStringLiteral("Button1"),
+          QStringLiteral("Button2")}},
         {QStringLiteral("fCompoSetting"), [] { return std::make_unique<TfCompoSetting>(nullptr); },
          {QStringLiteral("btnGetSettings"), QStringLiteral("btnOk"), QStringLiteral("btnCancel"), QStringLiteral("btnHelp")}},
         // The path and the spot being read are the window's own texts.

@@ -27,6 +27,8 @@
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
 #include "editors/extractors/Fr_swfcontentextractor.h"
+#include "editors/specialframe/Fr_specialframeadvanced.h"
+#include "editors/specialframe/Fr_specialframesimple.h"
 #include "mainwin/composition/Fr_compoload.h"
 #include "mainwin/composition/Fr_composave.h"
 #include "mainwin/composition/Fr_composetting.h"
@@ -778,6 +780,63 @@ std::unique_ptr<QWidget> MakeCounting(TSmokeContext &)
     return dialog;
 }
 
+// The simple special-frame dialog of a time element on the sample composition.
+std::unique_ptr<QWidget> MakeSpecialFrameSimple(TSmokeContext &c)
+{
+    TSpecialFrame frame;
+    frame.SetType(sekTime);
+    const TSizeHelper &size = c.dm.Composition.Size;
+    return std::make_unique<TfSpecialFrameSimple>(nullptr, size.heightPx, size.widthPx, frame);
+}
+
+// The special-frame editor on a frame of the sample composition holding a time, a date and a
+// clock, and two text labels on a gradient.
+std::unique_ptr<QWidget> MakeSpecialFrameAdvanced(TSmokeContext &c)
+{
+    const TSizeHelper &size = c.dm.Composition.Size;
+    static TFrm frame(0, 0);
+    frame = TFrm(size.widthPx * size.heightPx, MinFrameTime);
+    frame.SetSpecial(true);
+    TSpecialFrame &special = *frame.SpecialFrame;
+    auto time = std::make_shared<TSpecialFrameTimeContainer>();
+    time->size = 3;
+    time->x = 2;
+    time->y = 2;
+    auto date = std::make_shared<TSpecialFrameDateContainer>();
+    date->size = 2;
+    date->colour = 11;
+    date->x = 2;
+    date->y = 20;
+    auto clock = std::make_shared<TSpecialFrameClockContainer>();
+    clock->SetSize(1);
+    clock->x = static_cast<int16_t>(size.widthPx - 26);
+    clock->y = 4;
+    special.containers[0] = time;
+    special.containers[1] = date;
+    special.containers[2] = clock;
+    special.backgroundOptions.Kind = bkGradient;
+    special.backgroundOptions.Color1 = LevelColors[0];
+    special.backgroundOptions.Color2 = LevelColors[6];
+    TTextLabelContainer first;
+    first.text = QStringLiteral("KRV");
+    first.position = QPoint(62, 2);
+    first.font.name = QStringLiteral("Verdana");
+    first.font.size = 10;
+    first.font.style = 1;
+    first.font.color = LevelColors[15];
+    TTextLabelContainer second = first;
+    second.text = QStringLiteral("Open");
+    second.position = QPoint(62, 18);
+    second.font.size = 7;
+    second.font.style = 0;
+    second.font.color = LevelColors[9];
+    special.labels = {first, second};
+    auto editor = std::make_unique<TfSpecialFrameAdvanced>(nullptr, true, size.heightPx, size.widthPx, &frame);
+    editor->chbShowGuides->setChecked(true);
+    editor->chbShowGuidesClick();
+    return editor;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -826,6 +885,9 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
         {QStringLiteral("fStandaloneSending"), QStringLiteral("fStandaloneSending"), MakeStandaloneSending},
         {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
+        // The simple dialog keeps the caption of its element kind.
+        {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple},
+        {QStringLiteral("fSpecialFrameAdvanced"), QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
