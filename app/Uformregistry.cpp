@@ -106,6 +106,7 @@ std::unique_ptr<QWidget> MakeSpecialFrameSimple()
 #include "app/Ucompositiondocument.h"
 #include "mainwin/instant/Fr_standalonesending.h"
 #include "mainwin/shell/Fr_main.h"
+#include "app/Udm.h"
 #include "app/Utlanguagechanger.h"
 #include "model/Utcomposition.h"
 
@@ -127,7 +128,9 @@ QStringList MainWindowTexts()
                          QStringLiteral("btnCompoMode"),    QStringLiteral("btnEdit"),
                          QStringLiteral("btnPreview"),      QStringLiteral("btnSend"),
                          QStringLiteral("btnInstant"),      QStringLiteral("btnInstant1"),
-                         QStringLiteral("pmCompoMode")};
+                         QStringLiteral("pmCompoMode"),
+                         // The arrows of the editor page's side tab bars.
+                         QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton")};
     for (size_t i = 0; i < TLanguageChanger::StandardLanguages().size(); ++i)
         texts << QStringLiteral("MENULANG%1").arg(i);
     return texts;
@@ -266,8 +269,19 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("PopupMenu")}},
         {QStringLiteral("fSpotsPanel"), [] { return std::make_unique<TfSpotsPanel>(nullptr, CheckDocument()); },
          {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount")}},
+        // Made as after a start-up that goes on (parameters known, nothing abandoned before),
+        // so that the window has its areas, whose components take their texts from [fMain] too.
         {QStringLiteral("fMain"),
-         [] { return std::make_unique<TfMain>(); },
+         [] {
+             const bool known = DM->ParametersKnown;
+             const bool terminating = DM->Terminating;
+             DM->ParametersKnown = true;
+             DM->Terminating = false;
+             auto main = std::make_unique<TfMain>();
+             DM->ParametersKnown = known;
+             DM->Terminating = terminating;
+             return main;
+         },
          MainWindowTexts()},
         {QStringLiteral("fStandaloneSending"), [] { return std::make_unique<TfStandaloneSending>(); }, {}},
     };

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 419;
+constexpr int MessageCount = 421;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -72,6 +72,11 @@ constexpr int MsgExplorerFileKind = 415;
 constexpr int MsgExportCannotWrite = 416;
 constexpr int MsgExportProgress = 417;
 constexpr int MsgExportCancel = 418;
+
+// A function whose window is not part of the program yet (an effect, a tile).
+constexpr int MsgNotAvailableYet = 419;
+// The progress line of a generation: the frames made so far ("%d").
+constexpr int MsgFramesGenerated = 420;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -1,6 +1,7 @@
 // The areas of the main window and the windows of other areas its menus open: one line
 // each (see Umainarea.h).
 
+#include "mainwin/effects/Ueffectarea.h"
 #include "mainwin/shell/Umainarea.h"
 #include "mainwin/strip/Ustripareas.h"
 
@@ -9,6 +10,7 @@ const std::vector<TMainAreaEntry> &MainAreas()
     static const std::vector<TMainAreaEntry> areas = {
         {QStringLiteral("FrameStrip"), [](TfMain &main) { return std::make_unique<TFrameStripArea>(main); }},
         {QStringLiteral("SpotList"), [](TfMain &main) { return std::make_unique<TSpotListArea>(main); }},
+        {QStringLiteral("Effects"), [](TfMain &main) { return std::make_unique<TEffectArea>(main); }},
     };
     return areas;
 }

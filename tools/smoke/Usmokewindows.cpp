@@ -6,6 +6,8 @@
 #include "editors/panels/Fr_commontextontwoimageselector.h"
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/panels/Frm_effect.h"
+#include "mainwin/editor/Fr_editorpage.h"
+#include "mainwin/effects/Ueffectarea.h"
 #include "editors/text/Fr_textproperties.h"
 #include "editors/text/Fr_counting.h"
 #include "editors/text/Fr_manylines.h"
@@ -44,6 +46,7 @@
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "switcher/Fr_main.h"
@@ -64,30 +67,14 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QRadioButton>
-#include <QScreen>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #ifdef VX5_SMOKE_MOVIES
 #include "common/MovieFixtures.h"
@@ -837,6 +824,28 @@ std::unique_ptr<QWidget> MakeSpecialFrameAdvanced(TSmokeContext &c)
     return editor;
 }
 
+// The main window's editor page: Passing with a text typed and its first preset generated
+// and playing.
+std::unique_ptr<QWidget> MakeEditorPage(TSmokeContext &c)
+{
+    std::unique_ptr<QWidget> window = MakeMain(c, 0);
+    auto &main = static_cast<TfMain &>(*window);
+    TEffectArea *area = nullptr;
+    for (const auto &a : main.Areas())
+        if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+            area = found;
+    if (!area)
+        return window;
+    TEditorPage &page = *area->Editor;
+    page.OnEffectTileClick(c.dm.Generator.EntryOf(eefMove) + 1, 0);
+    page.TextPanel1->mText->setPlainText(QStringLiteral("VX5 on the display"));
+    page.RegenerateFrames(c.dm.Generator.EntryOf(eefMove), 0);
+    QDeadlineTimer deadline(10000);
+    while (page.IsGenerating() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return window;
+}
+
 } // namespace
 
 const std::vector<TSmokeWindow> &SmokeWindows()
@@ -880,6 +889,8 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSWFExplorer"), QStringLiteral("fSWFExplorer"), MakeSwfExplorer},
         {QStringLiteral("fMovieExplorer"), QStringLiteral("fMovieExplorer"), MakeMovieExplorer},
         {QStringLiteral("fSimpleContentExtractor"), QStringLiteral("fSimpleContentExtractor"), MakeMovieExtractor},
+        // The main window's editor page (its tiles are on the edit page of fMain).
+        {QStringLiteral("fMain_editor"), QStringLiteral("fMain"), MakeEditorPage},
         {QStringLiteral("fMain"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 0); }},
         {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
@@ -896,6 +907,7 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSpotEdit"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmAutomatic); }},
         {QStringLiteral("fSpotEdit_weekly"), QStringLiteral("fSpotEdit"), [](TSmokeContext &c) { return MakeSpotEdit(c, cmWeekly); }},
         {QStringLiteral("fFrameTime"), QStringLiteral("fFrameTime"), [](TSmokeContext &) { return std::make_unique<TfFrameTime>(nullptr, 1500, true); }},
+        {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
         {QStringLiteral("fFrameStrip"), QStringLiteral("fFrameStrip"), MakeFrameStrip},
         {QStringLiteral("fFrameStrip_dragpicture"), QString(), MakeFrameDragPicture},
         {QStringLiteral("fSpotsPanel"), QStringLiteral("fSpotsPanel"), [](TSmokeContext &c) { return MakeSpotsPanel(c, cmAutomatic); }},

@@ -1,0 +1,276 @@
+// The main window's road from a preset tile to frames in a spot: Passing with a long text on a
+// 512 x 128 display through the editor page (fill the creation settings from the text panel,
+// generate on the runner with the event loop turning, move the frames into the pending spot
+// and play them; then OK into the spot), against GenerateEffect called directly in the same
+// run.
+//   "ratio"         the page's time from the click to the preview playing over the direct
+//                   call's, medians of runs taken in turn (goal: at most 1.05)
+//   "ok_ms"         OK: the frames moved into the spot
+//   "max_pause_ms"  the longest the event loop went without turning from the click to the
+//                   frames in the spot (goal: at most 50)
+//   "cancel_ms"     from the progress line's Cancel, pressed half-way, to the worker's end
+//                   (goal: at most 100); "finished_ms" until the page took the report
+//   "peak_ratio"    the highest resident memory from the click to the frames in the spot,
+//                   above the start, over the bytes of the frames' pixels (goal: at most 1.1)
+#include "app/Udialogs.h"
+#include "app/Udm.h"
+#include "editors/text/Fr_textproperties.h"
+#include "mainwin/editor/Fr_editorpage.h"
+#include "platform/Ufolders.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int DisplayWidth = 512;
+constexpr int DisplayHeight = 128;
+
+class TBenchDialogs final : public IDialogs
+{
+public:
+    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
+    {
+        std::fprintf(stderr, "bench_editorpage: message box: %s\n", qPrintable(request.text));
+        return dbOk;
+    }
+    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
+    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+class TBenchHost final : public TEditorHost
+{
+public:
+    int SelectedSpotIndex() const override { return 0; }
+    void ShowEditorPage(bool) override {}
+    void SetModeActionsEnabled(bool) override {}
+    void RefreshSpotList() override {}
+};
+
+// A data module in folders of the run's own, a 512 x 128 composition, and the editor page
+// opened on Passing with a long text in a given size.
+struct TBench
+{
+    TBench()
+    {
+        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
+        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
+        InstallDialogs(std::make_shared<TBenchDialogs>());
+        dm = std::make_unique<TDM>();
+        dm->Settings.LangId = QStringLiteral("EN");
+        dm->LoadLanguage();
+        dm->Terminating = true; // nothing of the run is kept
+        TSizeHelper size;
+        size.Set(DisplayWidth / 16, DisplayHeight / 16, dtRectSingle, eBoardType(0), false);
+        dm->Document.ResetToSize(size, 0);
+        dm->Generator.RandomSource.Seed(20240601);
+        page = std::make_unique<TEditorPage>(host);
+        page->resize(1000, 700);
+        page->show();
+        entry = dm->Generator.EntryOf(eefMove);
+        page->OnEffectTileClick(entry + 1, 0);
+        TfTextProperties &text = *page->TextPanel1;
+        text.mText->setPlainText(QStringLiteral("Passing text through the main window at 512 x 128. ").repeated(4));
+        text.rbTextAlignGivenSize->click();
+        text.edTextFontSize->setText(QStringLiteral("24"));
+        text.chb3D->setChecked(false);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir home;
+    TBenchHost host;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TEditorPage> page;
+    int entry = 0;
+};
+
+TBench &Bench()
+{
+    static TBench *bench = new TBench;
+    return *bench;
+}
+
+struct TMemory
+{
+    qint64 rss = 0;
+    qint64 peak = 0;
+};
+
+TMemory Memory()
+{
+    TMemory m;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return m;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto kb = [&line] { return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024; };
+        if (line.startsWith("VmRSS:"))
+            m.rss = kb();
+        else if (line.startsWith("VmHWM:"))
+            m.peak = kb();
+    }
+    return m;
+}
+
+// Frees every frame (generator, pending spot, the composition's spot), hands the memory back
+// and starts a new high-water mark.
+void ReleaseFrames()
+{
+    TBench &b = Bench();
+    std::vector<TFrm>().swap(b.dm->Generator.Frames);
+    std::vector<TFrm>().swap(b.page->PendingSpot.Frames);
+    b.dm->Document.ClearSpots();
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Turns the event loop until `done`, measuring the longest gap between two turns of a 2 ms
+// timer; `whileRunning` runs at each turn.
+qint64 TurnUntil(const std::function<bool()> &done, const std::function<void()> &whileRunning = {})
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 maxPause = 0;
+    QTimer turn;
+    turn.setInterval(2);
+    QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        maxPause = std::max(maxPause, now - last);
+        last = now;
+        if (whileRunning)
+            whileRunning();
+        if (done())
+            loop.quit();
+    });
+    turn.start();
+    if (!done())
+        loop.exec();
+    return std::max(maxPause, clock.nsecsElapsed() - last);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_EditorPageAgainstDirect(benchmark::State &state)
+{
+    constexpr int Pairs = 5;
+    TBench &b = Bench();
+    TEditorPage &page = *b.page;
+    std::vector<double> direct, through, ok;
+    double peakRatio = 0, pauseMs = 0;
+    size_t frames = 0;
+    for (auto _ : state) {
+        for (int pair = 0; pair < Pairs; ++pair) {
+            // Directly: the creation settings as the page fills them.
+            ReleaseFrames();
+            page.FillCreationHelper(b.entry, 0);
+            QElapsedTimer clock;
+            clock.start();
+            eErrorCode status = ecOK;
+            b.dm->Generator.GenerateEffect(status);
+            direct.push_back(double(clock.nsecsElapsed()) / 1e6);
+            frames = b.dm->Generator.Frames.size();
+            if (status != ecOK)
+                state.SkipWithError("the direct generation failed");
+
+            // Through the page: the preset click, the frames playing, then OK.
+            ReleaseFrames();
+            const TMemory before = Memory();
+            clock.restart();
+            page.RegenerateFrames(b.entry, 0);
+            qint64 pause = TurnUntil([&] { return !page.IsGenerating(); });
+            through.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (page.PendingSpot.Frames.size() != frames)
+                state.SkipWithError("the page did not generate the same frames");
+            clock.restart();
+            page.acInsertFramesOkExecute();
+            ok.push_back(double(clock.nsecsElapsed()) / 1e6);
+            pause = std::max(pause, TurnUntil([] { return true; }));
+            const TMemory after = Memory();
+            peakRatio = std::max(peakRatio, double(after.peak - before.rss) / (double(frames) * DisplayWidth * DisplayHeight));
+            pauseMs = std::max(pauseMs, double(pause) / 1e6);
+            if (b.dm->Composition.Spots[0].FrameCount() != frames)
+                state.SkipWithError("OK did not move the frames into the spot");
+            page.OnEffectTileClick(b.entry + 1, 0); // the page again for the next pair
+        }
+    }
+    state.counters["frames"] = double(frames);
+    state.counters["direct_ms"] = Median(direct);
+    state.counters["page_ms"] = Median(through);
+    state.counters["ratio"] = Median(through) / Median(direct);
+    state.counters["ok_ms"] = Median(ok);
+    state.counters["max_pause_ms"] = pauseMs;
+    state.counters["peak_ratio"] = peakRatio;
+    ReleaseFrames();
+}
+BENCHMARK(BM_EditorPageAgainstDirect)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CancelFromTheProgressLine(benchmark::State &state)
+{
+    TBench &b = Bench();
+    TEditorPage &page = *b.page;
+    double cancelMs = 0, finishedMs = 0;
+    for (auto _ : state) {
+        ReleaseFrames();
+        QElapsedTimer sinceCancel;
+        qint64 workerEnded = -1;
+        page.RegenerateFrames(b.entry, 0);
+        TurnUntil([&] { return !page.IsGenerating(); },
+                  [&] {
+                      if (sinceCancel.isValid() || page.Runner().FramesMade() < 1500)
+                          return;
+                      sinceCancel.start();
+                      page.CancelGeneration();
+                      page.Runner().WaitForWorker(10000);
+                      workerEnded = sinceCancel.nsecsElapsed();
+                  });
+        if (workerEnded < 0 || !page.PendingSpot.Frames.empty() || !b.dm->Generator.Frames.empty())
+            state.SkipWithError("the cancel did not end the generation empty");
+        cancelMs = std::max(cancelMs, double(workerEnded) / 1e6);
+        finishedMs = std::max(finishedMs, double(sinceCancel.nsecsElapsed()) / 1e6);
+    }
+    state.counters["cancel_ms"] = cancelMs;
+    state.counters["finished_ms"] = finishedMs;
+}
+BENCHMARK(BM_CancelFromTheProgressLine)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "mainwin/effects/Ueffectarea.h"
+
+#include "mainwin/editor/Fr_editorpage.h"
+#include "mainwin/shell/Fr_main.h"
+#include "mainwin/tiles/Fr_effecttiles.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QScrollArea>
+
+TEffectArea::TEffectArea(TfMain &main) : m_main(main)
+{
+    // The tiles take the place of the shell's empty box on the main page.
+    Tiles = new TEffectTiles(main.tbEffects);
+    if (QLayout *layout = main.tbEffects->layout()) {
+        delete layout->replaceWidget(main.sbEffects, Tiles);
+        main.sbEffects->hide();
+    }
+    Editor = new TEditorPage(*this, main.tbEditor);
+    main.tbEditor->layout()->addWidget(Editor);
+
+    Tiles->OnEffectTileClick = [this](int n, int j) { Editor->OnEffectTileClick(n, j); };
+    Tiles->OnSpecialTileClick = [this](int kind) { Editor->OnSpecialTileClick(kind); };
+    Tiles->BuildEffectTiles();
+    QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, main.acCompoSettings,
+                     [this](bool running) { m_main.acCompoSettings->setEnabled(!running); });
+}
+
+TEffectArea::~TEffectArea() = default;
+
+void TEffectArea::ApplyLanguage()
+{
+    Tiles->RefreshEffectTileTexts();
+    Editor->ApplyLanguage();
+}
+
+void TEffectArea::Closing()
+{
+    // A generation still running stops with the window; nothing of it is kept.
+    if (Editor->IsGenerating())
+        Editor->acInsertFramesCancelExecute();
+}
+
+int TEffectArea::SelectedSpotIndex() const
+{
+    return m_main.SelectedSpot();
+}
+
+void TEffectArea::ShowEditorPage(bool editor)
+{
+    m_main.ShowMainPage(editor ? m_main.tbEditor : m_main.tbEdtAndPrv);
+}
+
+void TEffectArea::SetModeActionsEnabled(bool enabled)
+{
+    m_main.SetWorkModeActionsEnabled(enabled);
+}
+
+void TEffectArea::RefreshSpotList()
+{
+    m_main.RefreshSpotList();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The main window's effect area: the effect tiles on the main page (in place of the shell's
+// empty sbEffects) and the editor page on tbEditor. The area is the editor page's host: the
+// selected spot is the shell's, the editor page is a page of pcMain, and while it is open the
+// four work-mode actions are off (the work mode cannot change); a generation in progress also
+// keeps the composition settings off, since a new display size would change what the
+// generator draws for.
+//
+// Made by the shell at start-up (Umainareas.cpp); a language change rewrites the tiles'
+// texts and re-applies the editor page's panels.
+
+#include "mainwin/editor/Ueditorhost.h"
+#include "mainwin/shell/Umainarea.h"
+
+class TEditorPage;
+class TEffectTiles;
+class TfMain;
+
+class TEffectArea : public TMainArea, public TEditorHost
+{
+public:
+    explicit TEffectArea(TfMain &main);
+    ~TEffectArea() override;
+
+    // ---- TMainArea ----
+    void ApplyLanguage() override;
+    void Closing() override;
+
+    // ---- TEditorHost ----
+    int SelectedSpotIndex() const override;
+    void ShowEditorPage(bool editor) override;
+    void SetModeActionsEnabled(bool enabled) override;
+    void RefreshSpotList() override;
+
+    TEffectTiles *Tiles = nullptr;
+    TEditorPage *Editor = nullptr;
+
+private:
+    TfMain &m_main;
+};

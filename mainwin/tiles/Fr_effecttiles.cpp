@@ -1,0 +1,157 @@
+#include "mainwin/tiles/Fr_effecttiles.h"
+
+#include "app/Udm.h"
+#include "mainwin/tiles/Ueffecttilelayout.h"
+#include "model/Ulngstrings.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+TTriVertex Corner(uint16_t red, uint16_t green, uint16_t blue)
+{
+    TTriVertex v;
+    v.Red = red;
+    v.Green = green;
+    v.Blue = blue;
+    return v;
+}
+
+void ApplyScheme(TfrmEffect &tile, const TTileScheme &scheme)
+{
+    tile.NormalTop = scheme.normalTop;
+    tile.HoverTop = scheme.hoverTop;
+    tile.NormalBottom = scheme.normalBottom;
+    tile.HoverBottom = scheme.hoverBottom;
+    tile.NormalFrameColor = scheme.normalFrameColor;
+    tile.HoverFrameColor = scheme.hoverFrameColor;
+    tile.ShowNormalColors();
+    tile.PB->update();
+}
+
+} // namespace
+
+const TTileScheme &SpecialTileScheme()
+{
+    static const TTileScheme scheme = {
+        Corner(0x0800, 0x0800, 0x0800), Corner(0xFF00, 0, 0), Corner(0xAA00, 0xAA00, 0xAA00), Corner(0xAA00, 0, 0),
+        0x060606,
+        0x0000DD, // red 0xDD (red in the low byte)
+    };
+    return scheme;
+}
+
+TEffectTiles::TEffectTiles(QWidget *parent) : TTileBox(parent)
+{
+    setObjectName(QStringLiteral("sbEffects"));
+}
+
+TfrmEffect *TEffectTiles::CreateEffectTile(const QString &title, const QString &description, const QString &name,
+                                           int effectNumber, int presetIndex, const QRect &place,
+                                           const TfrmEffect::TTileClick &click, const TTileScheme *scheme)
+{
+    auto *tile = new TfrmEffect(Content());
+    tile->SetTitle(title);
+    tile->SetDescription(description);
+    tile->setObjectName(name);
+    tile->EffectNumber = effectNumber;
+    tile->PresetIndex = presetIndex;
+    tile->setGeometry(place.left(), place.top(), place.width(), tile->height());
+    tile->OnTileClick = click;
+    QString icon;
+    if (effectNumber <= 0) {
+        icon = SpecialIconPath(presetIndex);
+    } else {
+        const std::vector<TEffect> &catalogue = DM->Generator.Effects;
+        if (effectNumber <= static_cast<int>(catalogue.size()))
+            icon = EffectIconPath(catalogue[static_cast<size_t>(effectNumber - 1)].Key, presetIndex);
+    }
+    if (!icon.isEmpty() && QFileInfo(icon).isFile())
+        tile->LoadIcon(icon);
+    tile->FitHeight();
+    if (scheme)
+        ApplyScheme(*tile, *scheme);
+    tile->show();
+    return tile;
+}
+
+int TEffectTiles::EqualiseRow(const QList<TfrmEffect *> &row)
+{
+    int h = 0;
+    for (const TfrmEffect *tile : row)
+        h = std::max(h, tile->height());
+    for (TfrmEffect *tile : row)
+        tile->resize(tile->width(), h);
+    return h;
+}
+
+void TEffectTiles::BuildEffectTiles()
+{
+    const TfrmEffect::TTileClick special = [this](int &, int &kind) {
+        const int k = kind;
+        if (OnSpecialTileClick)
+            OnSpecialTileClick(k);
+    };
+    for (const TSpecialTileSpec &tile : SpecialTileSpecs())
+        m_special << CreateEffectTile(Msg(SpecialTileTitle), Msg(tile.description), QString::fromLatin1(tile.name), -1,
+                                      tile.kind, QRect(tile.left, SpecialTileTop, tile.width, 0), special,
+                                      &SpecialTileScheme());
+
+    const TfrmEffect::TTileClick click = [this](int &effectNumber, int &presetIndex) {
+        const int n = effectNumber;
+        const int j = presetIndex;
+        if (OnEffectTileClick)
+            OnEffectTileClick(n, j);
+    };
+    int y = 0;
+    int h = m_special.front()->height() + SpecialTileTop;
+    std::vector<TEffect> &catalogue = DM->Generator.Effects;
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        TEffect &effect = catalogue[i];
+        y += h;
+        QList<TfrmEffect *> row;
+        for (size_t j = 0; j < effect.Presets.size(); ++j) {
+            TEffectVar &preset = effect.Presets[j];
+            TfrmEffect *tile = CreateEffectTile(Msg(TileTitleMessage(effect, preset)), Msg(preset.Caption),
+                                                EffectTileName(static_cast<int>(i), static_cast<int>(j)),
+                                                static_cast<int>(i) + 1, static_cast<int>(j),
+                                                QRect(EffectTileLeft(static_cast<int>(j)), y, EffectTileWidth, 0), click);
+            row << tile;
+            preset.Tile = tile;
+        }
+        h = EqualiseRow(row);
+    }
+    FitContent();
+}
+
+void TEffectTiles::RefreshEffectTileTexts()
+{
+    for (int i = 0; i < m_special.size(); ++i) {
+        TfrmEffect *tile = m_special[i];
+        tile->SetTitle(Msg(SpecialTileTitle));
+        tile->SetDescription(Msg(SpecialTileSpecs()[static_cast<size_t>(i)].description));
+        tile->FitHeight();
+    }
+    if (m_special.isEmpty())
+        return;
+    // Positions are those of the scrolled content, so no scroll offset enters.
+    int y = m_special.front()->height() + SpecialTileTop;
+    for (const TEffect &effect : DM->Generator.Effects) {
+        QList<TfrmEffect *> row;
+        for (const TEffectVar &preset : effect.Presets) {
+            auto *tile = qobject_cast<TfrmEffect *>(preset.Tile.data());
+            if (!tile)
+                continue;
+            tile->move(tile->x(), y);
+            tile->SetTitle(Msg(TileTitleMessage(effect, preset)));
+            tile->SetDescription(Msg(preset.Caption));
+            tile->FitHeight();
+            row << tile;
+        }
+        y += EqualiseRow(row);
+    }
+    FitContent();
+}

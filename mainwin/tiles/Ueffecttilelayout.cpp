@@ -1,0 +1,59 @@
+#include "mainwin/tiles/Ueffecttilelayout.h"
+
+#include "model/Uteffect.h"
+
+const std::array<TSpecialTileSpec, 5> &SpecialTileSpecs()
+{
+    static const std::array<TSpecialTileSpec, 5> specs = {{
+        {"FRMES01", 4, 150, 221, 0},   // Temperature
+        {"FRMES02", 154, 150, 220, 1}, // Date
+        {"FRMES03", 304, 150, 219, 2}, // Time
+        {"FRMES04", 454, 150, 254, 3}, // Analog clock
+        {"FRMES05", 604, 300, 255, 4}, // Advanced special frame addition
+    }};
+    return specs;
+}
+
+QString EffectTileName(int entry, int preset)
+{
+    return QStringLiteral("FRM") + QString::number(entry) + QString::number(preset);
+}
+
+QString PresetTileName(int preset)
+{
+    return QStringLiteral("FRM") + QString::number(preset);
+}
+
+int EffectTileLeft(int preset)
+{
+    return TileRowLeft + preset * EffectTileWidth;
+}
+
+int TileTitleMessage(const TEffect &effect, const TEffectVar &preset)
+{
+    return preset.Title != NoMessage ? preset.Title : effect.Caption;
+}
+
+std::vector<int> EffectRowTops(int specialTileHeight, const std::vector<int> &rowHeights)
+{
+    std::vector<int> tops;
+    tops.reserve(rowHeights.size());
+    int y = specialTileHeight + SpecialTileTop;
+    for (const int h : rowHeights) {
+        tops.push_back(y);
+        y += h;
+    }
+    return tops;
+}
+
+std::vector<int> PresetTileTops(const std::vector<int> &tileHeights)
+{
+    std::vector<int> tops;
+    tops.reserve(tileHeights.size());
+    int y = PresetTileTop;
+    for (const int h : tileHeights) {
+        tops.push_back(y);
+        y += h + PresetTileGap;
+    }
+    return tops;
+}

@@ -1,0 +1,134 @@
+// The effect tiles and the editor page inside the real main window: where they sit, the
+// switch between the edit page and the editor page with the work-mode actions, frames into
+// the selected spot, and a language change.
+#include "GuiFixture.h"
+
+#include "editors/panels/Frm_effect.h"
+#include "editors/text/Fr_textproperties.h"
+#include "mainwin/editor/Fr_editorpage.h"
+#include "mainwin/effects/Ueffectarea.h"
+#include "mainwin/shell/Fr_main.h"
+#include "mainwin/tiles/Fr_effecttiles.h"
+#include "mainwin/tiles/Ueffecttilelayout.h"
+#include "model/Ulngstrings.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace vx5test;
+
+namespace {
+
+class MainEffects : public TGuiFixture
+{
+protected:
+    void SetUp() override
+    {
+        TGuiFixture::SetUp();
+        TComposition empty;
+        empty.SetSize(6, 2, dtRectSingle, 0, false);
+        ASSERT_TRUE(Dm().Document.Replace(std::move(empty)));
+        Dm().Document.ClearChangeFlags();
+        Dm().ParametersKnown = true;
+        main = std::make_unique<TfMain>();
+        for (const auto &a : main->Areas())
+            if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+                area = found;
+        ASSERT_NE(area, nullptr);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        TGuiFixture::TearDown();
+    }
+
+    TfrmEffect *Tile(eEffectType id, int preset)
+    {
+        return area->Tiles->Content()->findChild<TfrmEffect *>(EffectTileName(Dm().Generator.EntryOf(id), preset));
+    }
+
+    bool ModeActionsEnabled() const
+    {
+        return main->acEdit->isEnabled() && main->acPreview->isEnabled() && main->acSend->isEnabled() &&
+               main->acInstant->isEnabled();
+    }
+
+    std::unique_ptr<TfMain> main;
+    TEffectArea *area = nullptr;
+};
+
+TEST_F(MainEffects, TilesOnTheMainPageAndTheEditorPageOnItsOwn)
+{
+    EXPECT_EQ(area->Tiles->objectName(), QStringLiteral("sbEffects"));
+    EXPECT_EQ(area->Tiles->parentWidget(), main->tbEffects);
+    EXPECT_TRUE(area->Tiles->isVisible());
+    EXPECT_FALSE(main->sbEffects->isVisible()) << "the shell's empty box gives way";
+    EXPECT_EQ(area->Editor->parentWidget(), main->tbEditor);
+    EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
+    EXPECT_EQ(area->Tiles->SpecialTiles().size(), 5);
+}
+
+TEST_F(MainEffects, FromATileToFramesInTheSelectedSpot)
+{
+    // No spot selected: message 293, the page stays.
+    main->SelectSpot(-1);
+    Script().AnswerMessageBox(dbOk);
+    Tile(eefMove, 0)->FrameClick();
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked().back().text, Msg(293));
+    EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
+
+    // The first spot: the editor page opens and the work mode cannot change meanwhile.
+    ASSERT_GE(Dm().Document.SpotCount(), 1);
+    main->SelectSpot(0);
+    Tile(eefMove, 0)->FrameClick();
+    EXPECT_EQ(main->pcMain->currentWidget(), main->tbEditor);
+    EXPECT_FALSE(ModeActionsEnabled());
+    TEditorPage &page = *area->Editor;
+    page.TextPanel1->mText->setPlainText(QStringLiteral("Hello"));
+    auto *preset = page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0));
+    ASSERT_NE(preset, nullptr);
+    preset->FrameClick();
+    EXPECT_FALSE(main->acCompoSettings->isEnabled()) << "no new size while the generator works";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsGenerating(); }, 20000));
+    EXPECT_TRUE(main->acCompoSettings->isEnabled());
+    const size_t frames = page.PendingSpot.Frames.size();
+    ASSERT_GT(frames, 10u);
+
+    // OK: the frames go to the end of the spot, the edit page comes back with its actions.
+    page.acInsertFramesOk->trigger();
+    EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
+    EXPECT_TRUE(ModeActionsEnabled());
+    EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), frames);
+    EXPECT_EQ(main->lbFrameCount->text().toULongLong(), frames) << "the totals follow";
+
+    // Cancel of another run: nothing more.
+    Tile(eefStatic, 0)->FrameClick();
+    page.acInsertFramesCancel->trigger();
+    EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
+    EXPECT_TRUE(ModeActionsEnabled());
+    EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), frames);
+}
+
+TEST_F(MainEffects, LanguageMenuRewritesTheTilesAndTheEditorPage)
+{
+    QAction *polish = nullptr;
+    for (const TLangData &l : Dm().LanguageChanger.Languages)
+        if (l.code == QStringLiteral("PL"))
+            polish = l.menuEntry;
+    ASSERT_NE(polish, nullptr);
+    polish->trigger();
+    EXPECT_EQ(area->Tiles->SpecialTiles().front()->lbTitle->text(), Msg(253));
+    EXPECT_EQ(area->Editor->rbImage->text(), QStringLiteral("Obraz"));
+    EXPECT_EQ(area->Editor->TextPanel1->tbEffectSettings->parentWidget() != nullptr, true);
+    EXPECT_EQ(Tile(eefMove, 0)->lbTitle->text(), Msg(Dm().Generator.Effects[size_t(Dm().Generator.EntryOf(eefMove))].Caption));
+}
+
+} // namespace
