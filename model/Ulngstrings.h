@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 416;
+constexpr int MessageCount = 424;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -67,6 +67,19 @@ constexpr int MsgExplorerColumnKind = 412;
 constexpr int MsgExplorerColumnDate = 413;
 constexpr int MsgExplorerFolder = 414;
 constexpr int MsgExplorerFileKind = 415;
+
+// The lines of the information command about a controller's status ("...: %u" each): the
+// spot being played, the frame in that spot, the frame from the start; the upload state
+// (partly uploaded, uploaded correctly, any other value); the last spot uploaded correctly
+// and the frames uploaded correctly of the spot under way.
+constexpr int MsgInfoSpotPlaying = 416;
+constexpr int MsgInfoFrameInSpot = 417;
+constexpr int MsgInfoFrameFromStart = 418;
+constexpr int MsgInfoPartlyUploaded = 419;
+constexpr int MsgInfoUploaded = 420;
+constexpr int MsgInfoUnknownState = 421;
+constexpr int MsgInfoLastGoodSpot = 422;
+constexpr int MsgInfoGoodFrames = 423;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
