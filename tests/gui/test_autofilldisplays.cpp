@@ -287,13 +287,13 @@ TEST_F(Discovery, EditingNamesAndChecks)
 
     // Double-click edits the caption; the text becomes the display's name.
     QTreeWidgetItem *first = list->topLevelItem(0);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
+    DoubleClick(list->viewport(), list->visualItemRect(first).center());
     auto *editor = list->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Lobby"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(first->text(0), QStringLiteral("Lobby"));
+    QTest::keyClick(editor, Qt::Key_Return); // the view takes the text on its next turn
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->text(0) == QStringLiteral("Lobby"); }, 2000));
 
     finder->acInvertSelection->trigger();
     EXPECT_TRUE(finder->CheckedDisplays().empty());

@@ -309,8 +309,8 @@ TEST_F(DisplayList, AddDuplicateAndEditTheBasicData)
     Select(*form, 1);
     EXPECT_TRUE(WorkModal(
         [&] {
-            QTest::mouseDClick(form->lvDisplays->viewport(), Qt::LeftButton, {},
-                               form->lvDisplays->visualItemRect(form->lvDisplays->topLevelItem(1)).center());
+            DoubleClick(form->lvDisplays->viewport(),
+                        form->lvDisplays->visualItemRect(form->lvDisplays->topLevelItem(1)).center());
         },
         QStringLiteral("fDisplayInfo"),
         [](QWidget &w) {

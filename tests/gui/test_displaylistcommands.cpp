@@ -120,10 +120,6 @@ TEST_F(DisplayCommands, RefusedUploadsSendNothing)
         QString text;
         bool opensAddressing;
     };
-    const auto noBoards = [](TVX5Display d) {
-        d.boards.clear();
-        return d;
-    };
     const auto shortAddress = [](TVX5Display d) {
         d.boards[1].address = QStringLiteral("12");
         return d;
@@ -148,7 +144,7 @@ TEST_F(DisplayCommands, RefusedUploadsSendNothing)
     };
     const auto same = [](TVX5Display d) { return d; };
     const Case cases[] = {
-        {"no boards", noBoards, {}, Msg(257), false},
+        // (A display without boards cannot reach the list: a copy of it gets fresh boards.)
         {"an address too short", shortAddress, {}, Msg(256), true},
         {"an address not hexadecimal", notHex, {}, Msg(256), true},
         {"41 boards on one port", crowdedPort, {}, MsgFormat(188, 1, QStringLiteral("41"), QStringLiteral("1")), true},

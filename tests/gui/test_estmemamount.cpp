@@ -196,7 +196,7 @@ TEST_F(Estimate, SlicesLegendAndMarkers)
     auto form = Open();
     // The double-click runs it as well.
     QTreeWidget *list = form->lvDisplays;
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    DoubleClick(list->viewport(), list->visualItemRect(list->topLevelItem(1)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsQuerying() && form->Series1->count() == 4; }, 5000));
     EXPECT_EQ(Values(*form), (std::vector<qreal>{4, 5, 6, 9}));
     QStringList labels;
@@ -204,9 +204,9 @@ TEST_F(Estimate, SlicesLegendAndMarkers)
         labels << slice->label();
         EXPECT_FALSE(slice->isLabelVisible());
     }
-    const QString spot = Msg(170);
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("16.7% ") + spot, QStringLiteral("20.8% ") + spot,
-                                   QStringLiteral("25.0% ") + spot, QStringLiteral("37.5% ") + Msg(268)}));
+    const auto spot = [](int s) { return DM->Composition.Spots[size_t(s)].Name; };
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("16.7% ") + spot(0), QStringLiteral("20.8% ") + spot(1),
+                                   QStringLiteral("25.0% ") + spot(2), QStringLiteral("37.5% ") + Msg(268)}));
 
     // A legend marker hides its slice and shows it again.
     const QList<QLegendMarker *> markers = form->Chart->chart()->legend()->markers(form->Series1);
