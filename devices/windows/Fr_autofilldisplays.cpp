@@ -274,6 +274,8 @@ void TfAutoFillDisplays::AddRow(const TLV_TVX5Display_Placeholder &found, const 
     item->setData(fcName, Qt::UserRole, static_cast<int>(m_found.size()));
     m_found.push_back(found);
     lvDisplays->addTopLevelItem(item);
+    for (int c = fcIP; c < ColumnCount; ++c)
+        lvDisplays->resizeColumnToContents(c);
 }
 
 void TfAutoFillDisplays::AnswerHandled()
@@ -281,8 +283,6 @@ void TfAutoFillDisplays::AnswerHandled()
     m_handling = false;
     if (m_closing)
         return;
-    for (int c = fcIP; c < ColumnCount; ++c)
-        lvDisplays->resizeColumnToContents(c);
     acStart->setEnabled(true);
     // The next answer from the event loop, not from within this one's handling.
     QTimer::singleShot(0, this, &TfAutoFillDisplays::HandleNext);

@@ -24,6 +24,7 @@
 #include "model/Ulngstrings.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QActionEvent>
 #include <QHBoxLayout>
 #include <QFileInfo>
@@ -241,6 +242,9 @@ void TfDisplayList::BuildComponents()
         for (QAction *a : actions) {
             auto *button = new TListToolButton(a, bar);
             button->setFont(bold);
+            // Room for a caption of two lines on every button, so both rows line up whatever
+            // the language breaks.
+            button->setMinimumHeight(std::max(52, button->iconSize().height() + 2 * QFontMetrics(bold).lineSpacing() + 12));
             buttons->addWidget(button);
         }
         buttons->addStretch(1);

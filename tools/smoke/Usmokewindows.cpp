@@ -54,6 +54,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
