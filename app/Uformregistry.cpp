@@ -138,14 +138,16 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("Button2"), QStringLiteral("Button3")}},
         // The display list, discovery, the export and import checklist, the memory estimate:
         // buttons show their actions, the pop-up menus have no title, the card sizes are fixed
-        // texts. Discovery is built without a search.
+        // texts, the estimate's list has no headers. Discovery is built without a search. The
+        // checklist's caption is a message chosen by its direction.
         {QStringLiteral("fDisplayList"), [] { return std::make_unique<TfDisplayList>(); }, Names({"PopupMenu"})},
         {QStringLiteral("fAutoFillDisplays"), [] { return std::make_unique<TfAutoFillDisplays>(nullptr, false); },
          Names({"Button3", "Button4", "Button5", "PopupMenu"})},
         {QStringLiteral("fExpImpDisplays"),
          [] { return std::make_unique<TfExpImpDisplays>(nullptr, TfExpImpDisplays::ModeExport, nullptr); },
-         Names({"Button1", "Button2", "PopupMenu"})},
-        {QStringLiteral("fEstMemAmount"), [] { return std::make_unique<TfEstMemAmount>(); }, Names({"Button1", "Button4"})},
+         Names({"fExpImpDisplays", "Button1", "Button2", "PopupMenu"})},
+        {QStringLiteral("fEstMemAmount"), [] { return std::make_unique<TfEstMemAmount>(); },
+         Names({"Button1", "Button4", "lvDisplays"})},
         {QStringLiteral("fGetCardSize"), [] { return std::make_unique<TfGetCardSize>(); },
          Names({"Button1", "Button2", "cbSize"})},
         // The character count and the lists (fonts, levels, LED schemes) are the panel's own.

@@ -250,6 +250,9 @@ TEST(LanguageFiles, EveryLanguageLoadsAndApplies)
         for (const TFormEntry &entry : LanguageForms()) {
             std::unique_ptr<QWidget> form = entry.create();
             changer.Apply(form.get(), entry.section);
+            // A form named among its own runtime texts sets its caption itself (from messages).
+            if (entry.runtimeTexts.contains(form->objectName()))
+                continue;
             EXPECT_EQ(form->windowTitle(), changer.Ini().ReadString(entry.section, OwnCaptionKey(form.get())))
                 << entry.section.toStdString();
         }
