@@ -8,12 +8,17 @@
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/text/Fr_textproperties.h"
 #include "widgets/Fr_imagechooser.h"
+#include "devices/windows/Fr_autofilldisplays.h"
 #include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 #include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_displaylist.h"
 #include "devices/windows/Fr_displayscreator.h"
 #include "devices/windows/Fr_displayskindandsize.h"
+#include "devices/windows/Fr_estmemamount.h"
+#include "devices/windows/Fr_expimpdisplays.h"
+#include "devices/windows/Fr_getcardsize.h"
 #include "devices/windows/Fr_netsettings.h"
 #include "devices/windows/Fr_sending.h"
 #include "devices/windows/Fr_setdatetime.h"
@@ -195,6 +200,20 @@ const std::vector<TFormEntry> &LanguageForms()
         // Confirm and Cancel show their actions.
         {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
          {QStringLiteral("Button2"), QStringLiteral("Button3")}},
+        // The display list, discovery, the export and import checklist, the memory estimate:
+        // buttons show their actions, the pop-up menus have no title, the card sizes are fixed
+        // texts, the estimate's list has no headers. Discovery is built without a search. The
+        // checklist's caption is a message chosen by its direction.
+        {QStringLiteral("fDisplayList"), [] { return std::make_unique<TfDisplayList>(); }, Names({"PopupMenu"})},
+        {QStringLiteral("fAutoFillDisplays"), [] { return std::make_unique<TfAutoFillDisplays>(nullptr, false); },
+         Names({"Button3", "Button4", "Button5", "PopupMenu"})},
+        {QStringLiteral("fExpImpDisplays"),
+         [] { return std::make_unique<TfExpImpDisplays>(nullptr, TfExpImpDisplays::ModeExport, nullptr); },
+         Names({"fExpImpDisplays", "Button1", "Button2", "PopupMenu"})},
+        {QStringLiteral("fEstMemAmount"), [] { return std::make_unique<TfEstMemAmount>(); },
+         Names({"Button1", "Button4", "lvDisplays"})},
+        {QStringLiteral("fGetCardSize"), [] { return std::make_unique<TfGetCardSize>(); },
+         Names({"Button1", "Button2", "cbSize"})},
         // The character count and the lists (fonts, levels, LED schemes) are the panel's own.
         {QStringLiteral("fSimpleTextProperties"), [] { return std::make_unique<TfSimpleTextProperties>(); },
          {QStringLiteral("lbCharCount"), QStringLiteral("cbFont"), QStringLiteral("cbColor"),

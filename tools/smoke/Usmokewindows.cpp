@@ -16,7 +16,12 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
+#include "devices/windows/Fr_autofilldisplays.h"
 #include "devices/windows/Fr_displayadresses.h"
+#include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_estmemamount.h"
+#include "devices/windows/Fr_expimpdisplays.h"
+#include "devices/windows/Fr_getcardsize.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 #include "devices/windows/Fr_displayscreator.h"
@@ -72,6 +77,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLinearGradient>
@@ -327,6 +333,45 @@ std::unique_ptr<QWidget> MakeDisplayInfoPage(TSmokeContext &)
     info->edDisplayName->setText(QStringLiteral("Pharmacy cross"));
     info->edIP->setText(QStringLiteral("127.0.0.2"));
     return info;
+}
+
+// ---- the display list and its windows ----------------------------------------------------
+
+// Discovery after a search: a controller with a composition, one without, one without a
+// configuration (no search runs).
+std::unique_ptr<QWidget> MakeDiscovery(TSmokeContext &c)
+{
+    auto finder = std::make_unique<TfAutoFillDisplays>(nullptr, false);
+    const eDiscoveryState states[] = {dsOk, dsNoComposition, dsNoConfiguration};
+    for (size_t i = 0; i < 3; ++i) {
+        TLV_TVX5Display_Placeholder found;
+        if (states[i] != dsNoConfiguration && i < c.dm.Displays.size())
+            found.Display = c.dm.Displays[i]; // as its configuration record describes it
+        found.Display.Name = Msg(167);
+        found.Display.IP = QStringLiteral("192.168.0.%1").arg(21 + i);
+        found.Display.Port = 2101;
+        found.Status = states[i];
+        finder->AddRow(found, QStringLiteral("2101"));
+    }
+    return finder;
+}
+
+// The export checklist over the sample displays, the second one renamed.
+std::unique_ptr<QWidget> MakeExportChecklist(TSmokeContext &c)
+{
+    static std::vector<TVX5Display> work;
+    work = c.dm.Displays;
+    return std::make_unique<TfExpImpDisplays>(nullptr, TfExpImpDisplays::ModeExport, &work);
+}
+
+// The memory estimate of the sample composition on the smallest card, the first display
+// chosen.
+std::unique_ptr<QWidget> MakeEstimate(TSmokeContext &)
+{
+    auto estimate = std::make_unique<TfEstMemAmount>();
+    estimate->lvDisplays->setCurrentItem(estimate->lvDisplays->topLevelItem(0));
+    estimate->Estimate(1);
+    return estimate;
 }
 
 // ---- the explorers and the extractor -----------------------------------------------------
@@ -950,6 +995,13 @@ const std::vector<TSmokeWindow> &SmokeWindows()
              return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
                                                                 std::array<uint8_t, 3>{20, 45, 80});
          }},
+        {QStringLiteral("fDisplayList"), QStringLiteral("fDisplayList"),
+         [](TSmokeContext &) { return std::make_unique<TfDisplayList>(); }},
+        {QStringLiteral("fAutoFillDisplays"), QStringLiteral("fAutoFillDisplays"), MakeDiscovery},
+        {QStringLiteral("fExpImpDisplays"), QStringLiteral("fExpImpDisplays"), MakeExportChecklist},
+        {QStringLiteral("fEstMemAmount"), QStringLiteral("fEstMemAmount"), MakeEstimate},
+        {QStringLiteral("fGetCardSize"), QStringLiteral("fGetCardSize"),
+         [](TSmokeContext &) { return std::make_unique<TfGetCardSize>(); }},
     };
     return windows;
 }
