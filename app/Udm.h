@@ -10,6 +10,7 @@
 #include "app/Uimagelists.h"
 #include "app/Utappsettings.h"
 #include "app/Utlanguagechanger.h"
+#include "devices/Udiscovery.h"
 #include "effects/Uteffectgenerator.h"
 #include "model/Uglobaldefs.h"
 #include "model/Utcomposition.h"
@@ -62,6 +63,11 @@ public:
     TCompositionDocument Document{Composition};
     // Fronts Displays: every change is saved to displays.xml and announced.
     TDisplayList DisplayList{Displays};
+
+    // Where discovery broadcasts its query and probes the controllers that answer, where the
+    // memory query goes, and how long each step waits. Not stored; tests aim it at
+    // simulators on loopback addresses.
+    TDiscoverySettings Discovery;
 
     // Holds config.xml and displays.xml: <XDG config>/KRV/VX5/VX5_<version>, or the
     // program's folder when the system gives none.

@@ -8,12 +8,17 @@
 #include "editors/panels/Fr_effectsettings.h"
 #include "editors/text/Fr_textproperties.h"
 #include "widgets/Fr_imagechooser.h"
+#include "devices/windows/Fr_autofilldisplays.h"
 #include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 #include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_displaylist.h"
 #include "devices/windows/Fr_displayscreator.h"
 #include "devices/windows/Fr_displayskindandsize.h"
+#include "devices/windows/Fr_estmemamount.h"
+#include "devices/windows/Fr_expimpdisplays.h"
+#include "devices/windows/Fr_getcardsize.h"
 #include "devices/windows/Fr_netsettings.h"
 #include "devices/windows/Fr_sending.h"
 #include "devices/windows/Fr_setdatetime.h"
@@ -58,6 +63,8 @@ std::unique_ptr<QWidget> MakeDisplaysCreator()
 #include "editors/explorers/Fr_swfexplorer.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
 #include "editors/extractors/Fr_swfcontentextractor.h"
+#include "editors/specialframe/Fr_specialframeadvanced.h"
+#include "editors/specialframe/Fr_specialframesimple.h"
 
 namespace {
 
@@ -71,6 +78,25 @@ QStringList ExplorerTexts(const QStringList &more)
                          QStringLiteral("ToolButton2"), QStringLiteral("acPreviewBottom"),
                          QStringLiteral("acPreviewRight")};
     return texts + more;
+}
+
+// The special-frame editor on a new special frame of its own (64 x 32 pixels without a data
+// module), and the simple dialog of a time element.
+std::unique_ptr<QWidget> MakeSpecialFrameAdvanced()
+{
+    static TFrm frame = [] {
+        TFrm f(64 * 32, MinFrameTime);
+        f.SetSpecial(true);
+        return f;
+    }();
+    return std::make_unique<TfSpecialFrameAdvanced>(nullptr, false, 32, 64, &frame);
+}
+
+std::unique_ptr<QWidget> MakeSpecialFrameSimple()
+{
+    TSpecialFrame frame;
+    frame.SetType(sekTime);
+    return std::make_unique<TfSpecialFrameSimple>(nullptr, 32, 64, frame);
 }
 
 } // namespace
@@ -174,6 +200,20 @@ const std::vector<TFormEntry> &LanguageForms()
         // Confirm and Cancel show their actions.
         {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
          {QStringLiteral("Button2"), QStringLiteral("Button3")}},
+        // The display list, discovery, the export and import checklist, the memory estimate:
+        // buttons show their actions, the pop-up menus have no title, the card sizes are fixed
+        // texts, the estimate's list has no headers. Discovery is built without a search. The
+        // checklist's caption is a message chosen by its direction.
+        {QStringLiteral("fDisplayList"), [] { return std::make_unique<TfDisplayList>(); }, Names({"PopupMenu"})},
+        {QStringLiteral("fAutoFillDisplays"), [] { return std::make_unique<TfAutoFillDisplays>(nullptr, false); },
+         Names({"Button3", "Button4", "Button5", "PopupMenu"})},
+        {QStringLiteral("fExpImpDisplays"),
+         [] { return std::make_unique<TfExpImpDisplays>(nullptr, TfExpImpDisplays::ModeExport, nullptr); },
+         Names({"fExpImpDisplays", "Button1", "Button2", "PopupMenu"})},
+        {QStringLiteral("fEstMemAmount"), [] { return std::make_unique<TfEstMemAmount>(); },
+         Names({"Button1", "Button4", "lvDisplays"})},
+        {QStringLiteral("fGetCardSize"), [] { return std::make_unique<TfGetCardSize>(); },
+         Names({"Button1", "Button2", "cbSize"})},
         // The character count and the lists (fonts, levels, LED schemes) are the panel's own.
         {QStringLiteral("fSimpleTextProperties"), [] { return std::make_unique<TfSimpleTextProperties>(); },
          {QStringLiteral("lbCharCount"), QStringLiteral("cbFont"), QStringLiteral("cbColor"),
@@ -205,6 +245,29 @@ const std::vector<TFormEntry> &LanguageForms()
         // The video and the Flash extractor take their texts from the same section.
         {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfMovieContentExtractor>(nullptr, true); },
          {QStringLiteral("lbInfo")}},
+        {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfSWFContentExtractor>(); },
+         {QStringLiteral("lbInfo")}},
+        // The lists hold sizes, formats, offsets, levels and fonts; the buttons show their
+        // actions; the hint shows coordinates; the element menu pops up without a title; the
+        // drop mark of row drags is a picture.
+        {QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced,
+         {QStringLiteral("cbTimeSize"), QStringLiteral("cbTimeFormat"), QStringLiteral("cbTimeColor"),
+          QStringLiteral("cbTimeGMT"), QStringLiteral("cbDateSize"), QStringLiteral("cbDateFormat"),
+          QStringLiteral("cbDateColor"), QStringLiteral("cbDateGMT"), QStringLiteral("cbTempSize"),
+          QStringLiteral("cbTempFormat"), QStringLiteral("cbTempColor"), QStringLiteral("cbClockSize"),
+          QStringLiteral("cbClockFormat"), QStringLiteral("cbClockFrame"), QStringLiteral("cbClockHourSign"),
+          QStringLiteral("cbClockMinuteSign"), QStringLiteral("cbClockSecondSign"), QStringLiteral("cbClockGMT"),
+          QStringLiteral("cbLabelFont"), QStringLiteral("cbLabelColor"), QStringLiteral("cbColor1"),
+          QStringLiteral("cbColor2"), QStringLiteral("cbColor3"), QStringLiteral("btnGradientDirection"),
+          QStringLiteral("Button4"), QStringLiteral("btnSetDefault"), QStringLiteral("btnOk"),
+          QStringLiteral("btnCancel"), QStringLiteral("stHint"), QStringLiteral("PopupMenu"),
+          QStringLiteral("ScrollLeftButton"), QStringLiteral("ScrollRightButton"),
+          QStringLiteral("imgInsertIndicator")}},
+        // The caption is the element kind's message; the styles are formats or shapes; the
+        // buttons show their actions.
+        {QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple,
+         {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("lbStyles"), QStringLiteral("Button1"),
+          QStringLiteral("Button2")}},
         {QStringLiteral("fCompoSetting"), [] { return std::make_unique<TfCompoSetting>(nullptr); },
          {QStringLiteral("btnGetSettings"), QStringLiteral("btnOk"), QStringLiteral("btnCancel"), QStringLiteral("btnHelp")}},
         // The path and the spot being read are the window's own texts.
@@ -240,8 +303,6 @@ const std::vector<TFormEntry> &LanguageForms()
          },
          MainWindowTexts()},
         {QStringLiteral("fStandaloneSending"), [] { return std::make_unique<TfStandaloneSending>(); }, {}},
-        {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfSWFContentExtractor>(); },
-         {QStringLiteral("lbInfo")}},
     };
     return forms;
 }

@@ -12,6 +12,8 @@ QSize CellSizeOf(const QString &name)
         return {25, 16};
     if (name.startsWith(QLatin1String("il64x32")))
         return {96, 32};
+    if (name.startsWith(QLatin1String("il12x12")))
+        return {12, 12};
     if (name.startsWith(QLatin1String("il16x16")))
         return {16, 16};
     if (name.startsWith(QLatin1String("il24x24")))

@@ -188,3 +188,7 @@ QString DisplayFormatResource(int format);
 inline const QString PreviewTopResource = QStringLiteral(":/images/ID_PREVIEW_TOP.png");
 inline const QString PreviewLeftResource = QStringLiteral(":/images/ID_PREVIEW_LEFT.png");
 inline const QString PreviewRightResource = QStringLiteral(":/images/ID_PREVIEW_RIGHT.png");
+// The special-frame editor: the grip dot of its slot and label rows (3 x 4 pixels) and the
+// drop mark of its row drags (32 x 32).
+inline const QString SpecialFrameGripResource = QStringLiteral(":/images/ID_SPECIAL_FRAME_CONTAINER_GRIP.png");
+inline const QString SpecialFrameInsertResource = QStringLiteral(":/images/ID_SPECIAL_FRAME_INSERT.png");

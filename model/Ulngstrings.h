@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 421;
+constexpr int MessageCount = 429;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -77,6 +77,19 @@ constexpr int MsgExportCancel = 418;
 constexpr int MsgNotAvailableYet = 419;
 // The progress line of a generation: the frames made so far ("%d").
 constexpr int MsgFramesGenerated = 420;
+
+// The lines of the information command about a controller's status ("...: %u" each): the
+// spot being played, the frame in that spot, the frame from the start; the upload state
+// (partly uploaded, uploaded correctly, any other value); the last spot uploaded correctly
+// and the frames uploaded correctly of the spot under way.
+constexpr int MsgInfoSpotPlaying = 421;
+constexpr int MsgInfoFrameInSpot = 422;
+constexpr int MsgInfoFrameFromStart = 423;
+constexpr int MsgInfoPartlyUploaded = 424;
+constexpr int MsgInfoUploaded = 425;
+constexpr int MsgInfoUnknownState = 426;
+constexpr int MsgInfoLastGoodSpot = 427;
+constexpr int MsgInfoGoodFrames = 428;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -12,6 +12,7 @@
 #include "effects/Ugraphicsroutines.h"
 #include "mainwin/tiles/Ueffecttilelayout.h"
 #include "mainwin/tiles/Utilebox.h"
+#include "editors/specialframe/Uspecialframetiles.h"
 #include "widgets/Fr_preview.h"
 
 #include <QAction>
@@ -22,9 +23,16 @@
 
 #include <new>
 
-void TEditorPage::OnSpecialTileClick(int)
+void TEditorPage::OnSpecialTileClick(int kind)
 {
-    MsgInformation(Msg(MsgNotAvailableYet), window());
+    if (m_runner.IsRunning())
+        return;
+    // The window of the tile, then its frame appended through the document; the strip and
+    // the spot row follow the document's signals, the totals the spot list.
+    const TSpecialTileOutcome outcome =
+        RunSpecialTile(kind, window(), DM->Document, DM->Generator, m_host.SelectedSpotIndex());
+    if (outcome.framesAppended > 0)
+        m_host.RefreshSpotList();
 }
 
 void TEditorPage::OnEffectTileClick(int effectNumber, int presetIndex)

@@ -1,6 +1,9 @@
 // The areas of the main window and the windows of other areas its menus open: one line
 // each (see Umainarea.h).
 
+#include "app/Udm.h"
+#include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_estmemamount.h"
 #include "mainwin/effects/Ueffectarea.h"
 #include "mainwin/shell/Umainarea.h"
 #include "mainwin/strip/Ustripareas.h"
@@ -18,8 +21,18 @@ const std::vector<TMainAreaEntry> &MainAreas()
 const TMainWindowDialogs &MainWindowDialogs()
 {
     static const TMainWindowDialogs dialogs = {
-        /* displayList */ {},
-        /* estimateMemory */ {},
+        /* displayList */
+        [](QWidget *owner) {
+            TfDisplayList list(owner);
+            DM->LanguageChanger.Apply(&list, QStringLiteral("fDisplayList"));
+            list.exec();
+        },
+        /* estimateMemory */
+        [](QWidget *owner) {
+            TfEstMemAmount estimate(owner);
+            DM->LanguageChanger.Apply(&estimate, QStringLiteral("fEstMemAmount"));
+            estimate.exec();
+        },
     };
     return dialogs;
 }

@@ -3,6 +3,7 @@
 #include "app/Ucompositiondocument.h"
 #include "app/Udm.h"
 #include "app/Uimagelists.h"
+#include "editors/specialframe/Uspecialframetiles.h"
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/shell/Uspotlistmodel.h"
 #include "mainwin/strip/Fr_framestrip.h"
@@ -24,6 +25,12 @@ TFrameStripArea::TFrameStripArea(TfMain &main) : m_main(main)
     main.pFrameControl->layout()->addWidget(m_strip);
     m_strip->ApplyLanguage();
     QObject::connect(m_strip, &TfFrameStrip::SpotRowChanged, &main, [&main](int spot) { main.RefreshSpotRow(spot); });
+    // A double click on a special frame, or the menu's "Special frame modification": the
+    // editor replaces the frame through the document only after OK.
+    m_strip->OnEditSpecialFrame = [&main](int spot, int frame) {
+        if (EditSpecialFrame(&main, DM->Document, spot, frame))
+            main.RefreshSpotRow(spot);
+    };
     for (QAction *action : {main.acExport, main.acExportBySpot}) {
         action->setVisible(true);
         QObject::connect(action, &QAction::triggered, &main, [&main, action] {

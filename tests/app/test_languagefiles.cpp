@@ -292,8 +292,12 @@ TEST(LanguageFiles, EveryLanguageLoadsAndApplies)
         for (const TFormEntry &entry : LanguageForms()) {
             std::unique_ptr<QWidget> form = entry.create();
             changer.Apply(form.get(), entry.section);
-            EXPECT_EQ(form->windowTitle(), changer.Ini().ReadString(entry.section, OwnCaptionKey(form.get())))
-                << entry.section.toStdString();
+            // A form listing itself among its runtime texts makes its caption itself.
+            if (entry.runtimeTexts.contains(form->objectName()))
+                EXPECT_FALSE(form->windowTitle().isEmpty()) << entry.section.toStdString();
+            else
+                EXPECT_EQ(form->windowTitle(), changer.Ini().ReadString(entry.section, OwnCaptionKey(form.get())))
+                    << entry.section.toStdString();
         }
     }
     ResetMessages();

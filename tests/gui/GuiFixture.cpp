@@ -219,6 +219,12 @@ bool ClickButton(QWidget &root, const QString &objectName)
     return true;
 }
 
+void DoubleClick(QWidget *viewport, const QPoint &point)
+{
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+}
+
 bool TypeInto(QWidget &root, const QString &objectName, const QString &text)
 {
     QWidget *field = Find<QWidget>(root, objectName);

@@ -134,6 +134,10 @@ bool ClickButton(QWidget &root, const QString &objectName);
 // such field or it does not take input.
 bool TypeInto(QWidget &root, const QString &objectName, const QString &text);
 
+// Double-clicks the point of an item view's viewport as a user does: QTest's double click is
+// only the second click, which item views ignore unless the first one pressed the same item.
+void DoubleClick(QWidget *viewport, const QPoint &point);
+
 // ---- pixels ------------------------------------------------------------------------------------
 
 // The colour at the point (widget coordinates) of what the widget shows.

@@ -259,7 +259,7 @@ TEST_F(MainTiles, WhatEachKindOfTileOpens)
         g.Frames.clear();
     }
 
-    // Messages: no spot selected, a spot that no longer exists, a special tile.
+    // Messages: no spot selected, a spot that no longer exists, a special tile without a spot.
     struct MessageCase
     {
         const char *what;
@@ -270,7 +270,7 @@ TEST_F(MainTiles, WhatEachKindOfTileOpens)
     const MessageCase messages[] = {
         {"no spot selected", -1, EffectTileName(0, 0), 293},
         {"spot gone", 3, EffectTileName(0, 0), 293},
-        {"special tile", 0, QStringLiteral("FRMES02"), MsgNotAvailableYet},
+        {"special tile without a spot", -1, QStringLiteral("FRMES02"), 293},
     };
     for (const MessageCase &c : messages) {
         SCOPED_TRACE(c.what);

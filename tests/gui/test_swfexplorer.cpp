@@ -78,8 +78,18 @@ protected:
     void Choose(const QString &path)
     {
         ASSERT_TRUE(E().SetFolder(folder.path()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return E().ListIndexOf(path).isValid(); }, 5000)) << path.toStdString();
-        E().LV->SetCurrent(E().ListIndexOf(path));
+        // The folder is listed again on a worker of the file-system model: on a busy machine the
+        // entry may come, or be listed anew, after the first try, so the user's click is
+        // repeated until the explorer has taken the movie.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QModelIndex entry = E().ListIndexOf(path);
+                if (entry.isValid() && E().SelectedFile != path)
+                    E().LV->SetCurrent(entry);
+                return E().SelectedFile == path;
+            },
+            5000))
+            << path.toStdString();
     }
 
     bool WaitFrame(int frame)
@@ -202,7 +212,8 @@ TEST_F(SwfExplorer, ContentNotShownIsASecondLine)
     EXPECT_TRUE(notice.startsWith(MsgFormat(MsgSwfNotShown, QString()).trimmed()));
     EXPECT_NE(E().lbSWFInfo->text(), E().lbSWFNotice->text());
 
-    Choose(Write(QStringLiteral("b square.swf"), MovingSquare(3, 10)));
+    const QString square = Write(QStringLiteral("b square.swf"), MovingSquare(3, 10));
+    Choose(square);
     EXPECT_FALSE(E().lbSWFNotice->isVisible()) << "a new movie, a new line";
     QTest::qWait(100);
     EXPECT_FALSE(E().lbSWFNotice->isVisible());

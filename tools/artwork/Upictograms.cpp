@@ -660,6 +660,18 @@ const std::map<QString, TDraw> &Drawings()
              p.drawRect(QRectF(14.5, 9, 3, 12));
          }},
         {QStringLiteral("clock"), [](QPainter &p) { ClockFace(p, {16, 16}, 13, 300, 120); }},
+        // an element slot that holds nothing: a dashed empty box
+        {QStringLiteral("emptySlot"),
+         [](QPainter &p) {
+             QPen pen = Pen(Grey, 2);
+             pen.setStyle(Qt::DashLine);
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(5, 8, 22, 16), 2, 2);
+         }},
+        // the delete button of a text label row, and the same under the mouse
+        {QStringLiteral("deleteLabel"), [](QPainter &p) { Cross(p, Grey, 5, 7); }},
+        {QStringLiteral("deleteLabelHot"), [](QPainter &p) { Cross(p, Red, 5, 7); }},
         {QStringLiteral("textLabel"),
          [](QPainter &p) {
              RoundBox(p, QRectF(3, 3, 26, 26), Paper, 3);

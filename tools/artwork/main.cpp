@@ -11,6 +11,8 @@
 //   ID_DROP_ARROW.png    the frame strip's drop marker
 //   ID_FORMAT_*.png      the four display formats of the kind-and-size dialog
 //   ID_PREVIEW_TOP.png, ID_PREVIEW_LEFT.png, ID_PREVIEW_RIGHT.png   the preview's decorations
+//   ID_SPECIAL_FRAME_CONTAINER_GRIP.png, ID_SPECIAL_FRAME_INSERT.png   the special-frame
+//                        editor's row grip dot and the drop mark of its row drags
 #include "Upictograms.h"
 
 #include <QCoreApplication>
@@ -152,6 +154,10 @@ const std::vector<TListTable> &Lists()
         // The picture explorer's placements, index = the placement mode (as ilImageFill).
         {"ilFill", 25, 16, nullptr, {"fillFill", "fillFit", "fillStretch", "fillTile", "fillCenter"}},
         {"il64x32Disabled", 96, 32, "il64x32", {}},
+        // The special-frame editor: the kinds of its slot lists (index = element kind) and
+        // the delete button of its label rows (normal, under the mouse).
+        {"il24x24SpecialKinds", 24, 24, nullptr, {"emptySlot", "time", "date", "temperature", "clock"}},
+        {"il12x12Delete", 12, 12, nullptr, {"deleteLabel", "deleteLabelHot"}},
     };
     return lists;
 }
@@ -417,6 +423,46 @@ QImage PreviewSide(bool left)
     return side;
 }
 
+// The grip dot of the special-frame editor's slot and label rows (3 x 4 pixels, repeated
+// along the rows): a dark dot with a light edge below and right.
+QImage SpecialFrameGrip()
+{
+    QImage grip(3, 4, QImage::Format_ARGB32);
+    grip.fill(Qt::transparent);
+    const QRgb dark = qRgb(128, 128, 128);
+    const QRgb light = qRgb(255, 255, 255);
+    grip.setPixel(0, 0, dark);
+    grip.setPixel(1, 0, dark);
+    grip.setPixel(0, 1, dark);
+    grip.setPixel(1, 1, dark);
+    grip.setPixel(2, 1, light);
+    grip.setPixel(1, 2, light);
+    grip.setPixel(2, 2, light);
+    return grip;
+}
+
+// The drop mark of the special-frame editor's row drags: an arrow pointing into the row.
+QImage InsertIndicator()
+{
+    QImage mark(32, 32, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(30, 16);
+    path.lineTo(18, 5);
+    path.lineTo(18, 11);
+    path.lineTo(2, 11);
+    path.lineTo(2, 21);
+    path.lineTo(18, 21);
+    path.lineTo(18, 27);
+    path.closeSubpath();
+    p.setPen(QPen(QColor(255, 255, 255), 1.2));
+    p.setBrush(QColor(0, 128, 255));
+    p.drawPath(path);
+    return mark;
+}
+
 // A contact sheet of every picture in the folder, enlarged, on a light ground: for looking
 // at the artwork as a whole.
 bool ContactSheet(const QDir &folder, const QString &target, int scale)
@@ -480,5 +526,7 @@ int main(int argc, char **argv)
     ok = ok && Save(PreviewTop(), out, QStringLiteral("ID_PREVIEW_TOP.png"));
     ok = ok && Save(PreviewSide(true), out, QStringLiteral("ID_PREVIEW_LEFT.png"));
     ok = ok && Save(PreviewSide(false), out, QStringLiteral("ID_PREVIEW_RIGHT.png"));
+    ok = ok && Save(SpecialFrameGrip(), out, QStringLiteral("ID_SPECIAL_FRAME_CONTAINER_GRIP.png"));
+    ok = ok && Save(InsertIndicator(), out, QStringLiteral("ID_SPECIAL_FRAME_INSERT.png"));
     return ok ? 0 : 1;
 }

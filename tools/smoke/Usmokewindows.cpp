@@ -16,7 +16,12 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
+#include "devices/windows/Fr_autofilldisplays.h"
 #include "devices/windows/Fr_displayadresses.h"
+#include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_estmemamount.h"
+#include "devices/windows/Fr_expimpdisplays.h"
+#include "devices/windows/Fr_getcardsize.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displaybrightnesssensor.h"
 #include "devices/windows/Fr_displayscreator.h"
@@ -28,6 +33,9 @@
 #include "editors/explorers/Fr_swfexplorer.h"
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
+#include "editors/extractors/Fr_swfcontentextractor.h"
+#include "editors/specialframe/Fr_specialframeadvanced.h"
+#include "editors/specialframe/Fr_specialframesimple.h"
 #include "mainwin/composition/Fr_compoload.h"
 #include "mainwin/composition/Fr_composave.h"
 #include "mainwin/composition/Fr_composetting.h"
@@ -41,6 +49,8 @@
 #include "platform/Urandom.h"
 #include "mainwin/instant/Fr_standalonesending.h"
 #include "mainwin/shell/Fr_main.h"
+#include "mainwin/spots/Fr_frametime.h"
+#include "mainwin/spots/Fr_spotedit.h"
 #include "editors/extractors/Fr_swfcontentextractor.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
@@ -67,6 +77,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLinearGradient>
@@ -322,6 +333,45 @@ std::unique_ptr<QWidget> MakeDisplayInfoPage(TSmokeContext &)
     info->edDisplayName->setText(QStringLiteral("Pharmacy cross"));
     info->edIP->setText(QStringLiteral("127.0.0.2"));
     return info;
+}
+
+// ---- the display list and its windows ----------------------------------------------------
+
+// Discovery after a search: a controller with a composition, one without, one without a
+// configuration (no search runs).
+std::unique_ptr<QWidget> MakeDiscovery(TSmokeContext &c)
+{
+    auto finder = std::make_unique<TfAutoFillDisplays>(nullptr, false);
+    const eDiscoveryState states[] = {dsOk, dsNoComposition, dsNoConfiguration};
+    for (size_t i = 0; i < 3; ++i) {
+        TLV_TVX5Display_Placeholder found;
+        if (states[i] != dsNoConfiguration && i < c.dm.Displays.size())
+            found.Display = c.dm.Displays[i]; // as its configuration record describes it
+        found.Display.Name = Msg(167);
+        found.Display.IP = QStringLiteral("192.168.0.%1").arg(21 + i);
+        found.Display.Port = 2101;
+        found.Status = states[i];
+        finder->AddRow(found, QStringLiteral("2101"));
+    }
+    return finder;
+}
+
+// The export checklist over the sample displays, the second one renamed.
+std::unique_ptr<QWidget> MakeExportChecklist(TSmokeContext &c)
+{
+    static std::vector<TVX5Display> work;
+    work = c.dm.Displays;
+    return std::make_unique<TfExpImpDisplays>(nullptr, TfExpImpDisplays::ModeExport, &work);
+}
+
+// The memory estimate of the sample composition on the smallest card, the first display
+// chosen.
+std::unique_ptr<QWidget> MakeEstimate(TSmokeContext &)
+{
+    auto estimate = std::make_unique<TfEstMemAmount>();
+    estimate->lvDisplays->setCurrentItem(estimate->lvDisplays->topLevelItem(0));
+    estimate->Estimate(1);
+    return estimate;
 }
 
 // ---- the explorers and the extractor -----------------------------------------------------
@@ -762,6 +812,63 @@ std::unique_ptr<QWidget> MakeCounting(TSmokeContext &)
     return dialog;
 }
 
+// The simple special-frame dialog of a time element on the sample composition.
+std::unique_ptr<QWidget> MakeSpecialFrameSimple(TSmokeContext &c)
+{
+    TSpecialFrame frame;
+    frame.SetType(sekTime);
+    const TSizeHelper &size = c.dm.Composition.Size;
+    return std::make_unique<TfSpecialFrameSimple>(nullptr, size.heightPx, size.widthPx, frame);
+}
+
+// The special-frame editor on a frame of the sample composition holding a time, a date and a
+// clock, and two text labels on a gradient.
+std::unique_ptr<QWidget> MakeSpecialFrameAdvanced(TSmokeContext &c)
+{
+    const TSizeHelper &size = c.dm.Composition.Size;
+    static TFrm frame(0, 0);
+    frame = TFrm(size.widthPx * size.heightPx, MinFrameTime);
+    frame.SetSpecial(true);
+    TSpecialFrame &special = *frame.SpecialFrame;
+    auto time = std::make_shared<TSpecialFrameTimeContainer>();
+    time->size = 3;
+    time->x = 2;
+    time->y = 2;
+    auto date = std::make_shared<TSpecialFrameDateContainer>();
+    date->size = 2;
+    date->colour = 11;
+    date->x = 2;
+    date->y = 20;
+    auto clock = std::make_shared<TSpecialFrameClockContainer>();
+    clock->SetSize(1);
+    clock->x = static_cast<int16_t>(size.widthPx - 26);
+    clock->y = 4;
+    special.containers[0] = time;
+    special.containers[1] = date;
+    special.containers[2] = clock;
+    special.backgroundOptions.Kind = bkGradient;
+    special.backgroundOptions.Color1 = LevelColors[0];
+    special.backgroundOptions.Color2 = LevelColors[6];
+    TTextLabelContainer first;
+    first.text = QStringLiteral("KRV");
+    first.position = QPoint(62, 2);
+    first.font.name = QStringLiteral("Verdana");
+    first.font.size = 10;
+    first.font.style = 1;
+    first.font.color = LevelColors[15];
+    TTextLabelContainer second = first;
+    second.text = QStringLiteral("Open");
+    second.position = QPoint(62, 18);
+    second.font.size = 7;
+    second.font.style = 0;
+    second.font.color = LevelColors[9];
+    special.labels = {first, second};
+    auto editor = std::make_unique<TfSpecialFrameAdvanced>(nullptr, true, size.heightPx, size.widthPx, &frame);
+    editor->chbShowGuides->setChecked(true);
+    editor->chbShowGuidesClick();
+    return editor;
+}
+
 // The main window's editor page: Passing with a text typed and its first preset generated
 // and playing.
 std::unique_ptr<QWidget> MakeEditorPage(TSmokeContext &c)
@@ -833,6 +940,10 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
         {QStringLiteral("fStandaloneSending"), QStringLiteral("fStandaloneSending"), MakeStandaloneSending},
+        {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
+        // The simple dialog keeps the caption of its element kind.
+        {QStringLiteral("fSpecialFrameSimple"), QStringLiteral("fSpecialFrameSimple"), MakeSpecialFrameSimple},
+        {QStringLiteral("fSpecialFrameAdvanced"), QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced},
         {QStringLiteral("fCompoSetting"), QStringLiteral("fCompoSetting"), MakeCompoSetting},
         {QStringLiteral("fCompoLoad"), QStringLiteral("fCompoLoad"), MakeCompoLoad},
         {QStringLiteral("fCompoSave"), QStringLiteral("fCompoSave"), MakeCompoSave},
@@ -884,6 +995,13 @@ const std::vector<TSmokeWindow> &SmokeWindows()
              return std::make_unique<TfDisplayBrightnessSensor>(nullptr, std::array<uint8_t, 4>{1, 2, 3, 4},
                                                                 std::array<uint8_t, 3>{20, 45, 80});
          }},
+        {QStringLiteral("fDisplayList"), QStringLiteral("fDisplayList"),
+         [](TSmokeContext &) { return std::make_unique<TfDisplayList>(); }},
+        {QStringLiteral("fAutoFillDisplays"), QStringLiteral("fAutoFillDisplays"), MakeDiscovery},
+        {QStringLiteral("fExpImpDisplays"), QStringLiteral("fExpImpDisplays"), MakeExportChecklist},
+        {QStringLiteral("fEstMemAmount"), QStringLiteral("fEstMemAmount"), MakeEstimate},
+        {QStringLiteral("fGetCardSize"), QStringLiteral("fGetCardSize"),
+         [](TSmokeContext &) { return std::make_unique<TfGetCardSize>(); }},
     };
     return windows;
 }

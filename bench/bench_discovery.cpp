@@ -1,0 +1,178 @@
+// Discovery of 16 simulated controllers (127.0.0.2 .. 127.0.0.17, all hearing the query
+// broadcast to 127.255.255.255), a quarter of them silent at the probe: the discovery
+// window handles the answers one at a time while the user-interface thread keeps running.
+// A 2 ms timer on that thread measures the longest pause of its event loop (the aim is at
+// most 100 ms) from the search to the last row; the total time is reported. The sending
+// windows of the configuration and status requests run without their start and closing
+// waits (as the window tests run them); the probe keeps the program's time-outs
+// (50 ms connect, 100 ms answer).
+#include <benchmark/benchmark.h>
+
+#include "gui/FastSending.h"
+#include "app/Udialogs.h"
+#include "app/Udm.h"
+#include "devices/windows/Fr_autofilldisplays.h"
+#include "platform/Ufolders.h"
+#include "tools/simulator/Udevicesimulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Controllers = 16;
+constexpr int Silent = Controllers / 4;
+
+class TBenchDialogs final : public IDialogs
+{
+public:
+    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
+    {
+        std::fprintf(stderr, "bench_discovery: message box: %s\n", qPrintable(request.text));
+        return dbOk;
+    }
+    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
+    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+TDM &Data()
+{
+    static QTemporaryDir home;
+    static TDM *dm = [] {
+        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
+        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
+        InstallDialogs(std::make_shared<TBenchDialogs>());
+        auto *d = new TDM;
+        d->Settings.LangId = QStringLiteral("EN");
+        d->LoadLanguage();
+        d->Terminating = true;
+        return d;
+    }();
+    return *dm;
+}
+
+// The configuration record of a 4 x 2 display with addressed boards.
+QByteArray ConfigRecord()
+{
+    TVX5Display d;
+    d.SetKind(4, 2, dtRectSingle, eBoardType(0), false);
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+        d.boards[i].x = uint32_t(i % 4);
+        d.boards[i].y = int32_t(i / 4);
+        d.boards[i].address = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+    }
+    QByteArray image;
+    d.BuildConfigImage(image);
+    return image.left(DisplayConfigRecordSize);
+}
+
+// The controllers, one discovery port and one probe port on their own addresses.
+bool StartControllers(std::vector<std::unique_ptr<TDeviceSimulator>> &sims)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        sims.clear();
+        int udp = 0;
+        int probe = 0;
+        bool all = true;
+        for (int i = 0; i < Controllers && all; ++i) {
+            auto sim = std::make_unique<TDeviceSimulator>();
+            TSimOptions options;
+            options.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2));
+            options.udpPort = udp;
+            options.probePort = probe;
+            options.broadcast = true;
+            all = sim->Start(options);
+            if (all) {
+                udp = sim->UdpPort();
+                probe = sim->ProbePort();
+                sim->SetRecording(false);
+                sims.push_back(std::move(sim));
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+void BM_Discovery(benchmark::State &state)
+{
+    TDM &dm = Data();
+    std::vector<std::unique_ptr<TDeviceSimulator>> sims;
+    if (!StartControllers(sims)) {
+        state.SkipWithError("the simulated controllers did not start");
+        return;
+    }
+    const QByteArray record = ConfigRecord();
+    for (int i = 0; i < Controllers; ++i) {
+        if (i % 4 == 3)
+            sims[size_t(i)]->SetProbeFault(pfStall); // a quarter, spread over the answers
+        else
+            sims[size_t(i)]->SetConfigRecord(record);
+    }
+    dm.Discovery = TDiscoverySettings{};
+    dm.Discovery.queryAddress = QStringLiteral("127.255.255.255");
+    dm.Discovery.queryPort = sims[0]->UdpPort();
+    dm.Discovery.probePort = sims[0]->ProbePort();
+
+    double longestPause = 0;
+    double total = 0;
+    int listed = 0;
+    for (auto _ : state) {
+        vx5test::TFastSending fast;
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setInterval(2);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        beat.start();
+        TfAutoFillDisplays finder;
+        finder.show();
+        QElapsedTimer limit;
+        limit.start();
+        while (limit.elapsed() < 60000
+               && !(finder.lvDisplays->topLevelItemCount() == Controllers - Silent && !finder.IsHandling()
+                    && finder.QueuedAnswers() == 0))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        total = double(clock.elapsed());
+        longestPause = double(longest);
+        listed = finder.lvDisplays->topLevelItemCount();
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["total_ms"] = total;
+    state.counters["listed"] = listed;
+    std::printf("discovery of %d controllers (%d silent at the probe): %d listed in %.0f ms, longest event-loop "
+                "pause %.0f ms (aim <= 100 ms)\n",
+                Controllers, Silent, listed, total, longestPause);
+}
+BENCHMARK(BM_Discovery)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,149 @@
+// The display list window on a list of 1,000 displays against one of 100, each display of
+// 320 boards (20 x 16 modules, every board addressed): rebuilding the rows (RefreshList:
+// texts, colours, pictures, column widths) and one saved change (a display replaced through
+// the display list: displays.xml written, the open window rebuilt on the signal). Both must
+// grow linearly; the ratio of the two sizes is printed at the end (about 10 is linear; the
+// aim is at most 11).
+#include <benchmark/benchmark.h>
+
+#include "app/Udialogs.h"
+#include "app/Udm.h"
+#include "devices/windows/Fr_displaylist.h"
+#include "platform/Ufolders.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Reports every message box (the runs have none).
+class TBenchDialogs final : public IDialogs
+{
+public:
+    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
+    {
+        std::fprintf(stderr, "bench_displaylist: message box: %s\n", qPrintable(request.text));
+        return dbOk;
+    }
+    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
+    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+TDM &Data()
+{
+    static QTemporaryDir home;
+    static TDM *dm = [] {
+        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
+        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
+        InstallDialogs(std::make_shared<TBenchDialogs>());
+        auto *d = new TDM;
+        d->Settings.LangId = QStringLiteral("EN");
+        d->LoadLanguage();
+        d->Terminating = true;
+        return d;
+    }();
+    return *dm;
+}
+
+// 20 x 16 modules = 320 boards, every one addressed, the ports in columns of 40 boards.
+TVX5Display LargeDisplay(int n)
+{
+    TVX5Display d;
+    d.Name = QStringLiteral("Display %1").arg(n);
+    d.IP = QStringLiteral("10.0.%1.%2").arg(n / 250).arg(n % 250 + 1);
+    d.SetKind(20, 16, dtRectSingle, eBoardType(0), false);
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+        TBoard &b = d.boards[i];
+        b.x = uint32_t(i % 20);
+        b.y = int32_t(i / 20);
+        b.port = uint8_t(b.x * 8 / 20);
+        b.address = QStringLiteral("%1").arg(i + 1, 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return d;
+}
+
+// The data module's list made of `count` displays (the window is not open yet).
+void FillList(int count)
+{
+    static std::map<int, std::vector<TVX5Display>> lists;
+    auto it = lists.find(count);
+    if (it == lists.end()) {
+        std::vector<TVX5Display> list;
+        list.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            list.push_back(LargeDisplay(i));
+        it = lists.emplace(count, std::move(list)).first;
+    }
+    Data().Displays = it->second; // the bench's own setup, before any window listens
+}
+
+void BM_RefreshList(benchmark::State &state)
+{
+    FillList(int(state.range(0)));
+    TfDisplayList form;
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        form.RefreshList();
+    benchmark::DoNotOptimize(form.lvDisplays);
+}
+BENCHMARK(BM_RefreshList)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+void BM_SavedChange(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    FillList(count);
+    TfDisplayList form;
+    form.show();
+    QCoreApplication::processEvents();
+    TVX5Display changed = Data().Displays[size_t(count / 2)];
+    int n = 0;
+    for (auto _ : state) {
+        changed.Name = QStringLiteral("Changed %1").arg(++n);
+        if (!Data().DisplayList.Replace(count / 2, changed))
+            state.SkipWithError("the change was not saved");
+    }
+}
+BENCHMARK(BM_SavedChange)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.aggregate_name == "median" && r.iterations > 0)
+                medians[r.run_name.function_name + "/" + r.run_name.args] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char *name : {"BM_RefreshList", "BM_SavedChange"}) {
+        const double small = reporter.medians[std::string(name) + "/100"];
+        const double large = reporter.medians[std::string(name) + "/1000"];
+        if (small > 0 && large > 0)
+            std::printf("%s: 1,000 / 100 displays = %.2f x (aim <= 11 x)\n", name, large / small);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,354 @@
+// The display list window: the actions offered with and without displays, the row kept
+// selected by index across appends and deletes, row colours, the bold size and the warning
+// pictures, the question before a delete, the kind-and-size dialog (unchanged: nothing
+// written), the refusals of a display without a kind, adding, duplicating and editing through
+// the basic-data dialog, and the help page loaded on show.
+#include "GuiFixture.h"
+
+#include "app/Fr_help.h"
+#include "app/Uimagelists.h"
+#include "devices/windows/Fr_displayinfo.h"
+#include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_displayskindandsize.h"
+#include "model/Ulngstrings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+using namespace vx5test;
+
+namespace {
+
+// A display of the given kind with every board addressed (none addressed when `addressed`
+// is false).
+TVX5Display Display(const QString &name, uint8_t kind = dtRectSingle, int module = 0, bool addressed = true)
+{
+    TVX5Display d;
+    d.Name = name;
+    d.SetKind(2, 1, kind, eBoardType(module), false);
+    for (size_t i = 0; i < d.boards.size(); ++i) {
+        d.boards[i].x = uint32_t(i % (d.IsDoubleSided() ? 2 * d.columns : d.columns));
+        d.boards[i].address = addressed ? QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')) : QString();
+    }
+    return d;
+}
+
+// A display whose kind was never chosen.
+TVX5Display KindLess(const QString &name)
+{
+    TVX5Display d;
+    d.Name = name;
+    return d;
+}
+
+class DisplayList : public TGuiFixture
+{
+protected:
+    std::unique_ptr<TfDisplayList> Open()
+    {
+        auto form = std::make_unique<TfDisplayList>();
+        DM->LanguageChanger.Apply(form.get(), QStringLiteral("fDisplayList"));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    static void Fill(std::vector<TVX5Display> displays) { DM->DisplayList.AppendAll(std::move(displays)); }
+
+    static QStringList Names()
+    {
+        QStringList names;
+        for (const TVX5Display &d : DM->Displays)
+            names << d.Name;
+        return names;
+    }
+
+    static QStringList RowNames(const TfDisplayList &form)
+    {
+        QStringList names;
+        for (int r = 0; r < form.lvDisplays->topLevelItemCount(); ++r)
+            names << form.lvDisplays->topLevelItem(r)->text(0);
+        return names;
+    }
+
+    static QByteArray DisplaysFile()
+    {
+        QFile file(DM->ConfigFilePath(QStringLiteral("displays.xml")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void Select(TfDisplayList &form, int row)
+    {
+        form.lvDisplays->setCurrentItem(form.lvDisplays->topLevelItem(row));
+    }
+};
+
+TEST_F(DisplayList, AnEmptyListOffersOnlyWhatNeedsNoDisplay)
+{
+    auto form = Open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Display"));
+    EXPECT_EQ(form->lvDisplays->headerItem()->text(1), QStringLiteral("IP number / Domain"));
+    EXPECT_EQ(form->lvDisplays->topLevelItemCount(), 0);
+    EXPECT_EQ(form->SelectedIndex(), -1);
+    for (QAction *a : {form->acFindDevices, form->acCreator, form->acAdd, form->acImport, form->acHelp})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction *a : {form->acDelete, form->acDisplayData, form->acSize, form->acAddress, form->acBrightness,
+                       form->acDownload, form->acUpload, form->acErase, form->acDuplicate, form->acIPSet,
+                       form->acDisplayInfo, form->acExport, form->acSetDateTime, form->acReset})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    // The information command has no button; Network settings has one in the second row.
+    EXPECT_FALSE(form->acDisplayInfo->isVisible());
+    EXPECT_EQ(form->acSetDateTime->text(), QStringLiteral("Set date and time"));
+    // Per-display actions do nothing without a display (no box, no window).
+    form->acDelete->setEnabled(true);
+    form->acDelete->trigger();
+    EXPECT_TRUE(Script().Asked().empty());
+
+    Fill({Display(QStringLiteral("A"))});
+    EXPECT_EQ(RowNames(*form), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(form->SelectedIndex(), 0);
+    EXPECT_TRUE(form->acUpload->isEnabled());
+    EXPECT_TRUE(form->acExport->isEnabled());
+}
+
+TEST_F(DisplayList, TheSelectedRowStaysByIndexThroughAppendsAndDeletes)
+{
+    Fill({Display(QStringLiteral("A")), Display(QStringLiteral("B")), Display(QStringLiteral("C"))});
+    auto form = Open();
+    EXPECT_EQ(form->SelectedIndex(), 0) << "the first row when none was selected";
+
+    Select(*form, 1);
+    form->acDuplicate->trigger();
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "B"}));
+    EXPECT_EQ(RowNames(*form), Names());
+    EXPECT_EQ(form->SelectedIndex(), 1) << "an append keeps the row";
+
+    // Deleting the last row selects the new last row.
+    Select(*form, 3);
+    Script().AnswerMessageBox(dbYes);
+    form->acDelete->trigger();
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].text, Msg(168));
+    EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Question);
+    EXPECT_EQ(Script().Asked()[0].buttons, uint32_t(dbYes | dbNo));
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(form->SelectedIndex(), 2);
+
+    // No keeps the display.
+    Script().AnswerMessageBox(dbNo);
+    form->acDelete->trigger();
+    EXPECT_EQ(Names().size(), 3);
+
+    // A delete in the middle: the rows after it move up and the index stays.
+    Select(*form, 1);
+    Script().AnswerMessageBox(dbYes);
+    form->acDelete->trigger();
+    EXPECT_EQ(Names(), (QStringList{"A", "C"}));
+    EXPECT_EQ(form->SelectedIndex(), 1);
+
+    // The list is in displays.xml after each change.
+    std::vector<TVX5Display> saved;
+    ASSERT_TRUE(DM->LoadDisplaysXml(DM->ConfigFilePath(QStringLiteral("displays.xml")), &saved));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].Name, QStringLiteral("C"));
+
+    // Deleting the only rows leaves an empty list with the per-display actions off.
+    for (int i = 0; i < 2; ++i) {
+        Script().AnswerMessageBox(dbYes);
+        form->acDelete->trigger();
+    }
+    EXPECT_TRUE(DM->Displays.empty());
+    EXPECT_EQ(form->SelectedIndex(), -1);
+    EXPECT_FALSE(form->acDelete->isEnabled());
+}
+
+TEST_F(DisplayList, RowColoursBoldSizeAndWarningPictures)
+{
+    struct Case
+    {
+        const char *what;
+        TVX5Display display;
+        QColor colour;
+        int sizeImage;
+        int addressImage;
+        int icon; // the display kind, or -1 for the warning display
+    };
+    const Case cases[] = {
+        {"complete rectangle", Display("Rect"), QColor(0, 0, 0), Img32::Size, Img32::Address, 0},
+        {"double-sided", Display("Two", dtRectDouble), QColor(0, 0, 0x80), Img32::Size, Img32::Address, 1},
+        {"addresses missing", Display("Bare", dtRectSingle, 0, false), QColor(255, 0, 0), Img32::Size,
+         Img32::AddressWarning, 0},
+        {"no kind", KindLess("None"), QColor(255, 0, 0), Img32::SizeWarning, Img32::AddressWarning, -1},
+    };
+    std::vector<TVX5Display> displays;
+    for (const Case &c : cases)
+        displays.push_back(c.display);
+    Fill(displays);
+    auto form = Open();
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const Case &c = cases[r];
+        SCOPED_TRACE(c.what);
+        QTreeWidgetItem *item = form->lvDisplays->topLevelItem(r);
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(item->foreground(column).color(), c.colour) << column;
+            EXPECT_EQ(item->font(column).bold(), column == 4) << column;
+        }
+        EXPECT_EQ(item->text(4), QStringLiteral("%1 x %2 (%3px x %4px)")
+                                     .arg(c.display.Width)
+                                     .arg(c.display.Height)
+                                     .arg(c.display.pixelWidth)
+                                     .arg(c.display.pixelHeight));
+        EXPECT_FALSE(item->icon(0).isNull());
+        Select(*form, r);
+        EXPECT_EQ(TfDisplayList::ImageOf(form->acSize), c.sizeImage);
+        EXPECT_EQ(TfDisplayList::ImageOf(form->acAddress), c.addressImage);
+    }
+    // The pictures follow the row selected with the mouse as well.
+    QTest::mouseClick(form->lvDisplays->viewport(), Qt::LeftButton, {},
+                      form->lvDisplays->visualItemRect(form->lvDisplays->topLevelItem(0)).center());
+    EXPECT_EQ(TfDisplayList::ImageOf(form->acSize), Img32::Size);
+    EXPECT_EQ(TfDisplayList::ImageOf(form->acAddress), Img32::Address);
+}
+
+TEST_F(DisplayList, KindAndSizeUnchangedWritesNothingChangedRebuildsTheBoards)
+{
+    Fill({Display(QStringLiteral("A"))});
+    auto form = Open();
+    const QByteArray before = DisplaysFile();
+    ASSERT_FALSE(before.isEmpty());
+    QSignalSpy changed(&DM->DisplayList, &TDisplayList::DisplaysChanged);
+
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { form->acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                          [](QWidget &w) { ClickButton(w, QStringLiteral("btnOk")); }, 5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(DisplaysFile(), before);
+    EXPECT_EQ(DM->Displays[0].boards[1].address, QStringLiteral("0002")) << "the addresses stay";
+
+    EXPECT_TRUE(WorkModal([&] { form->acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                          [](QWidget &w) {
+                              TypeInto(w, QStringLiteral("edWidth"), QStringLiteral("4"));
+                              ClickButton(w, QStringLiteral("btnOk"));
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(DM->Displays[0].Width, 4);
+    EXPECT_EQ(DM->Displays[0].boards.size(), 4u);
+    EXPECT_TRUE(DM->Displays[0].boards[1].address.isEmpty()) << "a new kind takes the default addressing";
+    EXPECT_NE(DisplaysFile(), before);
+    EXPECT_EQ(form->lvDisplays->topLevelItem(0)->text(4), QStringLiteral("4 x 1 (64px x 16px)"));
+
+    // Cancel changes nothing.
+    EXPECT_TRUE(WorkModal([&] { form->acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                          [](QWidget &w) {
+                              TypeInto(w, QStringLiteral("edWidth"), QStringLiteral("6"));
+                              ClickButton(w, QStringLiteral("btnCancel"));
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(DM->Displays[0].Width, 4);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(DisplayList, ADisplayWithoutAKindIsRefused)
+{
+    Fill({KindLess(QStringLiteral("None"))});
+    auto form = Open();
+    for (QAction *a : {form->acAddress, form->acUpload, form->acSetDateTime, form->acDisplayInfo}) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        Script().Clear();
+        Script().AnswerMessageBox(dbOk);
+        a->trigger(); // a window opened here would fail the test (no answer for it)
+        ASSERT_EQ(Script().Asked().size(), 1u);
+        EXPECT_EQ(Script().Asked()[0].text, Msg(185));
+        EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(DisplayList, AddDuplicateAndEditTheBasicData)
+{
+    auto form = Open();
+    QString why;
+    // Add: the dialog's own defaults, changed by the user.
+    EXPECT_TRUE(WorkModal([&] { form->acAdd->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [](QWidget &w) {
+                              auto &info = static_cast<TfDisplayInfo &>(w);
+                              EXPECT_EQ(info.edDisplayName->text(), Msg(167));
+                              EXPECT_EQ(info.edIP->text(), QStringLiteral("192.168.0.11"));
+                              EXPECT_EQ(info.edPort->text(), QStringLiteral("2101"));
+                              TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Gate"));
+                              TypeInto(w, QStringLiteral("edIP"), QStringLiteral("10.0.0.5"));
+                              TypeInto(w, QStringLiteral("edPort"), QStringLiteral("2105"));
+                              info.acOk->trigger();
+                          },
+                          5000, &why))
+        << why.toStdString();
+    ASSERT_EQ(DM->Displays.size(), 1u);
+    EXPECT_EQ(DM->Displays[0].Name, QStringLiteral("Gate"));
+    EXPECT_EQ(DM->Displays[0].IP, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(DM->Displays[0].Port, 2105);
+    EXPECT_EQ(DM->Displays[0].DisplayType, 255) << "kind and size come later";
+
+    // Cancel adds nothing.
+    EXPECT_TRUE(WorkModal([&] { form->acAdd->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [](QWidget &w) { static_cast<TfDisplayInfo &>(w).acCancel->trigger(); }, 5000, &why));
+    EXPECT_EQ(DM->Displays.size(), 1u);
+
+    // Edit (the list's double-click): the three values go back into the display.
+    DM->DisplayList.Replace(0, Display(QStringLiteral("Gate")));
+    form->acDuplicate->trigger();
+    ASSERT_EQ(DM->Displays.size(), 2u);
+    Select(*form, 1);
+    EXPECT_TRUE(WorkModal(
+        [&] {
+            DoubleClick(form->lvDisplays->viewport(),
+                        form->lvDisplays->visualItemRect(form->lvDisplays->topLevelItem(1)).center());
+        },
+        QStringLiteral("fDisplayInfo"),
+        [](QWidget &w) {
+            auto &info = static_cast<TfDisplayInfo &>(w);
+            EXPECT_EQ(info.edDisplayName->text(), QStringLiteral("Gate"));
+            TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Gate 2"));
+            info.acOk->trigger();
+        },
+        5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Gate", "Gate 2"}));
+    EXPECT_EQ(DM->Displays[1].boards, DM->Displays[0].boards) << "a duplicate is a whole copy";
+    EXPECT_EQ(form->SelectedIndex(), 1);
+}
+
+class DisplayListPolish : public DisplayList
+{
+protected:
+    QString Language() const override { return QStringLiteral("PL"); }
+};
+
+TEST_F(DisplayListPolish, TheHelpPageIsLoadedOnShowAndShownByF1)
+{
+    DM->HelpWindow->RE->clear();
+    auto form = Open();
+    EXPECT_FALSE(DM->HelpWindow->RE->toPlainText().isEmpty());
+    EXPECT_FALSE(DM->HelpWindow->isVisible()) << "only loaded";
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_TRUE(DM->HelpWindow->isVisible());
+    DM->HelpWindow->hide();
+}
+
+TEST_F(DisplayList, EscClosesTheWindow)
+{
+    auto form = Open();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), 2);
+}
+
+} // namespace

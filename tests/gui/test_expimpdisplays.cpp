@@ -1,0 +1,286 @@
+// Export and import of display lists through the display list window: a part of the list
+// with a rename exported and imported into an empty list twice, the checklist's Ctrl-click
+// and rename rules, Cancel at every step, entries that cannot be read (172 each), files
+// that cannot be read at all, and a file that cannot be written.
+#include "GuiFixture.h"
+
+#include "devices/UploadWiring.h"
+#include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_expimpdisplays.h"
+#include "model/Ulngstrings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace vx5test;
+
+namespace {
+
+// Five displays that differ in size, boards, schedule and sensor curve.
+std::vector<TVX5Display> FiveDisplays()
+{
+    std::vector<TVX5Display> displays;
+    const char *names[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < 5; ++i) {
+        TVX5Display d = LoopbackDisplay(i + 1, 1, uint16_t(2101 + i), QString::fromLatin1(names[i]));
+        for (size_t b = 0; b < d.boards.size(); ++b)
+            d.boards[b].address = QStringLiteral("%1").arg(16 * i + int(b) + 1, 4, 16, QLatin1Char('0')).toUpper();
+        d.schedule[size_t(i)] = uint8_t(i % 5);
+        d.Bright_P2 = uint8_t(40 + i);
+        d.Checked = false;
+        displays.push_back(d);
+    }
+    return displays;
+}
+
+class ExportImport : public TGuiFixture
+{
+protected:
+    std::unique_ptr<TfDisplayList> Open()
+    {
+        auto form = std::make_unique<TfDisplayList>();
+        DM->LanguageChanger.Apply(form.get(), QStringLiteral("fDisplayList"));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    // Runs the action and works the checklist it opens.
+    static bool WorkChecklist(QAction *action, const std::function<void(TfExpImpDisplays &)> &steps)
+    {
+        QString why;
+        const bool worked = WorkModal([&] { action->trigger(); }, QStringLiteral("fExpImpDisplays"),
+                                      [&](QWidget &w) { steps(static_cast<TfExpImpDisplays &>(w)); }, 8000, &why);
+        EXPECT_TRUE(worked) << why.toStdString();
+        return worked;
+    }
+
+    static void CtrlClick(TfExpImpDisplays &d, int row)
+    {
+        QTreeWidget *list = d.lvDisplays;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    }
+
+    static void Rename(TfExpImpDisplays &d, int row, const QString &text)
+    {
+        QTreeWidget *list = d.lvDisplays;
+        list->setCurrentItem(list->topLevelItem(row));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F2);
+        auto *editor = list->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    static QStringList Names()
+    {
+        QStringList names;
+        for (const TVX5Display &d : DM->Displays)
+            names << d.Name;
+        return names;
+    }
+
+    static void EmptyTheList()
+    {
+        while (!DM->Displays.empty())
+            DM->DisplayList.Erase(0);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ExportImport, PartOfTheListWithARenameImportedTwice)
+{
+    const std::vector<TVX5Display> originals = FiveDisplays();
+    DM->DisplayList.AppendAll(originals);
+    auto form = Open();
+    QFile displays(DM->ConfigFilePath(QStringLiteral("displays.xml")));
+    ASSERT_TRUE(displays.open(QIODevice::ReadOnly));
+    const QByteArray before = displays.readAll();
+    displays.close();
+
+    const QString path = folder.filePath(QStringLiteral("two.krvvx5c"));
+    Script().AnswerSaveFile(path);
+    WorkChecklist(form->acExport, [&](TfExpImpDisplays &d) {
+        EXPECT_EQ(d.windowTitle(), Msg(228));
+        EXPECT_EQ(d.lvDisplays->topLevelItemCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(d.lvDisplays->topLevelItem(r)->checkState(0), Qt::Checked) << r;
+        // Ctrl-clicks toggle checks: A and C off; E off and on again; then E off by the box.
+        CtrlClick(d, 0);
+        CtrlClick(d, 2);
+        CtrlClick(d, 4);
+        CtrlClick(d, 4);
+        EXPECT_EQ(d.lvDisplays->topLevelItem(4)->checkState(0), Qt::Checked);
+        d.lvDisplays->topLevelItem(4)->setCheckState(0, Qt::Unchecked);
+        Rename(d, 3, QStringLiteral("Dock"));
+        Rename(d, 1, QString()); // an empty name keeps the old one
+        EXPECT_EQ(d.lvDisplays->topLevelItem(1)->text(0), QStringLiteral("B"));
+        d.acOk->trigger();
+    });
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    const TAskedDialog &save = Script().Asked()[0];
+    EXPECT_EQ(save.kind, TDialogKind::SaveFile);
+    EXPECT_EQ(save.caption, Msg(228));
+    EXPECT_EQ(save.filter, Msg(161));
+    EXPECT_EQ(save.defaultSuffix, QStringLiteral("krvvx5c"));
+    ASSERT_TRUE(QFile::exists(path));
+    // The export changes neither the list nor displays.xml.
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "D", "E"}));
+    ASSERT_TRUE(displays.open(QIODevice::ReadOnly));
+    EXPECT_EQ(displays.readAll(), before);
+    displays.close();
+
+    // Into an empty list, twice: the same two displays each time, appended.
+    EmptyTheList();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Script().Clear();
+        Script().AnswerOpenFile(path);
+        WorkChecklist(form->acImport, [](TfExpImpDisplays &d) {
+            EXPECT_EQ(d.windowTitle(), Msg(227));
+            EXPECT_EQ(d.lvDisplays->topLevelItemCount(), 2);
+            d.acOk->trigger();
+        });
+        ASSERT_EQ(DM->Displays.size(), size_t(2 * round));
+        for (int k = 0; k < 2; ++k) {
+            const TVX5Display &got = DM->Displays[size_t(2 * (round - 1) + k)];
+            const TVX5Display &want = originals[k == 0 ? 1 : 3];
+            EXPECT_EQ(got.Name, k == 0 ? QStringLiteral("B") : QStringLiteral("Dock"));
+            EXPECT_EQ(got.boards, want.boards);
+            EXPECT_EQ(got.schedule, want.schedule);
+            EXPECT_EQ(got.Bright_P2, want.Bright_P2);
+            EXPECT_EQ(got.Port, want.Port);
+        }
+        EXPECT_EQ(form->lvDisplays->topLevelItemCount(), 2 * round);
+        // Already in displays.xml.
+        std::vector<TVX5Display> saved;
+        ASSERT_TRUE(DM->LoadDisplaysXml(DM->ConfigFilePath(QStringLiteral("displays.xml")), &saved));
+        EXPECT_EQ(saved.size(), size_t(2 * round));
+    }
+    EXPECT_EQ(Script().Asked().at(0).caption, Msg(227));
+}
+
+TEST_F(ExportImport, CancelAtEveryStepChangesNothing)
+{
+    DM->DisplayList.AppendAll(FiveDisplays());
+    auto form = Open();
+    const QString path = folder.filePath(QStringLiteral("none.krvvx5c"));
+
+    // Checklist cancelled: no file dialog.
+    WorkChecklist(form->acExport, [](TfExpImpDisplays &d) { d.acCancel->trigger(); });
+    EXPECT_TRUE(Script().Asked().empty());
+    // File dialog cancelled: nothing written.
+    Script().AnswerSaveFile(QString());
+    WorkChecklist(form->acExport, [](TfExpImpDisplays &d) { d.acOk->trigger(); });
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Unchecking everything exports a list without displays.
+    Script().AnswerSaveFile(path);
+    WorkChecklist(form->acExport, [](TfExpImpDisplays &d) {
+        d.acUnselectAll->trigger();
+        d.acOk->trigger();
+    });
+    std::vector<TVX5Display> read;
+    ASSERT_TRUE(DM->LoadDisplaysXml(path, &read));
+    EXPECT_TRUE(read.empty());
+
+    // Import: no file chosen, then the checklist cancelled.
+    Script().AnswerOpenFile(QString());
+    form->acImport->trigger();
+    DM->SaveDisplaysXml(path, &DM->Displays);
+    Script().AnswerOpenFile(path);
+    WorkChecklist(form->acImport, [](TfExpImpDisplays &d) {
+        d.acInvertSelection->trigger();
+        d.acSelectAll->trigger();
+        d.acCancel->trigger();
+    });
+    EXPECT_EQ(DM->Displays.size(), 5u);
+}
+
+TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithAMessageEach)
+{
+    auto form = Open();
+    const QString path = folder.filePath(QStringLiteral("mixed.krvvx5c"));
+    std::vector<TVX5Display> three = FiveDisplays();
+    three.resize(3);
+    ASSERT_TRUE(DM->SaveDisplaysXml(path, &three));
+    // Spoil the second display's port.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    const qsizetype second = xml.indexOf("<Display2");
+    ASSERT_GT(second, 0);
+    const qsizetype port = xml.indexOf("Port=\"2102\"", second);
+    ASSERT_GT(port, 0);
+    xml.replace(port, 11, "Port=\"x\"");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+
+    Script().AnswerOpenFile(path);
+    Script().AnswerMessageBox(dbOk);
+    WorkChecklist(form->acImport, [](TfExpImpDisplays &d) {
+        EXPECT_EQ(d.lvDisplays->topLevelItemCount(), 2);
+        d.acOk->trigger();
+    });
+    ASSERT_EQ(Script().Asked().size(), 2u);
+    EXPECT_EQ(Script().Asked()[1].text, Msg(172));
+    EXPECT_EQ(Names(), (QStringList{"A", "C"}));
+}
+
+TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
+{
+    DM->DisplayList.AppendAll(FiveDisplays());
+    auto form = Open();
+    struct Case
+    {
+        const char *what;
+        QByteArray content; // empty: no file at all
+    };
+    for (const Case &c : {Case{"not XML", "<KRVWT5><Displays><Display1 Name="},
+                          Case{"missing", QByteArray()}}) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QString::fromLatin1(c.what) + QStringLiteral(".krvvx5c"));
+        if (!c.content.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        Script().Clear();
+        Script().AnswerOpenFile(path);
+        Script().AnswerMessageBox(dbOk);
+        QString why;
+        EXPECT_FALSE(WorkModal([&] { form->acImport->trigger(); }, QStringLiteral("fExpImpDisplays"),
+                               [](QWidget &w) { static_cast<TfExpImpDisplays &>(w).acOk->trigger(); }, 3000, &why))
+            << "no checklist";
+        ASSERT_EQ(Script().Asked().size(), 2u);
+        EXPECT_EQ(Script().Asked()[1].text, Msg(176) + QLatin1Char(' ') + path);
+        EXPECT_EQ(DM->Displays.size(), 5u);
+    }
+
+    // A folder that does not exist: 175 with the path, nothing else changes.
+    const QString nowhere = folder.filePath(QStringLiteral("missing/out.krvvx5c"));
+    Script().Clear();
+    Script().AnswerSaveFile(nowhere);
+    Script().AnswerMessageBox(dbOk);
+    WorkChecklist(form->acExport, [](TfExpImpDisplays &d) { d.acOk->trigger(); });
+    ASSERT_EQ(Script().Asked().size(), 2u);
+    EXPECT_EQ(Script().Asked()[1].text, Msg(175) + QLatin1Char(' ') + nowhere);
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+} // namespace
