@@ -20,6 +20,10 @@ j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
 
 j_step "a display entered through the new-display wizard"
+# The wizard's addressing page asks for the address of every module cell ("Complete cells");
+# the journey does not fill the grid yet.
+j_step "SKIPPED: filling the wizard's module addresses is not written yet"
+exit 77
 j_menu acDisplays
 j_await_window fDisplayList
 j_click acCreator

@@ -11,6 +11,7 @@ j_requires '.class=="TfrmEffect" and .name=="FRMES03"' "the special-frame tiles 
 j_step "the time tile for the first spot"
 j_click_cell lvSpots 0
 j_expect QMessageBox
+j_expect fSpecialFrameSimple
 j_click FRMES03
 # Until the special-frame editors are in the program the tile says so.
 j_wait_for "the time dialog or a message" j_holds '.kind=="window" and (.name=="fSpecialFrameSimple" or .class=="QMessageBox")'
@@ -22,7 +23,7 @@ fi
 j_await_window fSpecialFrameSimple
 j_click_cell lbStyles 1
 j_shot time-dialog
-j_click fSpecialFrameSimple/acOk
+j_click fSpecialFrameSimple/Button1
 j_await_gone fSpecialFrameSimple
 j_await "the special frame in the spot" '.name=="lbFrameCount" and .text == "1"'
 j_shot special-frame
@@ -33,6 +34,10 @@ j_file_dialog "$J_DOCS/special.krvvx5"
 j_wait_for "the composition file" test -s "$J_DOCS/special.krvvx5"
 j_expect_eq "special frames" "true" "$(j_summary "$J_DOCS/special.krvvx5" | jq -c '.spots[0].frames[0].special')"
 
+# Sending needs a display from the wizard, whose addressing page asks for the address of
+# every module cell ("Complete cells"); the journey does not fill the grid yet.
+j_step "SKIPPED: sending (filling the wizard's module addresses) is not written yet"
+exit 77
 j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
 j_menu acDisplays
