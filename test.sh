@@ -2,8 +2,10 @@
 # Installs what is missing, builds everything and runs every test with CTest
 # (windows on the offscreen platform, fonts pinned from packaged font files), opens every
 # window on a virtual X server and saves its screenshot (tools/smoke.sh, in
-# build-test/screenshots), then builds the libraries' and windows' tests and the fuzz
-# replays with AddressSanitizer and UndefinedBehaviorSanitizer and runs them again.
+# build-test/screenshots), drives the two programs through the user's journeys
+# (tests/journeys/run.sh, in build-test/journeys), then builds the libraries' and windows'
+# tests and the fuzz replays with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# them again.
 # VX5_SKIP_SANITIZE=1 skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -24,6 +26,9 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 echo "== Window smoke run under Xvfb (screenshots in build-test/screenshots) =="
 tools/smoke.sh build-test
+
+echo "== Journeys: both programs driven as a user does, each on an X server of its own =="
+tests/journeys/run.sh build-test
 
 if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Sanitizer pass (address, undefined) over the library tests and fuzz replays =="

@@ -1,4 +1,5 @@
 // Entry of the remote keypad.
+#include "app/Uintrospection.h"
 #include "switcher/Uentry.h"
 
 #include <QApplication>
@@ -6,5 +7,6 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallIntrospection();
     return switcher::RunSwitcher();
 }

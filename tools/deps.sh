@@ -10,8 +10,9 @@ PKGS=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-wine
-  # the window smoke run: a virtual X server, its authority file and a window tool
-  xvfb xauth xdotool
+  # the window smoke run and the journeys: a virtual X server, its authority file, a tool
+  # that gives X input, and a reader of the programs' JSON lines
+  xvfb xauth xdotool jq
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -228,6 +228,8 @@ void TfPreview::BuildComponents()
     // Timers.
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
+    // Frames of 17 ms: a coarse timer may fire up to 5 % late, frame after frame.
+    Timer->setTimerType(Qt::PreciseTimer);
     SecondTimer = new QTimer(this);
     SecondTimer->setObjectName(QStringLiteral("SecondTimer"));
     SecondTimer->setInterval(1000);
@@ -344,6 +346,8 @@ void TfPreview::Play()
     const TFrm &frame = m_spot->Frames[m_current];
     Timer->setInterval(static_cast<int>(std::clamp<uint32_t>(frame.DisplayTime, uint32_t(MinFrameTime), 0x7FFFFFFFu)));
     const bool special = frame.Special;
+    // The frame's time runs from now: drawing it is part of its time, not added to it.
+    Timer->start();
     DrawCurrentFrame();
     if (special)
         SecondTimer->start();
@@ -351,7 +355,6 @@ void TfPreview::Play()
     const bool last = m_current >= static_cast<size_t>(tbFrames->maximum()) || m_current + 1 >= count;
     tbFrames->setValue(last ? 0 : static_cast<int>(m_current) + 1);
     AttachTrackBar(true);
-    Timer->start();
 }
 
 void TfPreview::ShowBitmap(const QImage &picture)

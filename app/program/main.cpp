@@ -3,6 +3,7 @@
 // or its dialog cancelled, or the command-line file cannot be opened) the window is never
 // shown, the event loop never runs and config.xml is not written.
 #include "app/Udm.h"
+#include "app/Uintrospection.h"
 #include "app/Umsgroutines.h"
 #include "mainwin/shell/Fr_main.h"
 #include "platform/Umemorytuning.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
 {
     TuneHeapForLargeReads();
     QApplication app(argc, argv);
+    InstallIntrospection();
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setApplicationDisplayName(ApplicationTitle);
     try {

@@ -217,6 +217,15 @@ TEST_F(Preview, EdgeCases)
              p.Play();
              EXPECT_EQ(p.Timer->interval(), MinFrameTime);
          }},
+        {"frames of the shortest time keep their pace: a precise timer, started before the drawing",
+         [&](TfPreview &p) {
+             const TSpot fast = SpotOf(small, {{1, 17}, {2, 17}});
+             p.SetSpot(&fast);
+             p.Play();
+             EXPECT_EQ(p.Timer->timerType(), Qt::PreciseTimer);
+             EXPECT_TRUE(p.Timer->isActive());
+             EXPECT_LE(p.Timer->remainingTime(), 17);
+         }},
         {"automatic zoom: 32 x 16 at 15x, 160 x 16 at 3x after a resize; another spot keeps the zoom",
          [&](TfPreview &p) {
              const TSpot a = SpotOf(small, {{1, 100}});

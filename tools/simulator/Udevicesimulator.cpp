@@ -1162,6 +1162,18 @@ void TDeviceSimulator::SetEraseGuard(const TEraseGuard &guard)
     m_shared->eraseGuard = guard;
 }
 
+void TDeviceSimulator::SetStoredComposition(const std::vector<uint16_t> &frameCounts)
+{
+    std::lock_guard lock(m_shared->mutex);
+    TSimSchedule schedule;
+    schedule.spotCount = static_cast<uint16_t>(frameCounts.size());
+    schedule.frameCounts = frameCounts;
+    schedule.timing.resize(frameCounts.size());
+    m_shared->schedule = schedule;
+    m_shared->uploadState = frameCounts.empty() ? usNoComposition : usComplete;
+    m_shared->playSpot = m_shared->playFrame = 0;
+}
+
 void TDeviceSimulator::SetCardSizeMB(uint32_t megabytes)
 {
     std::lock_guard lock(m_shared->mutex);

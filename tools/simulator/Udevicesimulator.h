@@ -262,6 +262,9 @@ public:
     void SetConfigRecord(const QByteArray &record);
     void SetEraseGuard(const TEraseGuard &guard);
     void SetCardSizeMB(uint32_t megabytes); // default 512; 0: no card-size record in the answer
+    // A composition the controller holds from an earlier upload: spots of these frame counts
+    // (empty: none), played from the first; switch commands work on it.
+    void SetStoredComposition(const std::vector<uint16_t> &frameCounts);
 
     // ---- faults ----
     void SetRefuseConnections(bool refuse);

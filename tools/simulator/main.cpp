@@ -5,6 +5,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -31,7 +36,62 @@ struct TArgs
     uint version = 0;
     uint cardMB = 0;
     int delayMs = 0;
+    int hangUpAfterFrames = 0;
+    int storedSpots = 0;
+    QString recordPath;
 };
+
+QString Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// What the first controller received, as JSON lines: a summary, then every command (command
+// byte, payload and answer in hexadecimal) and every frame decoded, in arrival order.
+QByteArray RecordLines(const TSimRecord &record)
+{
+    QByteArray out;
+    const auto add = [&out](const QJsonObject &line) {
+        out += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    };
+    add({{QStringLiteral("type"), QStringLiteral("summary")},
+         {QStringLiteral("connections"), record.connections},
+         {QStringLiteral("hangUps"), record.hangUps},
+         {QStringLiteral("framesReceived"), record.framesReceived},
+         {QStringLiteral("errors"), QJsonArray::fromStringList(record.errors)}});
+    for (const TSimCommand &c : record.commands)
+        add({{QStringLiteral("type"), QStringLiteral("command")},
+             {QStringLiteral("connection"), c.connection},
+             {QStringLiteral("command"), Hex(QByteArray(1, char(c.command)))},
+             {QStringLiteral("payload"), Hex(c.payload)},
+             {QStringLiteral("answer"), Hex(c.answer)}});
+    for (const TSimFrame &f : record.frames)
+        add({{QStringLiteral("type"), QStringLiteral("frame")},
+             {QStringLiteral("spot"), f.spot},
+             {QStringLiteral("index"), f.index},
+             {QStringLiteral("number"), f.head.number},
+             {QStringLiteral("time"), f.head.displayTime},
+             {QStringLiteral("special"), f.head.special},
+             {QStringLiteral("pixels"), Hex(f.pixels)},
+             {QStringLiteral("specialBlock"), Hex(f.specialBlock)}});
+    return out;
+}
+
+// Rewrites the record file whenever the first controller's record grew.
+void KeepRecord(const TDeviceSimulator &simulator, const QString &path)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    auto written = std::make_shared<QByteArray>();
+    QObject::connect(timer, &QTimer::timeout, timer, [&simulator, path, written] {
+        const QByteArray lines = RecordLines(simulator.Record());
+        if (lines == *written)
+            return;
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size() && file.commit())
+            *written = lines;
+    });
+    timer->start(50);
+}
 
 } // namespace
 
@@ -72,11 +132,23 @@ int main(int argc, char **argv)
     const QCommandLineOption delay(QStringLiteral("answer-delay"),
                                    QStringLiteral("Milliseconds every answer is held back."), QStringLiteral("ms"),
                                    QStringLiteral("0"));
-    parser.addOptions({address, instances, port, probePort, udpPort, broadcast, width, height, version, card, delay});
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("Keeps what the first controller received in this file, as JSON lines."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption hangUp(QStringLiteral("hang-up-after-frames"),
+                                    QStringLiteral("The first upload connection that has delivered this many frames is "
+                                                   "aborted (0: never)."),
+                                    QStringLiteral("frames"), QStringLiteral("0"));
+    const QCommandLineOption stored(QStringLiteral("stored-spots"),
+                                    QStringLiteral("The controller holds a composition of this many one-frame spots "
+                                                   "from an earlier upload (0: none)."),
+                                    QStringLiteral("spots"), QStringLiteral("0"));
+    parser.addOptions({address, instances, port, probePort, udpPort, broadcast, width, height, version, card, delay,
+                       record, hangUp, stored});
     parser.process(app);
 
     TArgs a;
-    bool ok[10] = {};
+    bool ok[12] = {};
     a.address = QHostAddress(parser.value(address));
     a.instances = parser.value(instances).toInt(&ok[0]);
     a.tcp = parser.value(port).toUInt(&ok[1]);
@@ -87,15 +159,18 @@ int main(int argc, char **argv)
     a.version = parser.value(version).toUInt(&ok[6]);
     a.cardMB = parser.value(card).toUInt(&ok[7]);
     a.delayMs = parser.value(delay).toInt(&ok[8]);
+    a.hangUpAfterFrames = parser.value(hangUp).toInt(&ok[9]);
+    a.storedSpots = parser.value(stored).toInt(&ok[10]);
+    a.recordPath = parser.value(record);
     a.broadcast = parser.isSet(broadcast) || a.instances > 1;
     const bool halves = ok[5] && a.height % 16 == 8;
     const bool loopback = a.address.protocol() == QAbstractSocket::IPv4Protocol && a.address.isLoopback();
     bool valid = loopback;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 11; ++i)
         valid = valid && ok[i];
     if (!valid || a.instances < 1 || a.instances > 250 || a.tcp > 65535 || a.probe < -1 || a.probe > 65535
         || a.udp < -1 || a.udp > 65535 || a.width <= 0 || a.width % 16 != 0 || a.height <= 0
-        || (a.height % 16 != 0 && !halves) || a.version > 255 || a.delayMs < 0) {
+        || (a.height % 16 != 0 && !halves) || a.version > 255 || a.delayMs < 0 || a.hangUpAfterFrames < 0 || a.storedSpots < 0 || a.storedSpots > 512) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
@@ -119,6 +194,9 @@ int main(int argc, char **argv)
         auto simulator = std::make_unique<TDeviceSimulator>();
         simulator->SetProbeVersion(static_cast<uint8_t>(a.version));
         simulator->SetCardSizeMB(a.cardMB);
+        if (a.hangUpAfterFrames > 0)
+            simulator->SetHangUpAfterFrames(a.hangUpAfterFrames);
+        simulator->SetStoredComposition(std::vector<uint16_t>(size_t(a.storedSpots), 1));
         if (!simulator->Start(options)) {
             std::fputs(qPrintable(name + QStringLiteral(": ") + simulator->LastError() + QLatin1Char('\n')), stderr);
             return 1;
@@ -136,5 +214,7 @@ int main(int argc, char **argv)
                       .arg(a.broadcast && a.udp >= 0 ? QStringLiteral(" (also on 127.255.255.255)") : QString()));
         simulators.push_back(std::move(simulator));
     }
+    if (!a.recordPath.isEmpty())
+        KeepRecord(*simulators.front(), a.recordPath);
     return app.exec();
 }

@@ -1,0 +1,118 @@
+// The journeys' look into the program: the lines written for the visible windows name every
+// visible widget with its screen rectangle, the items of menus, the tabs, the rows of item
+// views and a message box's buttons by their role; hidden widgets are left out; the switch
+// stays off without its environment variable.
+#include <gtest/gtest.h>
+
+#include "app/Uintrospection.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+std::vector<QJsonObject> Lines()
+{
+    std::vector<QJsonObject> out;
+    for (const QString &line : IntrospectionWidgetLines().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+    return out;
+}
+
+const QJsonObject *Find(const std::vector<QJsonObject> &lines, const QString &kind, const QString &name)
+{
+    for (const QJsonObject &l : lines)
+        if (l[QStringLiteral("kind")].toString() == kind && l[QStringLiteral("name")].toString() == name)
+            return &l;
+    return nullptr;
+}
+
+TEST(Introspection, NamesVisibleWidgetsWithTheirScreenRectangles)
+{
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("fTest"));
+    auto *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mFile"));
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("pcPages"));
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tbFirst"));
+    auto *button = new QPushButton(QStringLiteral("&Go"), page);
+    button->setObjectName(QStringLiteral("btnGo"));
+    button->setGeometry(10, 10, 80, 30);
+    auto *hidden = new QPushButton(QStringLiteral("Hidden"), page);
+    hidden->setObjectName(QStringLiteral("btnHidden"));
+    hidden->hide();
+    tabs->addTab(page, QStringLiteral("First"));
+    auto *list = new QListWidget;
+    list->setObjectName(QStringLiteral("lvItems"));
+    list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    tabs->addTab(list, QStringLiteral("Second"));
+    window.setCentralWidget(tabs);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    std::vector<QJsonObject> lines = Lines();
+    const QJsonObject *top = Find(lines, QStringLiteral("window"), QStringLiteral("fTest"));
+    ASSERT_NE(top, nullptr);
+    const QJsonObject *go = Find(lines, QStringLiteral("widget"), QStringLiteral("btnGo"));
+    ASSERT_NE(go, nullptr);
+    const QPoint at = button->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ((*go)[QStringLiteral("x")].toInt(), at.x());
+    EXPECT_EQ((*go)[QStringLiteral("y")].toInt(), at.y());
+    EXPECT_EQ((*go)[QStringLiteral("w")].toInt(), 80);
+    EXPECT_EQ((*go)[QStringLiteral("text")].toString().toStdString(), "Go");
+    EXPECT_EQ((*go)[QStringLiteral("path")].toString().toStdString(), "fTest/pcPages/tbFirst/btnGo");
+    EXPECT_GT((*go)[QStringLiteral("textw")].toInt(), 0);
+    EXPECT_EQ(Find(lines, QStringLiteral("widget"), QStringLiteral("btnHidden")), nullptr);
+    const QJsonObject *menu = Find(lines, QStringLiteral("action"), QStringLiteral("mFile"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ((*menu)[QStringLiteral("text")].toString().toStdString(), "File");
+    const QJsonObject *tab = Find(lines, QStringLiteral("tab"), QStringLiteral("pcPages"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ((*tab)[QStringLiteral("page")].toString().toStdString(), "tbFirst");
+
+    // The list's rows once its page is shown.
+    tabs->setCurrentIndex(1);
+    lines = Lines();
+    int rows = 0;
+    for (const QJsonObject &l : lines)
+        if (l[QStringLiteral("kind")].toString() == QLatin1String("cell")
+            && l[QStringLiteral("name")].toString() == QLatin1String("lvItems"))
+            ++rows;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(Find(lines, QStringLiteral("widget"), QStringLiteral("btnGo")), nullptr);
+}
+
+TEST(Introspection, MessageBoxButtonsGoByTheirRole)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Caption"), QStringLiteral("Save now?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const std::vector<QJsonObject> lines = Lines();
+    for (const char *role : {"button:Yes", "button:No", "button:Cancel"})
+        EXPECT_NE(Find(lines, QStringLiteral("widget"), QString::fromLatin1(role)), nullptr) << role;
+    bool text = false;
+    for (const QJsonObject &l : lines)
+        text = text || (l[QStringLiteral("kind")].toString() == QLatin1String("window")
+                        && l[QStringLiteral("text")].toString() == QLatin1String("Save now?"));
+    EXPECT_TRUE(text);
+}
+
+TEST(Introspection, StaysOffWithoutItsVariable)
+{
+    qunsetenv("VX5_INTROSPECT");
+    EXPECT_FALSE(InstallIntrospection());
+}
+
+} // namespace
