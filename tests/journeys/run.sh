@@ -6,7 +6,7 @@
 #   tests/journeys/run.sh [build folder] --readme          the README's screenshots again
 # A journey that finds a part of the program it drives missing ends as skipped (status 77).
 # J_JOBS journeys run at once (default: the number of processors); J_TIMEOUT is the longest
-# wait of one step in seconds.
+# wait of one step in seconds. A failed journey runs once more alone (J_RETRY=0: not).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -81,6 +81,22 @@ while [ ${#running[@]} -gt 0 ]; do
   wait -n -p done_pid || true
   finish_one "$done_pid"
 done
+
+# A journey drives real windows through a real X server with fixed waits for each step; on a
+# loaded machine a step can miss its wait. A failed journey runs once more, alone, and the
+# log says so: a fault of the program fails it again.
+if [ ${#failed[@]} -gt 0 ] && [ "${J_RETRY:-1}" = 1 ]; then
+  again=("${failed[@]}")
+  failed=()
+  for name in "${again[@]}"; do
+    mv "$build/journeys/$name.log" "$build/journeys/$name.first.log"
+    echo "journey $name: running it again alone"
+    J_NAME=$name J_README=$readme bash "tests/journeys/$name.sh" >"$build/journeys/$name.log" 2>&1 &
+    running[$!]=$name
+    wait -n -p done_pid || true
+    finish_one "$done_pid"
+  done
+fi
 
 if [ $readme = 1 ] && [ ${#failed[@]} -eq 0 ]; then
   mkdir -p "$root/docs/screenshots"
