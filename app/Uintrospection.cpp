@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QToolButton>
 #include <QWindow>
 
@@ -207,6 +209,28 @@ void AddCells(QString &out, const QString &window, const QAbstractItemView *view
     }
 }
 
+// Cells of a view that paints them itself (no item view) and lists them through an invokable
+// ShownCells(): maps of "col", "row" and "rect" in the widget's coordinates.
+void AddPaintedCells(QString &out, const QString &window, const QWidget *widget)
+{
+    QVariantList cells;
+    if (!QMetaObject::invokeMethod(const_cast<QWidget *>(widget), "ShownCells", Qt::DirectConnection,
+                                   Q_RETURN_ARG(QVariantList, cells)))
+        return;
+    for (qsizetype i = 0; i < cells.size() && i < MaxCellsPerView; ++i) {
+        const QVariantMap cell = cells[i].toMap();
+        const QRect global = GlobalRect(widget, cell.value(QStringLiteral("rect")).toRect());
+        QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("cell")},
+                          {QStringLiteral("win"), window},
+                          {QStringLiteral("name"), widget->objectName()},
+                          {QStringLiteral("class"), QStringLiteral("cell")},
+                          {QStringLiteral("row"), cell.value(QStringLiteral("row")).toInt()},
+                          {QStringLiteral("col"), cell.value(QStringLiteral("col")).toInt()},
+                          {QStringLiteral("depth"), 0}};
+        AddLine(out, Rectangle(entry, global, global));
+    }
+}
+
 void AddTabs(QString &out, const QString &window, const QTabBar *bar)
 {
     const auto *tabs = qobject_cast<const QTabWidget *>(bar->parentWidget());
@@ -279,6 +303,8 @@ void AddWindow(QString &out, const QWidget *top)
             AddCells(out, window, view);
         else if (const auto *bar = qobject_cast<const QTabBar *>(child))
             AddTabs(out, window, bar);
+        else if (child->metaObject()->indexOfMethod("ShownCells()") >= 0)
+            AddPaintedCells(out, window, child);
     }
 }
 

@@ -7,7 +7,8 @@
 // else differently:
 //   SIGUSR1  writes <folder>/widgets.json: one JSON object a line for every visible window,
 //            every visible widget in it, the actions of its menus and tool bars, the rows of
-//            item views and the tabs of tab bars (object name, class, screen rectangle, the
+//            item views, the cells of views that paint their own (an invokable
+//            ShownCells()) and the tabs of tab bars (object name, class, screen rectangle, the
 //            caption and the width that caption needs in the widget's font);
 //   SIGUSR2  writes <folder>/screen.png: the whole screen the program is shown on;
 //   <folder>/shown.log gets "<ms since the epoch> show|expose <object name> <class>" each time

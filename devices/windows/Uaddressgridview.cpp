@@ -86,6 +86,22 @@ QRect TAddressGridView::CellRect(int column, int row) const
     return {x, y, AddressCellWidth, AddressCellHeight};
 }
 
+QVariantList TAddressGridView::ShownCells() const
+{
+    QVariantList cells;
+    const QRect view = viewport()->rect();
+    for (int r = TopRow(); r <= m_grid.Rows(); ++r)
+        for (int c = LeftColumn(); c <= m_grid.Columns(); ++c) {
+            const QRect shown = CellRect(c, r).intersected(view);
+            if (shown.isEmpty())
+                continue;
+            cells << QVariantMap{{QStringLiteral("col"), c},
+                                 {QStringLiteral("row"), r},
+                                 {QStringLiteral("rect"), shown.translated(viewport()->pos())}};
+        }
+    return cells;
+}
+
 std::optional<TGridCell> TAddressGridView::CellAt(const QPoint &point) const
 {
     if (point.x() < 0 || point.y() < 0)

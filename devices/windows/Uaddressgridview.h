@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QVariantList>
 
 #include <optional>
 
@@ -44,6 +45,10 @@ public:
 
     // Paints the cells that meet the area (viewport coordinates).
     void Paint(QPainter &painter, const QRect &area) const;
+
+    // The data cells shown, for the look-in switch (app/Uintrospection.h): one map a cell
+    // with "col", "row" and "rect" (a QRect in this widget's coordinates, the part in view).
+    Q_INVOKABLE QVariantList ShownCells() const;
 
 signals:
     // A key pressed on the grid; a handler accepts the event when it took it, otherwise the

@@ -1,6 +1,6 @@
 // The journeys' look into the program: the lines written for the visible windows name every
 // visible widget with its screen rectangle, the items of menus, the tabs, the rows of item
-// views and a message box's buttons by their role; hidden widgets are left out; the switch
+// views and of views that paint their own cells, and a message box's buttons by their role; hidden widgets are left out; the switch
 // stays off without its environment variable.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace {
 
@@ -93,6 +95,51 @@ TEST(Introspection, NamesVisibleWidgetsWithTheirScreenRectangles)
     EXPECT_EQ(Find(lines, QStringLiteral("widget"), QStringLiteral("btnGo")), nullptr);
 }
 
+// A view that paints its cells itself and lists them through ShownCells(): two cells side by
+// side, the second cut by the widget's right edge.
+class TPaintedCells : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QVariantList ShownCells() const
+    {
+        return {QVariantMap{{QStringLiteral("col"), 1}, {QStringLiteral("row"), 1}, {QStringLiteral("rect"), QRect(0, 0, 50, 20)}},
+                QVariantMap{{QStringLiteral("col"), 2}, {QStringLiteral("row"), 1}, {QStringLiteral("rect"), QRect(51, 0, 29, 20)}}};
+    }
+};
+
+TEST(Introspection, CellsOfAViewThatPaintsThemGoByColumnAndRow)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("fGrid"));
+    auto *grid = new TPaintedCells;
+    grid->setParent(&window);
+    grid->setObjectName(QStringLiteral("SG"));
+    grid->setGeometry(30, 40, 80, 60);
+    window.resize(200, 150);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint origin = grid->mapToGlobal(QPoint(0, 0));
+    int cells = 0;
+    for (const QJsonObject &l : Lines()) {
+        if (l[QStringLiteral("kind")].toString() != QLatin1String("cell"))
+            continue;
+        ++cells;
+        EXPECT_EQ(l[QStringLiteral("name")].toString().toStdString(), "SG");
+        EXPECT_EQ(l[QStringLiteral("win")].toString().toStdString(), "fGrid");
+        EXPECT_EQ(l[QStringLiteral("row")].toInt(), 1);
+        const int col = l[QStringLiteral("col")].toInt();
+        SCOPED_TRACE(col);
+        EXPECT_EQ(l[QStringLiteral("x")].toInt(), origin.x() + (col == 1 ? 0 : 51));
+        EXPECT_EQ(l[QStringLiteral("y")].toInt(), origin.y());
+        EXPECT_EQ(l[QStringLiteral("vw")].toInt(), col == 1 ? 50 : 29);
+        EXPECT_EQ(l[QStringLiteral("vh")].toInt(), 20);
+    }
+    EXPECT_EQ(cells, 2);
+}
+
 TEST(Introspection, MessageBoxButtonsGoByTheirRole)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Caption"), QStringLiteral("Save now?"),
@@ -116,3 +163,5 @@ TEST(Introspection, StaysOffWithoutItsVariable)
 }
 
 } // namespace
+
+#include "test_introspection.moc"

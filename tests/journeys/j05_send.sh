@@ -20,10 +20,6 @@ j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
 
 j_step "a display entered through the new-display wizard"
-# The wizard's addressing page asks for the address of every module cell ("Complete cells");
-# the journey does not fill the grid yet.
-j_step "SKIPPED: filling the wizard's module addresses is not written yet"
-exit 77
 j_menu acDisplays
 j_await_window fDisplayList
 j_click acCreator
@@ -38,6 +34,9 @@ j_fill edHeight 1
 j_click cbBoardType
 j_key Down Return
 j_click btnNext
+# The addressing page: the address printed on each module, cell by cell.
+j_fill_addresses SG
+j_shot addresses
 j_click btnNext
 j_click btnFinnish
 j_await_gone fDisplaysCreator

@@ -34,10 +34,6 @@ j_file_dialog "$J_DOCS/special.krvvx5"
 j_wait_for "the composition file" test -s "$J_DOCS/special.krvvx5"
 j_expect_eq "special frames" "true" "$(j_summary "$J_DOCS/special.krvvx5" | jq -c '.spots[0].frames[0].special')"
 
-# Sending needs a display from the wizard, whose addressing page asks for the address of
-# every module cell ("Complete cells"); the journey does not fill the grid yet.
-j_step "SKIPPED: sending (filling the wizard's module addresses) is not written yet"
-exit 77
 j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
 j_menu acDisplays
@@ -54,6 +50,9 @@ j_fill edHeight 1
 j_click cbBoardType
 j_key Down Return
 j_click btnNext
+# The addressing page: the address printed on each module, cell by cell.
+j_fill_addresses SG
+j_shot addresses
 j_click btnNext
 j_click btnFinnish
 j_await_gone fDisplaysCreator

@@ -756,3 +756,20 @@ j_scroll_into_view()
   done
   j_fail "$name does not come into view in $area"
 }
+
+# j_fill_addresses GRID: types an address into every cell the addressing grid shows, the way
+# a user does: a click on the cell, four digits ("1001", "1002", ... row by row).
+j_fill_addresses()
+{
+  local grid=$1 n=0 cell
+  j_await "the cells of $grid" ".kind==\"cell\" and .name==\"$grid\" and .vw > 0"
+  local cells
+  cells=$(jq -r "select(.kind==\"cell\" and .name==\"$grid\") | \"\(.row) \(.col)\"" "$J_LAST")
+  while read -r cell; do
+    n=$(( n + 1 ))
+    # shellcheck disable=SC2086
+    j_click_cell "$grid" $cell
+    j_type "$(printf '1%03d' "$n")"
+  done <<<"$cells"
+  [ "$n" -gt 0 ] || j_fail "no cells in $grid"
+}
