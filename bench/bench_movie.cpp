@@ -59,13 +59,13 @@ const TFiles &Files()
     static TFiles files = [] {
         TFiles f;
         vx5test::QuietVideoLog();
-        vx5test::TMovieSpec mpeg4;
+        vx5test::TMovieShape mpeg4;
         mpeg4.codec = vx5test::eMovieCodec::Mpeg4BFrames;
         mpeg4.width = 640;
         mpeg4.height = 480;
         mpeg4.frames = FrameCount;
         f.mpeg4 = f.folder.filePath(QStringLiteral("mpeg4.avi"));
-        vx5test::TMovieSpec mjpeg;
+        vx5test::TMovieShape mjpeg;
         mjpeg.codec = vx5test::eMovieCodec::Mjpeg;
         mjpeg.width = 320;
         mjpeg.height = 240;

@@ -25,22 +25,22 @@ int main(int argc, char **argv)
     folder.mkpath(QStringLiteral("."));
 
     const auto movie = [](eMovieCodec codec, int frames) {
-        TMovieSpec s;
+        TMovieShape s;
         s.codec = codec;
         s.width = 32;
         s.height = 16;
         s.frames = frames;
         return s;
     };
-    TMovieSpec gaps = movie(eMovieCodec::Mjpeg, 0);
+    TMovieShape gaps = movie(eMovieCodec::Mjpeg, 0);
     gaps.numbers = {1, 2, 5, 7};
-    TMovieSpec audio = movie(eMovieCodec::Mjpeg, 3);
+    TMovieShape audio = movie(eMovieCodec::Mjpeg, 3);
     audio.audioFirst = true;
     audio.noVideo = true;
-    TMovieSpec two = movie(eMovieCodec::RawBgr24, 2);
+    TMovieShape two = movie(eMovieCodec::RawBgr24, 2);
     two.audioFirst = true;
     two.secondVideo = true;
-    TMovieSpec resized = movie(eMovieCodec::Mjpeg, 4);
+    TMovieShape resized = movie(eMovieCodec::Mjpeg, 4);
     resized.resizeAt = 2;
 
     const std::vector<std::pair<const char *, QByteArray>> seeds = {

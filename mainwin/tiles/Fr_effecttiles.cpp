@@ -95,7 +95,7 @@ void TEffectTiles::BuildEffectTiles()
         if (OnSpecialTileClick)
             OnSpecialTileClick(k);
     };
-    for (const TSpecialTileSpec &tile : SpecialTileSpecs())
+    for (const TSpecialTileLayout &tile : SpecialTileLayouts())
         m_special << CreateEffectTile(Msg(SpecialTileTitle), Msg(tile.description), QString::fromLatin1(tile.name), -1,
                                       tile.kind, QRect(tile.left, SpecialTileTop, tile.width, 0), special,
                                       &SpecialTileScheme());
@@ -132,7 +132,7 @@ void TEffectTiles::RefreshEffectTileTexts()
     for (int i = 0; i < m_special.size(); ++i) {
         TfrmEffect *tile = m_special[i];
         tile->SetTitle(Msg(SpecialTileTitle));
-        tile->SetDescription(Msg(SpecialTileSpecs()[static_cast<size_t>(i)].description));
+        tile->SetDescription(Msg(SpecialTileLayouts()[static_cast<size_t>(i)].description));
         tile->FitHeight();
     }
     if (m_special.isEmpty())

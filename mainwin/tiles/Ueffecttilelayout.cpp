@@ -2,16 +2,16 @@
 
 #include "model/Uteffect.h"
 
-const std::array<TSpecialTileSpec, 5> &SpecialTileSpecs()
+const std::array<TSpecialTileLayout, 5> &SpecialTileLayouts()
 {
-    static const std::array<TSpecialTileSpec, 5> specs = {{
+    static const std::array<TSpecialTileLayout, 5> tiles = {{
         {"FRMES01", 4, 150, 221, 0},   // Temperature
         {"FRMES02", 154, 150, 220, 1}, // Date
         {"FRMES03", 304, 150, 219, 2}, // Time
         {"FRMES04", 454, 150, 254, 3}, // Analog clock
         {"FRMES05", 604, 300, 255, 4}, // Advanced special frame addition
     }};
-    return specs;
+    return tiles;
 }
 
 QString EffectTileName(int entry, int preset)

@@ -18,7 +18,7 @@
 class TEffect;
 class TEffectVar;
 
-struct TSpecialTileSpec
+struct TSpecialTileLayout
 {
     const char *name;
     int left;
@@ -28,7 +28,7 @@ struct TSpecialTileSpec
 };
 
 // The five special tiles in the order they are made.
-const std::array<TSpecialTileSpec, 5> &SpecialTileSpecs();
+const std::array<TSpecialTileLayout, 5> &SpecialTileLayouts();
 
 constexpr int SpecialTileTop = 4;
 constexpr int SpecialTileTitle = 253; // "Special frame"

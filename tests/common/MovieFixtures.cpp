@@ -84,7 +84,7 @@ struct TOutStream
 };
 
 // An encoder for a new video stream, or (existing) one more encoder for a stream.
-bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieSpec &movie, int width, int height,
+bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieShape &movie, int width, int height,
                      AVStream *existing = nullptr)
 {
     AVCodecID id = AV_CODEC_ID_MJPEG;
@@ -315,7 +315,7 @@ QRgb MovieBandColor(const QImage &picture)
     return rgb.pixel(rgb.width() / 2, (top + rgb.height()) / 2);
 }
 
-bool WriteMovieFile(const QString &path, const TMovieSpec &movie)
+bool WriteMovieFile(const QString &path, const TMovieShape &movie)
 {
     const QByteArray url = "file:" + QFile::encodeName(path);
     AVFormatContext *raw = nullptr;
@@ -373,7 +373,7 @@ bool WriteMovieFile(const QString &path, const TMovieSpec &movie)
     return true;
 }
 
-QByteArray MovieBytes(const TMovieSpec &movie)
+QByteArray MovieBytes(const TMovieShape &movie)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("movie.avi"));

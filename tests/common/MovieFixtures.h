@@ -10,7 +10,7 @@
 // a right one. An all-black picture (the black before a video's first picture) reads as -1.
 //
 // Pictures are written with the pts of their number; the AVI muxer turns a jump in the
-// numbers into empty chunks (the drop frames of an AVI), so TMovieSpec::numbers with holes
+// numbers into empty chunks (the drop frames of an AVI), so TMovieShape::numbers with holes
 // gives a file with gaps. Byte-level damage (an unknown FourCC, a cut file) is done on the
 // written bytes by the helpers below.
 
@@ -30,7 +30,7 @@ enum class eMovieCodec {
     Mpeg4BFrames, // MPEG-4 part 2 with two B-pictures between references
 };
 
-struct TMovieSpec
+struct TMovieShape
 {
     eMovieCodec codec = eMovieCodec::Mjpeg;
     int width = 96;
@@ -68,9 +68,9 @@ int MoviePictureNumber(const QImage &picture);
 QRgb MovieBandColor(const QImage &picture);
 
 // Writes the AVI file; false (with a test failure message) when FFmpeg refuses.
-bool WriteMovieFile(const QString &path, const TMovieSpec &movie);
+bool WriteMovieFile(const QString &path, const TMovieShape &movie);
 // The bytes of the AVI file (through a temporary file); empty on failure.
-QByteArray MovieBytes(const TMovieSpec &movie);
+QByteArray MovieBytes(const TMovieShape &movie);
 
 // `bytes` with every FourCC `from` before the "movi" list replaced by `to` (both four
 // characters): the stream header's handler and the format's compression.

@@ -23,9 +23,9 @@ namespace {
 
 const QSize Display(32, 16);
 
-TMovieSpec Spec(int frames, int rateNum = 25)
+TMovieShape MovieOf(int frames, int rateNum = 25)
 {
-    TMovieSpec s;
+    TMovieShape s;
     s.width = 48;
     s.height = 32;
     s.frames = frames;
@@ -152,27 +152,27 @@ private:
 
 TEST_F(MovieExtractorThreadTest, ReportsInfoPicturesAndResultPerFile)
 {
-    TMovieSpec audioOnly = Spec(3);
+    TMovieShape audioOnly = MovieOf(3);
     audioOnly.audioFirst = true;
     audioOnly.noVideo = true;
-    TMovieSpec small = Spec(250);
+    TMovieShape small = MovieOf(250);
     small.width = 16;
     small.height = 16;
-    TMovieSpec fast = Spec(200, 100);
+    TMovieShape fast = MovieOf(200, 100);
     fast.width = 16;
     fast.height = 16;
 
     const std::vector<TWorkerCase> cases = {
-        Opens("12 frames at 25 per second", MovieBytes(Spec(12)), 12, 480, 40),
+        Opens("12 frames at 25 per second", MovieBytes(MovieOf(12)), 12, 480, 40),
         Opens("10 s of 250 frames: 40 ms", MovieBytes(small), 250, 10000, 40),
         Opens("2 s of 200 frames: 10 ms raised to the minimum", MovieBytes(fast), 200, 2000, MinFrameTime),
-        Opens("zero frames: nothing, the minimum frame time", MovieBytes(Spec(0)), 0, 0, MinFrameTime),
-        With(Opens("cut in two", CutMovie(MovieBytes(Spec(40)), 10), 40, 1600, 40),
+        Opens("zero frames: nothing, the minimum frame time", MovieBytes(MovieOf(0)), 0, 0, MinFrameTime),
+        With(Opens("cut in two", CutMovie(MovieBytes(MovieOf(40)), 10), 40, 1600, 40),
              [](TWorkerCase &c) {
                  c.given = 10;
                  c.unreadable = 30;
              }),
-        With(Opens("frame limit", MovieBytes(Spec(12)), 12, 480, 40),
+        With(Opens("frame limit", MovieBytes(MovieOf(12)), 12, 480, 40),
              [](TWorkerCase &c) {
                  c.limits.maxFrames = 5;
                  c.progressMaximum = 5;
@@ -182,8 +182,8 @@ TEST_F(MovieExtractorThreadTest, ReportsInfoPicturesAndResultPerFile)
         Refused("missing file", QByteArray(), MsgVideoOpenError),
         Refused("random bytes", RandomBytes(9000, 11), MsgVideoOpenError),
         Refused("audio only", MovieBytes(audioOnly), MsgVideoStreamError),
-        Refused("unknown codec", PatchFourCC(MovieBytes(Spec(3)), "MJPG", "XQZW"), MsgVideoFramesError),
-        With(Refused("pictures too large", MovieBytes(Spec(3)), MsgVideoTooLarge),
+        Refused("unknown codec", PatchFourCC(MovieBytes(MovieOf(3)), "MJPG", "XQZW"), MsgVideoFramesError),
+        With(Refused("pictures too large", MovieBytes(MovieOf(3)), MsgVideoTooLarge),
              [](TWorkerCase &c) {
                  c.limits.maxPixels = 1000;
                  c.values = {48, 32, 1000};
@@ -230,7 +230,7 @@ TEST_F(MovieExtractorThreadTest, ReportsInfoPicturesAndResultPerFile)
 
 TEST_F(MovieExtractorThreadTest, QueueHoldsAtMostItsSizeAndTheWorkerWaitsForRoom)
 {
-    TMovieExtractorThread worker(Put(MovieBytes(Spec(30))), Display);
+    TMovieExtractorThread worker(Put(MovieBytes(MovieOf(30))), Display);
     QSignalSpy finished(&worker, &TMovieExtractorThread::Finished);
     worker.start();
     // Nobody takes pictures: the worker fills the queue and waits for room.
@@ -259,7 +259,7 @@ TEST_F(MovieExtractorThreadTest, QueueHoldsAtMostItsSizeAndTheWorkerWaitsForRoom
 
 TEST_F(MovieExtractorThreadTest, StopEndsTheRunWithoutFurtherSignals)
 {
-    TMovieExtractorThread worker(Put(MovieBytes(Spec(40))), Display);
+    TMovieExtractorThread worker(Put(MovieBytes(MovieOf(40))), Display);
     QSignalSpy finished(&worker, &TMovieExtractorThread::Finished);
     QSignalSpy ready(&worker, &TMovieExtractorThread::PicturesReady);
     worker.start();
@@ -277,7 +277,7 @@ TEST_F(MovieExtractorThreadTest, DestroyedAtAnyMomentOfTheRun)
 {
     // Destroyed right after start, while opening, and while it waits for room or decodes;
     // the receiver's context goes with it, so nothing arrives after the stop.
-    const QString path = Put(MovieBytes(Spec(400)));
+    const QString path = Put(MovieBytes(MovieOf(400)));
     for (int picturesFirst : {0, 1, 5, 20}) {
         SCOPED_TRACE(picturesFirst);
         TReceiver receiver;

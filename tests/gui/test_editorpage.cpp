@@ -468,7 +468,7 @@ TEST_F(EditorPage, PicturesEffectGeneratesFromEveryFileSelected)
 TEST_F(EditorPage, VideoEffectThroughTheExtractorIntoTheSpot)
 {
     QuietVideoLog();
-    TMovieSpec clip;
+    TMovieShape clip;
     clip.width = 48;
     clip.height = 32;
     clip.frames = 12;

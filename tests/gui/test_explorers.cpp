@@ -465,7 +465,7 @@ TEST_F(Explorers, FlashFileChosen)
 TEST_F(Explorers, VideoPlaysWhenItCanAndTheChoiceIsAnnouncedAlways)
 {
     QuietVideoLog();
-    TMovieSpec clip;
+    TMovieShape clip;
     clip.width = 64;
     clip.height = 48;
     clip.frames = 10;

@@ -99,7 +99,7 @@ TEST(EffectTileLayout, NamesPlacesAndRowTops)
     EXPECT_EQ(PresetTileTops({100, 120, 100}), (std::vector<int>{4, 108, 232}));
     // The special row: 150 wide from x = 4 without gaps, the last 300 wide.
     int left = 4;
-    for (const TSpecialTileSpec &special : SpecialTileSpecs()) {
+    for (const TSpecialTileLayout &special : SpecialTileLayouts()) {
         SCOPED_TRACE(special.name);
         EXPECT_EQ(special.left, left);
         EXPECT_EQ(special.width, special.kind == 4 ? 300 : 150);
@@ -118,7 +118,7 @@ TEST_F(MainTiles, SpecialRowAndOneRowPerEffectWithTheirNamesPlacesAndHeights)
     TEditorStandIn window;
     Show(window);
     const int descriptions[] = {221, 220, 219, 254, 255};
-    for (const TSpecialTileSpec &special : SpecialTileSpecs()) {
+    for (const TSpecialTileLayout &special : SpecialTileLayouts()) {
         SCOPED_TRACE(special.name);
         TfrmEffect *tile = Tile(window, QString::fromLatin1(special.name));
         ASSERT_NE(tile, nullptr);

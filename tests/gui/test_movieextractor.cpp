@@ -32,9 +32,9 @@ namespace {
 constexpr int DisplayWidth = 96;
 constexpr int DisplayHeight = 32;
 
-TMovieSpec Clip(int frames, int rateNum = 25)
+TMovieShape Clip(int frames, int rateNum = 25)
 {
-    TMovieSpec s;
+    TMovieShape s;
     s.width = 48;
     s.height = 32;
     s.frames = frames;
@@ -67,7 +67,7 @@ protected:
         EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
-    QString Write(const QString &name, const TMovieSpec &movie) { return Write(name, MovieBytes(movie)); }
+    QString Write(const QString &name, const TMovieShape &movie) { return Write(name, MovieBytes(movie)); }
 
     void SetDithering(bool on) { Dm().Generator.CreationHelper->Options["Dithering"] = on ? 1 : 0; }
 
@@ -192,7 +192,7 @@ TEST_F(MovieExtractor, AVideoWithoutFramesEndsAtOnce)
 
 TEST_F(MovieExtractor, AFileThatCannotBeReadIsSaidOnceAndTheWindowStaysUntilCancel)
 {
-    TMovieSpec audio = Clip(4);
+    TMovieShape audio = Clip(4);
     audio.audioFirst = true;
     audio.noVideo = true;
     struct Case

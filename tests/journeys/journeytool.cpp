@@ -132,7 +132,7 @@ int Picture(const QString &path, int width, int height)
 
 int Movie(const QString &path)
 {
-    vx5test::TMovieSpec movie;
+    vx5test::TMovieShape movie;
     movie.width = 64;
     movie.height = 32;
     movie.frames = 8;

@@ -26,7 +26,7 @@ protected:
 
     QString Movie(int frames, const char *name = "preview.avi")
     {
-        TMovieSpec movie;
+        TMovieShape movie;
         movie.frames = frames;
         const QString path = folder.filePath(QString::fromUtf8(name));
         EXPECT_TRUE(WriteMovieFile(path, movie));

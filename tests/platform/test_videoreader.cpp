@@ -20,9 +20,9 @@ namespace {
 
 const QSize Target(48, 32);
 
-TMovieSpec Spec(eMovieCodec codec, int frames)
+TMovieShape MovieOf(eMovieCodec codec, int frames)
 {
-    TMovieSpec s;
+    TMovieShape s;
     s.codec = codec;
     s.frames = frames;
     return s;
@@ -126,59 +126,59 @@ protected:
 TEST_F(VideoReaderTest, FixturesReadAsTheirFramesFromFileAndMemory)
 {
     ASSERT_TRUE(folder.isValid());
-    const QString other = Put(QStringLiteral("other.avi"), MovieBytes(Spec(eMovieCodec::Mjpeg, 3)));
+    const QString other = Put(QStringLiteral("other.avi"), MovieBytes(MovieOf(eMovieCodec::Mjpeg, 3)));
 
-    TMovieSpec gaps = Spec(eMovieCodec::Mjpeg, 0);
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
     gaps.numbers = {2, 3, 6, 7, 9};
-    TMovieSpec twoVideos = Spec(eMovieCodec::Mjpeg, 4);
+    TMovieShape twoVideos = MovieOf(eMovieCodec::Mjpeg, 4);
     twoVideos.audioFirst = true;
     twoVideos.secondVideo = true;
-    TMovieSpec audioOnly = Spec(eMovieCodec::Mjpeg, 5);
+    TMovieShape audioOnly = MovieOf(eMovieCodec::Mjpeg, 5);
     audioOnly.audioFirst = true;
     audioOnly.noVideo = true;
-    TMovieSpec resized = Spec(eMovieCodec::Mjpeg, 6);
+    TMovieShape resized = MovieOf(eMovieCodec::Mjpeg, 6);
     resized.resizeAt = 3;
-    TMovieSpec ntsc = Spec(eMovieCodec::Mjpeg, 30);
+    TMovieShape ntsc = MovieOf(eMovieCodec::Mjpeg, 30);
     ntsc.rateNum = 30000;
     ntsc.rateDen = 1001;
-    TMovieSpec tenSeconds = Spec(eMovieCodec::Mjpeg, 250);
+    TMovieShape tenSeconds = MovieOf(eMovieCodec::Mjpeg, 250);
     tenSeconds.width = 32;
     tenSeconds.height = 16;
     const std::vector<int> gapNumbers = {-1, -1, 2, 3, 3, 3, 6, 7, 7, 9};
 
     const std::vector<TReaderCase> cases = {
-        Reads("mjpeg", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 10)); }, 10, 400, Numbers(10)),
-        Reads("raw bgr24", [] { return MovieBytes(Spec(eMovieCodec::RawBgr24, 6)); }, 6, 240, Numbers(6)),
-        Reads("raw pal8", [] { return MovieBytes(Spec(eMovieCodec::RawPal8, 6)); }, 6, 240, Numbers(6)),
-        Reads("mpeg-4", [] { return MovieBytes(Spec(eMovieCodec::Mpeg4, 14)); }, 14, 560, Numbers(14)),
-        Reads("mpeg-4 with b-frames", [] { return MovieBytes(Spec(eMovieCodec::Mpeg4BFrames, 14)); }, 14, 560,
+        Reads("mjpeg", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 10)); }, 10, 400, Numbers(10)),
+        Reads("raw bgr24", [] { return MovieBytes(MovieOf(eMovieCodec::RawBgr24, 6)); }, 6, 240, Numbers(6)),
+        Reads("raw pal8", [] { return MovieBytes(MovieOf(eMovieCodec::RawPal8, 6)); }, 6, 240, Numbers(6)),
+        Reads("mpeg-4", [] { return MovieBytes(MovieOf(eMovieCodec::Mpeg4, 14)); }, 14, 560, Numbers(14)),
+        Reads("mpeg-4 with b-frames", [] { return MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 14)); }, 14, 560,
               Numbers(14)),
         Reads("gaps as empty chunks", [&] { return MovieBytes(gaps); }, 10, 400, gapNumbers),
-        Reads("zero frames", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 0)); }, 0, 0, {}),
-        Reads("frame counts left at zero", [] { return ZeroFrameCounts(MovieBytes(Spec(eMovieCodec::Mjpeg, 12))); },
+        Reads("zero frames", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 0)); }, 0, 0, {}),
+        Reads("frame counts left at zero", [] { return ZeroFrameCounts(MovieBytes(MovieOf(eMovieCodec::Mjpeg, 12))); },
               12, 480, Numbers(12)),
         Reads("first video after audio", [&] { return MovieBytes(twoVideos); }, 4, 160, Numbers(4)),
         Reads("picture size changes", [&] { return MovieBytes(resized); }, 6, 240, Numbers(6)),
         Reads("30000/1001 frames per second", [&] { return MovieBytes(ntsc); }, 30, 1001, Numbers(30)),
         With(Reads("250 frames at 25 per second", [&] { return MovieBytes(tenSeconds); }, 250, 10000, Numbers(250)),
              [](TReaderCase &c) { c.source = QSize(32, 16); }),
-        With(Reads("cut in two", [] { return CutMovie(MovieBytes(Spec(eMovieCodec::Mjpeg, 40)), 10); }, 40, 1600,
+        With(Reads("cut in two", [] { return CutMovie(MovieBytes(MovieOf(eMovieCodec::Mjpeg, 40)), 10); }, 40, 1600,
                    Numbers(10)),
              [](TReaderCase &c) { c.unreadable = 30; }),
-        With(Reads("frame limit", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 10)); }, 10, 400, Numbers(4)),
+        With(Reads("frame limit", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 10)); }, 10, 400, Numbers(4)),
              [](TReaderCase &c) { c.limits.maxFrames = 4; }),
-        With(Reads("name with Polish letters", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 3)); }, 3, 120,
+        With(Reads("name with Polish letters", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 3)); }, 3, 120,
                    Numbers(3)),
              [](TReaderCase &c) { c.fileName = QStringLiteral("żółć Źdźbło ąę.avi"); }),
         Fails("audio only", [&] { return MovieBytes(audioOnly); }, eVideoError::NoVideo),
-        Fails("unknown fourcc", [] { return PatchFourCC(MovieBytes(Spec(eMovieCodec::Mjpeg, 3)), "MJPG", "XQZW"); },
+        Fails("unknown fourcc", [] { return PatchFourCC(MovieBytes(MovieOf(eMovieCodec::Mjpeg, 3)), "MJPG", "XQZW"); },
               eVideoError::NoDecoder),
-        With(Fails("pictures over the pixel limit", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 3)); },
+        With(Fails("pictures over the pixel limit", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 3)); },
                    eVideoError::TooLarge),
              [](TReaderCase &c) { c.limits.maxPixels = 96 * 64 - 1; }),
         Fails("random bytes", [] { return RandomBytes(20000, 7); }, eVideoError::Open),
         Fails("empty file", [] { return QByteArray(); }, eVideoError::Open),
-        Fails("cut inside the header", [] { return MovieBytes(Spec(eMovieCodec::Mjpeg, 3)).left(300); },
+        Fails("cut inside the header", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 3)).left(300); },
               eVideoError::Open),
         Fails("playlist named avi",
               [&] { return QByteArray("ffconcat version 1.0\nfile '") + other.toUtf8() + "'\n"; },
@@ -225,7 +225,7 @@ TEST_F(VideoReaderTest, RawPicturesKeepTheirExactColours)
     for (const eMovieCodec codec : {eMovieCodec::RawBgr24, eMovieCodec::RawPal8}) {
         SCOPED_TRACE(int(codec));
         TVideoReader reader;
-        ASSERT_EQ(int(reader.OpenMemory(MovieBytes(Spec(codec, 2)))), int(eVideoError::None));
+        ASSERT_EQ(int(reader.OpenMemory(MovieBytes(MovieOf(codec, 2)))), int(eVideoError::None));
         TVideoPicture picture;
         ASSERT_TRUE(reader.Next(picture)); // number 0: code 1, only the first cell lit
         const QImage &image = picture.image;
@@ -238,7 +238,7 @@ TEST_F(VideoReaderTest, RawPicturesKeepTheirExactColours)
 
 TEST_F(VideoReaderTest, TargetSizeMayChangeBetweenPicturesAndRepeatsFollowIt)
 {
-    TMovieSpec gaps = Spec(eMovieCodec::Mjpeg, 0);
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
     gaps.numbers = {0, 3};
     TVideoReader reader;
     ASSERT_EQ(int(reader.OpenMemory(MovieBytes(gaps))), int(eVideoError::None));
@@ -259,7 +259,7 @@ TEST_F(VideoReaderTest, TargetSizeMayChangeBetweenPicturesAndRepeatsFollowIt)
 TEST_F(VideoReaderTest, RewindStartsAgainAtIndexZero)
 {
     TVideoReader reader;
-    ASSERT_EQ(int(reader.OpenMemory(MovieBytes(Spec(eMovieCodec::Mpeg4BFrames, 8)))), int(eVideoError::None));
+    ASSERT_EQ(int(reader.OpenMemory(MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 8)))), int(eVideoError::None));
     reader.SetTargetSize(Target);
     TVideoPicture picture;
     for (int i = 0; i < 5; ++i)
@@ -273,7 +273,7 @@ TEST_F(VideoReaderTest, RewindStartsAgainAtIndexZero)
 
 TEST_F(VideoReaderTest, InterruptStopsOpeningAndReading)
 {
-    const QByteArray bytes = MovieBytes(Spec(eMovieCodec::Mjpeg, 6));
+    const QByteArray bytes = MovieBytes(MovieOf(eMovieCodec::Mjpeg, 6));
     std::atomic<bool> stop{true};
     TVideoReader refused;
     refused.SetInterrupt(&stop);

@@ -478,14 +478,14 @@ struct TSampleFolder
             text.write("notes");
 #ifdef VX5_SMOKE_MOVIES
         vx5test::QuietVideoLog();
-        vx5test::TMovieSpec clip;
+        vx5test::TMovieShape clip;
         clip.width = 192;
         clip.height = 128;
         clip.frames = 250;
         movie = dir.filePath(QStringLiteral("Opening.avi"));
         vx5test::WriteMovieFile(movie, clip);
         // Long enough that the extraction still runs when the window is photographed.
-        vx5test::TMovieSpec long_;
+        vx5test::TMovieShape long_;
         long_.width = 64;
         long_.height = 48;
         long_.frames = 10000;
