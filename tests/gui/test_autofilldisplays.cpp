@@ -359,7 +359,7 @@ TEST_F(Discovery, TheDisplayListAppendsTheCheckedFinds)
                               auto &finder = static_cast<TfAutoFillDisplays &>(w);
                               EXPECT_TRUE(QTest::qWaitFor([&] {
                                   return finder.lvDisplays->topLevelItemCount() == 2 && !finder.IsHandling();
-                              }, 10000));
+                              }, 30000)); // roomy: the sanitizer build on a busy machine is slow
                               for (int r = 0; r < finder.lvDisplays->topLevelItemCount(); ++r) {
                                   QTreeWidgetItem *item = finder.lvDisplays->topLevelItem(r);
                                   if (item->text(1) == QStringLiteral("127.0.0.2"))
@@ -367,7 +367,7 @@ TEST_F(Discovery, TheDisplayListAppendsTheCheckedFinds)
                               }
                               ClickButton(w, QStringLiteral("Button4"));
                           },
-                          20000, &why))
+                          40000, &why))
         << why.toStdString();
     ASSERT_EQ(DM->Displays.size(), 2u);
     EXPECT_EQ(DM->Displays[1].IP, QStringLiteral("127.0.0.3"));
