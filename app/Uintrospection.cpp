@@ -210,7 +210,8 @@ void AddCells(QString &out, const QString &window, const QAbstractItemView *view
 }
 
 // Cells of a view that paints them itself (no item view) and lists them through an invokable
-// ShownCells(): maps of "col", "row" and "rect" in the widget's coordinates.
+// ShownCells(): maps of "col", "row" and "rect" in the widget's coordinates, and where the
+// cell shows them, its "text" and whether it is "selected".
 void AddPaintedCells(QString &out, const QString &window, const QWidget *widget)
 {
     QVariantList cells;
@@ -227,6 +228,9 @@ void AddPaintedCells(QString &out, const QString &window, const QWidget *widget)
                           {QStringLiteral("row"), cell.value(QStringLiteral("row")).toInt()},
                           {QStringLiteral("col"), cell.value(QStringLiteral("col")).toInt()},
                           {QStringLiteral("depth"), 0}};
+        for (const QString &key : {QStringLiteral("text"), QStringLiteral("selected")})
+            if (cell.contains(key))
+                entry.insert(key, QJsonValue::fromVariant(cell.value(key)));
         AddLine(out, Rectangle(entry, global, global));
     }
 }

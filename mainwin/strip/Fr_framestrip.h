@@ -24,10 +24,13 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -42,8 +45,16 @@ class TWallClock;
 // The strip's painted surface; it forwards its mouse to the strip and takes the strip's drags.
 class TFramesBox : public QWidget, public IDragTarget
 {
+    Q_OBJECT
+
 public:
     explicit TFramesBox(TfFrameStrip &strip);
+
+    // The cells the surface shows, for the look into the program (app/Uintrospection.h):
+    // one map a frame with "row" (the frame index), "col" (0), "rect" (the cell's rectangle
+    // cut to the surface), "text" (frame number and display time, "4 1500") and "selected"
+    // (marked).
+    Q_INVOKABLE QVariantList ShownCells() const;
 
     bool DragOver(TTDragObject &drag, const QPoint &local) override;
     void DragDrop(TTDragObject &drag, const QPoint &local) override;
@@ -148,6 +159,10 @@ private:
 
     void FramesChanged(int spot);
     void SpotsChanged();
+
+    // Frame index and rectangle of each cell a paint of the surface at the size draws, in
+    // order; the cells left free by the frames a drag takes away are not among them.
+    std::vector<std::pair<int, QRect>> PaintedCells(QSize size) const;
 
     TCompositionDocument &m_document;
     int m_spot = -1;

@@ -96,7 +96,7 @@ TEST(Introspection, NamesVisibleWidgetsWithTheirScreenRectangles)
 }
 
 // A view that paints its cells itself and lists them through ShownCells(): two cells side by
-// side, the second cut by the widget's right edge.
+// side, the second cut by the widget's right edge and showing a text and a mark.
 class TPaintedCells : public QWidget
 {
     Q_OBJECT
@@ -105,7 +105,8 @@ public:
     Q_INVOKABLE QVariantList ShownCells() const
     {
         return {QVariantMap{{QStringLiteral("col"), 1}, {QStringLiteral("row"), 1}, {QStringLiteral("rect"), QRect(0, 0, 50, 20)}},
-                QVariantMap{{QStringLiteral("col"), 2}, {QStringLiteral("row"), 1}, {QStringLiteral("rect"), QRect(51, 0, 29, 20)}}};
+                QVariantMap{{QStringLiteral("col"), 2}, {QStringLiteral("row"), 1}, {QStringLiteral("rect"), QRect(51, 0, 29, 20)},
+                            {QStringLiteral("text"), QStringLiteral("2 100")}, {QStringLiteral("selected"), true}}};
     }
 };
 
@@ -136,6 +137,10 @@ TEST(Introspection, CellsOfAViewThatPaintsThemGoByColumnAndRow)
         EXPECT_EQ(l[QStringLiteral("y")].toInt(), origin.y());
         EXPECT_EQ(l[QStringLiteral("vw")].toInt(), col == 1 ? 50 : 29);
         EXPECT_EQ(l[QStringLiteral("vh")].toInt(), 20);
+        // Text and mark only where the view gives them.
+        EXPECT_EQ(l.contains(QStringLiteral("text")), col == 2);
+        EXPECT_EQ(l[QStringLiteral("text")].toString().toStdString(), col == 2 ? "2 100" : "");
+        EXPECT_EQ(l[QStringLiteral("selected")].toBool(), col == 2);
     }
     EXPECT_EQ(cells, 2);
 }

@@ -324,6 +324,39 @@ TEST_F(FrameStrip, PaintsMessagesCellsAndTheSpecialTimer)
     EXPECT_FALSE(strip->FramesTimer->isActive());
 }
 
+TEST_F(FrameStrip, ListsItsShownCellsAsPainted)
+{
+    Compose(5);
+    Dm().Document.ToggleFrameMark(0, 2);
+    auto strip = Strip(0);
+    const TStripGeometry &g = strip->Geometry();
+    strip->resize(3 * g.Pitch() + 4, 200);
+    QTRY_COMPARE(strip->VisibleCount(), 3);
+    strip->UpdateStripRange();
+    strip->sbFrames->setValue(1);
+
+    QVariantList cells;
+    ASSERT_TRUE(QMetaObject::invokeMethod(strip->pbFrames, "ShownCells", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QVariantList, cells)));
+    // Frames 2..4 in cells 0..2; frame 3 is the marked one.
+    ASSERT_EQ(cells.size(), 3);
+    for (int cell = 0; cell < 3; ++cell) {
+        SCOPED_TRACE(cell);
+        const QVariantMap m = cells[cell].toMap();
+        EXPECT_EQ(m.value(QStringLiteral("row")).toInt(), cell + 1);
+        EXPECT_EQ(m.value(QStringLiteral("col")).toInt(), 0);
+        EXPECT_EQ(m.value(QStringLiteral("rect")).toRect(),
+                  QRect(g.CellLeft(cell), 5, g.cellWidth, strip->pbFrames->height() - 10));
+        EXPECT_EQ(m.value(QStringLiteral("text")).toString(), QStringLiteral("%1 %1").arg(cell + 2));
+        EXPECT_EQ(m.value(QStringLiteral("selected")).toBool(), cell == 1);
+    }
+
+    strip->SetSpot(-1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(strip->pbFrames, "ShownCells", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QVariantList, cells)));
+    EXPECT_TRUE(cells.isEmpty()) << "no spot: the strip shows only its message";
+}
+
 TEST_F(FrameStrip, DragMovesTheMarkedFramesToTheArrow)
 {
     Compose(6);

@@ -10,10 +10,14 @@
 //   vx5journeytool swf FILE               a short Flash movie of a moving square
 //   vx5journeytool garbage FILE BYTES     bytes of no format, the same on every run
 //   vx5journeytool crop IN OUT X Y W H    a part of a screenshot (a window of it)
+//   vx5journeytool bmp FILE COMPO SPOT FRAME  an exported picture as JSON: its format, size,
+//                                         lit pixels and whether every pixel has the colour of
+//                                         the frame's level there (spot and frame from 0)
 //   vx5journeytool file-bench FILE [N]    open and save of a composition against reading and
 //                                         writing the same bytes, N rounds (default 50)
 #include "common/MovieFixtures.h"
 #include "model/Utcomposition.h"
+#include "platform/Ulevelbitmap.h"
 #include "swf/SwfSamples.h"
 
 #include <QCryptographicHash>
@@ -22,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,7 +42,7 @@ namespace {
 int Usage()
 {
     std::fputs("usage: vx5journeytool summary FILE | composition FILE LIKE W H N... | png FILE W H | avi FILE | swf FILE | garbage FILE BYTES"
-               " | crop IN OUT X Y W H | file-bench FILE [N]\n",
+               " | crop IN OUT X Y W H | bmp FILE COMPO SPOT FRAME | file-bench FILE [N]\n",
                stderr);
     return 2;
 }
@@ -130,6 +135,40 @@ int Picture(const QString &path, int width, int height)
     return image.save(path, "PNG") ? 0 : 1;
 }
 
+int ExportedPicture(const QString &path, const QString &compositionPath, int spot, int frame)
+{
+    QImageReader reader(path);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    TComposition composition;
+    if (image.isNull() || !composition.LoadFromFile(compositionPath)) {
+        std::fprintf(stderr, "cannot read %s or %s\n", qPrintable(path), qPrintable(compositionPath));
+        return 2;
+    }
+    if (spot < 0 || spot >= int(composition.SpotCount()) || frame < 0
+        || frame >= int(composition.Spots[size_t(spot)].FrameCount()))
+        return Usage();
+    const TSizeHelper &size = composition.Size;
+    const TFrm &f = composition.Spots[size_t(spot)].Frames[size_t(frame)];
+    bool same = image.size() == QSize(size.widthPx, size.heightPx);
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            lit += pixel != LevelPaletteRgb(0) ? 1 : 0;
+            if (same && pixel != LevelPaletteRgb(f.Pixels[size_t(y * size.widthPx + x)]))
+                same = false;
+        }
+    const QJsonObject out{{QStringLiteral("format"), QString::fromLatin1(format)},
+                          {QStringLiteral("width"), image.width()},
+                          {QStringLiteral("height"), image.height()},
+                          {QStringLiteral("lit"), lit},
+                          {QStringLiteral("sameAsFrame"), same}};
+    std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    return 0;
+}
+
 int Movie(const QString &path)
 {
     vx5test::TMovieShape movie;
@@ -206,6 +245,8 @@ int main(int argc, char **argv)
         const QRect part = QRect(args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt()).intersected(shot.rect());
         return !part.isEmpty() && shot.copy(part).save(args[2], "PNG") ? 0 : 1;
     }
+    if (command == QLatin1String("bmp") && args.size() == 5)
+        return ExportedPicture(path, args[2], args[3].toInt(), args[4].toInt());
     if (command == QLatin1String("file-bench"))
         return FileBench(path, args.size() > 2 ? args[2].toInt() : 50);
     return Usage();

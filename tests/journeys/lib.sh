@@ -773,3 +773,36 @@ j_fill_addresses()
   done <<<"$cells"
   [ "$n" -gt 0 ] || j_fail "no cells in $grid"
 }
+
+# j_cell_center VIEW ROW [COLUMN]: the middle of a cell of a view as "x y" (for clicks with
+# another button, drags).
+j_cell_center()
+{
+  local line
+  line=$(j_entry_where "$1 row $2" ".kind==\"cell\" and .name==\"$1\" and .row==$2 and .col==${3:-0}")
+  j_center "$line"
+}
+
+# j_marked VIEW: the rows the view shows selected (marked), one a line.
+j_marked()
+{
+  j_dump
+  jq -r "select(.kind==\"cell\" and .name==\"$1\" and .col==0 and .selected==true) | .row" "$J_LAST"
+}
+
+# j_hold_drag_at FROM_X FROM_Y TO_X TO_Y PICTURE: a drag that starts after a hold: press, hold
+# still until the drag's picture window PICTURE shows, move in steps, release; the picture goes.
+j_hold_drag_at()
+{
+  local x1=$1 y1=$2 x2=$3 y2=$4 picture=$5
+  xdotool mousemove --sync "$x1" "$y1" mousedown 1
+  j_await_window "$picture"
+  local i
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $(( x1 + (x2 - x1) * i / 8 )) $(( y1 + (y2 - y1) * i / 8 ))
+    sleep 0.05
+  done
+  sleep 0.15
+  xdotool mouseup 1
+  j_await_gone "$picture"
+}
