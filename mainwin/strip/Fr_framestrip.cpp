@@ -47,6 +47,9 @@ TFramesBox::TFramesBox(TfFrameStrip &strip) : QWidget(&strip), m_strip(strip)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setFont(StripFont());
+    // A click on the strip takes the keyboard, so that the strip's Ctrl+A marks its frames
+    // instead of selecting in whatever had the focus before.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 bool TFramesBox::DragOver(TTDragObject &drag, const QPoint &local)

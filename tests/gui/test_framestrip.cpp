@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace vx5test;
 
@@ -251,6 +252,29 @@ TEST_F(FrameStrip, ContextMenuUsesTheRememberedFrame)
     EXPECT_EQ(Marks(Spot0()), (std::vector<bool>{0, 0, 0, 1, 0, 1, 0, 1}));
     strip->acSelectAllFrames->trigger();
     EXPECT_EQ(Marks(Spot0()), std::vector<bool>(8, true));
+}
+
+TEST_F(FrameStrip, CtrlAAfterAClickOnAFrameMarksEveryFrame)
+{
+    // The strip beside a line edit that has the focus, as the spot list or a text field of
+    // the main window may have it when the user turns to the strip.
+    Compose(4);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit(QStringLiteral("text"), &window);
+    layout->addWidget(edit);
+    auto *strip = new TfFrameStrip(&window, Dm().Document);
+    layout->addWidget(strip);
+    window.resize(900, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    strip->SetSpot(0);
+
+    QTest::mouseClick(strip->pbFrames, Qt::LeftButton, {}, CellCentre(*strip, 1));
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Marks(Spot0()), std::vector<bool>(4, true));
+    EXPECT_FALSE(edit->hasSelectedText()) << "the shortcut went to the strip, not to the edit";
 }
 
 TEST_F(FrameStrip, DuplicateAndTimeOfTheMarkedFrames)

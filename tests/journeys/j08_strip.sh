@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Strip work: in the frame strip frames are marked with a click, a Shift click and Ctrl
-# clicks, held and dragged to another place, given a time from the strip's menu, duplicated
-# and deleted; after each step the strip shows it and the saved file holds it. Then the
+# clicks, held and dragged to another place, given a time from the strip's menu, duplicated,
+# all marked with Ctrl+A, and deleted; after each step the strip shows it and the saved file holds it. Then the
 # composition is exported by spot into a folder and one exported BMP is opened.
 source "$(dirname "$0")/lib.sh"
 j_begin
@@ -89,6 +89,11 @@ j_expect_eq "frame count after duplicating" 11 "$(j_field lbFrameCount text)"
 save
 j_expect_eq "frames in the file after duplicating" \
   "0/100 2/100 4/100 1/1500 3/1500 5/1500 6/100 7/100 1/1500 3/1500 5/1500" "$(frames_of "$J_DOCS/strip.krvvx5")"
+
+j_step "a click into the strip and Ctrl+A: every frame marked"
+j_click_cell pbFrames 2
+j_key ctrl+a
+j_expect_eq "marked after Ctrl+A" "$(seq 0 10 | xargs)" "$(j_marked pbFrames | xargs)"
 
 j_step "two frames marked and deleted from the tool bar after the question"
 j_click_cell pbFrames 0
