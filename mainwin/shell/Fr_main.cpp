@@ -76,7 +76,6 @@ TfMain::TfMain(QWidget *owner, const QStringList &arguments, const std::vector<T
     MainPreview = new TfPreview(tbPreview, false);
     MainPreview->setObjectName(QStringLiteral("MainPreview"));
     SendingWindow = new TfSending(tbSending, nullptr, cmdComposition);
-    InstantWindow = new TfStandaloneSending(tbInstant);
 
     // 2. - 4.
     setWindowTitle(ApplicationTitle);
@@ -502,10 +501,17 @@ void TfMain::DockOwnedWindows()
     tbSending->layout()->addWidget(SendingWindow);
     SendingWindow->ApplyLanguage();
     SendingWindow->show();
+}
 
-    tbInstant->layout()->addWidget(InstantWindow);
-    InstantWindow->ApplyLanguage();
-    InstantWindow->show();
+TfStandaloneSending &TfMain::Instant()
+{
+    if (!InstantWindow) {
+        InstantWindow = new TfStandaloneSending(tbInstant);
+        tbInstant->layout()->addWidget(InstantWindow);
+        InstantWindow->ApplyLanguage();
+        InstantWindow->show();
+    }
+    return *InstantWindow;
 }
 
 void TfMain::MakeAreas(const std::vector<TMainAreaEntry> &areas)
@@ -549,7 +555,8 @@ void TfMain::SizeChanged()
 {
     SetStripHeights();
     FitStatusPanels();
-    InstantWindow->SizeChanged();
+    if (InstantWindow)
+        InstantWindow->SizeChanged();
 }
 
 // ---- language --------------------------------------------------------------------------------
@@ -584,7 +591,8 @@ void TfMain::OnLanguageClick(QAction *sender)
             area->ApplyLanguage();
         DM->LanguageChanger.Apply(MainPreview, QStringLiteral("fPreview"));
         SendingWindow->ApplyLanguage();
-        InstantWindow->ApplyLanguage();
+        if (InstantWindow)
+            InstantWindow->ApplyLanguage();
         UpdateCompoModeButton();
         RefreshSpotList();
     }

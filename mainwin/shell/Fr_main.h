@@ -141,7 +141,10 @@ public:
     // ---- owned windows ----
     TfPreview *MainPreview = nullptr;
     TfSending *SendingWindow = nullptr;
+    // The simple sending window on tbInstant: made, docked and translated the first time it
+    // is asked for (the Instant work mode); null until then.
     TfStandaloneSending *InstantWindow = nullptr;
+    TfStandaloneSending &Instant();
 
     // ---- components ----
     QStackedWidget *pcMain = nullptr;

@@ -258,6 +258,7 @@ void TfMain::acSendExecute()
 void TfMain::acInstantExecute()
 {
     SetWorkMode(acInstant);
+    Instant();
     ShowMainPage(tbInstant);
 }
 
@@ -484,7 +485,8 @@ void TfMain::acDisplaysExecute()
 void TfMain::RefreshDisplays()
 {
     SendingWindow->FillDisplayList();
-    InstantWindow->RefreshDisplays();
+    if (InstantWindow)
+        InstantWindow->RefreshDisplays();
 }
 
 void TfMain::acAboutExecute()
