@@ -96,9 +96,9 @@ public:
     // Texts of the tile. A description's CR LF pairs are line breaks.
     void SetTitle(const QString &title);
     void SetDescription(const QString &description);
-    // Loads the animated picture of the file and centres the picture horizontally, as wide
-    // as the picture. False, and the tile left without picture, when the file does not
-    // exist or is no picture.
+    // Loads the animated GIF picture of the file and centres the picture horizontally, as
+    // wide as the picture. False, and the tile left without picture, when the file does not
+    // exist or is no GIF. The first frame is decoded when the picture is first painted.
     bool LoadIcon(const QString &path);
     // The picture is animating (only while the mouse is over the tile).
     bool IconAnimating() const;

@@ -7,7 +7,9 @@
 #include "common/TestSupport.h"
 #include "editors/panels/Frm_effect.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMovie>
 #include <QTest>
@@ -157,6 +159,16 @@ TEST_F(EffectTile, IconCentredOrMissing)
     TfrmEffect bare;
     EXPECT_FALSE(bare.LoadIcon(Icon("eefNoSuchEffect-1.gif")));
     EXPECT_FALSE(bare.LoadIcon(QString()));
+    // A picture of another kind, and a GIF cut inside its header.
+    const QString png = DocumentsHome() + QStringLiteral("/tile.png");
+    ASSERT_TRUE(QImage(QSize(128, 64), QImage::Format_RGB32).save(png));
+    EXPECT_FALSE(bare.LoadIcon(png));
+    const QString cut = DocumentsHome() + QStringLiteral("/cut.gif");
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a\x80");
+    file.close();
+    EXPECT_FALSE(bare.LoadIcon(cut));
     EXPECT_FALSE(bare.HasIcon());
     EXPECT_EQ(bare.imEffect->movie(), nullptr);
     bare.ShowHoverColors();
