@@ -83,7 +83,7 @@ QStringList DescriptionWords(const QString &text)
 QSize GifPictureSize(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const QByteArray header = file.read(10);
     if (header.size() < 10 || !(header.startsWith("GIF87a") || header.startsWith("GIF89a")))
