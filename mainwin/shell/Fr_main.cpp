@@ -75,7 +75,6 @@ TfMain::TfMain(QWidget *owner, const QStringList &arguments, const std::vector<T
     BuildComponents();
     MainPreview = new TfPreview(tbPreview, false);
     MainPreview->setObjectName(QStringLiteral("MainPreview"));
-    SendingWindow = new TfSending(tbSending, nullptr, cmdComposition);
 
     // 2. - 4.
     setWindowTitle(ApplicationTitle);
@@ -497,10 +496,17 @@ void TfMain::DockOwnedWindows()
     tbPreview->layout()->addWidget(MainPreview);
     DM->LanguageChanger.Apply(MainPreview, QStringLiteral("fPreview"));
     MainPreview->show();
+}
 
-    tbSending->layout()->addWidget(SendingWindow);
-    SendingWindow->ApplyLanguage();
-    SendingWindow->show();
+TfSending &TfMain::Sending()
+{
+    if (!SendingWindow) {
+        SendingWindow = new TfSending(tbSending, nullptr, cmdComposition);
+        tbSending->layout()->addWidget(SendingWindow);
+        SendingWindow->ApplyLanguage();
+        SendingWindow->show();
+    }
+    return *SendingWindow;
 }
 
 TfStandaloneSending &TfMain::Instant()
@@ -590,7 +596,8 @@ void TfMain::OnLanguageClick(QAction *sender)
         for (const auto &area : m_areas)
             area->ApplyLanguage();
         DM->LanguageChanger.Apply(MainPreview, QStringLiteral("fPreview"));
-        SendingWindow->ApplyLanguage();
+        if (SendingWindow)
+            SendingWindow->ApplyLanguage();
         if (InstantWindow)
             InstantWindow->ApplyLanguage();
         UpdateCompoModeButton();

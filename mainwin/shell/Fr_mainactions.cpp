@@ -252,6 +252,7 @@ void TfMain::acSendExecute()
         return;
     }
     SetWorkMode(acSend);
+    Sending();
     ShowMainPage(tbSending);
 }
 
@@ -484,7 +485,8 @@ void TfMain::acDisplaysExecute()
 
 void TfMain::RefreshDisplays()
 {
-    SendingWindow->FillDisplayList();
+    if (SendingWindow)
+        SendingWindow->FillDisplayList();
     if (InstantWindow)
         InstantWindow->RefreshDisplays();
 }

@@ -430,9 +430,12 @@ TEST_F(MainWindow, WorkModesAndTheMainPreview)
     EXPECT_EQ(main.pcEffAndPrev->currentWidget(), main.tbPreview);
     EXPECT_TRUE(main.MainPreview->IsPlaying());
 
+    EXPECT_EQ(main.SendingWindow, nullptr) << "the sending page is made by its mode";
     main.acSend->trigger();
     EXPECT_TRUE(main.acSend->isChecked());
     EXPECT_EQ(main.pcMain->currentWidget(), main.tbSending);
+    ASSERT_NE(main.SendingWindow, nullptr);
+    EXPECT_EQ(main.SendingWindow->parentWidget(), main.tbSending);
     EXPECT_FALSE(main.MainPreview->IsPlaying());
 
     EXPECT_EQ(main.InstantWindow, nullptr) << "the simple sending window is made by its mode";
