@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,12 +111,21 @@ QColor TTriVertex::Color() const
     return QColor(Red >> 8, Green >> 8, Blue >> 8);
 }
 
-int DescriptionLineCount(const QString &text, const QFontMetrics &metrics, int width)
+int DescriptionLineCount(const QString &text, const QFont &font, int width)
 {
+    // The tiles' descriptions share most of their words: each word's width is measured once
+    // per font (the user-interface thread alone lays tiles out).
+    static QHash<QString, int> widths;
+    const QFontMetrics metrics(font);
+    const QString fontKey = font.key() + QLatin1Char('\n');
     int lines = 1;
     int lineWidth = 0;
     for (const QString &word : DescriptionWords(text)) {
-        const int wordWidth = metrics.horizontalAdvance(word + QLatin1Char(' '));
+        const QString key = fontKey + word;
+        auto known = widths.constFind(key);
+        if (known == widths.constEnd())
+            known = widths.insert(key, metrics.horizontalAdvance(word + QLatin1Char(' ')));
+        const int wordWidth = *known;
         lineWidth += wordWidth;
         if (lineWidth >= width) {
             lineWidth = wordWidth;
@@ -270,7 +280,7 @@ void TfrmEffect::FitHeight()
 {
     // From the tile's own width: a hidden tile's parts are laid out only when it is shown.
     const QFontMetrics metrics(lbDescription->font());
-    const int lines = DescriptionLineCount(lbDescription->text(), metrics, width() - 2 * DescriptionLeft);
+    const int lines = DescriptionLineCount(lbDescription->text(), lbDescription->font(), width() - 2 * DescriptionLeft);
     resize(width(), metrics.height() * lines + DescriptionTop + HeightBelowDescription);
     LayoutParts();
 }

@@ -22,7 +22,7 @@
 
 class QLabel;
 class QMovie;
-class QFontMetrics;
+class QFont;
 
 // A gradient corner: 16-bit colour channels, of which the high byte is the 8-bit value.
 struct TTriVertex
@@ -53,7 +53,7 @@ QString SpecialIconPath(int kind);
 // Lines of a tile description: the words (separated by spaces and control characters; a
 // double-quoted run is one word) laid one after another, each followed by a space, a new
 // line started when the line reaches the width; plus one line per line break of the text.
-int DescriptionLineCount(const QString &text, const QFontMetrics &metrics, int width);
+int DescriptionLineCount(const QString &text, const QFont &font, int width);
 
 // The painted background of the tile (a paint box filling it).
 class TTilePaintBox : public QWidget

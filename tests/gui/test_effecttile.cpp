@@ -232,7 +232,7 @@ TEST_F(EffectTile, HeightFitsTheDescriptionByItsWords)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DescriptionLineCount(c.text, m, width), c.lines);
+        EXPECT_EQ(DescriptionLineCount(c.text, tile.lbDescription->font(), width), c.lines);
         tile.SetDescription(c.text);
         tile.FitHeight();
         EXPECT_EQ(tile.height(), m.height() * c.lines + 94 + 10);
