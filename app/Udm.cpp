@@ -89,7 +89,6 @@ int BmpBitsPerPixel(const QByteArray &header)
 // ---- Construction and destruction -----------------------------------------------------
 
 TDM::TDM()
-    : HelpWindow(std::make_unique<TfHelp>())
 {
     DM = this;
     ProgramVersion = GetRunningProgramVersion();
@@ -198,15 +197,22 @@ bool TDM::DigitStripsComplete() const
 
 // ---- Help --------------------------------------------------------------------------------
 
+TfHelp &TDM::Help()
+{
+    if (!m_help)
+        m_help = std::make_unique<TfHelp>();
+    return *m_help;
+}
+
 void TDM::ShowHelp(const QString &formName)
 {
-    HelpWindow->LoadHelp(formName, Settings.LangId);
+    Help().LoadHelp(formName, Settings.LangId);
 }
 
 void TDM::ShowHelpWindow()
 {
-    HelpWindow->show();
-    HelpWindow->raise();
+    Help().show();
+    Help().raise();
 }
 
 void TDM::ColorBoxGetColors(TColorBox *box, QList<TColorItem> &items) const

@@ -39,7 +39,8 @@ public:
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
 
-    std::unique_ptr<TfHelp> HelpWindow;
+    // The one help window, made on first use (it is seldom asked for).
+    TfHelp &Help();
     // Set when start-up is abandoned; config.xml is then not saved at the end.
     bool Terminating = false;
     TLanguageChanger LanguageChanger;
@@ -131,6 +132,7 @@ private:
     bool m_keepDisplaysCopy = false;
     // Folders already reported as impossible to make.
     QStringList m_reported;
+    std::unique_ptr<TfHelp> m_help;
 };
 
 // The one data module, valid from its construction to its destruction.

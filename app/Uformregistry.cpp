@@ -109,6 +109,7 @@ std::unique_ptr<QWidget> MakeSpecialFrameSimple()
 #include "mainwin/strip/Fr_framestrip.h"
 #include "mainwin/strip/Fr_spotspanel.h"
 #include "app/Ucompositiondocument.h"
+#include "mainwin/effects/Ueffectarea.h"
 #include "mainwin/instant/Fr_standalonesending.h"
 #include "mainwin/shell/Fr_main.h"
 #include "app/Udm.h"
@@ -289,7 +290,8 @@ const std::vector<TFormEntry> &LanguageForms()
         {QStringLiteral("fSpotsPanel"), [] { return std::make_unique<TfSpotsPanel>(nullptr, CheckDocument()); },
          {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount")}},
         // Made as after a start-up that goes on (parameters known, nothing abandoned before),
-        // so that the window has its areas, whose components take their texts from [fMain] too.
+        // so that the window has its areas, whose components take their texts from [fMain] too;
+        // the editor page among them is made as a tile's first click makes it.
         {QStringLiteral("fMain"),
          [] {
              const bool known = DM->ParametersKnown;
@@ -299,6 +301,9 @@ const std::vector<TFormEntry> &LanguageForms()
              auto main = std::make_unique<TfMain>();
              DM->ParametersKnown = known;
              DM->Terminating = terminating;
+             for (const auto &area : main->Areas())
+                 if (auto *effects = dynamic_cast<TEffectArea *>(area.get()))
+                     effects->EditorPage();
              return main;
          },
          MainWindowTexts()},

@@ -27,22 +27,28 @@ QSize CellSizeOf(const QString &name)
 
 } // namespace
 
-TImageList::TImageList(const QString &name) : m_name(name), m_size(CellSizeOf(name))
+TImageList::TImageList(const QString &name) : m_name(name), m_size(CellSizeOf(name)) {}
+
+const std::vector<QImage> &TImageList::Images() const
 {
-    const QImage strip(QStringLiteral(":/images/IL_%1.png").arg(name));
+    if (m_loaded || m_name.isEmpty())
+        return m_images;
+    m_loaded = true;
+    const QImage strip(QStringLiteral(":/images/IL_%1.png").arg(m_name));
     if (strip.isNull() || m_size.isEmpty() || strip.height() != m_size.height())
-        return;
+        return m_images;
     const int count = strip.width() / m_size.width();
     m_images.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         m_images.push_back(strip.copy(i * m_size.width(), 0, m_size.width(), m_size.height()));
+    return m_images;
 }
 
 QImage TImageList::Image(int index) const
 {
     if (index < 0 || index >= Count())
         return QImage();
-    return m_images[static_cast<size_t>(index)];
+    return Images()[static_cast<size_t>(index)];
 }
 
 QPixmap TImageList::Pixmap(int index) const

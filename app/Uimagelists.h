@@ -24,12 +24,13 @@ class TImageList
 {
 public:
     TImageList() = default;
-    // Loads the list's strip from the resources; an empty list when it is missing.
+    // The list of the strip in the resources, read when a picture is first asked for; an
+    // empty list when it is missing.
     explicit TImageList(const QString &name);
 
     const QString &Name() const { return m_name; }
     QSize CellSize() const { return m_size; }
-    int Count() const { return static_cast<int>(m_images.size()); }
+    int Count() const { return static_cast<int>(Images().size()); }
     // The picture at the index; null outside the list.
     QImage Image(int index) const;
     QPixmap Pixmap(int index) const;
@@ -38,9 +39,13 @@ public:
     QIcon Icon(int index, const TImageList *disabledTwin = nullptr) const;
 
 private:
+    const std::vector<QImage> &Images() const;
+
     QString m_name;
     QSize m_size;
-    std::vector<QImage> m_images;
+    // Cut from the strip on first use (the windows use a few of the lists at start-up).
+    mutable std::vector<QImage> m_images;
+    mutable bool m_loaded = false;
 };
 
 // The data module's image lists, named as the windows name them.

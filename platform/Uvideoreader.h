@@ -1,6 +1,8 @@
 #pragma once
 // The video reader: our layer over FFmpeg for AVI videos, used by the movie extraction
-// worker, the movie explorer's preview and the fuzz target.
+// worker, the movie explorer's preview and the fuzz target. The work is done in the media
+// module (platform/Umediamodule.h), loaded when the first reader is made; without the
+// module, opening fails with eVideoError::NoDecoder.
 //
 // What it reads: a file (a UTF-8 path, read through FFmpeg's "file" protocol only) or bytes
 // in memory, always with the AVI demuxer and nothing else, so a file named ".avi" that is
@@ -48,9 +50,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <set>
 
 enum class eVideoError : uint8_t {
     None = 0,
@@ -84,6 +84,32 @@ constexpr int ClampToInt(qint64 value)
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int(value);
 }
 
+// What a reader does, as the media module implements it (TVideoReader forwards to it).
+class TVideoReaderCore
+{
+public:
+    virtual ~TVideoReaderCore() = default;
+    virtual eVideoError Open(const QString &path) = 0;
+    virtual eVideoError OpenMemory(const QByteArray &bytes) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void SetInterrupt(const std::atomic<bool> *flag) = 0;
+    virtual bool Interrupted() const = 0;
+    virtual qint64 Length() const = 0;
+    virtual qint64 DurationMs() const = 0;
+    virtual QSize SourceSize() const = 0;
+    virtual qint64 FrameTimeMs() const = 0;
+    virtual QSize RefusedSize() const = 0;
+    virtual qint64 End() const = 0;
+    virtual bool LimitReached() const = 0;
+    virtual void SetTargetSize(QSize size) = 0;
+    virtual QSize TargetSize() const = 0;
+    virtual bool Next(TVideoPicture &picture) = 0;
+    virtual qint64 NextIndex() const = 0;
+    virtual qint64 Unreadable() const = 0;
+    virtual bool Rewind() = 0;
+};
+
 class TVideoReader
 {
 public:
@@ -93,85 +119,58 @@ public:
     TVideoReader &operator=(const TVideoReader &) = delete;
 
     // Opens a file (closing what was open). eVideoError::None on success.
-    eVideoError Open(const QString &path);
+    eVideoError Open(const QString &path) { return m_core ? m_core->Open(path) : eVideoError::NoDecoder; }
     // Opens an AVI held in memory; the reader keeps a (shared) copy of the bytes.
-    eVideoError OpenMemory(const QByteArray &bytes);
-    void Close();
-    bool IsOpen() const;
+    eVideoError OpenMemory(const QByteArray &bytes) { return m_core ? m_core->OpenMemory(bytes) : eVideoError::NoDecoder; }
+    void Close()
+    {
+        if (m_core)
+            m_core->Close();
+    }
+    bool IsOpen() const { return m_core && m_core->IsOpen(); }
 
     // A flag that, once true, stops opening and reading (not owned; it must outlive the
     // reader's use). Set it before Open.
-    void SetInterrupt(const std::atomic<bool> *flag) { m_interrupt = flag; }
+    void SetInterrupt(const std::atomic<bool> *flag)
+    {
+        if (m_core)
+            m_core->SetInterrupt(flag);
+    }
     // True when reading ended because the interrupt flag was raised.
-    bool Interrupted() const { return m_interrupted; }
+    bool Interrupted() const { return m_core && m_core->Interrupted(); }
 
     // The frame count, the duration and the size of the source pictures (0 when closed).
-    qint64 Length() const { return m_length; }
-    qint64 DurationMs() const { return m_durationMs; }
-    QSize SourceSize() const { return m_sourceSize; }
+    qint64 Length() const { return m_core ? m_core->Length() : 0; }
+    qint64 DurationMs() const { return m_core ? m_core->DurationMs() : 0; }
+    QSize SourceSize() const { return m_core ? m_core->SourceSize() : QSize(); }
     // DurationMs() / Length() when both are above 0, else 0.
-    qint64 FrameTimeMs() const;
+    qint64 FrameTimeMs() const { return m_core ? m_core->FrameTimeMs() : 0; }
     // The picture size of the last file refused with eVideoError::TooLarge.
-    QSize RefusedSize() const { return m_refusedSize; }
+    QSize RefusedSize() const { return m_core ? m_core->RefusedSize() : QSize(); }
     // The number of indices Next() goes through: Length() held to the frame limit.
-    qint64 End() const { return m_end; }
+    qint64 End() const { return m_core ? m_core->End() : 0; }
     // True when the file claims more frames than the limit lets through.
-    bool LimitReached() const { return m_length > m_limits.maxFrames; }
+    bool LimitReached() const { return m_core && m_core->LimitReached(); }
 
     // Size of the pictures Next() gives; by default (or for an empty size) the source size.
     // It may change between pictures.
-    void SetTargetSize(QSize size) { m_target = size; }
-    QSize TargetSize() const;
+    void SetTargetSize(QSize size)
+    {
+        if (m_core)
+            m_core->SetTargetSize(size);
+    }
+    QSize TargetSize() const { return m_core ? m_core->TargetSize() : QSize(); }
 
     // The next picture in index order; false when there is none left (or the reader stopped).
-    bool Next(TVideoPicture &picture);
+    bool Next(TVideoPicture &picture) { return m_core && m_core->Next(picture); }
     // The index Next() looks at next.
-    qint64 NextIndex() const { return m_next; }
+    qint64 NextIndex() const { return m_core ? m_core->NextIndex() : 0; }
     // Indices skipped so far because they could not be read.
-    qint64 Unreadable() const { return m_unreadable; }
+    qint64 Unreadable() const { return m_core ? m_core->Unreadable() : 0; }
 
     // Back to index 0 (the source is opened again). False when that fails.
-    bool Rewind();
+    bool Rewind() { return m_core && m_core->Rewind(); }
 
 private:
-    struct TState;
-    struct TReady;
-
-    eVideoError OpenSource();
-    eVideoError OpenStreams();
-    bool CountChunks();
-    // Reads one more chunk of the stream and hands it to the decoder; false when the file
-    // has nothing more (the decoder has then been flushed).
-    bool Feed();
-    void Drain();
-    void EndOfInput();
-    bool Deliver(TVideoPicture &picture, bool fresh);
-    bool Scale(const struct AVFrame *frame, QImage &image);
-    static int InterruptCallback(void *opaque);
-
-    TVideoLimits m_limits;
-    const std::atomic<bool> *m_interrupt = nullptr;
-    bool m_interrupted = false;
-
-    QString m_path;       // the source: a path, or
-    QByteArray m_memory;  // the bytes in memory
-    bool m_fromMemory = false;
-
-    std::unique_ptr<TState> m_state; // FFmpeg objects while open
-
-    qint64 m_length = 0;
-    qint64 m_durationMs = 0;
-    qint64 m_end = 0;
-    QSize m_sourceSize;
-    QSize m_refusedSize;
-    QSize m_target;
-
-    qint64 m_next = 0;       // the index Next() gives next
-    qint64 m_frontier = 0;   // every chunk before this index has been read
-    qint64 m_unreadable = 0;
-    bool m_inputEnded = false;
-    std::deque<qint64> m_pending; // indices of chunks with the decoder, oldest first (-1: drop)
-    std::set<qint64> m_failed;    // indices whose data the decoder refused
-
-    QImage m_lastImage; // the last picture given (scaled), for repeats
+    std::unique_ptr<TVideoReaderCore> m_core; // null when the media module cannot be loaded
 };

@@ -6,6 +6,8 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
@@ -77,6 +79,20 @@ QStringList DescriptionWords(const QString &text)
     return words;
 }
 
+// The picture size of a GIF file (its logical screen, which every frame fills), from the
+// header alone; empty when the file is no GIF.
+QSize GifPictureSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const QByteArray header = file.read(10);
+    if (header.size() < 10 || !(header.startsWith("GIF87a") || header.startsWith("GIF89a")))
+        return {};
+    const auto byte = [&header](int i) { return static_cast<int>(static_cast<uint8_t>(header.at(i))); };
+    return QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8);
+}
+
 } // namespace
 
 QString EffectIconPath(const QString &key, int presetIndex)
@@ -95,12 +111,21 @@ QColor TTriVertex::Color() const
     return QColor(Red >> 8, Green >> 8, Blue >> 8);
 }
 
-int DescriptionLineCount(const QString &text, const QFontMetrics &metrics, int width)
+int DescriptionLineCount(const QString &text, const QFont &font, int width)
 {
+    // The tiles' descriptions share most of their words: each word's width is measured once
+    // per font (the user-interface thread alone lays tiles out).
+    static QHash<QString, int> widths;
+    const QFontMetrics metrics(font);
+    const QString fontKey = font.key() + QLatin1Char('\n');
     int lines = 1;
     int lineWidth = 0;
     for (const QString &word : DescriptionWords(text)) {
-        const int wordWidth = metrics.horizontalAdvance(word + QLatin1Char(' '));
+        const QString key = fontKey + word;
+        auto known = widths.constFind(key);
+        if (known == widths.constEnd())
+            known = widths.insert(key, metrics.horizontalAdvance(word + QLatin1Char(' ')));
+        const int wordWidth = *known;
         lineWidth += wordWidth;
         if (lineWidth >= width) {
             lineWidth = wordWidth;
@@ -206,7 +231,9 @@ void TfrmEffect::StopIcon()
     if (!m_movie)
         return;
     m_movie->stop();
-    m_movie->jumpToFrame(0);
+    // A picture never decoded yet shows its first frame when it is first painted.
+    if (m_movie->currentFrameNumber() > 0)
+        m_movie->jumpToFrame(0);
 }
 
 void TfrmEffect::SetTitle(const QString &title)
@@ -225,11 +252,12 @@ bool TfrmEffect::LoadIcon(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    auto *movie = new QMovie(path, QByteArray(), this);
-    if (!movie->isValid() || !movie->jumpToFrame(0)) {
-        delete movie;
+    // Only the header is read here; the first frame is decoded when the picture is first
+    // painted (a tile scrolled out of sight costs nothing).
+    const QSize picture = GifPictureSize(path);
+    if (picture.isEmpty())
         return false;
-    }
+    auto *movie = new QMovie(path, QByteArrayLiteral("gif"), this);
     movie->setSpeed(100);
     if (m_movie) {
         imEffect->setMovie(nullptr);
@@ -237,7 +265,6 @@ bool TfrmEffect::LoadIcon(const QString &path)
     }
     m_movie = movie;
     imEffect->setMovie(m_movie);
-    const QSize picture = m_movie->currentImage().size();
     imEffect->setGeometry((width() - picture.width()) / 2, IconTop, picture.width(), IconHeight);
     if (m_hovered)
         m_movie->start();
@@ -253,7 +280,7 @@ void TfrmEffect::FitHeight()
 {
     // From the tile's own width: a hidden tile's parts are laid out only when it is shown.
     const QFontMetrics metrics(lbDescription->font());
-    const int lines = DescriptionLineCount(lbDescription->text(), metrics, width() - 2 * DescriptionLeft);
+    const int lines = DescriptionLineCount(lbDescription->text(), lbDescription->font(), width() - 2 * DescriptionLeft);
     resize(width(), metrics.height() * lines + DescriptionTop + HeightBelowDescription);
     LayoutParts();
 }
@@ -335,6 +362,8 @@ bool TfrmEffect::eventFilter(QObject *watched, QEvent *event)
     // Every part of the tile sets the hover colours again when the mouse comes onto it.
     if (event->type() == QEvent::Enter)
         ShowHoverColors();
+    else if (event->type() == QEvent::Paint && watched == imEffect && m_movie && m_movie->currentFrameNumber() < 0)
+        m_movie->jumpToFrame(0);
     return QWidget::eventFilter(watched, event);
 }
 

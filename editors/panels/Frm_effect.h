@@ -22,7 +22,7 @@
 
 class QLabel;
 class QMovie;
-class QFontMetrics;
+class QFont;
 
 // A gradient corner: 16-bit colour channels, of which the high byte is the 8-bit value.
 struct TTriVertex
@@ -53,7 +53,7 @@ QString SpecialIconPath(int kind);
 // Lines of a tile description: the words (separated by spaces and control characters; a
 // double-quoted run is one word) laid one after another, each followed by a space, a new
 // line started when the line reaches the width; plus one line per line break of the text.
-int DescriptionLineCount(const QString &text, const QFontMetrics &metrics, int width);
+int DescriptionLineCount(const QString &text, const QFont &font, int width);
 
 // The painted background of the tile (a paint box filling it).
 class TTilePaintBox : public QWidget
@@ -96,9 +96,9 @@ public:
     // Texts of the tile. A description's CR LF pairs are line breaks.
     void SetTitle(const QString &title);
     void SetDescription(const QString &description);
-    // Loads the animated picture of the file and centres the picture horizontally, as wide
-    // as the picture. False, and the tile left without picture, when the file does not
-    // exist or is no picture.
+    // Loads the animated GIF picture of the file and centres the picture horizontally, as
+    // wide as the picture. False, and the tile left without picture, when the file does not
+    // exist or is no GIF. The first frame is decoded when the picture is first painted.
     bool LoadIcon(const QString &path);
     // The picture is animating (only while the mouse is over the tile).
     bool IconAnimating() const;

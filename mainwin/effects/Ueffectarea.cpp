@@ -16,28 +16,36 @@ TEffectArea::TEffectArea(TfMain &main) : m_main(main)
         delete layout->replaceWidget(main.sbEffects, Tiles);
         main.sbEffects->hide();
     }
-    Editor = new TEditorPage(*this, main.tbEditor);
-    main.tbEditor->layout()->addWidget(Editor);
-
-    Tiles->OnEffectTileClick = [this](int n, int j) { Editor->OnEffectTileClick(n, j); };
-    Tiles->OnSpecialTileClick = [this](int kind) { Editor->OnSpecialTileClick(kind); };
+    Tiles->OnEffectTileClick = [this](int n, int j) { EditorPage().OnEffectTileClick(n, j); };
+    Tiles->OnSpecialTileClick = [this](int kind) { EditorPage().OnSpecialTileClick(kind); };
     Tiles->BuildEffectTiles();
-    QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, main.acCompoSettings,
-                     [this](bool running) { m_main.acCompoSettings->setEnabled(!running); });
 }
 
 TEffectArea::~TEffectArea() = default;
 
+TEditorPage &TEffectArea::EditorPage()
+{
+    if (!Editor) {
+        // The page applies the current language to itself as it is made.
+        Editor = new TEditorPage(*this, m_main.tbEditor);
+        m_main.tbEditor->layout()->addWidget(Editor);
+        QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, m_main.acCompoSettings,
+                         [this](bool running) { m_main.acCompoSettings->setEnabled(!running); });
+    }
+    return *Editor;
+}
+
 void TEffectArea::ApplyLanguage()
 {
     Tiles->RefreshEffectTileTexts();
-    Editor->ApplyLanguage();
+    if (Editor)
+        Editor->ApplyLanguage();
 }
 
 void TEffectArea::Closing()
 {
     // A generation still running stops with the window; nothing of it is kept.
-    if (Editor->IsGenerating())
+    if (Editor && Editor->IsGenerating())
         Editor->acInsertFramesCancelExecute();
 }
 

@@ -6,8 +6,9 @@
 // keeps the composition settings off, since a new display size would change what the
 // generator draws for.
 //
-// Made by the shell at start-up (Umainareas.cpp); a language change rewrites the tiles'
-// texts and re-applies the editor page's panels.
+// Made by the shell at start-up (Umainareas.cpp); the editor page is made the first time a
+// tile asks for it. A language change rewrites the tiles' texts and re-applies the editor
+// page's panels.
 
 #include "mainwin/editor/Ueditorhost.h"
 #include "mainwin/shell/Umainarea.h"
@@ -32,7 +33,11 @@ public:
     void SetModeActionsEnabled(bool enabled) override;
     void RefreshSpotList() override;
 
+    // The editor page, docked on tbEditor when first asked for.
+    TEditorPage &EditorPage();
+
     TEffectTiles *Tiles = nullptr;
+    // Null until the editor page is first asked for.
     TEditorPage *Editor = nullptr;
 
 private:

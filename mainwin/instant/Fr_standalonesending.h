@@ -5,7 +5,7 @@
 // composition's size, whose spot holds the current text as its one frame once the text panel
 // reported its first change; the docked sending page sends that composition.
 //
-// The main window makes one at start-up, docks it on its page tbInstant, applies its texts
+// The main window makes one when its page is first shown, docks it on tbInstant, applies its texts
 // (ApplyLanguage), refreshes its displays after the display list changed (RefreshDisplays)
 // and tells it of every new composition size (SizeChanged: the own composition takes the
 // size and the frame is made again, so what it sends matches its schedule block).

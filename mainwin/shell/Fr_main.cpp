@@ -75,8 +75,6 @@ TfMain::TfMain(QWidget *owner, const QStringList &arguments, const std::vector<T
     BuildComponents();
     MainPreview = new TfPreview(tbPreview, false);
     MainPreview->setObjectName(QStringLiteral("MainPreview"));
-    SendingWindow = new TfSending(tbSending, nullptr, cmdComposition);
-    InstantWindow = new TfStandaloneSending(tbInstant);
 
     // 2. - 4.
     setWindowTitle(ApplicationTitle);
@@ -498,14 +496,28 @@ void TfMain::DockOwnedWindows()
     tbPreview->layout()->addWidget(MainPreview);
     DM->LanguageChanger.Apply(MainPreview, QStringLiteral("fPreview"));
     MainPreview->show();
+}
 
-    tbSending->layout()->addWidget(SendingWindow);
-    SendingWindow->ApplyLanguage();
-    SendingWindow->show();
+TfSending &TfMain::Sending()
+{
+    if (!SendingWindow) {
+        SendingWindow = new TfSending(tbSending, nullptr, cmdComposition);
+        tbSending->layout()->addWidget(SendingWindow);
+        SendingWindow->ApplyLanguage();
+        SendingWindow->show();
+    }
+    return *SendingWindow;
+}
 
-    tbInstant->layout()->addWidget(InstantWindow);
-    InstantWindow->ApplyLanguage();
-    InstantWindow->show();
+TfStandaloneSending &TfMain::Instant()
+{
+    if (!InstantWindow) {
+        InstantWindow = new TfStandaloneSending(tbInstant);
+        tbInstant->layout()->addWidget(InstantWindow);
+        InstantWindow->ApplyLanguage();
+        InstantWindow->show();
+    }
+    return *InstantWindow;
 }
 
 void TfMain::MakeAreas(const std::vector<TMainAreaEntry> &areas)
@@ -549,7 +561,8 @@ void TfMain::SizeChanged()
 {
     SetStripHeights();
     FitStatusPanels();
-    InstantWindow->SizeChanged();
+    if (InstantWindow)
+        InstantWindow->SizeChanged();
 }
 
 // ---- language --------------------------------------------------------------------------------
@@ -583,8 +596,10 @@ void TfMain::OnLanguageClick(QAction *sender)
         for (const auto &area : m_areas)
             area->ApplyLanguage();
         DM->LanguageChanger.Apply(MainPreview, QStringLiteral("fPreview"));
-        SendingWindow->ApplyLanguage();
-        InstantWindow->ApplyLanguage();
+        if (SendingWindow)
+            SendingWindow->ApplyLanguage();
+        if (InstantWindow)
+            InstantWindow->ApplyLanguage();
         UpdateCompoModeButton();
         RefreshSpotList();
     }

@@ -11,7 +11,9 @@
 // applied to the window; the first-run question when config.xml held no composition
 // parameters (No, or a cancelled kind-and-size dialog, abandons start-up: Terminating is
 // set, the window is never shown and the program ends before its event loop); then the
-// owned windows are docked, the areas made, the spot actions, strip heights and pages set,
+// main preview is docked (the two sending pages are made when their modes first show them),
+// the areas made (the editor page is made on a tile's first click), the spot actions, strip
+// heights and pages set,
 // and, with exactly one argument, that composition file opened (a file that cannot be
 // opened abandons start-up too); without it, or with more than one, one empty spot.
 //
@@ -140,8 +142,14 @@ public:
 
     // ---- owned windows ----
     TfPreview *MainPreview = nullptr;
+    // The sending page on tbSending: made, docked and translated the first time Send mode
+    // shows it; null until then.
     TfSending *SendingWindow = nullptr;
+    TfSending &Sending();
+    // The simple sending window on tbInstant: made, docked and translated the first time it
+    // is asked for (the Instant work mode); null until then.
     TfStandaloneSending *InstantWindow = nullptr;
+    TfStandaloneSending &Instant();
 
     // ---- components ----
     QStackedWidget *pcMain = nullptr;

@@ -252,12 +252,14 @@ void TfMain::acSendExecute()
         return;
     }
     SetWorkMode(acSend);
+    Sending();
     ShowMainPage(tbSending);
 }
 
 void TfMain::acInstantExecute()
 {
     SetWorkMode(acInstant);
+    Instant();
     ShowMainPage(tbInstant);
 }
 
@@ -483,8 +485,10 @@ void TfMain::acDisplaysExecute()
 
 void TfMain::RefreshDisplays()
 {
-    SendingWindow->FillDisplayList();
-    InstantWindow->RefreshDisplays();
+    if (SendingWindow)
+        SendingWindow->FillDisplayList();
+    if (InstantWindow)
+        InstantWindow->RefreshDisplays();
 }
 
 void TfMain::acAboutExecute()

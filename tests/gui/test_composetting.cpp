@@ -149,10 +149,10 @@ TEST_F(CompoSetting, ConfirmRefusedWithThePanelsMessageCancelAndEscChangeNothing
 
     TfCompoSetting other(nullptr, Displays(), cmAutomatic);
     result = Run(other, [&](QWidget &w) {
-        EXPECT_FALSE(DM->HelpWindow->RE->toPlainText().isEmpty()) << "showing loads the help page";
+        EXPECT_FALSE(DM->Help().RE->toPlainText().isEmpty()) << "showing loads the help page";
         other.acHelp->trigger();
-        EXPECT_TRUE(DM->HelpWindow->isVisible());
-        DM->HelpWindow->hide();
+        EXPECT_TRUE(DM->Help().isVisible());
+        DM->Help().hide();
         EXPECT_TRUE(ClickButton(w, QStringLiteral("btnCancel")));
     });
     EXPECT_EQ(result, 2);

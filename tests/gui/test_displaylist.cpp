@@ -334,13 +334,13 @@ protected:
 
 TEST_F(DisplayListPolish, TheHelpPageIsLoadedOnShowAndShownByF1)
 {
-    DM->HelpWindow->RE->clear();
+    DM->Help().RE->clear();
     auto form = Open();
-    EXPECT_FALSE(DM->HelpWindow->RE->toPlainText().isEmpty());
-    EXPECT_FALSE(DM->HelpWindow->isVisible()) << "only loaded";
+    EXPECT_FALSE(DM->Help().RE->toPlainText().isEmpty());
+    EXPECT_FALSE(DM->Help().isVisible()) << "only loaded";
     QTest::keyClick(form.get(), Qt::Key_F1);
-    EXPECT_TRUE(DM->HelpWindow->isVisible());
-    DM->HelpWindow->hide();
+    EXPECT_TRUE(DM->Help().isVisible());
+    DM->Help().hide();
 }
 
 TEST_F(DisplayList, EscClosesTheWindow)

@@ -7,7 +7,9 @@
 #include "common/TestSupport.h"
 #include "editors/panels/Frm_effect.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMovie>
 #include <QTest>
@@ -157,6 +159,16 @@ TEST_F(EffectTile, IconCentredOrMissing)
     TfrmEffect bare;
     EXPECT_FALSE(bare.LoadIcon(Icon("eefNoSuchEffect-1.gif")));
     EXPECT_FALSE(bare.LoadIcon(QString()));
+    // A picture of another kind, and a GIF cut inside its header.
+    const QString png = DocumentsHome() + QStringLiteral("/tile.png");
+    ASSERT_TRUE(QImage(QSize(128, 64), QImage::Format_RGB32).save(png));
+    EXPECT_FALSE(bare.LoadIcon(png));
+    const QString cut = DocumentsHome() + QStringLiteral("/cut.gif");
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a\x80");
+    file.close();
+    EXPECT_FALSE(bare.LoadIcon(cut));
     EXPECT_FALSE(bare.HasIcon());
     EXPECT_EQ(bare.imEffect->movie(), nullptr);
     bare.ShowHoverColors();
@@ -220,7 +232,7 @@ TEST_F(EffectTile, HeightFitsTheDescriptionByItsWords)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DescriptionLineCount(c.text, m, width), c.lines);
+        EXPECT_EQ(DescriptionLineCount(c.text, tile.lbDescription->font(), width), c.lines);
         tile.SetDescription(c.text);
         tile.FitHeight();
         EXPECT_EQ(tile.height(), m.height() * c.lines + 94 + 10);

@@ -129,7 +129,7 @@ TEST_F(Fixture, FieldsAreTypedIntoAndButtonsFoundByName)
 
 TEST_F(Fixture, HelpWindowTitleBarShowsItsFrameAndGradient)
 {
-    TfHelp &help = *Dm().HelpWindow;
+    TfHelp &help = Dm().Help();
     Dm().ShowHelp(QStringLiteral("fCompoSetting"));
     help.resize(400, 300);
     help.show();

@@ -430,13 +430,20 @@ TEST_F(MainWindow, WorkModesAndTheMainPreview)
     EXPECT_EQ(main.pcEffAndPrev->currentWidget(), main.tbPreview);
     EXPECT_TRUE(main.MainPreview->IsPlaying());
 
+    EXPECT_EQ(main.SendingWindow, nullptr) << "the sending page is made by its mode";
     main.acSend->trigger();
     EXPECT_TRUE(main.acSend->isChecked());
     EXPECT_EQ(main.pcMain->currentWidget(), main.tbSending);
+    ASSERT_NE(main.SendingWindow, nullptr);
+    EXPECT_EQ(main.SendingWindow->parentWidget(), main.tbSending);
     EXPECT_FALSE(main.MainPreview->IsPlaying());
 
+    EXPECT_EQ(main.InstantWindow, nullptr) << "the simple sending window is made by its mode";
     main.acInstant->trigger();
     EXPECT_EQ(main.pcMain->currentWidget(), main.tbInstant);
+    ASSERT_NE(main.InstantWindow, nullptr);
+    EXPECT_EQ(main.InstantWindow->parentWidget(), main.tbInstant);
+    EXPECT_FALSE(main.InstantWindow->isHidden());
     main.acEdit->trigger();
     EXPECT_EQ(main.pcEffAndPrev->currentWidget(), main.tbEffects);
     EXPECT_TRUE(Script().AllAnswered());
@@ -516,7 +523,7 @@ TEST_F(MainWindow, CompositionSettingsAskOnlyWithContentAndResizeEverything)
     EXPECT_TRUE(Script().Asked().empty());
     EXPECT_EQ(Dm().Composition.Size.widthModules, 2);
     EXPECT_EQ(Dm().Document.SpotCount(), 1);
-    EXPECT_EQ(main.InstantWindow->Composition().Size.widthModules, 2);
+    EXPECT_EQ(main.Instant().Composition().Size.widthModules, 2);
 
     // With frames: the question first; No changes nothing.
     AddFrame(0);
@@ -529,7 +536,7 @@ TEST_F(MainWindow, CompositionSettingsAskOnlyWithContentAndResizeEverything)
     EXPECT_EQ(Dm().Composition.Size.widthModules, 3);
     EXPECT_EQ(Dm().Composition.TotalFrames(), 0u);
     EXPECT_EQ(Dm().Document.SpotCount(), 1);
-    EXPECT_EQ(main.InstantWindow->Composition().Size.widthModules, 3);
+    EXPECT_EQ(main.Instant().Composition().Size.widthModules, 3);
     EXPECT_TRUE(Script().AllAnswered());
 }
 
@@ -556,7 +563,7 @@ TEST_F(MainWindow, LanguageMenuAppliesTextsToTheWindowAndWhatItOwns)
     EXPECT_EQ(Dm().Settings.LangId, QStringLiteral("FR"));
     EXPECT_EQ(main.acNew->text(), QStringLiteral("Nouvelle composition"));
     EXPECT_EQ(main.btnCompoMode->text(), Msg(261));
-    EXPECT_EQ(main.InstantWindow->tbCreating->parentWidget() ? main.InstantWindow->pcMain->tabText(0) : QString(),
+    EXPECT_EQ(main.Instant().tbCreating->parentWidget() ? main.Instant().pcMain->tabText(0) : QString(),
               QStringLiteral("Création"));
     entry(QStringLiteral("EN"))->trigger();
     EXPECT_EQ(main.acNew->text(), english);

@@ -70,7 +70,8 @@ TEST_F(MainEffects, TilesOnTheMainPageAndTheEditorPageOnItsOwn)
     EXPECT_EQ(area->Tiles->parentWidget(), main->tbEffects);
     EXPECT_TRUE(area->Tiles->isVisible());
     EXPECT_FALSE(main->sbEffects->isVisible()) << "the shell's empty box gives way";
-    EXPECT_EQ(area->Editor->parentWidget(), main->tbEditor);
+    EXPECT_EQ(area->Editor, nullptr) << "the editor page is made when first asked for";
+    EXPECT_EQ(area->EditorPage().parentWidget(), main->tbEditor);
     EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
     EXPECT_EQ(area->Tiles->SpecialTiles().size(), 5);
 }
@@ -91,7 +92,7 @@ TEST_F(MainEffects, FromATileToFramesInTheSelectedSpot)
     Tile(eefMove, 0)->FrameClick();
     EXPECT_EQ(main->pcMain->currentWidget(), main->tbEditor);
     EXPECT_FALSE(ModeActionsEnabled());
-    TEditorPage &page = *area->Editor;
+    TEditorPage &page = area->EditorPage();
     page.TextPanel1->mText->setPlainText(QStringLiteral("Hello"));
     auto *preset = page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0));
     ASSERT_NE(preset, nullptr);
@@ -124,10 +125,12 @@ TEST_F(MainEffects, LanguageMenuRewritesTheTilesAndTheEditorPage)
         if (l.code == QStringLiteral("PL"))
             polish = l.menuEntry;
     ASSERT_NE(polish, nullptr);
+    // A page made before the change takes the new language.
+    area->EditorPage();
     polish->trigger();
     EXPECT_EQ(area->Tiles->SpecialTiles().front()->lbTitle->text(), Msg(253));
-    EXPECT_EQ(area->Editor->rbImage->text(), QStringLiteral("Obraz"));
-    EXPECT_EQ(area->Editor->TextPanel1->tbEffectSettings->parentWidget() != nullptr, true);
+    EXPECT_EQ(area->EditorPage().rbImage->text(), QStringLiteral("Obraz"));
+    EXPECT_EQ(area->EditorPage().TextPanel1->tbEffectSettings->parentWidget() != nullptr, true);
     EXPECT_EQ(Tile(eefMove, 0)->lbTitle->text(), Msg(Dm().Generator.Effects[size_t(Dm().Generator.EntryOf(eefMove))].Caption));
 }
 

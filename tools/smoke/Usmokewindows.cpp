@@ -881,7 +881,7 @@ std::unique_ptr<QWidget> MakeEditorPage(TSmokeContext &c)
             area = found;
     if (!area)
         return window;
-    TEditorPage &page = *area->Editor;
+    TEditorPage &page = area->EditorPage();
     page.OnEffectTileClick(c.dm.Generator.EntryOf(eefMove) + 1, 0);
     page.TextPanel1->mText->setPlainText(QStringLiteral("VX5 on the display"));
     page.RegenerateFrames(c.dm.Generator.EntryOf(eefMove), 0);

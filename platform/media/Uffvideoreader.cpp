@@ -1,0 +1,562 @@
+#include "platform/media/Uffvideoreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int IoBufferSize = 64 * 1024;
+
+struct FrameFree
+{
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+// The bytes of an AVI in memory, read through a custom AVIOContext.
+struct TMemorySource
+{
+    const uint8_t *data = nullptr;
+    int64_t size = 0;
+    int64_t pos = 0;
+
+    static int Read(void *opaque, uint8_t *buf, int size)
+    {
+        auto *s = static_cast<TMemorySource *>(opaque);
+        const int64_t left = s->size - s->pos;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const int n = int(std::min<int64_t>(left, size));
+        std::memcpy(buf, s->data + s->pos, size_t(n));
+        s->pos += n;
+        return n;
+    }
+
+    static int64_t Seek(void *opaque, int64_t offset, int whence)
+    {
+        auto *s = static_cast<TMemorySource *>(opaque);
+        int64_t base = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return s->size;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = s->pos;
+            break;
+        case SEEK_END:
+            base = s->size;
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (offset > INT64_MAX - base || base + offset < 0)
+            return AVERROR(EINVAL);
+        s->pos = std::min(base + offset, s->size);
+        return s->pos;
+    }
+};
+
+// The pixel format without the deprecated full-range (JPEG) variants, and whether it was one.
+AVPixelFormat PlainFormat(AVPixelFormat format, bool &fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
+bool HasAlpha(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
+    return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+} // namespace
+
+// A decoded picture waiting for its index.
+struct TFfVideoReader::TReady
+{
+    qint64 index = 0;
+    FramePtr frame;
+};
+
+// The FFmpeg objects of an open reader.
+struct TFfVideoReader::TState
+{
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *decoded = nullptr;
+    SwsContext *sws = nullptr;
+    AVIOContext *io = nullptr; // memory sources only
+    TMemorySource memory;
+    int stream = -1;
+    std::deque<TReady> ready; // decoded, in index order
+    FramePtr last;            // the source of the last picture given
+    // What the scaler was last set up for (sizes, formats, range, colour space). A rebuilt
+    // scaler may come back at the same address, so the set-up is compared, not the pointer.
+    std::array<int, 7> swsSetup{};
+
+    ~TState()
+    {
+        sws_freeContext(sws);
+        av_frame_free(&decoded);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
+
+TFfVideoReader::TFfVideoReader(const TVideoLimits &limits) : m_limits(limits) {}
+
+TFfVideoReader::~TFfVideoReader() = default;
+
+eVideoError TFfVideoReader::Open(const QString &path)
+{
+    Close();
+    m_path = path;
+    m_memory.clear();
+    m_fromMemory = false;
+    return OpenSource();
+}
+
+eVideoError TFfVideoReader::OpenMemory(const QByteArray &bytes)
+{
+    Close();
+    m_path.clear();
+    m_memory = bytes;
+    m_fromMemory = true;
+    return OpenSource();
+}
+
+void TFfVideoReader::Close()
+{
+    m_state.reset();
+    m_length = 0;
+    m_durationMs = 0;
+    m_end = 0;
+    m_sourceSize = QSize();
+    m_next = 0;
+    m_frontier = 0;
+    m_unreadable = 0;
+    m_inputEnded = false;
+    m_interrupted = false;
+    m_pending.clear();
+    m_failed.clear();
+    m_lastImage = QImage();
+}
+
+bool TFfVideoReader::IsOpen() const
+{
+    return m_state != nullptr;
+}
+
+qint64 TFfVideoReader::FrameTimeMs() const
+{
+    return m_length > 0 && m_durationMs > 0 ? m_durationMs / m_length : 0;
+}
+
+QSize TFfVideoReader::TargetSize() const
+{
+    return m_target.isEmpty() ? m_sourceSize : m_target;
+}
+
+bool TFfVideoReader::Rewind()
+{
+    if (!IsOpen())
+        return false;
+    const QSize target = m_target;
+    const eVideoError e = OpenSource();
+    m_target = target;
+    return e == eVideoError::None;
+}
+
+int TFfVideoReader::InterruptCallback(void *opaque)
+{
+    const auto *reader = static_cast<const TFfVideoReader *>(opaque);
+    return reader->m_interrupt && reader->m_interrupt->load() ? 1 : 0;
+}
+
+eVideoError TFfVideoReader::OpenSource()
+{
+    const QSize target = m_target;
+    Close();
+    m_target = target;
+    m_refusedSize = QSize();
+    eVideoError e = OpenStreams();
+    if (e == eVideoError::None && m_length <= 0 && !CountChunks())
+        e = m_interrupted ? eVideoError::Cancelled : eVideoError::Open;
+    if (e != eVideoError::None) {
+        const bool interrupted = m_interrupted;
+        Close();
+        m_interrupted = interrupted;
+        m_target = target;
+        return e;
+    }
+    const AVStream *st = m_state->format->streams[m_state->stream];
+    if (m_length > 0 && st->time_base.num > 0 && st->time_base.den > 0)
+        m_durationMs = std::max<int64_t>(
+            0, av_rescale_q_rnd(m_length, st->time_base, AVRational{1, 1000},
+                                AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)));
+    m_end = std::min(m_length, m_limits.maxFrames);
+    return eVideoError::None;
+}
+
+eVideoError TFfVideoReader::OpenStreams()
+{
+    if (InterruptCallback(this)) {
+        m_interrupted = true;
+        return eVideoError::Cancelled;
+    }
+    m_state = std::make_unique<TState>();
+    TState &s = *m_state;
+    s.format = avformat_alloc_context();
+    if (!s.format)
+        return eVideoError::Open;
+    s.format->interrupt_callback = AVIOInterruptCB{&TFfVideoReader::InterruptCallback, this};
+    // Only the AVI demuxer, and only local files: no playlist or network reaches anything.
+    s.format->format_whitelist = av_strdup("avi");
+    s.format->protocol_whitelist = av_strdup("file");
+    const AVInputFormat *avi = av_find_input_format("avi");
+    if (!avi || !s.format->format_whitelist || !s.format->protocol_whitelist)
+        return eVideoError::Open;
+
+    QByteArray url;
+    if (m_fromMemory) {
+        s.memory = TMemorySource{reinterpret_cast<const uint8_t *>(m_memory.constData()), m_memory.size(), 0};
+        auto *buffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
+        if (!buffer)
+            return eVideoError::Open;
+        s.io = avio_alloc_context(buffer, IoBufferSize, 0, &s.memory, &TMemorySource::Read, nullptr,
+                                  &TMemorySource::Seek);
+        if (!s.io) {
+            av_free(buffer);
+            return eVideoError::Open;
+        }
+        s.format->pb = s.io;
+        s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    } else {
+        // An absolute path behind "file:", so no part of a name is taken for a protocol.
+        if (m_path.isEmpty())
+            return eVideoError::Open;
+        url = "file:" + QFileInfo(m_path).absoluteFilePath().toUtf8();
+    }
+
+    AVFormatContext *format = s.format;
+    const int opened = avformat_open_input(&format, m_fromMemory ? "" : url.constData(), avi, nullptr);
+    s.format = format; // freed by avformat_open_input on failure (then null)
+    if (opened < 0) {
+        m_interrupted = opened == AVERROR_EXIT;
+        return m_interrupted ? eVideoError::Cancelled : eVideoError::Open;
+    }
+    const int info = avformat_find_stream_info(s.format, nullptr);
+    if (info < 0) {
+        m_interrupted = info == AVERROR_EXIT;
+        return m_interrupted ? eVideoError::Cancelled : eVideoError::Info;
+    }
+
+    for (unsigned i = 0; i < s.format->nb_streams; ++i)
+        if (s.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            s.stream = int(i);
+            break;
+        }
+    if (s.stream < 0)
+        return eVideoError::NoVideo;
+    for (unsigned i = 0; i < s.format->nb_streams; ++i)
+        if (int(i) != s.stream)
+            s.format->streams[i]->discard = AVDISCARD_ALL;
+
+    const AVStream *st = s.format->streams[s.stream];
+    const AVCodecParameters *par = st->codecpar;
+    const AVCodec *decoder = avcodec_find_decoder(par->codec_id);
+    if (!decoder)
+        return eVideoError::NoDecoder;
+    if (par->width < 0 || par->height < 0 || qint64(par->width) * par->height > m_limits.maxPixels) {
+        m_refusedSize = QSize(par->width, par->height);
+        return eVideoError::TooLarge;
+    }
+    s.codec = avcodec_alloc_context3(decoder);
+    if (!s.codec || avcodec_parameters_to_context(s.codec, par) < 0)
+        return eVideoError::NoDecoder;
+    s.codec->max_pixels = m_limits.maxPixels;
+    s.codec->thread_count = 1;
+    if (avcodec_open2(s.codec, decoder, nullptr) < 0)
+        return eVideoError::NoDecoder;
+    s.packet = av_packet_alloc();
+    s.decoded = av_frame_alloc();
+    if (!s.packet || !s.decoded)
+        return eVideoError::Open;
+
+    m_sourceSize = QSize(par->width, par->height);
+    m_length = std::max<int64_t>(0, st->nb_frames);
+    return eVideoError::None;
+}
+
+bool TFfVideoReader::CountChunks()
+{
+    // The file gives no frame count: the place of the last chunk of the stream, plus one.
+    TState &s = *m_state;
+    qint64 count = 0;
+    for (;;) {
+        const int r = InterruptCallback(this) ? AVERROR_EXIT : av_read_frame(s.format, s.packet);
+        if (r < 0) {
+            if (r == AVERROR_EXIT) {
+                m_interrupted = true;
+                return false;
+            }
+            break;
+        }
+        if (s.packet->stream_index == s.stream)
+            count = s.packet->dts != AV_NOPTS_VALUE && s.packet->dts >= count ? s.packet->dts + 1 : count + 1;
+        av_packet_unref(s.packet);
+    }
+    m_length = count;
+    if (count == 0)
+        return true;
+    // Back to the start: open again and keep the count.
+    const QSize size = m_sourceSize;
+    m_state.reset();
+    const eVideoError e = OpenStreams();
+    if (e != eVideoError::None)
+        return false;
+    m_length = count;
+    m_sourceSize = size;
+    return true;
+}
+
+bool TFfVideoReader::Next(TVideoPicture &picture)
+{
+    if (!m_state)
+        return false;
+    for (;;) {
+        if (m_next >= m_end)
+            return false;
+        std::deque<TReady> &ready = m_state->ready;
+        while (!ready.empty() && ready.front().index < m_next)
+            ready.pop_front(); // a second picture for an index already given
+        if (!ready.empty() && ready.front().index == m_next) {
+            if (Deliver(picture, true))
+                return true;
+            continue; // the picture could not be scaled: counted, next index
+        }
+        while (!m_failed.empty() && *m_failed.begin() < m_next)
+            m_failed.erase(m_failed.begin());
+        if (!m_failed.empty() && *m_failed.begin() == m_next) {
+            m_failed.erase(m_failed.begin());
+            ++m_unreadable;
+            ++m_next;
+            continue;
+        }
+        const bool pending = std::find(m_pending.begin(), m_pending.end(), m_next) != m_pending.end();
+        if (!pending && m_next < m_frontier)
+            return Deliver(picture, false); // no data at this index: a drop frame
+        if (m_inputEnded) {
+            if (m_interrupted)
+                return false;
+            // The file ends before this index (or the decoder kept its data back for good).
+            m_unreadable += m_end - m_next;
+            m_next = m_end;
+            return false;
+        }
+        Feed();
+    }
+}
+
+bool TFfVideoReader::Feed()
+{
+    TState &s = *m_state;
+    for (;;) {
+        // Checked here too: a source in memory may need no more reads that would ask.
+        const int r = InterruptCallback(this) ? AVERROR_EXIT : av_read_frame(s.format, s.packet);
+        if (r < 0) {
+            m_interrupted = r == AVERROR_EXIT;
+            EndOfInput();
+            return false;
+        }
+        if (s.packet->stream_index == s.stream)
+            break;
+        av_packet_unref(s.packet);
+    }
+    AVPacket *pkt = s.packet;
+    const qint64 index = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : m_frontier;
+    if (index >= m_end) {
+        // Past the last index to give: nothing further is needed from the file, and the
+        // indices up to the end have no data of their own (they repeat).
+        av_packet_unref(pkt);
+        m_frontier = m_end;
+        EndOfInput();
+        return false;
+    }
+    qint64 slot = -1; // the index the decoder's next picture will go to; -1 drops it
+    if (index >= m_frontier) {
+        m_frontier = index + 1;
+        slot = index;
+    }
+    if (pkt->size > 0) {
+        int sent = avcodec_send_packet(s.codec, pkt);
+        if (sent == AVERROR(EAGAIN)) {
+            Drain();
+            sent = avcodec_send_packet(s.codec, pkt);
+        }
+        if (sent >= 0)
+            m_pending.push_back(slot);
+        else if (slot >= 0)
+            m_failed.insert(slot);
+    }
+    av_packet_unref(pkt);
+    Drain();
+    return true;
+}
+
+void TFfVideoReader::Drain()
+{
+    TState &s = *m_state;
+    for (;;) {
+        const int r = avcodec_receive_frame(s.codec, s.decoded);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+            return;
+        if (r < 0) {
+            // A picture the decoder could not make: it is the oldest chunk's.
+            if (m_pending.empty())
+                return;
+            if (m_pending.front() >= 0)
+                m_failed.insert(m_pending.front());
+            m_pending.pop_front();
+            continue;
+        }
+        const qint64 slot = m_pending.empty() ? -1 : m_pending.front();
+        if (!m_pending.empty())
+            m_pending.pop_front();
+        if (slot >= 0) {
+            TReady entry{slot, FramePtr(av_frame_alloc())};
+            if (entry.frame) {
+                av_frame_move_ref(entry.frame.get(), s.decoded);
+                s.ready.push_back(std::move(entry));
+            }
+        }
+        av_frame_unref(s.decoded);
+    }
+}
+
+void TFfVideoReader::EndOfInput()
+{
+    if (m_inputEnded)
+        return;
+    m_inputEnded = true;
+    if (!m_interrupted && avcodec_send_packet(m_state->codec, nullptr) >= 0)
+        Drain();
+    for (qint64 slot : m_pending)
+        if (slot >= 0)
+            m_failed.insert(slot);
+    m_pending.clear();
+}
+
+bool TFfVideoReader::Deliver(TVideoPicture &picture, bool fresh)
+{
+    // False only when a fresh picture cannot be scaled (its index is then skipped, counted).
+    TState &s = *m_state;
+    const QSize target = TargetSize();
+    if (fresh) {
+        FramePtr frame = std::move(s.ready.front().frame);
+        s.ready.pop_front();
+        QImage image;
+        if (!Scale(frame.get(), image)) {
+            ++m_unreadable;
+            ++m_next;
+            return false;
+        }
+        s.last = std::move(frame);
+        m_lastImage = image;
+    } else if (m_lastImage.size() != target) {
+        // A repeat at another size: scale the last source again, or black before the first.
+        QImage image;
+        if (s.last && Scale(s.last.get(), image)) {
+            m_lastImage = image;
+        } else {
+            m_lastImage = QImage(target.isEmpty() ? QSize(1, 1) : target, QImage::Format_RGB32);
+            m_lastImage.fill(Qt::black);
+        }
+    }
+    picture.index = m_next;
+    picture.image = m_lastImage;
+    picture.repeated = !fresh;
+    ++m_next;
+    return true;
+}
+
+bool TFfVideoReader::Scale(const AVFrame *frame, QImage &image)
+{
+    TState &s = *m_state;
+    const QSize target = TargetSize();
+    if (frame->width <= 0 || frame->height <= 0 || target.isEmpty())
+        return false;
+    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat format = PlainFormat(AVPixelFormat(frame->format), fullRange);
+    const bool alpha = HasAlpha(format);
+    SwsContext *sws = sws_getCachedContext(s.sws, frame->width, frame->height, format, target.width(),
+                                           target.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
+    if (!sws)
+        return false;
+    s.sws = sws;
+    const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+    const std::array<int, 7> setup = {frame->width, frame->height, int(format), target.width(), target.height(),
+                                      int(fullRange), space};
+    if (setup != s.swsSetup) {
+        const int *src = sws_getCoefficients(space);
+        const int *dst = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(sws, src, fullRange ? 1 : 0, dst, 1, 0, 1 << 16, 1 << 16);
+        s.swsSetup = setup;
+    }
+    QImage out(target, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (out.isNull())
+        return false;
+    uint8_t *dst[4] = {out.bits(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {int(out.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
+        return false;
+    if (alpha) {
+        // Composed over black: the premultiplied colour with the alpha byte set.
+        out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < out.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                row[x] |= 0xFF000000u;
+        }
+        out.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    image = out;
+    return true;
+}

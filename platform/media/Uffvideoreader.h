@@ -1,0 +1,103 @@
+#pragma once
+// The video reader of the media module: FFmpeg's AVI demuxer, the stream's decoder and
+// libswscale behind TVideoReaderCore. What it reads and gives is described with TVideoReader
+// (platform/Uvideoreader.h).
+
+#include "platform/Uvideoreader.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <set>
+
+class TFfVideoReader final : public TVideoReaderCore
+{
+public:
+    explicit TFfVideoReader(const TVideoLimits &limits = {});
+    ~TFfVideoReader() override;
+    TFfVideoReader(const TFfVideoReader &) = delete;
+    TFfVideoReader &operator=(const TFfVideoReader &) = delete;
+
+    // Opens a file (closing what was open). eVideoError::None on success.
+    eVideoError Open(const QString &path) override;
+    // Opens an AVI held in memory; the reader keeps a (shared) copy of the bytes.
+    eVideoError OpenMemory(const QByteArray &bytes) override;
+    void Close() override;
+    bool IsOpen() const override;
+
+    // A flag that, once true, stops opening and reading (not owned; it must outlive the
+    // reader's use). Set it before Open.
+    void SetInterrupt(const std::atomic<bool> *flag) override { m_interrupt = flag; }
+    // True when reading ended because the interrupt flag was raised.
+    bool Interrupted() const override { return m_interrupted; }
+
+    // The frame count, the duration and the size of the source pictures (0 when closed).
+    qint64 Length() const override { return m_length; }
+    qint64 DurationMs() const override { return m_durationMs; }
+    QSize SourceSize() const override { return m_sourceSize; }
+    // DurationMs() / Length() when both are above 0, else 0.
+    qint64 FrameTimeMs() const override;
+    // The picture size of the last file refused with eVideoError::TooLarge.
+    QSize RefusedSize() const override { return m_refusedSize; }
+    // The number of indices Next() goes through: Length() held to the frame limit.
+    qint64 End() const override { return m_end; }
+    // True when the file claims more frames than the limit lets through.
+    bool LimitReached() const override { return m_length > m_limits.maxFrames; }
+
+    // Size of the pictures Next() gives; by default (or for an empty size) the source size.
+    // It may change between pictures.
+    void SetTargetSize(QSize size) override { m_target = size; }
+    QSize TargetSize() const override;
+
+    // The next picture in index order; false when there is none left (or the reader stopped).
+    bool Next(TVideoPicture &picture) override;
+    // The index Next() looks at next.
+    qint64 NextIndex() const override { return m_next; }
+    // Indices skipped so far because they could not be read.
+    qint64 Unreadable() const override { return m_unreadable; }
+
+    // Back to index 0 (the source is opened again). False when that fails.
+    bool Rewind() override;
+
+private:
+    struct TState;
+    struct TReady;
+
+    eVideoError OpenSource();
+    eVideoError OpenStreams();
+    bool CountChunks();
+    // Reads one more chunk of the stream and hands it to the decoder; false when the file
+    // has nothing more (the decoder has then been flushed).
+    bool Feed();
+    void Drain();
+    void EndOfInput();
+    bool Deliver(TVideoPicture &picture, bool fresh);
+    bool Scale(const struct AVFrame *frame, QImage &image);
+    static int InterruptCallback(void *opaque);
+
+    TVideoLimits m_limits;
+    const std::atomic<bool> *m_interrupt = nullptr;
+    bool m_interrupted = false;
+
+    QString m_path;       // the source: a path, or
+    QByteArray m_memory;  // the bytes in memory
+    bool m_fromMemory = false;
+
+    std::unique_ptr<TState> m_state; // FFmpeg objects while open
+
+    qint64 m_length = 0;
+    qint64 m_durationMs = 0;
+    qint64 m_end = 0;
+    QSize m_sourceSize;
+    QSize m_refusedSize;
+    QSize m_target;
+
+    qint64 m_next = 0;       // the index Next() gives next
+    qint64 m_frontier = 0;   // every chunk before this index has been read
+    qint64 m_unreadable = 0;
+    bool m_inputEnded = false;
+    std::deque<qint64> m_pending; // indices of chunks with the decoder, oldest first (-1: drop)
+    std::set<qint64> m_failed;    // indices whose data the decoder refused
+
+    QImage m_lastImage; // the last picture given (scaled), for repeats
+};
