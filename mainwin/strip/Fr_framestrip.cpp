@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVariantMap>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -57,6 +58,17 @@ bool TFramesBox::DragOver(TTDragObject &drag, const QPoint &local)
 void TFramesBox::DragDrop(TTDragObject &, const QPoint &)
 {
     // The move happens when the strip's drag ends, wherever that is.
+}
+
+QVariantList TFramesBox::ShownCells() const
+{
+    QVariantList cells;
+    for (const auto &[index, rect] : m_strip.CellPlaces(size())) {
+        const QRect shown = rect.intersected(this->rect());
+        if (!shown.isEmpty())
+            cells << QVariantMap{{QStringLiteral("col"), index}, {QStringLiteral("row"), 0}, {QStringLiteral("rect"), shown}};
+    }
+    return cells;
 }
 
 void TFramesBox::paintEvent(QPaintEvent *)
@@ -318,27 +330,17 @@ void TfFrameStrip::Paint(QPainter &p, QSize size)
         const TSizeHelper &display = m_document.Composition().Size;
         const int count = static_cast<int>(spot->FrameCount());
         const int inner = FrameCellWidth(static_cast<unsigned>(count)) - 10;
-        const int scroll = ScrollPosition();
         const int textY = display.heightPx + 15;
         p.setFont(pbFrames->font());
         p.setRenderHint(QPainter::Antialiasing, false);
-        int bound = std::max(m_visible, 1);
-        int cell = 0;
-        for (int k = 0; k < bound; ++k) {
-            const int index = scroll + k;
-            if (index >= count)
-                break; // every later cell is empty too
+        for (const auto &[index, rect] : CellPlaces(size)) {
             const TFrm &frame = spot->Frames[static_cast<size_t>(index)];
-            if (m_dragStart && frame.Selected) {
-                ++bound; // the next frame takes this cell
-                continue;
-            }
             const QColor fill = frame.Selected ? MarkedFill : frame.Special ? SpecialFill : QColor(Qt::black);
             const QColor timeColour = frame.Selected ? QColor(Qt::black) : frame.Special ? SpecialTime : PlainTime;
-            const int left = m_geometry.CellLeft(cell);
+            const int left = rect.left();
             p.setPen(CellPen);
             p.setBrush(fill);
-            p.drawRoundedRect(QRect(left, 5, m_geometry.cellWidth, size.height() - 10), 5, 5);
+            p.drawRoundedRect(rect, 5, 5);
             if (frame.Special)
                 m_specialShown = true;
             const QImage picture = FrameThumbnail(frame, display.widthPx, display.heightPx, m_work,
@@ -351,7 +353,6 @@ void TfFrameStrip::Paint(QPainter &p, QSize size)
             p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::number(index + 1));
             p.setPen(timeColour);
             p.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, QString::number(frame.DisplayTime));
-            ++cell;
         }
     }
     if (m_specialShown != FramesTimer->isActive()) {
@@ -362,6 +363,29 @@ void TfFrameStrip::Paint(QPainter &p, QSize size)
     }
     if (m_dropIndex != -1 && !m_dropArrow.isNull())
         p.drawImage(DropArrowPlace(m_geometry, m_dropIndex, m_dropArrow.size(), size.height()), m_dropArrow);
+}
+
+std::vector<std::pair<int, QRect>> TfFrameStrip::CellPlaces(QSize size) const
+{
+    std::vector<std::pair<int, QRect>> cells;
+    const TSpot *spot = SelectedSpot();
+    if (!spot)
+        return cells;
+    const int count = static_cast<int>(spot->FrameCount());
+    const int scroll = ScrollPosition();
+    int bound = std::max(m_visible, 1);
+    for (int k = 0; k < bound; ++k) {
+        const int index = scroll + k;
+        if (index >= count)
+            break; // every later cell is empty too
+        if (m_dragStart && spot->Frames[static_cast<size_t>(index)].Selected) {
+            ++bound; // the next frame takes this cell
+            continue;
+        }
+        const int cell = static_cast<int>(cells.size());
+        cells.emplace_back(index, QRect(m_geometry.CellLeft(cell), 5, m_geometry.cellWidth, size.height() - 10));
+    }
+    return cells;
 }
 
 // ---- mouse ---------------------------------------------------------------------------------

@@ -24,10 +24,13 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -42,11 +45,18 @@ class TWallClock;
 // The strip's painted surface; it forwards its mouse to the strip and takes the strip's drags.
 class TFramesBox : public QWidget, public IDragTarget
 {
+    Q_OBJECT
+
 public:
     explicit TFramesBox(TfFrameStrip &strip);
 
     bool DragOver(TTDragObject &drag, const QPoint &local) override;
     void DragDrop(TTDragObject &drag, const QPoint &local) override;
+
+    // The frame cells shown, for the look-in switch (app/Uintrospection.h): one map a cell
+    // with "col" (the frame's index in the spot), "row" 0 and "rect" (a QRect in this
+    // widget's coordinates, the part in view).
+    Q_INVOKABLE QVariantList ShownCells() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,6 +104,9 @@ public:
 
     // Draws the strip as the surface shows it at the size (also for pictures of it).
     void Paint(QPainter &p, QSize size);
+    // The cells the surface of that size shows, left to right: the frame's index and the
+    // cell's rectangle, as Paint draws them.
+    std::vector<std::pair<int, QRect>> CellPlaces(QSize size) const;
 
     // Runs for the double click and the context menu's "edit" on a special frame, with the
     // spot and the remembered frame. Unset: the action does nothing.
