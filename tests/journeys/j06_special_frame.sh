@@ -47,14 +47,17 @@ j_await "the clock on the working area" '.name=="imgSlot2" and .vw > 0'
 read -r _ _ cw _ < <(j_rect imgSlot2)
 j_drag_to imgSlot2 $(( bx + bw - cw )) "$by"
 
-j_step "a label with a typed text, moved under the time"
+j_step "a label with a typed text, moved to the bottom left corner"
 j_click acAddTextLabel
 j_await "the label on the working area" '.name=="imgLabel1" and .vw > 0'
 j_fill edLabelText "Hi"
 j_await "the label's row" ".win==\"fSpecialFrameAdvanced\" and .class==\"QLabel\" and .text==\"Hi\""
 read -r _ _ _ lh < <(j_rect imgLabel1)
 j_drag_to imgLabel1 "$bx" $(( by + bh - lh ))
+# Where they went in display pixels: the working area shows the 64 x 32 display zoomed.
 zoom=$(( bw / 64 ))
+clock_x=$(( (bw - cw) / zoom ))
+label_y=$(( (bh - lh) / zoom ))
 j_shot advanced-editor
 j_click fSpecialFrameAdvanced/btnOk
 j_await_gone fSpecialFrameAdvanced
@@ -73,12 +76,13 @@ j_file_dialog "$J_DOCS/special.krvvx5"
 j_wait_for "the composition file" test -s "$J_DOCS/special.krvvx5"
 frame=$(j_summary "$J_DOCS/special.krvvx5" | jq -c '.spots[0].frames[0]')
 j_expect_eq "special frames" "true" "$(jq -c '.special' <<<"$frame")"
-j_expect_eq "elements (slot, kind, place, size)" '[[0,1,0,0,1],[1,4,41,0,1]]' \
+j_expect_eq "elements (slot, kind, place, size)" "[[0,1,0,0,1],[1,4,$clock_x,0,1]]" \
   "$(jq -c '[.specialFrame.elements[] | [.slot, .kind, .x, .y, .size]]' <<<"$frame")"
-j_expect_eq "labels (text, place)" "[[\"Hi\",0,$(( (bh - lh) / zoom ))]]" \
+j_expect_eq "labels (text, place)" "[[\"Hi\",0,$label_y]]" \
   "$(jq -c '[.specialFrame.labels[] | [.text, .x, .y]]' <<<"$frame")"
 j_expect_eq "the label burnt into the pixels" "true" "$(jq -c '.lit > 0' <<<"$frame")"
 
+j_step "a display at the simulator, entered through the wizard"
 j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
 j_menu acDisplays
@@ -113,7 +117,8 @@ j_sim_await '.type=="frame" and .special and (.specialBlock | length) > 0'
 # byte, the icon or face byte and x and y as big-endian 16-bit numbers.
 block=$(jq -r 'select(.type=="frame" and .special) | .specialBlock' "$J_SIM_RECORD" | head -n1)
 j_expect_eq "kinds of the first two slots" "01 04" "${block:0:2} ${block:26:2}"
-j_expect_eq "the clock's place" "0029 0000" "${block:34:4} ${block:38:4}"
+j_expect_eq "places of the time and the clock" "0000 0000 $(printf '%04x' "$clock_x") 0000" \
+  "${block:8:4} ${block:12:4} ${block:34:4} ${block:38:4}"
 j_expect_eq "the label in the frame's picture" "true" \
   "$(jq -r 'select(.type=="frame" and .special) | .pixels | test("[1-9a-f]")' "$J_SIM_RECORD" | head -n1)"
 j_end
