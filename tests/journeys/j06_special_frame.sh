@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Special frame: the time tile on a spot, its dialog with a style chosen, OK; the frame opened
-# again in the advanced editor from the strip: the time made smaller and moved, an analog clock
-# and a label with a typed text added and placed on the working area with the mouse, OK; the
-# strip shows the frame live; the file keeps the elements and the label; sent to the simulator,
-# the element block arrives with both elements.
+# again in the advanced editor from the strip: the time made smaller, without seconds, and
+# moved, an analog clock and a label with a typed text added and placed on the working area
+# with the mouse, OK; the strip shows the frame live; the file keeps the elements and the
+# label; sent to the simulator, the element block arrives with both elements.
 source "$(dirname "$0")/lib.sh"
 j_begin
 j_sim_start --width 64 --height 32
@@ -30,7 +30,7 @@ j_await_gone fSpecialFrameSimple
 j_await "the special frame in the spot" '.name=="lbFrameCount" and .text == "1"'
 j_shot special-frame
 
-j_step "the advanced editor from the strip: the time smaller, in the top left corner"
+j_step "the advanced editor from the strip: the time smaller, without seconds, in the top left corner"
 j_expect fSpecialFrameAdvanced
 j_double_click_cell pbFrames 0
 j_await_window fSpecialFrameAdvanced
@@ -39,6 +39,7 @@ read -r bx by bw bh < <(j_rect pbBkg)
 j_click imgSlot1
 j_await "the time's options" '.kind=="tab" and .page=="tbTime" and .checked'
 j_choose cbTimeSize 1
+j_choose cbTimeFormat HH:MM
 j_drag_to imgSlot1 "$bx" "$by"
 
 j_step "an analog clock in the second slot, moved to the right edge"
@@ -62,12 +63,14 @@ j_shot advanced-editor
 j_click fSpecialFrameAdvanced/btnOk
 j_await_gone fSpecialFrameAdvanced
 
-j_step "the strip shows the frame live"
-cell=$(j_cell_rect pbFrames 0 0)
+j_step "the strip shows the frame live: its clock moves"
+read -r sx sy sw sh < <(j_cell_rect pbFrames 0 0)
+# The right half of the frame's cell, where the clock is.
+clock_part="$(( sx + sw / 2 )) $sy $(( sw / 2 )) $sh"
 # shellcheck disable=SC2086
-j_shot_part strip-live $cell
+j_shot_part strip-live $clock_part
 # shellcheck disable=SC2086
-j_wait_for "the frame's clock to move in the strip" j_part_changed "$J_PART" $cell
+j_wait_for "the frame's clock to move in the strip" j_part_changed "$J_PART" $clock_part
 j_shot strip-later
 
 j_step "saved: the file holds the special frame with its elements and label"
