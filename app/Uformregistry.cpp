@@ -92,6 +92,15 @@ std::unique_ptr<QWidget> MakeSpecialFrameAdvanced()
     return std::make_unique<TfSpecialFrameAdvanced>(nullptr, false, 32, 64, &frame);
 }
 
+// The kind lists of the editor's element slots (cbSlotKind1..12).
+QStringList SpecialFrameSlotLists()
+{
+    QStringList names;
+    for (int slot = 1; slot <= SpecialFrameSlots; ++slot)
+        names << QStringLiteral("cbSlotKind%1").arg(slot);
+    return names;
+}
+
 std::unique_ptr<QWidget> MakeSpecialFrameSimple()
 {
     TSpecialFrame frame;
@@ -248,11 +257,11 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("lbInfo")}},
         {QStringLiteral("fSimpleContentExtractor"), [] { return std::make_unique<TfSWFContentExtractor>(); },
          {QStringLiteral("lbInfo")}},
-        // The lists hold sizes, formats, offsets, levels and fonts; the buttons show their
-        // actions; the hint shows coordinates; the element menu pops up without a title; the
-        // drop mark of row drags is a picture.
+        // The lists hold sizes, formats, offsets, levels and fonts, the slot lists the element
+        // kinds' messages; the buttons show their actions; the hint shows coordinates; the
+        // element menu pops up without a title; the drop mark of row drags is a picture.
         {QStringLiteral("fSpecialFrameAdvanced"), MakeSpecialFrameAdvanced,
-         {QStringLiteral("cbTimeSize"), QStringLiteral("cbTimeFormat"), QStringLiteral("cbTimeColor"),
+         SpecialFrameSlotLists() + QStringList{QStringLiteral("cbTimeSize"), QStringLiteral("cbTimeFormat"), QStringLiteral("cbTimeColor"),
           QStringLiteral("cbTimeGMT"), QStringLiteral("cbDateSize"), QStringLiteral("cbDateFormat"),
           QStringLiteral("cbDateColor"), QStringLiteral("cbDateGMT"), QStringLiteral("cbTempSize"),
           QStringLiteral("cbTempFormat"), QStringLiteral("cbTempColor"), QStringLiteral("cbClockSize"),

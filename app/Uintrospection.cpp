@@ -298,7 +298,8 @@ void AddWindow(QString &out, const QWidget *top)
         AddActions(out, window, top);
     const QList<QWidget *> children = top->findChildren<QWidget *>();
     for (const QWidget *child : children) {
-        if (child->isWindow() || !child->isVisible())
+        // A window owned by this one (a dialog of the main window) lists its own widgets.
+        if (child->window() != top || !child->isVisible())
             continue;
         AddWidget(out, window, child);
         if (qobject_cast<const QMenuBar *>(child))

@@ -434,6 +434,9 @@ QWidget *TfSpecialFrameAdvanced::BuildTextTab()
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction *style : {acTextBold, acTextItalic, acTextUnderline, acTextStrikeOut})
         ToolBar2->addAction(style);
+    // The tab keeps room for every style button in any language: none goes behind the tool
+    // bar's extension arrow.
+    ToolBar2->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto *grid = new QGridLayout(tbText);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->addWidget(lbLabelText, 0, 0);

@@ -16,12 +16,13 @@
 //
 // The window's parts (names as the language section "fSpecialFrameAdvanced" uses them):
 //   SB           the twelve slot rows: a number image (the row's drag handle: drop it on
-//                another row to exchange the two slots) and a kind list
+//                another row to exchange the two slots) and a kind list (cbSlotKind1..12)
 //   pcOptions    the options of the element kinds (tbTime, tbDate, tbTemp, tbClock), of the
 //                selected label (tbText) and of the background (tbSettings)
 //   tbScale, pBkg with pbBkg   the zoom and the working area: the background, the elements
-//                and labels over it (dragged with the mouse by whole display pixels), the
-//                guides, the bands that mark a dragged picture and the coordinate hint
+//                and labels over it (imgSlot1..12 and imgLabel1.., numbered as their rows;
+//                dragged with the mouse by whole display pixels), the guides, the bands that
+//                mark a dragged picture and the coordinate hint
 //   Panel2       the label rows (gpLabels) and the button that adds a label
 //   pnlBottom    Default settings, OK, Cancel and the guides' check box
 //

@@ -41,6 +41,12 @@ QFont RowFont(const TFontRecord &font)
     return face;
 }
 
+// The label pictures go by the label's number as its row shows it ("imgLabel1", ...).
+QString LabelImageName(int label)
+{
+    return QStringLiteral("imgLabel%1").arg(label + 1);
+}
+
 } // namespace
 
 // ---- rows ------------------------------------------------------------------------------------
@@ -117,6 +123,7 @@ void TfSpecialFrameAdvanced::AddLabelRow(const TTextLabelContainer *stored)
     inside->setColumnStretch(0, 1);
 
     controls.image = new TOverlayImage(pBkgContent);
+    controls.image->setObjectName(LabelImageName(index));
     controls.image->Tag = index;
     controls.image->OnMouseDown = [this](TEditorWidget *w, QMouseEvent *e) { LabelImageMouseDown(w, e); };
     controls.image->OnMouseMove = [this](TEditorWidget *w, QMouseEvent *e) { LabelImageMouseMove(w, e); };
@@ -317,6 +324,7 @@ void TfSpecialFrameAdvanced::acDeleteTextLabelExecute(int label)
     for (int i = 0; i < LabelCount(); ++i) {
         m_labels[static_cast<size_t>(i)].image->Tag = i;
         m_labels[static_cast<size_t>(i)].rowImage->Tag = i;
+        m_labels[static_cast<size_t>(i)].image->setObjectName(LabelImageName(i));
     }
     // The selection never names a removed label.
     if (m_selectedLabel == label)

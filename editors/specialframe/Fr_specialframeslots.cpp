@@ -96,6 +96,7 @@ void TfSpecialFrameAdvanced::CreateSlotRows(bool editing)
         fill->addWidget(slot.number);
 
         slot.kind = new QComboBox(slot.number);
+        slot.kind->setObjectName(QStringLiteral("cbSlotKind%1").arg(i + 1));
         slot.kind->setFont(kindFont);
         slot.kind->setIconSize(QSize(24, 24));
         slot.kind->setMinimumHeight(SlotRowHeight - 4);
@@ -163,6 +164,7 @@ TOverlayImage *TfSpecialFrameAdvanced::NewElementImage(int slot)
     if (controls.image)
         return controls.image;
     auto *image = new TOverlayImage(pBkgContent);
+    image->setObjectName(QStringLiteral("imgSlot%1").arg(slot + 1));
     image->Tag = slot;
     image->OnMouseDown = [this](TEditorWidget *w, QMouseEvent *e) { SlotImageMouseDown(w, e); };
     image->OnMouseMove = [this](TEditorWidget *w, QMouseEvent *e) { SlotImageMouseMove(w, e); };

@@ -1,12 +1,14 @@
 // The journeys' look into the program: the lines written for the visible windows name every
 // visible widget with its screen rectangle, the items of menus, the tabs, the rows of item
-// views and of views that paint their own cells, and a message box's buttons by their role; hidden widgets are left out; the switch
+// views and of views that paint their own cells, and a message box's buttons by their role;
+// hidden widgets are left out, a dialog's widgets are listed under the dialog only; the switch
 // stays off without its environment variable.
 #include <gtest/gtest.h>
 
 #include "app/Uintrospection.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -143,6 +145,28 @@ TEST(Introspection, CellsOfAViewThatPaintsThemGoByColumnAndRow)
         EXPECT_EQ(l[QStringLiteral("selected")].toBool(), col == 2);
     }
     EXPECT_EQ(cells, 2);
+}
+
+// A dialog owned by a shown window: its widgets are the dialog's alone, not its owner's too.
+TEST(Introspection, AnOwnedDialogsWidgetsGoByTheDialogOnly)
+{
+    QMainWindow owner;
+    owner.setObjectName(QStringLiteral("fOwner"));
+    owner.resize(300, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QDialog dialog(&owner);
+    dialog.setObjectName(QStringLiteral("fDialog"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    QStringList windows;
+    for (const QJsonObject &l : Lines())
+        if (l[QStringLiteral("name")].toString() == QLatin1String("btnOk"))
+            windows << l[QStringLiteral("win")].toString();
+    EXPECT_EQ(windows.join(QLatin1Char(',')).toStdString(), "fDialog");
 }
 
 TEST(Introspection, MessageBoxButtonsGoByTheirRole)

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantList>
+#include <QVariantMap>
 
 using namespace vx5test;
 
@@ -379,6 +381,38 @@ TEST_F(FrameStrip, ListsItsShownCellsAsPainted)
     ASSERT_TRUE(QMetaObject::invokeMethod(strip->pbFrames, "ShownCells", Qt::DirectConnection,
                                           Q_RETURN_ARG(QVariantList, cells)));
     EXPECT_TRUE(cells.isEmpty()) << "no spot: the strip shows only its message";
+}
+
+// The look-in report finds the frames by the cells the surface lists: each shown cell with
+// its frame's index and the rectangle it is painted in, cut by the surface's right edge.
+TEST_F(FrameStrip, TheSurfaceListsItsShownCellsByFrame)
+{
+    Compose(6);
+    auto strip = Strip(300);
+    const TStripGeometry &g = strip->Geometry();
+    strip->sbFrames->setValue(2);
+    QVariantList cells;
+    ASSERT_TRUE(QMetaObject::invokeMethod(strip->pbFrames, "ShownCells", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QVariantList, cells)));
+    ASSERT_FALSE(cells.isEmpty());
+    const QRect surface = strip->pbFrames->rect();
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        SCOPED_TRACE(k);
+        const QVariantMap cell = cells[k].toMap();
+        const int left = g.CellLeft(static_cast<int>(k));
+        EXPECT_EQ(cell.value(QStringLiteral("row")).toInt(), 2 + k);
+        EXPECT_EQ(cell.value(QStringLiteral("col")).toInt(), 0);
+        EXPECT_EQ(cell.value(QStringLiteral("rect")).toRect(),
+                  QRect(left, 5, g.cellWidth, surface.height() - 10).intersected(surface));
+    }
+    // A double click in the middle of a listed cell opens that frame.
+    int edited = -1;
+    strip->OnEditSpecialFrame = [&edited](int, int frame) { edited = frame; };
+    QTest::mouseDClick(strip->pbFrames, Qt::LeftButton, Qt::NoModifier,
+                       cells[1].toMap().value(QStringLiteral("rect")).toRect().center());
+    EXPECT_EQ(edited, 3);
+    const QRect last = cells.back().toMap().value(QStringLiteral("rect")).toRect();
+    EXPECT_LE(last.right(), surface.right());
 }
 
 TEST_F(FrameStrip, DragMovesTheMarkedFramesToTheArrow)

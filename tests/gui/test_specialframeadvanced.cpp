@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace vx5test;
@@ -537,6 +538,28 @@ TEST_F(SpecialFrameEditor, LabelsTakeDefaultTextsAndSizes)
         for (int x = 0; x < black.width() && !letters; ++x)
             letters = qAlpha(black.pixel(x, y)) == 255 && (black.pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_TRUE(letters);
+}
+
+// The label tab shows all four style buttons in every language; none is hidden behind the
+// tool bar's extension arrow.
+TEST_F(SpecialFrameEditor, TheLabelTabShowsEveryStyleButton)
+{
+    for (const char *language : {"EN", "FR", "PL"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(QString::fromLatin1(language));
+        TFrm frame = NewFrame();
+        auto editor = Open(frame, false);
+        editor->acAddTextLabel->trigger();
+        ASSERT_EQ(editor->pcOptions->currentWidget(), editor->tbText);
+        QApplication::processEvents();
+        for (QAction *style : {editor->acTextBold, editor->acTextItalic, editor->acTextUnderline, editor->acTextStrikeOut}) {
+            SCOPED_TRACE(style->objectName().toStdString());
+            QWidget *button = editor->ToolBar2->widgetForAction(style);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(editor->ToolBar2->rect().contains(button->geometry()));
+        }
+    }
 }
 
 TEST_F(SpecialFrameEditor, DeletingTheFirstOfThreeLabelsKeepsTheOthersWorking)

@@ -1,6 +1,7 @@
 // The journeys' file helper: makes the media files a journey feeds the editor and reads back
 // what the editor wrote.
-//   vx5journeytool summary FILE           a composition as JSON (exit 2: the model cannot read it)
+//   vx5journeytool summary FILE           a composition as JSON (exit 2: the model cannot read it);
+//                                         a special frame with its elements and labels
 //   vx5journeytool composition FILE LIKE W H N...  a composition of W x H modules, display and
 //                                         module type of the composition LIKE ("-": the first
 //                                         ones), one spot of N frames (100 ms, a moving bar) per
@@ -53,6 +54,33 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// A special frame's elements (slot, kind, place, size; empty slots left out) and labels.
+QJsonObject SpecialSummary(const TSpecialFrame &special)
+{
+    QJsonArray elements;
+    for (size_t slot = 0; slot < special.containers.size(); ++slot) {
+        const TSpecialFrameBaseContainer *element = special.containers[slot].get();
+        if (!element || element->kind == sekEmpty)
+            continue;
+        int size = 0;
+        if (const auto *digits = dynamic_cast<const TSpecialFrameSimpleContainer *>(element))
+            size = digits->size;
+        else if (const auto *clock = dynamic_cast<const TSpecialFrameClockContainer *>(element))
+            size = clock->size;
+        elements.append(QJsonObject{{QStringLiteral("slot"), int(slot)},
+                                    {QStringLiteral("kind"), element->kind},
+                                    {QStringLiteral("x"), element->x},
+                                    {QStringLiteral("y"), element->y},
+                                    {QStringLiteral("size"), size}});
+    }
+    QJsonArray labels;
+    for (const TTextLabelContainer &label : special.labels)
+        labels.append(QJsonObject{{QStringLiteral("text"), label.text},
+                                  {QStringLiteral("x"), label.position.x()},
+                                  {QStringLiteral("y"), label.position.y()}});
+    return {{QStringLiteral("elements"), elements}, {QStringLiteral("labels"), labels}};
+}
+
 int Summary(const QString &path)
 {
     TComposition composition;
@@ -65,12 +93,15 @@ int Summary(const QString &path)
         QJsonArray frames;
         for (const TFrm &frame : spot.Frames) {
             const QByteArray pixels(reinterpret_cast<const char *>(frame.Pixels.data()), qsizetype(frame.Pixels.size()));
-            frames.append(QJsonObject{{QStringLiteral("time"), qint64(frame.DisplayTime)},
-                                      {QStringLiteral("special"), frame.Special},
-                                      {QStringLiteral("lit"), qint64(std::count_if(frame.Pixels.begin(), frame.Pixels.end(),
-                                                                                   [](TPixelLevel l) { return l != 0; }))},
-                                      {QStringLiteral("md5"), QString::fromLatin1(QCryptographicHash::hash(
-                                                                  pixels, QCryptographicHash::Md5).toHex())}});
+            QJsonObject entry{{QStringLiteral("time"), qint64(frame.DisplayTime)},
+                              {QStringLiteral("special"), frame.Special},
+                              {QStringLiteral("lit"), qint64(std::count_if(frame.Pixels.begin(), frame.Pixels.end(),
+                                                                           [](TPixelLevel l) { return l != 0; }))},
+                              {QStringLiteral("md5"), QString::fromLatin1(QCryptographicHash::hash(
+                                                          pixels, QCryptographicHash::Md5).toHex())}};
+            if (frame.Special && frame.SpecialFrame)
+                entry[QStringLiteral("specialFrame")] = SpecialSummary(*frame.SpecialFrame);
+            frames.append(entry);
         }
         spots.append(QJsonObject{{QStringLiteral("number"), spot.Number},
                                  {QStringLiteral("name"), spot.Name},

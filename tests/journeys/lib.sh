@@ -627,15 +627,21 @@ j_summary()
   "$J_BIN/vx5journeytool" summary "$1" || j_fail "the model cannot read $1"
 }
 
-# j_choose COMBO TEXT: opens a combo box and clicks the entry with that text.
+# j_choose COMBO TEXT: opens a combo box and clicks the entry with that text; the list has
+# closed when it returns.
 j_choose()
 {
   j_click "$1"
-  local line
+  local line x y
   line=$(j_entry_where "\"$2\" in the list of $1" ".kind==\"cell\" and .win==\"\" and .text==\"$2\"")
-  # shellcheck disable=SC2046
-  j_click_at $(j_center "$line")
+  read -r x y < <(j_center "$line")
+  # The pointer slides along the entry first, as a hand does: a list that opened with the
+  # entry under the pointer takes a click there for the end of the opening click.
+  xdotool mousemove --sync $(( x + 12 )) "$y"
+  j_click_at "$x" "$y"
+  j_wait_for "the list of $1 to close" j_no_open_list
 }
+j_no_open_list() { j_dump; [ -z "$(jq -c 'select(.kind=="window" and .class=="QComboBoxPrivateContainer")' "$J_LAST")" ]; }
 
 # j_rows VIEW: the texts of the view's rows (first column), one a line.
 j_rows()
@@ -805,4 +811,51 @@ j_hold_drag_at()
   sleep 0.15
   xdotool mouseup 1
   j_await_gone "$picture"
+# j_drag_to SELECTOR X Y: drags the widget, pressed in its middle, until its top-left corner
+# is at the screen point X Y.
+j_drag_to()
+{
+  local line x y cx cy
+  line=$(j_entry "$1")
+  read -r x y < <(jq -r '"\(.x) \(.y)"' <<<"$line")
+  read -r cx cy < <(j_center "$line")
+  j_drag_at "$cx" "$cy" $(( cx + $2 - x )) $(( cy + $3 - y ))
+}
+
+# j_rect SELECTOR: "x y w h" of the widget on the screen.
+j_rect()
+{
+  j_entry "$1" | jq -r '"\(.x) \(.y) \(.w) \(.h)"'
+}
+
+# j_cell_rect VIEW ROW COL: "x y w h" of a cell of a view on the screen.
+j_cell_rect()
+{
+  j_entry_where "$1 row $2 column $3" ".kind==\"cell\" and .name==\"$1\" and .row==$2 and .col==$3" |
+    jq -r '"\(.vx) \(.vy) \(.vw) \(.vh)"'
+}
+
+# j_shot_part NAME X Y W H: a screenshot (<nn>-NAME.png in the shots folder) and the
+# rectangle cut out of it beside it; J_PART is the path of the cut.
+j_shot_part()
+{
+  local name=$1
+  shift
+  j_shot "$name"
+  local shot
+  shot=$(printf '%s/shots/%02d-%s.png' "$J_OUT" "$J_SHOTS" "$name")
+  J_PART=${shot%.png}-part.png
+  "$J_BIN/vx5journeytool" crop "$shot" "$J_PART" "$@" || j_fail "cannot cut $* out of $shot"
+}
+
+# j_part_changed PART X Y W H: true when the rectangle of the screen shows something else now
+# than the cut PART (made by j_shot_part with the same rectangle).
+j_part_changed()
+{
+  local part=$1
+  shift
+  j_dump
+  j_shot_raw "$J_OUT/files/now.png" || j_fail "no screenshot"
+  "$J_BIN/vx5journeytool" crop "$J_OUT/files/now.png" "$J_OUT/files/now-part.png" "$@" || j_fail "cannot cut $*"
+  ! cmp -s "$part" "$J_OUT/files/now-part.png"
 }
