@@ -811,6 +811,8 @@ j_hold_drag_at()
   sleep 0.15
   xdotool mouseup 1
   j_await_gone "$picture"
+}
+
 # j_drag_to SELECTOR X Y: drags the widget, pressed in its middle, until its top-left corner
 # is at the screen point X Y.
 j_drag_to()
