@@ -72,7 +72,12 @@ protected:
     {
         QTreeWidget *list = d.lvDisplays;
         list->setCurrentItem(list->topLevelItem(row));
+        // F2 is the window's shortcut: it fires in the active window only, which a busy
+        // machine may not have made this one yet.
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
         QTest::keyClick(list, Qt::Key_F2);
         auto *editor = list->findChild<QLineEdit *>();
         ASSERT_NE(editor, nullptr);
