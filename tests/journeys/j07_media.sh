@@ -34,7 +34,7 @@ j_await "the generated frames in the editor preview" '.name=="lbFramesCount" and
 picture_frames=$(j_number lbFramesCount)
 j_shot picture-preview
 j_click fMain/Button1
-j_await "the picture's frames in the first spot" '.name=="lbFrameCount" and .text == "'$picture_frames'"'
+j_await "the picture's frames in the first spot" ".name==\"lbFrameCount\" and .text == \"$picture_frames\""
 j_shot picture-in-spot
 
 j_step "the video effect for the second spot: the movie chosen in the movie explorer"
@@ -45,21 +45,21 @@ j_await "the movie explorer on the editor page" '.name=="MovieExplorer" and .vw 
 line=$(j_entry_where "movie.avi" '.kind=="cell" and .win=="fMain" and .text=="movie.avi"')
 # shellcheck disable=SC2046
 j_click_at $(j_center "$line")
-j_await "the movie's length under its preview" '.name=="lbMovieInfo" and (.text | test("'$movie_frames'"))'
+j_await "the movie's length under its preview" ".name==\"lbMovieInfo\" and (.text | test(\"$movie_frames\"))"
 j_shot movie-chosen
 
 j_step "extracted in the extractor window, its progress seen on the way"
 j_expect fSimpleContentExtractor
 j_click FRM0
 j_await "the extraction under way" \
-  '.win=="fSimpleContentExtractor" and .name=="pbProgress" and .maximum=='$movie_frames' and .value > 0 and .value < .maximum'
+  ".win==\"fSimpleContentExtractor\" and .name==\"pbProgress\" and .maximum==$movie_frames and .value > 0 and .value < .maximum"
 j_shot movie-extracting
 j_step "extracting: $(jq -r 'select(.win=="fSimpleContentExtractor" and .name=="pbProgress") | "\(.value) of \(.maximum)"' "$J_LAST" | head -n1) frames"
 J_WAIT=60 j_await_gone fSimpleContentExtractor
-j_await "the movie's frames in the editor preview" '.name=="lbFramesCount" and .vw > 0 and (.text | test("'$movie_frames'"))'
+j_await "the movie's frames in the editor preview" ".name==\"lbFramesCount\" and .vw > 0 and (.text | test(\"$movie_frames\"))"
 j_shot movie-preview
 j_click fMain/Button1
-j_await "the movie's frames in the second spot" '.name=="lbFrameCount" and .text == "'$(( picture_frames + movie_frames ))'"'
+j_await "the movie's frames in the second spot" ".name==\"lbFrameCount\" and .text == \"$(( picture_frames + movie_frames ))\""
 j_shot movie-in-spot
 
 j_step "the Flash effect for the third spot: the Flash movie chosen in the Flash explorer"
@@ -79,7 +79,8 @@ j_await "the Flash movie's frames in the editor preview" '.name=="lbFramesCount"
 flash_frames=$(j_number lbFramesCount)
 j_shot flash-preview
 j_click fMain/Button1
-j_await "the Flash frames in the third spot" '.name=="lbFrameCount" and .text == "'$(( picture_frames + movie_frames + flash_frames ))'"'
+j_await "the Flash frames in the third spot" \
+  ".name==\"lbFrameCount\" and .text == \"$(( picture_frames + movie_frames + flash_frames ))\""
 j_shot flash-in-spot
 
 j_step "saved: each spot holds its frames, lit"

@@ -790,6 +790,7 @@ j_number()
 # stalls for seconds when the pointer is there already, so that case is left alone).
 j_pointer_to()
 {
+  # shellcheck disable=SC2034 # all four come from xdotool
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
   if [ "$X" != "$1" ] || [ "$Y" != "$2" ]; then
