@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSet>
@@ -270,6 +271,11 @@ void AddWidget(QString &out, const QString &window, const QWidget *widget)
                       {QStringLiteral("focus"), widget->hasFocus()}};
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
         entry[QStringLiteral("checked")] = button->isChecked();
+    if (const auto *bar = qobject_cast<const QProgressBar *>(widget)) {
+        entry[QStringLiteral("value")] = bar->value();
+        entry[QStringLiteral("minimum")] = bar->minimum();
+        entry[QStringLiteral("maximum")] = bar->maximum();
+    }
     if (widget->isWindow()) {
         entry[QStringLiteral("title")] = widget->windowTitle();
         entry[QStringLiteral("modal")] = widget->isModal() || widget->windowModality() != Qt::NonModal;

@@ -9,7 +9,8 @@
 //            every visible widget in it, the actions of its menus and tool bars, the rows of
 //            item views, the cells of views that paint their own (an invokable
 //            ShownCells()) and the tabs of tab bars (object name, class, screen rectangle, the
-//            caption and the width that caption needs in the widget's font);
+//            caption and the width that caption needs in the widget's font; a progress bar's
+//            value and range);
 //   SIGUSR2  writes <folder>/screen.png: the whole screen the program is shown on;
 //   <folder>/shown.log gets "<ms since the epoch> show|expose <object name> <class>" each time
 //            a window is shown and first drawn, so a driver sees how long a start took and

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QStackedWidget>
 
 #include <new>
@@ -146,7 +147,12 @@ void TEditorPage::SetGenerating(bool running)
         tmProgressDelay->start();
     } else {
         tmProgressDelay->stop();
-        pGeneration->hide();
+        if (pGeneration->isVisible()) {
+            // The preview takes the line's room now, not at the next pass of the event loop:
+            // a resize of the preview empties its frame count, which must come after it.
+            pGeneration->hide();
+            pEditor->layout()->activate();
+        }
     }
     emit GenerationRunningChanged(running);
 }

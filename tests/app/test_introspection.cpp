@@ -1,8 +1,8 @@
 // The journeys' look into the program: the lines written for the visible windows name every
-// visible widget with its screen rectangle, the items of menus, the tabs, the rows of item
-// views and of views that paint their own cells, and a message box's buttons by their role;
-// hidden widgets are left out, a dialog's widgets are listed under the dialog only; the switch
-// stays off without its environment variable.
+// visible widget with its screen rectangle (a progress bar with its value and range), the
+// items of menus, the tabs, the rows of item views and of views that paint their own cells,
+// and a message box's buttons by their role; hidden widgets are left out, a dialog's widgets
+// are listed under the dialog only; the switch stays off without its environment variable.
 #include <gtest/gtest.h>
 
 #include "app/Uintrospection.h"
@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -55,6 +56,11 @@ TEST(Introspection, NamesVisibleWidgetsWithTheirScreenRectangles)
     auto *hidden = new QPushButton(QStringLiteral("Hidden"), page);
     hidden->setObjectName(QStringLiteral("btnHidden"));
     hidden->hide();
+    auto *progress = new QProgressBar(page);
+    progress->setObjectName(QStringLiteral("pbWork"));
+    progress->setGeometry(10, 50, 120, 16);
+    progress->setRange(0, 40);
+    progress->setValue(15);
     tabs->addTab(page, QStringLiteral("First"));
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("lvItems"));
@@ -78,6 +84,11 @@ TEST(Introspection, NamesVisibleWidgetsWithTheirScreenRectangles)
     EXPECT_EQ((*go)[QStringLiteral("path")].toString().toStdString(), "fTest/pcPages/tbFirst/btnGo");
     EXPECT_GT((*go)[QStringLiteral("textw")].toInt(), 0);
     EXPECT_EQ(Find(lines, QStringLiteral("widget"), QStringLiteral("btnHidden")), nullptr);
+    const QJsonObject *bar = Find(lines, QStringLiteral("widget"), QStringLiteral("pbWork"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ((*bar)[QStringLiteral("value")].toInt(), 15);
+    EXPECT_EQ((*bar)[QStringLiteral("minimum")].toInt(), 0);
+    EXPECT_EQ((*bar)[QStringLiteral("maximum")].toInt(), 40);
     const QJsonObject *menu = Find(lines, QStringLiteral("action"), QStringLiteral("mFile"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ((*menu)[QStringLiteral("text")].toString().toStdString(), "File");

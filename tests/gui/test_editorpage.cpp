@@ -487,6 +487,11 @@ TEST_F(EditorPage, VideoEffectThroughTheExtractorIntoTheSpot)
     QCoreApplication::processEvents();
     EXPECT_EQ(page->PendingSpot.Frames.size(), 12u);
     EXPECT_EQ(page->EditorPreview->Spot(), &page->PendingSpot);
+    // The run outlasted the progress line's delay: the line has come and gone, and the
+    // count of the new frames stays over the preview.
+    EXPECT_FALSE(page->pGeneration->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(page->EditorPreview->lbFramesCount->text().toStdString(), MsgFormat(225, 12).toStdString());
     page->acInsertFramesOk->trigger();
     EXPECT_FALSE(explorer.PreviewActive()) << "OK stops the video preview";
     EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), 12u);

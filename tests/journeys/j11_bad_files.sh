@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Bad files: a truncated composition opened from the menu gives its message and leaves the
 # open composition as it was; a composition of another size through Include gives its
-# message; a damaged picture and a garbage AVI give messages, never a crash.
+# message; a damaged picture and a garbage AVI (chosen in the movie explorer of the video
+# effect, read by the extractor) give messages, never a crash; the composition stays as it was
+# and the program goes on.
 source "$(dirname "$0")/lib.sh"
 j_begin
 tool=$J_BIN/vx5journeytool
@@ -72,5 +74,31 @@ j_check_health vx5
 j_click fMain/Button2
 j_expect_eq "frames after the damaged picture" "$frames_before" "$(j_field lbFrameCount text)"
 
-# Still to come here: a garbage AVI chosen in the movie explorer gives a message, no crash.
+j_step "a garbage AVI chosen in the movie explorer: a message, no frames, the program goes on"
+"$tool" garbage "$J_HOME/garbage.avi" 5000
+j_click_cell lvSpots 0
+j_scroll_into_view FRM70 sbEffects
+j_click FRM70
+j_await "the movie explorer on the editor page" '.name=="MovieExplorer" and .vw > 0'
+line=$(j_entry_where "garbage.avi" '.kind=="cell" and .win=="fMain" and .text=="garbage.avi"')
+# shellcheck disable=SC2046
+j_click_at $(j_center "$line")
+j_expect fSimpleContentExtractor
+j_click FRM0
+j_await_window fSimpleContentExtractor
+# The extractor cannot open the file: it says so once and stays until Cancel.
+j_await_message
+j_shot garbage-movie-message
+j_expect_eq "message" "$(j_message 43)" "$J_TEXT"
+j_click button:Ok
+j_await_gone QMessageBox
+j_check_health vx5
+j_click fSimpleContentExtractor/btnCancel
+j_await_gone fSimpleContentExtractor
+j_shot garbage-movie-cancelled
+j_click fMain/Button2
+j_await "the main page again" '.name=="lvSpots" and .vw > 0'
+j_expect_eq "frames after the garbage movie" "$frames_before" "$(j_field lbFrameCount text)"
+j_expect_eq "rows after the garbage movie" "$rows" "$(j_rows lvSpots)"
+j_check_health vx5
 j_end

@@ -7,7 +7,8 @@
 //                                         ones), one spot of N frames (100 ms, a moving bar) per
 //                                         count given, 0 for an empty one
 //   vx5journeytool png FILE W H           a picture with a diagonal of levels
-//   vx5journeytool avi FILE               a short MJPEG movie (the tests' numbered pictures)
+//   vx5journeytool avi FILE [FRAMES]      an MJPEG movie of the tests' numbered pictures, 25 a
+//                                         second (default 8 of them)
 //   vx5journeytool swf FILE               a short Flash movie of a moving square
 //   vx5journeytool garbage FILE BYTES     bytes of no format, the same on every run
 //   vx5journeytool crop IN OUT X Y W H    a part of a screenshot (a window of it)
@@ -42,7 +43,7 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: vx5journeytool summary FILE | composition FILE LIKE W H N... | png FILE W H | avi FILE | swf FILE | garbage FILE BYTES"
+    std::fputs("usage: vx5journeytool summary FILE | composition FILE LIKE W H N... | png FILE W H | avi FILE [FRAMES] | swf FILE | garbage FILE BYTES"
                " | crop IN OUT X Y W H | bmp FILE COMPO SPOT FRAME | file-bench FILE [N]\n",
                stderr);
     return 2;
@@ -200,12 +201,14 @@ int ExportedPicture(const QString &path, const QString &compositionPath, int spo
     return 0;
 }
 
-int Movie(const QString &path)
+int Movie(const QString &path, int frames)
 {
+    if (frames <= 0)
+        return Usage();
     vx5test::TMovieShape movie;
     movie.width = 64;
     movie.height = 32;
-    movie.frames = 8;
+    movie.frames = frames;
     return vx5test::WriteMovieFile(path, movie) ? 0 : 1;
 }
 
@@ -265,8 +268,8 @@ int main(int argc, char **argv)
         return MakeComposition(path, args[2], args[3].toInt(), args[4].toInt(), args.mid(5));
     if (command == QLatin1String("png") && args.size() == 4)
         return Picture(path, args[2].toInt(), args[3].toInt());
-    if (command == QLatin1String("avi"))
-        return Movie(path);
+    if (command == QLatin1String("avi") && args.size() <= 3)
+        return Movie(path, args.size() == 3 ? args[2].toInt() : 8);
     if (command == QLatin1String("swf"))
         return WriteBytes(path, swftest::MovingSquareMovie()) ? 0 : 1;
     if (command == QLatin1String("garbage") && args.size() == 3)

@@ -372,7 +372,8 @@ j_center()
 
 j_click_at()
 {
-  xdotool mousemove --sync "$1" "$2" click "${3:-1}"
+  j_pointer_to "$1" "$2"
+  xdotool click "${3:-1}"
   sleep 0.1
 }
 
@@ -393,7 +394,8 @@ j_double_click()
   line=$(j_entry "$1")
   # shellcheck disable=SC2046
   set -- $(j_center "$line")
-  xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1
+  j_pointer_to "$1" "$2"
+  xdotool click --repeat 2 --delay 80 1
   sleep 0.1
 }
 
@@ -406,7 +408,8 @@ j_click_cell()
   line=$(j_entry_where "$view row $row" ".kind==\"cell\" and .name==\"$view\" and .row==$row and .col==$col")
   # shellcheck disable=SC2046
   set -- $(j_center "$line")
-  j_with_keys "$mods" xdotool mousemove --sync "$1" "$2" click 1
+  j_pointer_to "$1" "$2"
+  j_with_keys "$mods" xdotool click 1
   sleep 0.1
 }
 
@@ -471,11 +474,12 @@ j_drag_at()
   [ -n "$mods" ] && IFS=+ read -r -a keys <<<"$mods"
   local k
   for k in "${keys[@]}"; do xdotool keydown "$k"; done
-  xdotool mousemove --sync "$x1" "$y1" mousedown 1
+  j_pointer_to "$x1" "$y1"
+  xdotool mousedown 1
   sleep 0.15
   local i
   for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $(( x1 + (x2 - x1) * i / 8 )) $(( y1 + (y2 - y1) * i / 8 ))
+    j_pointer_to $(( x1 + (x2 - x1) * i / 8 )) $(( y1 + (y2 - y1) * i / 8 ))
     sleep 0.05
   done
   sleep 0.15
@@ -637,7 +641,7 @@ j_choose()
   read -r x y < <(j_center "$line")
   # The pointer slides along the entry first, as a hand does: a list that opened with the
   # entry under the pointer takes a click there for the end of the opening click.
-  xdotool mousemove --sync $(( x + 12 )) "$y"
+  j_pointer_to $(( x + 12 )) "$y"
   j_click_at "$x" "$y"
   j_wait_for "the list of $1 to close" j_no_open_list
 }
@@ -713,7 +717,8 @@ j_double_click_cell()
   line=$(j_entry_where "$1 row $2" ".kind==\"cell\" and .name==\"$1\" and .row==$2 and .col==${3:-0}")
   # shellcheck disable=SC2046
   set -- $(j_center "$line")
-  xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1
+  j_pointer_to "$1" "$2"
+  xdotool click --repeat 2 --delay 80 1
   sleep 0.1
 }
 
@@ -757,7 +762,8 @@ j_scroll_into_view()
       return 0
     fi
     # shellcheck disable=SC2046
-    xdotool mousemove --sync $(j_center "$(j_entry "$area")") click 5
+    j_pointer_to $(j_center "$(j_entry "$area")")
+    xdotool click 5
     sleep 0.1
   done
   j_fail "$name does not come into view in $area"
@@ -801,7 +807,8 @@ j_marked()
 j_hold_drag_at()
 {
   local x1=$1 y1=$2 x2=$3 y2=$4 picture=$5
-  xdotool mousemove --sync "$x1" "$y1" mousedown 1
+  j_pointer_to "$x1" "$y1"
+  xdotool mousedown 1
   j_await_window "$picture"
   local i
   for i in 1 2 3 4 5 6 7 8; do
@@ -860,4 +867,22 @@ j_part_changed()
   j_shot_raw "$J_OUT/files/now.png" || j_fail "no screenshot"
   "$J_BIN/vx5journeytool" crop "$J_OUT/files/now.png" "$J_OUT/files/now-part.png" "$@" || j_fail "cannot cut $*"
   ! cmp -s "$part" "$J_OUT/files/now-part.png"
+}
+
+# j_number SELECTOR: the number in the widget's caption ("Number of frames: 12" gives 12).
+j_number()
+{
+  j_field "$1" text | tr -cd '0-9'
+}
+
+# j_pointer_to X Y: moves the pointer there and waits until it is there (xdotool's own wait
+# stalls for seconds when the pointer is there already, so that case is left alone).
+j_pointer_to()
+{
+  # shellcheck disable=SC2034 # all four come from xdotool
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  if [ "$X" != "$1" ] || [ "$Y" != "$2" ]; then
+    xdotool mousemove --sync "$1" "$2"
+  fi
 }
