@@ -76,7 +76,9 @@ TEditorPage::TEditorPage(TEditorHost &host, QWidget *parent)
     tmProgressDelay->setSingleShot(true);
     tmProgressDelay->setInterval(ProgressDelayMs);
     connect(tmProgressDelay, &QTimer::timeout, this, [this] {
-        if (m_runner.IsRunning())
+        // The Flash and video extractors show their own progress in their own window: a line
+        // here would count nothing and offer a Cancel the extractor's window keeps from reach.
+        if (m_runner.IsRunning() && TGenerationRunner::RunsOnWorker(DM->Generator.CreationHelper->EffectType))
             pGeneration->show();
     });
     connect(&m_runner, &TGenerationRunner::Progress, this, &TEditorPage::GenerationProgress);

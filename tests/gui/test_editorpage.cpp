@@ -479,17 +479,23 @@ TEST_F(EditorPage, VideoEffectThroughTheExtractorIntoTheSpot)
     ASSERT_TRUE(ListFolder(explorer, folder.path(), {video}));
     explorer.LV->SetCurrent(explorer.ListIndexOf(video));
     ASSERT_EQ(explorer.SelectedFile, video);
+    // The extractor's window shows the progress; the page's own line stays away even when
+    // the run outlasts its delay.
+    page->tmProgressDelay->setInterval(0);
+    bool lineShown = false;
     QString why;
-    ASSERT_TRUE(WorkModal([&] { Preset(0)->FrameClick(); }, QStringLiteral("fSimpleContentExtractor"), [](QWidget &) {},
+    ASSERT_TRUE(WorkModal([&] { Preset(0)->FrameClick(); }, QStringLiteral("fSimpleContentExtractor"),
+                          [&](QWidget &) {
+                              QTest::qWait(20);
+                              lineShown = page->pGeneration->isVisible();
+                          },
                           20000, &why))
         << why.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsGenerating(); }, 5000));
     QCoreApplication::processEvents();
+    EXPECT_FALSE(lineShown);
     EXPECT_EQ(page->PendingSpot.Frames.size(), 12u);
     EXPECT_EQ(page->EditorPreview->Spot(), &page->PendingSpot);
-    // The run outlasted the progress line's delay: the line has come and gone, and the
-    // count of the new frames stays over the preview.
-    EXPECT_FALSE(page->pGeneration->isVisible());
     QTest::qWait(50);
     EXPECT_EQ(page->EditorPreview->lbFramesCount->text().toStdString(), MsgFormat(225, 12).toStdString());
     page->acInsertFramesOk->trigger();
@@ -583,6 +589,25 @@ TEST_F(EditorPage, WhileItRunsTheInputsAreOffAndCancelLeavesNothing)
     EXPECT_TRUE(page->acInsertFramesOk->isEnabled());
     EXPECT_TRUE(window->EditorShown());
     EXPECT_FALSE(window->ModeActionsEnabled) << "the editor page is still open";
+}
+
+// A run long enough for the progress line: once it has gone, the count of the new frames
+// stays over the preview (the preview takes the line's room before the frames are bound).
+TEST_F(EditorPage, TheFrameCountStaysOnceTheProgressLineHasGone)
+{
+    Open(eefMove);
+    TypeText(QStringLiteral("A text passing by on the display. ").repeated(4));
+    page->tmProgressDelay->setInterval(0); // the line comes at the first pass of the event loop
+    Preset(0)->FrameClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->pGeneration->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsGenerating(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->pGeneration->isVisible());
+    const size_t frames = page->PendingSpot.Frames.size();
+    ASSERT_GT(frames, 10u);
+    QTest::qWait(50);
+    EXPECT_EQ(page->EditorPreview->lbFramesCount->text().toStdString(),
+              MsgFormat(225, static_cast<int>(frames)).toStdString());
 }
 
 TEST_F(EditorPage, AChangeOrALanguageDuringARunIsHandledAfterIt)
