@@ -356,18 +356,26 @@ TEST_F(Discovery, TheDisplayListAppendsTheCheckedFinds)
     QString why;
     EXPECT_TRUE(WorkModal([&] { list.acFindDevices->trigger(); }, QStringLiteral("fAutoFillDisplays"),
                           [](QWidget &w) {
+                              // The finder's own loop waits for both finds, not a loop nested
+                              // here: this may run inside the loop of a sending window that has
+                              // closed but not yet returned, and the finder would wait for it.
                               auto &finder = static_cast<TfAutoFillDisplays &>(w);
-                              EXPECT_TRUE(QTest::qWaitFor([&] {
-                                  return finder.lvDisplays->topLevelItemCount() == 2 && !finder.IsHandling();
-                              }, 30000)); // roomy: the sanitizer build on a busy machine is slow
-                              for (int r = 0; r < finder.lvDisplays->topLevelItemCount(); ++r) {
-                                  QTreeWidgetItem *item = finder.lvDisplays->topLevelItem(r);
-                                  if (item->text(1) == QStringLiteral("127.0.0.2"))
-                                      item->setCheckState(0, Qt::Unchecked);
-                              }
-                              ClickButton(w, QStringLiteral("Button4"));
+                              auto *check = new QTimer(&finder);
+                              check->setInterval(10);
+                              QObject::connect(check, &QTimer::timeout, &finder, [&finder, check] {
+                                  if (finder.lvDisplays->topLevelItemCount() != 2 || finder.IsHandling())
+                                      return;
+                                  check->stop();
+                                  for (int r = 0; r < finder.lvDisplays->topLevelItemCount(); ++r) {
+                                      QTreeWidgetItem *item = finder.lvDisplays->topLevelItem(r);
+                                      if (item->text(1) == QStringLiteral("127.0.0.2"))
+                                          item->setCheckState(0, Qt::Unchecked);
+                                  }
+                                  ClickButton(finder, QStringLiteral("Button4"));
+                              });
+                              check->start();
                           },
-                          40000, &why))
+                          40000, &why)) // roomy: the sanitizer build on a busy machine is slow
         << why.toStdString();
     ASSERT_EQ(DM->Displays.size(), 2u);
     EXPECT_EQ(DM->Displays[1].IP, QStringLiteral("127.0.0.3"));
