@@ -30,9 +30,7 @@ j_await "one spot in the list" '.kind=="cell" and .name=="lvSpots" and .row==0'
 [ -z "$(j_query 'select(.kind=="cell" and .name=="lvSpots" and .row==1)')" ] || j_fail "more than one spot"
 
 j_step "Save as writes the composition"
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/first.krvvx5"
-j_wait_for "the composition file" test -s "$J_DOCS/first.krvvx5"
+j_save_as "$J_DOCS/first.krvvx5"
 summary=$(j_summary "$J_DOCS/first.krvvx5")
 j_expect_eq "size in modules" "6 2" "$(jq -r '"\(.widthModules) \(.heightModules)"' <<<"$summary")"
 j_expect_eq "spots and frames" "1 0" "$(jq -r '"\(.spots | length) \(.spots[0].frames | length)"' <<<"$summary")"

@@ -39,9 +39,7 @@ j_rows lvSpots | sed -n 3p | grep -q "Evening news" || j_fail "sorting did not p
 j_shot spots-sorted
 
 j_step "saved, closed without a question, opened again from the command line"
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/spots.krvvx5"
-j_wait_for "the composition file" test -s "$J_DOCS/spots.krvvx5"
+j_save_as "$J_DOCS/spots.krvvx5"
 summary=$(j_summary "$J_DOCS/spots.krvvx5")
 j_expect_eq "mode" 2 "$(jq -r .mode <<<"$summary")"
 j_expect_eq "spots in the file" "Spot 1|Spot 2|Evening news" "$(jq -r '[.spots[].name] | join("|")' <<<"$summary")"

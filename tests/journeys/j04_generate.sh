@@ -27,9 +27,7 @@ j_step "$frames frames, total time $(j_field lbSumOfDuration text)"
 j_readme_shot generated fMain
 
 j_step "saved, closed, opened again from the command line: the same bytes"
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/generated.krvvx5"
-j_wait_for "the composition file" test -s "$J_DOCS/generated.krvvx5"
+j_save_as "$J_DOCS/generated.krvvx5"
 summary=$(j_summary "$J_DOCS/generated.krvvx5")
 j_expect_eq "frames in the file" "$frames" "$(jq -r '.spots[0].frames | length' <<<"$summary")"
 j_menu Plik1 acClose
@@ -37,9 +35,7 @@ j_wait_exit vx5
 j_start vx5 "$J_BIN/VX5" "$J_DOCS/generated.krvvx5"
 j_await_window fMain
 j_expect_eq "frames after opening" "$frames" "$(j_field lbFrameCount text)"
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/again.krvvx5"
-j_wait_for "the second file" test -s "$J_DOCS/again.krvvx5"
+j_save_as "$J_DOCS/again.krvvx5"
 j_expect_eq "frames, byte for byte" "$(jq -c '.spots' <<<"$summary")" \
   "$(j_summary "$J_DOCS/again.krvvx5" | jq -c '.spots')"
 j_menu Plik1 acClose

@@ -8,9 +8,7 @@ source "$(dirname "$0")/lib.sh"
 j_begin
 j_sim_start --width 64 --height 16
 j_start_vx5 4 1
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/first.krvvx5"
-j_wait_for "the first save" test -s "$J_DOCS/first.krvvx5"
+j_save_as "$J_DOCS/first.krvvx5"
 "$J_BIN/vx5journeytool" composition "$J_DOCS/send.krvvx5" "$J_DOCS/first.krvvx5" 4 1 5 3
 j_menu Plik1 acClose
 j_wait_exit vx5

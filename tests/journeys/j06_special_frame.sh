@@ -74,9 +74,7 @@ j_wait_for "the frame's clock to move in the strip" j_part_changed "$J_PART" $cl
 j_shot strip-later
 
 j_step "saved: the file holds the special frame with its elements and label"
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/special.krvvx5"
-j_wait_for "the composition file" test -s "$J_DOCS/special.krvvx5"
+j_save_as "$J_DOCS/special.krvvx5"
 frame=$(j_summary "$J_DOCS/special.krvvx5" | jq -c '.spots[0].frames[0]')
 j_expect_eq "special frames" "true" "$(jq -c '.special' <<<"$frame")"
 j_expect_eq "elements (slot, kind, place, size)" "[[0,1,0,0,1],[1,4,$clock_x,0,1]]" \

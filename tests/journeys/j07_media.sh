@@ -84,9 +84,7 @@ j_await "the Flash frames in the third spot" \
 j_shot flash-in-spot
 
 j_step "saved: each spot holds its frames, lit"
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/media.krvvx5"
-j_wait_for "the composition file" test -s "$J_DOCS/media.krvvx5"
+j_save_as "$J_DOCS/media.krvvx5"
 summary=$(j_summary "$J_DOCS/media.krvvx5")
 j_expect_eq "frames in the file, spot by spot" "$picture_frames $movie_frames $flash_frames" \
   "$(jq -r '[.spots[].frames | length] | map(tostring) | join(" ")' <<<"$summary")"

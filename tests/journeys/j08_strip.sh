@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Strip work: in the frame strip frames are marked with a click, a Shift click and Ctrl
 # clicks, held and dragged to another place, given a time from the strip's menu, duplicated,
-# all marked with Ctrl+A, and deleted; after each step the strip shows it and the saved file holds it. Then the
-# composition is exported by spot into a folder and one exported BMP is opened.
+# all marked with Ctrl+A, and deleted; after each step the strip shows it and the saved file
+# holds it. Then the composition is exported by spot into a folder and one exported BMP is
+# opened.
 source "$(dirname "$0")/lib.sh"
 j_begin
 tool=$J_BIN/vx5journeytool
 j_start_vx5 4 1
 # A composition of the kind of display the program was set up for: eight frames, each with
 # its bar in another place, so that the file tells the frames apart.
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/first.krvvx5"
-j_wait_for "the first save" test -s "$J_DOCS/first.krvvx5"
+j_save_as "$J_DOCS/first.krvvx5"
 "$tool" composition "$J_DOCS/strip.krvvx5" "$J_DOCS/first.krvvx5" 4 1 8
 original=$(j_summary "$J_DOCS/strip.krvvx5")
 j_expect_eq "different frames made" 8 "$(jq '[.spots[0].frames[].md5] | unique | length' <<<"$original")"

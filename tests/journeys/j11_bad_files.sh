@@ -9,9 +9,7 @@ j_begin
 tool=$J_BIN/vx5journeytool
 j_start_vx5 4 1
 # Files of the kind of display the program was set up for: its own first save gives it.
-j_menu Plik1 acSaveAs
-j_file_dialog "$J_DOCS/first.krvvx5"
-j_wait_for "the first save" test -s "$J_DOCS/first.krvvx5"
+j_save_as "$J_DOCS/first.krvvx5"
 "$tool" composition "$J_DOCS/good.krvvx5" "$J_DOCS/first.krvvx5" 4 1 3 2
 "$tool" composition "$J_DOCS/wider.krvvx5" "$J_DOCS/first.krvvx5" 8 1 1
 size=$(stat -c %s "$J_DOCS/good.krvvx5")

@@ -886,3 +886,12 @@ j_pointer_to()
     xdotool mousemove --sync "$1" "$2"
   fi
 }
+
+# j_save_as FILE: File > Save as into FILE (a file that is not there yet); returns once it is
+# written.
+j_save_as()
+{
+  j_menu Plik1 acSaveAs
+  j_file_dialog "$1"
+  j_wait_for "the composition file $(basename "$1")" test -s "$1"
+}
