@@ -5,6 +5,7 @@
 #include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
 #include "devices/Usenderconsole.h"
+#include "devices/windows/Udisplayrows.h"
 #include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "model/Utcomposition.h"
@@ -34,17 +35,6 @@ namespace {
 
 // Message shown when Start finds no display to send to.
 constexpr int MsgSelectDisplay = 269;
-
-// Columns of the display rows.
-enum eDisplayColumn : int {
-    dcName = 0,
-    dcIP = 1,
-    dcPort = 2,
-    dcKind = 3,
-    dcSize = 4,
-    dcModule = 5,
-    DisplayColumnCount = 6,
-};
 
 constexpr int CompositionPageDisplaysHeight = 150;
 constexpr int ClosingPanelHeight = 71;
@@ -260,23 +250,13 @@ void TfSending::FillDisplayList()
             item->setData(dcName, Qt::UserRole, static_cast<int>(i));
             item->setCheckState(dcName, display.Checked ? Qt::Checked : Qt::Unchecked);
             item->setIcon(dcName, DM->Images.il16x16Std.Icon(Img16::Display));
-            SetRowTexts(item, display);
+            SetDisplayRowTexts(item, display);
         }
         if (lvDisplays->topLevelItemCount() == 1)
             lvDisplays->topLevelItem(0)->setCheckState(dcName, Qt::Checked);
     }
     lvDisplays->setUpdatesEnabled(true);
     FitDisplayColumns();
-}
-
-void TfSending::SetRowTexts(QTreeWidgetItem *item, const TVX5Display &display) const
-{
-    item->setText(dcName, display.Name);
-    item->setText(dcIP, display.IP);
-    item->setText(dcPort, QString::number(display.Port));
-    item->setText(dcKind, DisplayKindText(display.DisplayType));
-    item->setText(dcSize, DisplaySizeText(display.Width, display.Height, display.pixelWidth, display.pixelHeight));
-    item->setText(dcModule, BoardTypeText(display.BoardType));
 }
 
 void TfSending::FitDisplayColumns()
@@ -295,7 +275,7 @@ void TfSending::ApplyLanguage()
         QTreeWidgetItem *item = lvDisplays->topLevelItem(r);
         const int index = item->data(dcName, Qt::UserRole).toInt();
         if (index >= 0 && index < static_cast<int>(displays.size()))
-            SetRowTexts(item, displays[static_cast<size_t>(index)]);
+            SetDisplayRowTexts(item, displays[static_cast<size_t>(index)]);
     }
     FitDisplayColumns();
 }

@@ -156,8 +156,6 @@ private:
     void BuildComponents();
     bool IsCompositionPage() const { return m_command == cmdComposition; }
     const TComposition &SentComposition() const;
-    // Row texts of a display.
-    void SetRowTexts(QTreeWidgetItem *item, const TVX5Display &display) const;
     void FitDisplayColumns();
     // The user set or cleared a row's mark.
     void RowChanged(QTreeWidgetItem *item, int column);

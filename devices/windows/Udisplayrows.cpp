@@ -12,7 +12,7 @@
 
 #include <array>
 
-void SetDisplayRow(QTreeWidgetItem *item, const TVX5Display &display)
+void SetDisplayRowTexts(QTreeWidgetItem *item, const TVX5Display &display)
 {
     item->setText(dcName, display.Name);
     item->setText(dcIP, display.IP);
@@ -20,6 +20,11 @@ void SetDisplayRow(QTreeWidgetItem *item, const TVX5Display &display)
     item->setText(dcKind, DisplayKindText(display.DisplayType));
     item->setText(dcSize, DisplaySizeText(display.Width, display.Height, display.pixelWidth, display.pixelHeight));
     item->setText(dcModule, BoardTypeText(display.BoardType));
+}
+
+void SetDisplayRow(QTreeWidgetItem *item, const TVX5Display &display)
+{
+    SetDisplayRowTexts(item, display);
     SetDisplayItemFontColor(item, display);
     QFont bold = item->font(dcSize);
     bold.setBold(true);

@@ -22,6 +22,9 @@ enum eDisplayColumn : int {
     DisplayColumnCount = 6,
 };
 
+// Writes the six texts of the display into the row.
+void SetDisplayRowTexts(QTreeWidgetItem *item, const TVX5Display &display);
+
 // Writes the six texts of the display into the row, its text colour (red for an incomplete
 // display, navy for a double-sided one, black otherwise) and the bold size column.
 void SetDisplayRow(QTreeWidgetItem *item, const TVX5Display &display);

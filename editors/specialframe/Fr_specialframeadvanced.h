@@ -349,6 +349,11 @@ private:
     void HideBands();
     void ShowHint(const QString &text, const QColor &colour, const QPoint &bottomLeft);
     QString PositionText(const QWidget *image) const;
+    // The hint of the image's place on the display, just above its top-left corner.
+    void ShowPositionHint(const QWidget *image, const QColor &colour);
+    // Moves a dragged element or label picture with the mouse (whole display pixels, kept on
+    // the background), with its bands and place hint.
+    void DragImage(QWidget *image, QMouseEvent *event, const QColor &hintColour);
     // Runs the drag of a row (the data is handed over) with its picture beside the mouse.
     bool StartRowDrag(QWidget *source, QMimeData *data, const QImage &picture);
     void MoveInsertIndicator(QWidget *row, const QPoint &at);

@@ -262,6 +262,23 @@ QString TfSpecialFrameAdvanced::PositionText(const QWidget *image) const
         .arg(ScreenToDisplay(image->y(), pbBkg->y(), n));
 }
 
+void TfSpecialFrameAdvanced::ShowPositionHint(const QWidget *image, const QColor &colour)
+{
+    ShowHint(PositionText(image), colour, QPoint(image->x() + 2, image->y() - 2));
+}
+
+void TfSpecialFrameAdvanced::DragImage(QWidget *image, QMouseEvent *event, const QColor &hintColour)
+{
+    const int n = Zoom();
+    const QPoint mouse = event->position().toPoint();
+    const int left =
+        DraggedEdge(image->x(), mouse.x(), m_dragPoint.x(), n, pbBkg->x(), pbBkg->x() + pbBkg->width());
+    const int top = DraggedEdge(image->y(), mouse.y(), m_dragPoint.y(), n, pbBkg->y(), pbBkg->y() + pbBkg->height());
+    image->move(left, top);
+    ShowBands(image);
+    ShowPositionHint(image, hintColour);
+}
+
 void TfSpecialFrameAdvanced::ShowBands(const QWidget *image)
 {
     shV->setGeometry(-1, image->y(), pBkgContent->width() + 2, image->height());

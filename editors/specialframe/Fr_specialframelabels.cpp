@@ -263,7 +263,7 @@ void TfSpecialFrameAdvanced::LabelImageMouseDown(TEditorWidget *image, QMouseEve
     m_dragPoint = event->position().toPoint();
     ShowBands(image);
     LoadLabelIntoTab(label);
-    ShowHint(PositionText(image), LabelHintColour, QPoint(image->x() + 2, image->y() - 2));
+    ShowPositionHint(image, LabelHintColour);
     m_selectedLabel = label;
     ShowOptionsTab(-1);
 }
@@ -272,14 +272,7 @@ void TfSpecialFrameAdvanced::LabelImageMouseMove(TEditorWidget *image, QMouseEve
 {
     if (m_drag != eDrag::Label)
         return;
-    const int n = Zoom();
-    const QPoint mouse = event->position().toPoint();
-    const int left =
-        DraggedEdge(image->x(), mouse.x(), m_dragPoint.x(), n, pbBkg->x(), pbBkg->x() + pbBkg->width());
-    const int top = DraggedEdge(image->y(), mouse.y(), m_dragPoint.y(), n, pbBkg->y(), pbBkg->y() + pbBkg->height());
-    image->move(left, top);
-    ShowBands(image);
-    ShowHint(PositionText(image), LabelHintColour, QPoint(image->x() + 2, image->y() - 2));
+    DragImage(image, event, LabelHintColour);
 }
 
 void TfSpecialFrameAdvanced::LabelImageMouseUp(TEditorWidget *image, QMouseEvent *)

@@ -488,21 +488,14 @@ void TfSpecialFrameAdvanced::SlotImageMouseDown(TEditorWidget *image, QMouseEven
     ShowBands(image);
     ShowOptionsTab(m_frame->SpecialFrame->containers[static_cast<size_t>(slot)]->kind);
     ShowSlotOptions(slot);
-    ShowHint(PositionText(image), ElementHintColour, QPoint(image->x() + 2, image->y() - 2));
+    ShowPositionHint(image, ElementHintColour);
 }
 
 void TfSpecialFrameAdvanced::SlotImageMouseMove(TEditorWidget *image, QMouseEvent *event)
 {
     if (m_drag != eDrag::Element)
         return;
-    const int n = Zoom();
-    const QPoint mouse = event->position().toPoint();
-    const int left =
-        DraggedEdge(image->x(), mouse.x(), m_dragPoint.x(), n, pbBkg->x(), pbBkg->x() + pbBkg->width());
-    const int top = DraggedEdge(image->y(), mouse.y(), m_dragPoint.y(), n, pbBkg->y(), pbBkg->y() + pbBkg->height());
-    image->move(left, top);
-    ShowBands(image);
-    ShowHint(PositionText(image), ElementHintColour, QPoint(image->x() + 2, image->y() - 2));
+    DragImage(image, event, ElementHintColour);
 }
 
 void TfSpecialFrameAdvanced::SlotImageMouseUp(TEditorWidget *image, QMouseEvent *)
