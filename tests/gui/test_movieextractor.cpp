@@ -3,7 +3,7 @@
 // The information line and frame time, files that cannot be read, frames that cannot be
 // read, the generator's limits, dithering, cancelling (also with the window destroyed at
 // once) and a user's way from the video explorer to the frames.
-#include "GuiFixture.h"
+#include "ExtractorFixture.h"
 
 #include "common/MovieFixtures.h"
 #include "editors/explorers/Fr_movieexplorer.h"
@@ -29,9 +29,6 @@ using namespace vx5test;
 
 namespace {
 
-constexpr int DisplayWidth = 96;
-constexpr int DisplayHeight = 32;
-
 TMovieShape Clip(int frames, int rateNum = 25)
 {
     TMovieShape s;
@@ -42,44 +39,22 @@ TMovieShape Clip(int frames, int rateNum = 25)
     return s;
 }
 
-class MovieExtractor : public TGuiFixture
+class MovieExtractor : public TExtractorFixture<TfMovieContentExtractor>
 {
 protected:
-    QTemporaryDir folder;
+    using TRun = TExtractorRun;
 
     void SetUp() override
     {
         TGuiFixture::SetUp();
         QuietVideoLog();
-        TSizeHelper size;
-        size.Set(6, 2, dtRectSingle, eBoardType(0), false); // 96 x 32 pixels
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
-        ASSERT_EQ(QSize(Dm().Generator.Width, Dm().Generator.Height), QSize(DisplayWidth, DisplayHeight));
-        TEffectGenerator &g = Dm().Generator;
-        ASSERT_TRUE(g.ChoosePreset(g.EntryOf(eefPicturesFromMovie), 0));
-        g.CreationHelper->ContentKind = ckMovie;
-        g.Frames.clear();
+        SetUpExtraction(eefPicturesFromMovie, ckMovie);
     }
 
-    QString Write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(WriteBytes(path, bytes));
-        return path;
-    }
+    using TExtractorFixture::Write;
     QString Write(const QString &name, const TMovieShape &movie) { return Write(name, MovieBytes(movie)); }
 
     void SetDithering(bool on) { Dm().Generator.CreationHelper->Options["Dithering"] = on ? 1 : 0; }
-
-    // What one run left behind.
-    struct TRun
-    {
-        int result = -1;
-        QString info;
-        int frameTime = 0;
-        int progress = 0;
-        int progressMaximum = 0;
-    };
 
     // Generates the video effect of `path` as the main window does; `steps` work the
     // extractor once it is shown (null: it runs to its end by itself).
@@ -90,22 +65,10 @@ protected:
         g.CreationHelper->Image1.Path = path;
         g.OnMovie = [&](bool dithering) {
             TfMovieContentExtractor extractor(nullptr, dithering);
-            Dm().LanguageChanger.Apply(&extractor, QStringLiteral("fSimpleContentExtractor"));
-            extractor.Timer->setInterval(1); // the tests need not wait the half second
-            if (steps) {
-                QString why;
-                const bool worked = WorkModal([&] { run.result = extractor.exec(); }, QStringLiteral("fSimpleContentExtractor"),
-                                              [&](QWidget &) { steps(extractor); }, 20000, &why);
-                EXPECT_TRUE(worked) << why.toStdString();
-            } else {
-                run.result = extractor.exec();
-            }
+            RunExtractor(extractor, steps, run);
             if (run.result == 2)
                 g.Frames.clear(); // cancelled: what was added is dropped
-            run.info = extractor.lbInfo->text();
-            run.frameTime = extractor.FrameTime();
-            run.progress = extractor.pbProgress->value();
-            run.progressMaximum = extractor.pbProgress->maximum();
+            KeepShown(extractor, run);
         };
         eErrorCode status = ecOK;
         g.GenerateEffect(status);
@@ -234,40 +197,8 @@ TEST_F(MovieExtractor, FramesThatCannotBeReadAreCountedAfterTheRun)
 
 TEST_F(MovieExtractor, TheGeneratorsLimitsEndTheRunWithTheFramesAdded)
 {
-    TEffectGenerator &g = Dm().Generator;
     const QString path = Write(QStringLiteral("clip.avi"), Clip(10));
-    struct Case
-    {
-        const char *what;
-        std::function<void()> prepare;
-        size_t framesAfter;
-        int message;
-    };
-    const qint64 perFrame = qint64(DisplayWidth) * DisplayHeight + qint64(sizeof(TFrm));
-    const Case cases[] = {
-        {"the spot's frame limit",
-         [&] {
-             g.Frames.assign(MaxFramesPerSpot - 4, g.NewBlankFrame());
-         },
-         MaxFramesPerSpot, MsgFrameLimitReached},
-        {"the frame memory", [&] { g.FrameMemoryBudget = 3 * perFrame; }, 3, ErrorMessageNumber(ecNoMemory)},
-    };
-    const qint64 budget = g.FrameMemoryBudget;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        g.Frames.clear();
-        g.FrameMemoryBudget = budget;
-        c.prepare();
-        Script().AnswerMessageBox(dbOk);
-        const size_t asked = Script().Asked().size();
-        const TRun run = Generate(path);
-        EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(g.Frames.size(), c.framesAfter);
-        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
-        EXPECT_EQ(Script().Asked().back().text.toStdString(), Msg(c.message).toStdString());
-    }
-    g.FrameMemoryBudget = budget;
-    g.Frames.clear();
+    ExpectTheGeneratorsLimitsEndTheRun([&] { return Generate(path); });
 }
 
 TEST_F(MovieExtractor, DitheringFollowsThePreset)

@@ -3,7 +3,7 @@
 // the frames, the chosen background colour, the effect's text, movies whose header counts
 // no frames, files that cannot be read, the generator's limits, the notice of content not
 // shown, and the event loop served between frames.
-#include "GuiFixture.h"
+#include "ExtractorFixture.h"
 
 #include "editors/extractors/Fr_swfcontentextractor.h"
 #include "editors/extractors/Uswftexts.h"
@@ -30,9 +30,6 @@ using namespace swftest;
 
 namespace {
 
-constexpr int DisplayWidth = 96;
-constexpr int DisplayHeight = 32;
-
 // A stage of 40 x 20 pixels fitted into 96 x 32: scale 1.6, 16 pixels left and right.
 QPoint OnDisplay(double stageX, double stageY)
 {
@@ -50,43 +47,21 @@ QByteArray MovingSquare(int frames, double rate)
     return File(tags, TFileOptions().Rate(rate));
 }
 
-class SwfExtractor : public TGuiFixture
+class SwfExtractor : public TExtractorFixture<TfSWFContentExtractor>
 {
 protected:
-    QTemporaryDir folder;
-
     void SetUp() override
     {
         TGuiFixture::SetUp();
-        TSizeHelper size;
-        size.Set(6, 2, dtRectSingle, eBoardType(0), false); // 96 x 32 pixels
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
-        ASSERT_EQ(QSize(Dm().Generator.Width, Dm().Generator.Height), QSize(DisplayWidth, DisplayHeight));
-        TEffectGenerator &g = Dm().Generator;
-        ASSERT_TRUE(g.ChoosePreset(g.EntryOf(eefPicturesFromFlash), 0));
-        g.CreationHelper->ContentKind = ckFlash;
-        g.CreationHelper->Text1.Text.clear();
-        g.Frames.clear();
+        SetUpExtraction(eefPicturesFromFlash, ckFlash);
+        Dm().Generator.CreationHelper->Text1.Text.clear();
     }
 
-    QString Write(const QString &name, const QByteArray &bytes)
+    // What one run left behind; the Flash extractor also counts the movie's frames and
+    // shows the last one.
+    struct TRun : TExtractorRun
     {
-        const QString path = folder.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-
-    // What one run left behind.
-    struct TRun
-    {
-        int result = -1;
-        QString info;
         int count = 0;
-        int frameTime = 0;
-        int progress = 0;
-        int progressMaximum = 0;
         QImage shown;
     };
 
@@ -101,21 +76,9 @@ protected:
         g.CreationHelper->Image1.FillColor = fillColor;
         g.OnFlash = [&] {
             TfSWFContentExtractor extractor(nullptr);
-            Dm().LanguageChanger.Apply(&extractor, QStringLiteral("fSimpleContentExtractor"));
-            extractor.Timer->setInterval(1); // the tests need not wait the half second
-            if (steps) {
-                QString why;
-                const bool worked = WorkModal([&] { run.result = extractor.exec(); }, QStringLiteral("fSimpleContentExtractor"),
-                                              [&](QWidget &) { steps(extractor); }, 20000, &why);
-                EXPECT_TRUE(worked) << why.toStdString();
-            } else {
-                run.result = extractor.exec();
-            }
-            run.info = extractor.lbInfo->text();
+            RunExtractor(extractor, steps, run);
+            KeepShown(extractor, run);
             run.count = extractor.FrameCount();
-            run.frameTime = extractor.FrameTime();
-            run.progress = extractor.pbProgress->value();
-            run.progressMaximum = extractor.pbProgress->maximum();
             run.shown = extractor.Flash->Picture();
         };
         eErrorCode status = ecOK;
@@ -309,38 +272,8 @@ TEST_F(SwfExtractor, AFileThatCannotBeReadIsSaidOnceAndGivesNoFrames)
 
 TEST_F(SwfExtractor, TheGeneratorsRefusalEndsTheRunWithTheFramesAdded)
 {
-    TEffectGenerator &g = Dm().Generator;
     const QString path = Write(QStringLiteral("square.swf"), MovingSquare(10, 10));
-    struct Case
-    {
-        const char *what;
-        std::function<void()> prepare;
-        size_t framesAfter;
-        int message;
-    };
-    const qint64 perFrame = qint64(DisplayWidth) * DisplayHeight + qint64(sizeof(TFrm));
-    const Case cases[] = {
-        {"the spot's frame limit", [&] { g.Frames.assign(MaxFramesPerSpot - 4, g.NewBlankFrame()); }, MaxFramesPerSpot,
-         MsgFrameLimitReached},
-        {"the frame memory", [&] { g.FrameMemoryBudget = 3 * perFrame; }, 3, ErrorMessageNumber(ecNoMemory)},
-    };
-    const qint64 budget = g.FrameMemoryBudget;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        g.Frames.clear();
-        g.FrameMemoryBudget = budget;
-        c.prepare();
-        Script().AnswerMessageBox(dbOk);
-        const size_t asked = Script().Asked().size();
-        const TRun run = Generate(path);
-        EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(g.Frames.size(), c.framesAfter);
-        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
-        EXPECT_EQ(Script().Asked().back().text.toStdString(), Msg(c.message).toStdString());
-        EXPECT_LT(run.progress, 10) << "the run stopped there";
-    }
-    g.FrameMemoryBudget = budget;
-    g.Frames.clear();
+    ExpectTheGeneratorsLimitsEndTheRun([&]() -> TExtractorRun { return Generate(path); }, 10);
 }
 
 TEST_F(SwfExtractor, ContentNotShownIsToldOnceAfterTheRun)
