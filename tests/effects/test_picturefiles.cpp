@@ -1,6 +1,7 @@
 // Loading of content pictures from files of every kind, and the failures.
 #include <gtest/gtest.h>
 
+#include "common/MovieFixtures.h"
 #include "common/TestSupport.h"
 #include "effects/EffectFixture.h"
 #include "effects/Ugraphicsroutines.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 namespace {
+
+using vx5test::WriteBytes;
 
 // 2 x 2 GIF of two frames: the first red, green / blue, transparent; the second all white.
 const char *const kTwoFrameGif =
@@ -26,12 +29,6 @@ QImage Sample()
         for (int x = 0; x < 6; ++x)
             image.setPixel(x, y, x < 3 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     return image;
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 class PictureFiles : public testing::Test

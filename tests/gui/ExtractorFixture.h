@@ -8,12 +8,12 @@
 //   SetUpExtraction(eefPicturesFromFlash, ckFlash);        // in SetUp
 //   g.OnFlash = [&] { TfSWFContentExtractor x(nullptr); RunExtractor(x, steps, run); };
 #include "GuiFixture.h"
+#include "common/MovieFixtures.h"
 
 #include "effects/Uteffectgenerator.h"
 #include "model/Ulngstrings.h"
 #include "model/Utsizehelper.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSize>
@@ -60,9 +60,7 @@ protected:
     QString Write(const QString &name, const QByteArray &bytes)
     {
         const QString path = folder.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
 
