@@ -47,9 +47,7 @@ protected:
     // no frames yet.
     void SetUpExtraction(eEffectType effect, eContentKind contentKind)
     {
-        TSizeHelper size;
-        size.Set(6, 2, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
+        ASSERT_TRUE(UseDisplaySize(6, 2, cmAutomatic));
         ASSERT_EQ(QSize(Dm().Generator.Width, Dm().Generator.Height), QSize(DisplayWidth, DisplayHeight));
         TEffectGenerator &g = Dm().Generator;
         ASSERT_TRUE(g.ChoosePreset(g.EntryOf(effect), 0));

@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "model/Ulngstrings.h"
+#include "model/Utsizehelper.h"
 #include "platform/Ufolders.h"
 
 #include <QAbstractButton>
@@ -123,6 +124,13 @@ void TGuiFixture::TearDown()
         qunsetenv(FolderEnvironmentVariable(f.kind));
     }
     ResetMessages();
+}
+
+bool TGuiFixture::UseDisplaySize(int across, int down, uint8_t mode)
+{
+    TSizeHelper size;
+    size.Set(across, down, dtRectSingle, eBoardType(0), false);
+    return m_dm->Document.ResetToSize(size, mode);
 }
 
 void TGuiFixture::UseLanguage(const QString &code)

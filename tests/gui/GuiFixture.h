@@ -71,6 +71,10 @@ protected:
     // Loads another language into the message table and the language changer.
     void UseLanguage(const QString &code);
 
+    // A new composition for a single-sided rectangular display of across x down modules of
+    // the first module type, in the composition mode given; false: it was refused.
+    bool UseDisplaySize(int across, int down, uint8_t mode = 0);
+
     TDM &Dm() { return *m_dm; }
     TScriptedDialogs &Script() { return *m_script; }
     // What the desktop was asked to open, in order (nothing is opened).

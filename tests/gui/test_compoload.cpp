@@ -47,9 +47,7 @@ protected:
     // The document with `spots` empty spots of 16 x 16 in manual mode under the name "mine".
     void Prepare(int spots)
     {
-        TSizeHelper size;
-        size.Set(1, 1, dtRectSingle, 0, false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmManualSpots));
+        ASSERT_TRUE(UseDisplaySize(1, 1, cmManualSpots));
         for (int s = 1; s < spots; ++s)
             ASSERT_EQ(Dm().Document.AddSpot(), ecOK);
         Dm().Composition.FileName = File(QStringLiteral("mine.krvvx5"));

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         TGuiFixture::SetUp();
-        TSizeHelper size;
-        size.Set(2, 1, dtRectSingle, 0, false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmDaily));
+        ASSERT_TRUE(UseDisplaySize(2, 1, cmDaily));
         ASSERT_EQ(Dm().Document.AddSpot(), ecOK);
         for (int spot = 0; spot < 2; ++spot) {
             std::vector<TFrm> frames;

@@ -126,9 +126,7 @@ TEST_F(CompoSetting, ModeButtonsFollowTheComposition)
         EXPECT_EQ(dialog.GetMode(), c.mode);
     }
     // The data module's own mode and list.
-    TSizeHelper size;
-    size.Set(1, 1, dtRectSingle, 0, false);
-    ASSERT_TRUE(DM->Document.ResetToSize(size, cmWeekly));
+    ASSERT_TRUE(UseDisplaySize(1, 1, cmWeekly));
     TfCompoSetting own(nullptr);
     EXPECT_TRUE(own.rbWeek->isChecked());
 }

@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         TGuiFixture::SetUp();
-        TSizeHelper size;
-        size.Set(6, 2, dtRectSingle, eBoardType(0), false); // 96 x 32
-        ASSERT_TRUE(DM->Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(6, 2)); // 96 x 32
         dialog = std::make_unique<TfCounting>();
         dialog->show();
         dialog->activateWindow();

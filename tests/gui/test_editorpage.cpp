@@ -64,9 +64,7 @@ protected:
 
     void UseDisplay(int across, int down)
     {
-        TSizeHelper size;
-        size.Set(across, down, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(across, down));
     }
 
     // Frames already in spot 0, each of one level.

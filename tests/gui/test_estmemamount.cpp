@@ -43,11 +43,9 @@ protected:
     }
 
     // The composition: 16 x 16 pixels, one spot per count.
-    static void Compose(const std::vector<int> &frameCounts)
+    void Compose(const std::vector<int> &frameCounts)
     {
-        TSizeHelper size;
-        size.Set(1, 1, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(DM->Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(1, 1));
         for (size_t s = 0; s < frameCounts.size(); ++s) {
             if (s > 0) {
                 ASSERT_EQ(DM->Document.AddSpot(), ecOK);

@@ -67,9 +67,7 @@ protected:
     // One spot of `frames` frames on a display of 1 x 1 modules.
     void Compose(int frames)
     {
-        TSizeHelper size;
-        size.Set(1, 1, dtRectSingle, 0, false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
+        ASSERT_TRUE(UseDisplaySize(1, 1, cmAutomatic));
         std::vector<TFrm> list = TimedFrames(Dm().Composition, frames);
         ASSERT_EQ(Dm().Document.AppendFrames(0, list), ecOK);
     }

@@ -207,9 +207,7 @@ TEST_F(ImageChooser, PlacementModesAndColourAreAnnounced)
 
 TEST_F(ImageChooser, ColourFillAtTheDisplaysSizeKeepsThePath)
 {
-    TSizeHelper size;
-    size.Set(6, 2, dtRectSingle, eBoardType(0), false); // 96 x 32
-    ASSERT_TRUE(Dm().Document.ResetToSize(size, 0));
+    ASSERT_TRUE(UseDisplaySize(6, 2)); // 96 x 32
     const QString picture = Picture(QStringLiteral("p.png"), 10, 10, Qt::white);
     ASSERT_TRUE(Chooser->SetValues(LevelColors[10], idmStretch, picture));
     Chooser->resize(756, 148);

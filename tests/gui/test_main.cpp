@@ -281,9 +281,7 @@ TEST_F(MainWindow, SavingQuestionBeforeNewOpenAndClose)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "action " << int(c.action) << " answer " << int(c.answer));
         Script().Clear();
-        TSizeHelper size;
-        size.Set(1, 1, dtRectSingle, 0, false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
+        ASSERT_TRUE(UseDisplaySize(1, 1, cmAutomatic));
         AddFrame(0);
         Dm().Document.SetFileName(QString());
         ASSERT_TRUE(Dm().Document.IsModified());
@@ -594,13 +592,11 @@ TEST_F(MainWindow, SimpleSendingMakesTheFrameShownAndKeepsTheMainCompositionAlon
     EXPECT_EQ(Dm().Composition.TotalFrames(), 0u);
 
     // A new size: the own composition follows and the frame is made again at it.
-    TSizeHelper size;
-    size.Set(3, 1, dtRectSingle, 0, false);
-    ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
+    ASSERT_TRUE(UseDisplaySize(3, 1, cmAutomatic));
     window.SizeChanged();
     EXPECT_EQ(window.Composition().Size.widthModules, 3);
     ASSERT_EQ(window.Spot().Frames.size(), 1u);
-    EXPECT_EQ(window.Spot().Frames.front().Pixels.size(), static_cast<size_t>(size.PixelCount()));
+    EXPECT_EQ(window.Spot().Frames.front().Pixels.size(), static_cast<size_t>(Dm().Composition.Size.PixelCount()));
     EXPECT_TRUE(Script().AllAnswered());
 }
 

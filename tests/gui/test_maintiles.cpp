@@ -40,9 +40,7 @@ protected:
     void SetUp() override
     {
         TGuiFixture::SetUp();
-        TSizeHelper size;
-        size.Set(6, 2, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(6, 2));
     }
 
     void Show(TEditorStandIn &window)

@@ -49,9 +49,7 @@ protected:
 
     void UseSize(int widthModules, int heightModules)
     {
-        TSizeHelper size;
-        size.Set(widthModules, heightModules, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(DM->Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(widthModules, heightModules));
     }
 
     static TFrm NewFrame()

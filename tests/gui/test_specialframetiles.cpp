@@ -34,9 +34,7 @@ protected:
 
     void UseSize(int widthModules, int heightModules)
     {
-        TSizeHelper size;
-        size.Set(widthModules, heightModules, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(DM->Document.ResetToSize(size, 0)); // one empty spot
+        ASSERT_TRUE(UseDisplaySize(widthModules, heightModules)); // one empty spot
         ASSERT_EQ(DM->Document.Composition().SpotCount(), 1);
     }
 

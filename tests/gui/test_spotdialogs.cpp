@@ -28,9 +28,7 @@ protected:
     // The document with one spot of known fields, saved (nothing changed).
     void OneSpot(uint8_t mode)
     {
-        TSizeHelper size;
-        size.Set(1, 1, dtRectSingle, 0, false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, mode));
+        ASSERT_TRUE(UseDisplaySize(1, 1, mode));
         ASSERT_EQ(Dm().Document.SetSpotFields(0, {QStringLiteral("Morning"), 3, 7, 45, 2}), ecOK);
         Dm().Document.ClearChangeFlags();
     }

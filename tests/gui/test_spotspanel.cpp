@@ -23,9 +23,7 @@ protected:
     // one frame each of time 100 x (i + 1).
     void Compose(int count, uint8_t mode)
     {
-        TSizeHelper size;
-        size.Set(1, 1, dtRectSingle, 0, false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, mode));
+        ASSERT_TRUE(UseDisplaySize(1, 1, mode));
         for (int i = 0; i < count; ++i) {
             if (i > 0) {
                 ASSERT_EQ(Dm().Document.AddSpot(), ecOK);

@@ -223,9 +223,7 @@ TEST_F(SwfExplorer, FromTheExplorerToTheFramesOfASpot)
 {
     // The user browses to the movie, watches it, picks level 3 as its background, writes a
     // text and generates; OK puts the frames into the spot.
-    TSizeHelper size;
-    size.Set(6, 2, dtRectSingle, eBoardType(0), false); // 96 x 32 pixels
-    ASSERT_TRUE(Dm().Document.ResetToSize(size, cmAutomatic));
+    ASSERT_TRUE(UseDisplaySize(6, 2, cmAutomatic)); // 96 x 32 pixels
     TEffectGenerator &g = Dm().Generator;
     ASSERT_TRUE(g.ChoosePreset(g.EntryOf(eefPicturesFromFlash), 0));
 

@@ -59,9 +59,7 @@ protected:
     // A composition of w x h pixels with one spot of `frames` frames, frame i all level i + 1.
     void Composition(int modulesAcross, int frames)
     {
-        TSizeHelper size;
-        size.Set(modulesAcross, 1, dtRectSingle, eBoardType(0), false);
-        ASSERT_TRUE(Dm().Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(modulesAcross, 1));
         std::vector<TFrm> list;
         const int pixels = static_cast<int>(Dm().Composition.Size.PixelCount());
         for (int i = 0; i < frames; ++i)

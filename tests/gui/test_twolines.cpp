@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         TGuiFixture::SetUp();
-        TSizeHelper size;
-        size.Set(8, 2, dtRectSingle, eBoardType(0), false); // 128 x 32
-        ASSERT_TRUE(DM->Document.ResetToSize(size, 0));
+        ASSERT_TRUE(UseDisplaySize(8, 2)); // 128 x 32
     }
 
     // A dialog with both lines filled, shown and active.
