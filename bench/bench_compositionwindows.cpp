@@ -23,13 +23,13 @@
 #include "mainwin/composition/Fr_composave.h"
 #include "platform/Ufolders.h"
 #include "platform/Umemorytuning.h"
+#include "support/BenchData.h"
+#include "support/PauseMeter.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <malloc.h>
 
@@ -44,22 +44,6 @@
 namespace {
 
 constexpr int FramesPerSpot = 1024;
-
-// Answers every dialog with its default; a benchmark never waits for a user.
-class TQuietDialogs final : public IDialogs
-{
-public:
-    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return dbOk;
-    }
-    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
-    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-};
 
 struct TBenchState
 {
@@ -79,7 +63,7 @@ TBenchState &State()
         auto *s = new TBenchState;
         SetFolderOverride(eFolderKind::ConfigBase, s->Path("config"));
         SetFolderOverride(eFolderKind::DocumentsBase, s->Path("documents"));
-        InstallDialogs(std::make_shared<TQuietDialogs>());
+        InstallDialogs(std::make_shared<vx5bench::TBenchDialogs>());
         s->dm = std::make_unique<TDM>();
         s->dm->Terminating = true; // no config.xml at the end
         TSizeHelper size;
@@ -116,24 +100,13 @@ double Since(std::chrono::steady_clock::time_point start)
 template <typename Window>
 double ExecMeasuringPauses(Window &window, double &longestPause)
 {
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(2);
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    tick.start();
+    vx5bench::TPauseMeter tick(2, Qt::PreciseTimer);
+    tick.Start();
     const auto start = std::chrono::steady_clock::now();
     window.exec();
     const double took = Since(start);
     // The gap up to the window's end counts too.
-    longest = std::max(longest, clock.nsecsElapsed() - last);
+    const qint64 longest = tick.Stop();
     longestPause = std::max(longestPause, static_cast<double>(longest) / 1e9);
     return took;
 }

@@ -9,19 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include "gui/FastSending.h"
-#include "app/Udialogs.h"
 #include "app/Udm.h"
+#include "support/BenchData.h"
+#include "support/PauseMeter.h"
 #include "devices/windows/Fr_autofilldisplays.h"
-#include "platform/Ufolders.h"
 #include "tools/simulator/Udevicesimulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -31,36 +28,8 @@ namespace {
 constexpr int Controllers = 16;
 constexpr int Silent = Controllers / 4;
 
-class TBenchDialogs final : public IDialogs
-{
-public:
-    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "bench_discovery: message box: %s\n", qPrintable(request.text));
-        return dbOk;
-    }
-    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
-    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
-TDM &Data()
-{
-    static QTemporaryDir home;
-    static TDM *dm = [] {
-        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
-        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
-        InstallDialogs(std::make_shared<TBenchDialogs>());
-        auto *d = new TDM;
-        d->Settings.LangId = QStringLiteral("EN");
-        d->LoadLanguage();
-        d->Terminating = true;
-        return d;
-    }();
-    return *dm;
-}
+using vx5bench::Data;
+using vx5bench::TPauseMeter;
 
 // The configuration record of a 4 x 2 display with addressed boards.
 QByteArray ConfigRecord()
@@ -131,18 +100,10 @@ void BM_Discovery(benchmark::State &state)
     int listed = 0;
     for (auto _ : state) {
         vx5test::TFastSending fast;
+        TPauseMeter beat(2);
+        beat.Start();
         QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer beat;
-        beat.setInterval(2);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
         clock.start();
-        beat.start();
         TfAutoFillDisplays finder;
         finder.show();
         QElapsedTimer limit;
@@ -152,7 +113,7 @@ void BM_Discovery(benchmark::State &state)
                     && finder.QueuedAnswers() == 0))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         total = double(clock.elapsed());
-        longestPause = double(longest);
+        longestPause = double(beat.LongestSoFar() / 1000000); // up to the last beat, whole ms
         listed = finder.lvDisplays->topLevelItemCount();
     }
     state.counters["longest_pause_ms"] = longestPause;

@@ -6,52 +6,19 @@
 // aim is at most 11).
 #include <benchmark/benchmark.h>
 
-#include "app/Udialogs.h"
 #include "app/Udm.h"
+#include "support/BenchData.h"
 #include "devices/windows/Fr_displaylist.h"
-#include "platform/Ufolders.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {
 
-// Reports every message box (the runs have none).
-class TBenchDialogs final : public IDialogs
-{
-public:
-    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "bench_displaylist: message box: %s\n", qPrintable(request.text));
-        return dbOk;
-    }
-    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
-    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
-TDM &Data()
-{
-    static QTemporaryDir home;
-    static TDM *dm = [] {
-        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
-        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
-        InstallDialogs(std::make_shared<TBenchDialogs>());
-        auto *d = new TDM;
-        d->Settings.LangId = QStringLiteral("EN");
-        d->LoadLanguage();
-        d->Terminating = true;
-        return d;
-    }();
-    return *dm;
-}
+using vx5bench::Data;
 
 // 20 x 16 modules = 320 boards, every one addressed, the ports in columns of 40 boards.
 TVX5Display LargeDisplay(int n)

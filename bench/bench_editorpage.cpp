@@ -12,29 +12,25 @@
 //                   (goal: at most 100); "finished_ms" until the page took the report
 //   "peak_ratio"    the highest resident memory from the click to the frames in the spot,
 //                   above the start, over the bytes of the frames' pixels (goal: at most 1.1)
-#include "app/Udialogs.h"
 #include "app/Udm.h"
 #include "editors/text/Fr_textproperties.h"
 #include "mainwin/editor/Fr_editorpage.h"
-#include "platform/Ufolders.h"
+#include "support/BenchData.h"
+#include "support/BenchMemory.h"
+#include "support/PauseMeter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,21 +39,6 @@ namespace {
 
 constexpr int DisplayWidth = 512;
 constexpr int DisplayHeight = 128;
-
-class TBenchDialogs final : public IDialogs
-{
-public:
-    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "bench_editorpage: message box: %s\n", qPrintable(request.text));
-        return dbOk;
-    }
-    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
-    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-};
 
 class TBenchHost final : public TEditorHost
 {
@@ -74,13 +55,7 @@ struct TBench
 {
     TBench()
     {
-        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
-        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
-        InstallDialogs(std::make_shared<TBenchDialogs>());
-        dm = std::make_unique<TDM>();
-        dm->Settings.LangId = QStringLiteral("EN");
-        dm->LoadLanguage();
-        dm->Terminating = true; // nothing of the run is kept
+        dm = &vx5bench::Data();
         TSizeHelper size;
         size.Set(DisplayWidth / 16, DisplayHeight / 16, dtRectSingle, eBoardType(0), false);
         dm->Document.ResetToSize(size, 0);
@@ -98,9 +73,8 @@ struct TBench
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir home;
     TBenchHost host;
-    std::unique_ptr<TDM> dm;
+    TDM *dm = nullptr;
     std::unique_ptr<TEditorPage> page;
     int entry = 0;
 };
@@ -111,40 +85,15 @@ TBench &Bench()
     return *bench;
 }
 
-struct TMemory
-{
-    qint64 rss = 0;
-    qint64 peak = 0;
-};
-
-TMemory Memory()
-{
-    TMemory m;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto kb = [&line] { return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024; };
-        if (line.startsWith("VmRSS:"))
-            m.rss = kb();
-        else if (line.startsWith("VmHWM:"))
-            m.peak = kb();
-    }
-    return m;
-}
-
 // Frees every frame (generator, pending spot, the composition's spot), hands the memory back
-// and starts a new high-water mark.
-void ReleaseFrames()
+// and starts a new high-water mark; the resident size then, in KiB.
+qint64 ReleaseFrames()
 {
     TBench &b = Bench();
     std::vector<TFrm>().swap(b.dm->Generator.Frames);
     std::vector<TFrm>().swap(b.page->PendingSpot.Frames);
     b.dm->Document.ClearSpots();
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    return vx5bench::StartPeak();
 }
 
 // Turns the event loop until `done`, measuring the longest gap between two turns of a 2 ms
@@ -152,25 +101,17 @@ void ReleaseFrames()
 qint64 TurnUntil(const std::function<bool()> &done, const std::function<void()> &whileRunning = {})
 {
     QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 maxPause = 0;
-    QTimer turn;
-    turn.setInterval(2);
-    QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxPause = std::max(maxPause, now - last);
-        last = now;
+    vx5bench::TPauseMeter turn(2);
+    QObject::connect(&turn.Timer(), &QTimer::timeout, &loop, [&] {
         if (whileRunning)
             whileRunning();
         if (done())
             loop.quit();
     });
-    turn.start();
+    turn.Start();
     if (!done())
         loop.exec();
-    return std::max(maxPause, clock.nsecsElapsed() - last);
+    return turn.Stop();
 }
 
 double Median(std::vector<double> values)
@@ -202,8 +143,7 @@ void BM_EditorPageAgainstDirect(benchmark::State &state)
                 state.SkipWithError("the direct generation failed");
 
             // Through the page: the preset click, the frames playing, then OK.
-            ReleaseFrames();
-            const TMemory before = Memory();
+            const qint64 start = ReleaseFrames();
             clock.restart();
             page.RegenerateFrames(b.entry, 0);
             qint64 pause = TurnUntil([&] { return !page.IsGenerating(); });
@@ -214,8 +154,7 @@ void BM_EditorPageAgainstDirect(benchmark::State &state)
             page.acInsertFramesOkExecute();
             ok.push_back(double(clock.nsecsElapsed()) / 1e6);
             pause = std::max(pause, TurnUntil([] { return true; }));
-            const TMemory after = Memory();
-            peakRatio = std::max(peakRatio, double(after.peak - before.rss) / (double(frames) * DisplayWidth * DisplayHeight));
+            peakRatio = std::max(peakRatio, vx5bench::PeakAbove(start) / (double(frames) * DisplayWidth * DisplayHeight));
             pauseMs = std::max(pauseMs, double(pause) / 1e6);
             if (b.dm->Composition.Spots[0].FrameCount() != frames)
                 state.SkipWithError("OK did not move the frames into the spot");

@@ -12,14 +12,13 @@
 //                   most 1.1)
 #include "effects/Utgenerationrunner.h"
 #include "model/Utsizehelper.h"
+#include "support/BenchMemory.h"
+#include "support/PauseMeter.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -58,45 +57,19 @@ TEffectGenerator &Generator()
     return *generator;
 }
 
-// Resident memory of the process and its high-water mark, in bytes (Linux).
-struct TMemory
-{
-    qint64 rss = 0;
-    qint64 peak = 0;
-};
-
-TMemory Memory()
-{
-    TMemory m;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto kb = [&line] { return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024; };
-        if (line.startsWith("VmRSS:"))
-            m.rss = kb();
-        else if (line.startsWith("VmHWM:"))
-            m.peak = kb();
-    }
-    return m;
-}
-
-// Frees the frames and hands the memory back, then starts a new high-water mark.
-void ReleaseFrames()
+// Frees the frames and hands the memory back, then starts a new high-water mark; the
+// resident size then, in KiB.
+qint64 ReleaseFrames()
 {
     Generator().Frames.clear();
     Generator().Frames.shrink_to_fit();
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    return vx5bench::StartPeak();
 }
 
-double PeakRatio(const TMemory &before)
+double PeakRatio(qint64 startKiB)
 {
-    const TMemory after = Memory();
     const double pixels = double(Generator().Frames.size()) * DisplayWidth * DisplayHeight;
-    return pixels > 0 ? double(after.peak - before.rss) / pixels : 0;
+    return pixels > 0 ? vx5bench::PeakAbove(startKiB) / pixels : 0;
 }
 
 // Runs the event loop until the runner reports; the longest gap between two turns of a
@@ -109,25 +82,17 @@ eErrorCode RunThrough(TGenerationRunner &runner, qint64 &maxPauseNs, const std::
         result = status;
         loop.quit();
     });
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    maxPauseNs = 0;
-    QTimer turn;
-    turn.setInterval(2);
-    QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxPauseNs = std::max(maxPauseNs, now - last);
-        last = now;
+    vx5bench::TPauseMeter turn(2);
+    QObject::connect(&turn.Timer(), &QTimer::timeout, &loop, [&] {
         if (whileRunning)
             whileRunning();
     });
-    turn.start();
+    maxPauseNs = 0;
+    turn.Start();
     if (!runner.Start())
         return ecException;
     loop.exec();
-    const qint64 now = clock.nsecsElapsed();
-    maxPauseNs = std::max(maxPauseNs, now - last);
+    maxPauseNs = turn.Stop();
     return result;
 }
 
@@ -147,26 +112,24 @@ void BM_RunnerAgainstDirect(benchmark::State &state)
     size_t frames = 0;
     for (auto _ : state) {
         for (int pair = 0; pair < Pairs; ++pair) {
-            ReleaseFrames();
-            TMemory before = Memory();
+            qint64 start = ReleaseFrames();
             QElapsedTimer clock;
             clock.start();
             eErrorCode status = ecOK;
             Generator().GenerateEffect(status);
             direct.push_back(double(clock.nsecsElapsed()) / 1e6);
-            directPeak = std::max(directPeak, PeakRatio(before));
+            directPeak = std::max(directPeak, PeakRatio(start));
             frames = Generator().Frames.size();
             if (status != ecOK)
                 state.SkipWithError("the direct generation failed");
 
-            ReleaseFrames();
-            before = Memory();
+            start = ReleaseFrames();
             TGenerationRunner runner(Generator());
             qint64 pause = 0;
             clock.restart();
             status = RunThrough(runner, pause);
             through.push_back(double(clock.nsecsElapsed()) / 1e6);
-            runnerPeak = std::max(runnerPeak, PeakRatio(before));
+            runnerPeak = std::max(runnerPeak, PeakRatio(start));
             pauseMs = std::max(pauseMs, double(pause) / 1e6);
             if (status != ecOK || Generator().Frames.size() != frames)
                 state.SkipWithError("the generation through the runner failed");

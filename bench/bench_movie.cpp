@@ -14,13 +14,14 @@
 // 0.75 for the window's path) and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory).
 #include <benchmark/benchmark.h>
 
-#include "app/Udialogs.h"
 #include "app/Udm.h"
 #include "common/MovieFixtures.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
 #include "model/Utsizehelper.h"
-#include "platform/Ufolders.h"
 #include "platform/Uvideoreader.h"
+#include "support/BenchData.h"
+#include "support/BenchMemory.h"
+#include "support/PauseMeter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,8 +29,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -44,6 +43,10 @@ extern "C" {
 #include <vector>
 
 namespace {
+
+using vx5bench::PeakAbove;
+using vx5bench::StartPeak;
+using vx5bench::TPauseMeter;
 
 constexpr int FrameCount = 1000;
 
@@ -140,36 +143,6 @@ int DecodeWithFFmpeg(const QString &path, QSize target = QSize())
     return decoded;
 }
 
-// ---- memory of the process (Linux) ----------------------------------------------------------
-
-qint64 StatusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Starts a measurement of the peak memory: freed memory goes back to the system and the
-// peak is set back to what the process holds now. The resident size at the start.
-qint64 StartPeak()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return StatusKiB("VmRSS:");
-}
-
-// The peak above the start, in bytes.
-double PeakAbove(qint64 startKiB)
-{
-    return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
-}
-
 // Argument 0: the file (0 MPEG-4, 1 MJPEG).
 void BM_FFmpegDecode(benchmark::State &state)
 {
@@ -244,34 +217,11 @@ BENCHMARK(BM_ReaderPictures)
 
 // ---- the extractor window's path -------------------------------------------------------------
 
-// Answers every message box with OK (the runs have none; one would show in the output).
-class TBenchDialogs final : public IDialogs
-{
-public:
-    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "bench_movie: message box: %s\n", qPrintable(request.text));
-        return dbOk;
-    }
-    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
-    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
-// A data module in folders of the run's own, its generator bound to a display of the size.
+// The benchmarks' data module, its generator bound to a display of the size.
 TDM &Data()
 {
-    static QTemporaryDir home;
-    static TDM *dm = [] {
-        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
-        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
-        InstallDialogs(std::make_shared<TBenchDialogs>());
-        auto *d = new TDM;
-        d->Settings.LangId = QStringLiteral("EN");
-        d->LoadLanguage();
-        d->Terminating = true; // nothing of the run is kept
+    static TDM &dm = []() -> TDM & {
+        TDM &d = vx5bench::Data();
         // The first window shown sets up the style, fonts and screen; that is no part of a
         // run's memory.
         TfMovieContentExtractor first(nullptr, true);
@@ -280,7 +230,7 @@ TDM &Data()
         first.hide();
         return d;
     }();
-    return *dm;
+    return dm;
 }
 
 void PrepareGeneration(QSize display, const QString &path)
@@ -298,43 +248,13 @@ void PrepareGeneration(QSize display, const QString &path)
     std::vector<TFrm>().swap(g.Frames);
 }
 
-// The longest time the event loop went without serving a 1 ms timer.
-class TPauseMeter
-{
-public:
-    TPauseMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-    }
-    void Start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 Stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
 // Arguments: the file (0 MPEG-4, 1 MJPEG), display width and height.
 void BM_WindowPath(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
     const QSize display(int(state.range(1)), int(state.range(2)));
-    TPauseMeter pauses;
-    qint64 longestPause = 0;
+    TPauseMeter pauses(1, Qt::PreciseTimer); // a 1 ms timer
+    qint64 longestPause = 0;                  // whole milliseconds
     double peak = 0;
     size_t frames = 0;
     for (auto _ : state) {
@@ -347,7 +267,7 @@ void BM_WindowPath(benchmark::State &state)
         state.ResumeTiming();
         const int result = extractor.exec();
         state.PauseTiming();
-        longestPause = std::max(longestPause, pauses.Stop());
+        longestPause = std::max(longestPause, pauses.Stop() / 1000000);
         peak = std::max(peak, PeakAbove(start));
         frames = Data().Generator.Frames.size();
         if (result != 1)

@@ -13,13 +13,13 @@
 // Prints the time ratios and the memory figures at the end.
 #include <benchmark/benchmark.h>
 
-#include "app/Udialogs.h"
 #include "app/Udm.h"
 #include "editors/extractors/Fr_swfcontentextractor.h"
 #include "model/Utsizehelper.h"
-#include "platform/Ufolders.h"
 #include "platform/swf/Uswfheader.h"
 #include "platform/swf/Uswfmovie.h"
+#include "support/BenchData.h"
+#include "support/BenchMemory.h"
 #include "swf/SwfWriter.h"
 
 #include <QApplication>
@@ -28,7 +28,6 @@
 #include <QPainterPath>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 #include <zlib.h>
 
 #include <array>
@@ -40,6 +39,9 @@
 using namespace swftest;
 
 namespace {
+
+using vx5bench::PeakAbove;
+using vx5bench::StartPeak;
 
 constexpr int Shapes = 200;
 constexpr int StageW = 640, StageH = 320; // pixels
@@ -272,22 +274,6 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 
 // ---- the extractor window's run ------------------------------------------------------------
 
-// Answers every message box with OK (the runs have none; one would show in the output).
-class TBenchDialogs final : public IDialogs
-{
-public:
-    uint32_t MessageBox(QWidget *, const TMessageBoxRequest &request) override
-    {
-        std::fprintf(stderr, "bench_swf: message box: %s\n", qPrintable(request.text));
-        return dbOk;
-    }
-    TQuestionAnswer Question(IQuestionForm &) override { return {}; }
-    QString OpenFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QStringList OpenFiles(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString SaveFile(QWidget *, const TFileDialogRequest &) override { return {}; }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
 // The movies of the extraction, as files: 0 the 200 shapes (every frame drawn anew), 1 an
 // FFmpeg MJPEG movie (a JPEG decoded for every frame).
 const QString &ExtractionFile(int which)
@@ -325,18 +311,11 @@ const QString &ExtractionFile(int which)
     return files[size_t(which)];
 }
 
-// A data module in folders of the run's own, its generator bound to a display of the size.
+// The benchmarks' data module, its generator bound to a display of the size.
 TDM &Data()
 {
-    static QTemporaryDir home;
-    static TDM *dm = [] {
-        SetFolderOverride(eFolderKind::ConfigBase, home.filePath(QStringLiteral("config")));
-        SetFolderOverride(eFolderKind::DocumentsBase, home.filePath(QStringLiteral("documents")));
-        InstallDialogs(std::make_shared<TBenchDialogs>());
-        auto *d = new TDM;
-        d->Settings.LangId = QStringLiteral("EN");
-        d->LoadLanguage();
-        d->Terminating = true; // nothing of the run is kept
+    static TDM &dm = []() -> TDM & {
+        TDM &d = vx5bench::Data();
         // The first window shown sets up the style, fonts and screen; that is no part of a
         // run's memory.
         TfSWFContentExtractor first;
@@ -345,7 +324,7 @@ TDM &Data()
         first.hide();
         return d;
     }();
-    return *dm;
+    return dm;
 }
 
 void PrepareGeneration(QSize display, const QString &path)
@@ -361,34 +340,6 @@ void PrepareGeneration(QSize display, const QString &path)
     g.CreationHelper->Text1.Text = QStringLiteral("VX5");
     g.PrepareGeneration();
     std::vector<TFrm>().swap(g.Frames);
-}
-
-qint64 StatusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Starts a measurement of the peak memory: freed memory goes back to the system and the
-// peak is set back to what the process holds now. The resident size at the start.
-qint64 StartPeak()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return StatusKiB("VmRSS:");
-}
-
-// The peak above the start, in bytes.
-double PeakAbove(qint64 startKiB)
-{
-    return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
 }
 
 // Arguments: the movie (0 shapes, 1 MJPEG), display width and height. The movie opened from

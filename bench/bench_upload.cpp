@@ -25,12 +25,12 @@
 #include "tools/simulator/Udevicesimulator.h"
 
 #include "devices/UploadWiring.h"
+#include "support/BenchMemory.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -83,27 +83,6 @@ TComposition BenchComposition(const TUploadCase &u)
         }
     }
     return c;
-}
-
-// A value of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 where there is none.
-qint64 ProcessMemory(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// Sets the peak (VmHWM) back to the memory held now.
-void ResetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // Sends the bytes over a fresh loopback connection to a receiver thread that only counts
@@ -241,14 +220,13 @@ qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint
     });
     relay.Attach(sender);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    const qint64 before = ProcessMemory("VmRSS");
-    ResetPeakMemory();
+    const qint64 start = vx5bench::StartPeak(false); // the heap as it is
     QElapsedTimer timer;
     timer.start();
     sender.start();
     loop.exec();
     const qint64 elapsed = timer.nsecsElapsed();
-    peak = std::max<qint64>(0, ProcessMemory("VmHWM") - before);
+    peak = qint64(vx5bench::PeakAbove(start));
     sender.wait();
     ok = verdict == 1 && events > 0;
     pausesMs = clock.slept();
@@ -303,10 +281,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
         const qint64 upload = UploadOnce(std::move(snapshot), encoders, ok, uploadPeak, pausesMs);
         allGood = allGood && ok;
         peak = std::max(peak, uploadPeak);
-        const qint64 before = ProcessMemory("VmRSS");
-        ResetPeakMemory();
+        const qint64 start = vx5bench::StartPeak(false);
         const qint64 raw = SendRawToController(bytes, sim.TcpPort(), answerBytes);
-        rawPeak = std::max(rawPeak, ProcessMemory("VmHWM") - before);
+        rawPeak = std::max(rawPeak, qint64(vx5bench::PeakAbove(start)));
 
         uploadNs += double(upload);
         rawNs += double(raw);

@@ -1,0 +1,28 @@
+// The data module of the benchmarks and the dialog layer they run with.
+#pragma once
+
+#include "app/Udialogs.h"
+
+class TDM;
+
+namespace vx5bench {
+
+// Answers every message box with OK and every other dialog with nothing; a message box is
+// printed to stderr as "<program>: message box: <text>" (the runs have none).
+class TBenchDialogs final : public IDialogs
+{
+public:
+    uint32_t MessageBox(QWidget *parent, const TMessageBoxRequest &request) override;
+    TQuestionAnswer Question(IQuestionForm &form) override;
+    QString OpenFile(QWidget *parent, const TFileDialogRequest &request) override;
+    QStringList OpenFiles(QWidget *parent, const TFileDialogRequest &request) override;
+    QString SaveFile(QWidget *parent, const TFileDialogRequest &request) override;
+    QString ChooseFolder(QWidget *parent, const QString &caption, const QString &folder) override;
+};
+
+// The data module of the run, made at the first call: its configuration and documents in a
+// temporary home of the run's own, the dialogs above installed, English loaded and nothing
+// kept at the end (Terminating). Never destroyed.
+TDM &Data();
+
+} // namespace vx5bench

@@ -1,0 +1,39 @@
+#include "BenchMemory.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+#include <malloc.h>
+
+#include <algorithm>
+
+namespace vx5bench {
+
+qint64 StatusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+qint64 StartPeak(bool trimFirst)
+{
+    if (trimFirst)
+        malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return StatusKiB("VmRSS:");
+}
+
+double PeakAbove(qint64 startKiB)
+{
+    return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
+}
+
+} // namespace vx5bench

@@ -1,0 +1,19 @@
+// The process's memory as the benchmarks measure it (Linux: /proc/self).
+#pragma once
+
+#include <QtGlobal>
+
+namespace vx5bench {
+
+// A value of /proc/self/status in KiB (key with its colon, e.g. "VmRSS:"); 0 where there is none.
+qint64 StatusKiB(const char *key);
+
+// Starts a measurement of the peak memory: freed memory goes back to the system first (unless
+// `trimFirst` is false) and the peak is set back to what the process holds now. The resident
+// size at the start, in KiB.
+qint64 StartPeak(bool trimFirst = true);
+
+// The peak since StartPeak above its start, in bytes.
+double PeakAbove(qint64 startKiB);
+
+} // namespace vx5bench
