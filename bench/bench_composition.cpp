@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/Utcomposition.h"
+#include "support/BenchStats.h"
 #include "platform/Umemorytuning.h"
 
 #include <QFile>
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using vx5bench::Median;
 
 constexpr int FramesPerSpot = 1024;
 constexpr qint64 RawChunk = 1 << 20;
@@ -159,15 +162,6 @@ void BM_Round(benchmark::State &state)
 }
 
 BENCHMARK(BM_Round)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Median over the rounds of baseline / measured.
 double MedianRatio(const std::vector<double> &baseline, const std::vector<double> &measured)

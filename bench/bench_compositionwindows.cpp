@@ -23,6 +23,7 @@
 #include "mainwin/composition/Fr_composave.h"
 #include "platform/Ufolders.h"
 #include "platform/Umemorytuning.h"
+#include "support/BenchStats.h"
 #include "support/BenchData.h"
 #include "support/PauseMeter.h"
 
@@ -42,6 +43,8 @@
 #include <vector>
 
 namespace {
+
+using vx5bench::Median;
 
 constexpr int FramesPerSpot = 1024;
 
@@ -155,15 +158,6 @@ void BM_Round(benchmark::State &state)
 }
 
 BENCHMARK(BM_Round)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 double MedianRatio(const std::vector<double> &measured, const std::vector<double> &baseline)
 {

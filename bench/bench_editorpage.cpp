@@ -15,6 +15,7 @@
 #include "app/Udm.h"
 #include "editors/text/Fr_textproperties.h"
 #include "mainwin/editor/Fr_editorpage.h"
+#include "support/BenchStats.h"
 #include "support/BenchData.h"
 #include "support/BenchMemory.h"
 #include "support/PauseMeter.h"
@@ -36,6 +37,8 @@
 #include <vector>
 
 namespace {
+
+using vx5bench::Median;
 
 constexpr int DisplayWidth = 512;
 constexpr int DisplayHeight = 128;
@@ -112,12 +115,6 @@ qint64 TurnUntil(const std::function<bool()> &done, const std::function<void()> 
     if (!done())
         loop.exec();
     return turn.Stop();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_EditorPageAgainstDirect(benchmark::State &state)

@@ -12,6 +12,7 @@
 //                   most 1.1)
 #include "effects/Utgenerationrunner.h"
 #include "model/Utsizehelper.h"
+#include "support/BenchStats.h"
 #include "support/BenchMemory.h"
 #include "support/PauseMeter.h"
 
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+using vx5bench::Median;
 
 constexpr int DisplayWidth = 512;
 constexpr int DisplayHeight = 128;
@@ -94,12 +97,6 @@ eErrorCode RunThrough(TGenerationRunner &runner, qint64 &maxPauseNs, const std::
     loop.exec();
     maxPauseNs = turn.Stop();
     return result;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // Direct and through the runner, alternately, so that both meet the same load of the
