@@ -16,9 +16,28 @@ constexpr int SmallIcon = 16;
 
 } // namespace
 
+// Both ways of showing the list tell their owner before rows go, ahead of the view's own
+// handling (which would select a neighbour of a current entry that goes).
+template <class View>
+class TExplorerListView::TEntryView : public View
+{
+public:
+    explicit TEntryView(TExplorerListView *owner) : View(owner), m_owner(owner) {}
+
+protected:
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override
+    {
+        m_owner->RowsAboutToGo(parent, start, end);
+        View::rowsAboutToBeRemoved(parent, start, end);
+    }
+
+private:
+    TExplorerListView *m_owner;
+};
+
 TExplorerListView::TExplorerListView(QWidget *parent) : QStackedWidget(parent)
 {
-    m_list = new QListView(this);
+    m_list = new TEntryView<QListView>(this);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
@@ -27,7 +46,7 @@ TExplorerListView::TExplorerListView(QWidget *parent) : QStackedWidget(parent)
     m_list->setSelectionRectVisible(true);
     m_list->setFrameShape(QFrame::NoFrame);
 
-    m_details = new QTreeView(this);
+    m_details = new TEntryView<QTreeView>(this);
     m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_details->setRootIsDecorated(false);
     m_details->setItemsExpandable(false);
@@ -55,6 +74,35 @@ void TExplorerListView::SetModel(TExplorerListProxy *model)
     delete old;
     m_details->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_details->setColumnWidth(0, 260);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TExplorerListView::RowsCameBack);
+}
+
+void TExplorerListView::RowsAboutToGo(const QModelIndex &parent, int start, int end)
+{
+    const QModelIndex current = CurrentIndex();
+    if (m_multi || !current.isValid() || current.parent() != parent || current.row() < start || current.row() > end ||
+        !SelectionModel()->isSelected(current))
+        return;
+    // The file system lists an entry anew (removed and added back) while a file is written
+    // or touched: the chosen entry is kept for when it comes back, and no neighbour is
+    // chosen in its place. An entry that does not come back leaves nothing chosen.
+    m_goneEntry = m_model->FilePath(current);
+    SelectionModel()->clear();
+}
+
+void TExplorerListView::RowsCameBack(const QModelIndex &parent)
+{
+    if (m_goneEntry.isEmpty() || parent != Root())
+        return;
+    if (CurrentIndex().isValid()) {
+        m_goneEntry.clear(); // another entry was chosen meanwhile
+        return;
+    }
+    const QModelIndex entry = m_model->IndexOf(m_goneEntry);
+    if (!entry.isValid() || entry.parent() != Root())
+        return;
+    m_goneEntry.clear();
+    SetCurrent(entry);
 }
 
 QItemSelectionModel *TExplorerListView::SelectionModel() const
@@ -64,6 +112,7 @@ QItemSelectionModel *TExplorerListView::SelectionModel() const
 
 void TExplorerListView::SetRoot(const QModelIndex &folder)
 {
+    m_goneEntry.clear();
     SelectionModel()->clear();
     m_list->setRootIndex(folder);
     m_details->setRootIndex(folder);

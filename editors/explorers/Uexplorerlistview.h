@@ -3,10 +3,15 @@
 // icons, a list in columns and details (name, size, kind, date). The first three are a
 // QListView, the details a QTreeView; both show the same model with one selection, so
 // switching the view keeps the shown folder, the selection and the current entry.
+//
+// With one entry at a time, an entry the file system lists anew (removed and added back, as
+// while a file is written) stays the chosen one: the list does not choose a neighbour in its
+// place, and chooses the entry again when it is back.
 
 #include <QModelIndex>
 #include <QModelIndexList>
 #include <QStackedWidget>
+#include <QString>
 
 #include <cstdint>
 
@@ -64,9 +69,16 @@ signals:
     void DoubleClicked(const QModelIndex &index);
 
 private:
+    template <class View>
+    class TEntryView;
+
+    void RowsAboutToGo(const QModelIndex &parent, int start, int end);
+    void RowsCameBack(const QModelIndex &parent);
+
     TExplorerListProxy *m_model = nullptr;
     QListView *m_list = nullptr;
     QTreeView *m_details = nullptr;
     eExplorerView m_mode = eExplorerView::Icon;
     bool m_multi = false;
+    QString m_goneEntry; // the path of the chosen entry while the file system lists it anew
 };

@@ -322,6 +322,39 @@ TEST_F(Explorers, ADamagedPictureIsReportedAndChangesNothing)
     EXPECT_EQ(explorer.LV->CurrentIndex(), explorer.ListIndexOf(broken)) << "the choice stays";
 }
 
+TEST_F(Explorers, AChosenFileListedAnewStaysChosenAndNoNeighbourIsTaken)
+{
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        ASSERT_TRUE(WritePicture(File(QString::fromLatin1(name)), {4, 4}, "PNG"));
+    TfImageExplorer explorer;
+    int changes = 0;
+    explorer.OnChange = [&](QObject *) { ++changes; };
+    ASSERT_TRUE(Open(explorer, folder.path(), 3));
+    const QString chosen = QFileInfo(File(QStringLiteral("b.png"))).absoluteFilePath();
+    Choose(explorer, chosen);
+    ASSERT_TRUE(WaitPreview(explorer));
+    ASSERT_EQ(changes, 1);
+
+    // The file goes (as while another program writes it anew): no neighbour is chosen.
+    ASSERT_TRUE(QFile::remove(chosen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.ListIndexOf(chosen).isValid(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(explorer.LV->CurrentIndex().isValid());
+    EXPECT_TRUE(explorer.LV->SelectedRows().isEmpty());
+    EXPECT_FALSE(explorer.PreviewPending());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(explorer.SelectedFile.toStdString(), chosen.toStdString());
+
+    // It is back: chosen again, and nothing is read or announced anew.
+    ASSERT_TRUE(WritePicture(chosen, {4, 4}, "PNG"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.LV->CurrentIndex() == explorer.ListIndexOf(chosen); }, 5000));
+    EXPECT_EQ(explorer.LV->SelectedRows(), QModelIndexList{explorer.ListIndexOf(chosen)});
+    EXPECT_FALSE(explorer.PreviewPending());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(explorer.SelectedFile.toStdString(), chosen.toStdString());
+    EXPECT_TRUE(Script().Asked().empty());
+}
+
 TEST_F(Explorers, AHugePictureIsReadReducedToThePane)
 {
     ASSERT_TRUE(WritePicture(File(QStringLiteral("huge.jpg")), {4000, 3000}, "JPEG"));
