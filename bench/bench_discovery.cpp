@@ -9,11 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include "gui/FastSending.h"
+#include "gui/SimGroup.h"
 #include "app/Udm.h"
 #include "support/BenchData.h"
+#include "support/BenchProgram.h"
 #include "support/PauseMeter.h"
 #include "devices/windows/Fr_autofilldisplays.h"
-#include "tools/simulator/Udevicesimulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,54 +47,26 @@ QByteArray ConfigRecord()
     return image.left(DisplayConfigRecordSize);
 }
 
-// The controllers, one discovery port and one probe port on their own addresses.
-bool StartControllers(std::vector<std::unique_ptr<TDeviceSimulator>> &sims)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        sims.clear();
-        int udp = 0;
-        int probe = 0;
-        bool all = true;
-        for (int i = 0; i < Controllers && all; ++i) {
-            auto sim = std::make_unique<TDeviceSimulator>();
-            TSimOptions options;
-            options.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2));
-            options.udpPort = udp;
-            options.probePort = probe;
-            options.broadcast = true;
-            all = sim->Start(options);
-            if (all) {
-                udp = sim->UdpPort();
-                probe = sim->ProbePort();
-                sim->SetRecording(false);
-                sims.push_back(std::move(sim));
-            }
-        }
-        if (all)
-            return true;
-    }
-    return false;
-}
-
 void BM_Discovery(benchmark::State &state)
 {
     TDM &dm = Data();
-    std::vector<std::unique_ptr<TDeviceSimulator>> sims;
-    if (!StartControllers(sims)) {
+    vx5test::TSimGroup sims;
+    if (!sims.Start(Controllers)) {
         state.SkipWithError("the simulated controllers did not start");
         return;
     }
     const QByteArray record = ConfigRecord();
     for (int i = 0; i < Controllers; ++i) {
+        sims[size_t(i)].SetRecording(false);
         if (i % 4 == 3)
-            sims[size_t(i)]->SetProbeFault(pfStall); // a quarter, spread over the answers
+            sims[size_t(i)].SetProbeFault(pfStall); // a quarter, spread over the answers
         else
-            sims[size_t(i)]->SetConfigRecord(record);
+            sims[size_t(i)].SetConfigRecord(record);
     }
     dm.Discovery = TDiscoverySettings{};
     dm.Discovery.queryAddress = QStringLiteral("127.255.255.255");
-    dm.Discovery.queryPort = sims[0]->UdpPort();
-    dm.Discovery.probePort = sims[0]->ProbePort();
+    dm.Discovery.queryPort = sims[0].UdpPort();
+    dm.Discovery.probePort = sims[0].ProbePort();
 
     double longestPause = 0;
     double total = 0;
@@ -129,8 +102,7 @@ BENCHMARK(BM_Discovery)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include "devices/Uhostaddress.h"
 #include "devices/Uprotocol.h"
 #include "devices/windows/Fr_sending.h"
+#include "devices/windows/Udisplayrows.h"
 #include "devices/windows/Uformactions.h"
 #include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
@@ -82,14 +83,8 @@ void TfAutoFillDisplays::BuildComponents()
 
     lvDisplays = new QTreeWidget(this);
     lvDisplays->setObjectName(QStringLiteral("lvDisplays"));
-    lvDisplays->setColumnCount(ColumnCount);
-    lvDisplays->setRootIsDecorated(false);
-    lvDisplays->setUniformRowHeights(true);
-    lvDisplays->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvDisplays->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvDisplays->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvDisplays->setAllColumnsShowFocus(true);
-    lvDisplays->header()->setSectionsClickable(false);
+    SetUpDisplayListView(lvDisplays, ColumnCount);
+    lvDisplays->header()->setStretchLastSection(true);
     lvDisplays->setColumnWidth(fcName, 150);
     lvDisplays->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvDisplays, 1);

@@ -6,6 +6,7 @@
 #include "app/Umsgroutines.h"
 #include "devices/Uprotocol.h"
 #include "devices/windows/Fr_getcardsize.h"
+#include "devices/windows/Udisplayrows.h"
 #include "devices/windows/Uformactions.h"
 #include "model/Ulngstrings.h"
 
@@ -114,14 +115,9 @@ void TfEstMemAmount::BuildComponents()
     left->addWidget(Button1);
     lvDisplays = new QTreeWidget(pnlLeft);
     lvDisplays->setObjectName(QStringLiteral("lvDisplays"));
-    lvDisplays->setColumnCount(2);
+    SetUpDisplayListView(lvDisplays, 2);
+    lvDisplays->header()->setStretchLastSection(true);
     lvDisplays->setHeaderHidden(true);
-    lvDisplays->setRootIsDecorated(false);
-    lvDisplays->setUniformRowHeights(true);
-    lvDisplays->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvDisplays->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvDisplays->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvDisplays->setAllColumnsShowFocus(true);
     left->addWidget(lvDisplays, 1);
     Splitter->addWidget(pnlLeft);
 

@@ -48,6 +48,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -76,6 +77,15 @@ protected:
     bool UseDisplaySize(int across, int down, uint8_t mode = 0);
 
     TDM &Dm() { return *m_dm; }
+    // The form with the texts of its language section, shown and on screen.
+    template <typename T>
+    std::unique_ptr<T> ShowTranslated(std::unique_ptr<T> form, const QString &section)
+    {
+        Dm().LanguageChanger.Apply(form.get(), section);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
     TScriptedDialogs &Script() { return *m_script; }
     // What the desktop was asked to open, in order (nothing is opened).
     const QList<QUrl> &ShellOpens() const { return m_opens; }

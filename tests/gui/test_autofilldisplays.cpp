@@ -6,6 +6,7 @@
 // broadcast, and the checked finds appended by the display list.
 #include "FastSending.h"
 #include "GuiFixture.h"
+#include "SimGroup.h"
 
 #include "common/TestSupport.h"
 #include "devices/UploadWiring.h"
@@ -26,57 +27,6 @@
 using namespace vx5test;
 
 namespace {
-
-// Simulated controllers on 127.0.0.2, 127.0.0.3 ..., one discovery port and one probe port
-// (each on its own address).
-class TSimGroup
-{
-public:
-    bool Start(int count, bool probePorts = true)
-    {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            sims.clear();
-            int udp = 0;
-            int probe = probePorts ? 0 : -1;
-            bool all = true;
-            for (int i = 0; i < count && all; ++i) {
-                auto sim = std::make_unique<TDeviceSimulator>();
-                TSimOptions options;
-                options.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2));
-                options.udpPort = udp;
-                options.probePort = probe;
-                options.broadcast = true;
-                all = sim->Start(options);
-                if (all) {
-                    udp = sim->UdpPort();
-                    if (probePorts)
-                        probe = sim->ProbePort();
-                    sims.push_back(std::move(sim));
-                }
-            }
-            if (all)
-                return true; // else a port was taken on another address: pick others
-        }
-        return false;
-    }
-
-    TDeviceSimulator &operator[](size_t i) { return *sims.at(i); }
-
-    // Discovery aimed at the group, roomy time-outs unless given.
-    TDiscoverySettings Settings(int answerMs = 3000, uint16_t probePort = 0) const
-    {
-        TDiscoverySettings s;
-        s.queryAddress = QStringLiteral("127.255.255.255");
-        s.queryPort = sims.at(0)->UdpPort();
-        s.probePort = probePort != 0 ? probePort : sims.at(0)->ProbePort();
-        s.connectTimeoutMs = 3000;
-        s.probeAnswerTimeoutMs = answerMs;
-        s.deviceInfoTimeoutMs = answerMs;
-        return s;
-    }
-
-    std::vector<std::unique_ptr<TDeviceSimulator>> sims;
-};
 
 // The configuration record of a 2 x 1 display with addressed boards.
 QByteArray ConfigRecord()

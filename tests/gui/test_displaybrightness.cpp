@@ -238,11 +238,7 @@ protected:
     std::unique_ptr<TfDisplayBrightnessSensor> Open(std::array<uint8_t, 4> levels = {1, 2, 3, 4},
                                                     std::array<uint8_t, 3> thresholds = {25, 50, 75})
     {
-        auto form = std::make_unique<TfDisplayBrightnessSensor>(nullptr, levels, thresholds);
-        DM->LanguageChanger.Apply(form.get(), QStringLiteral("fDisplayBrightnessSensor"));
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return ShowTranslated(std::make_unique<TfDisplayBrightnessSensor>(nullptr, levels, thresholds), QStringLiteral("fDisplayBrightnessSensor"));
     }
     // A drag on bar k from a point relative to its top-left corner by (dx, dy).
     static void DragBar(TfDisplayBrightnessSensor &form, int k, QPoint from, QPoint by)

@@ -51,11 +51,7 @@ class DisplayList : public TGuiFixture
 protected:
     std::unique_ptr<TfDisplayList> Open()
     {
-        auto form = std::make_unique<TfDisplayList>();
-        DM->LanguageChanger.Apply(form.get(), QStringLiteral("fDisplayList"));
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return ShowTranslated(std::make_unique<TfDisplayList>(), QStringLiteral("fDisplayList"));
     }
 
     static void Fill(std::vector<TVX5Display> displays) { DM->DisplayList.AppendAll(std::move(displays)); }

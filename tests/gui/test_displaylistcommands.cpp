@@ -45,11 +45,7 @@ protected:
     std::unique_ptr<TfDisplayList> OpenWith(const TVX5Display &display)
     {
         DM->DisplayList.Append(display);
-        auto form = std::make_unique<TfDisplayList>();
-        DM->LanguageChanger.Apply(form.get(), QStringLiteral("fDisplayList"));
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return ShowTranslated(std::make_unique<TfDisplayList>(), QStringLiteral("fDisplayList"));
     }
 
     TVX5Display SimDisplay() { return Addressed(LoopbackDisplay(2, 1, Simulator().TcpPort(), QStringLiteral("Sim"))); }

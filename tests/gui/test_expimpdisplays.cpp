@@ -44,11 +44,7 @@ class ExportImport : public TGuiFixture
 protected:
     std::unique_ptr<TfDisplayList> Open()
     {
-        auto form = std::make_unique<TfDisplayList>();
-        DM->LanguageChanger.Apply(form.get(), QStringLiteral("fDisplayList"));
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
+        return ShowTranslated(std::make_unique<TfDisplayList>(), QStringLiteral("fDisplayList"));
     }
 
     // Runs the action and works the checklist it opens.

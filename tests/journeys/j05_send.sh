@@ -18,26 +18,7 @@ j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
 
 j_step "a display entered through the new-display wizard"
-j_menu acDisplays
-j_await_window fDisplayList
-j_click acCreator
-j_await_window fDisplaysCreator
-j_fill edDisplayName "Journey display"
-j_fill edIP 127.0.0.1
-j_fill edPort "$J_SIM_PORT"
-j_click btnNext
-j_click rbRegular
-j_fill edWidth 4
-j_fill edHeight 1
-j_click cbBoardType
-j_key Down Return
-j_click btnNext
-# The addressing page: the address printed on each module, cell by cell.
-j_fill_addresses SG
-j_shot addresses
-j_click btnNext
-j_click btnFinnish
-j_await_gone fDisplaysCreator
+j_new_display "Journey display" 4 1
 j_await "the display in the list" '.kind=="cell" and .name=="lvDisplays" and (.text | test("Journey display"))'
 j_shot display-list
 j_key Escape

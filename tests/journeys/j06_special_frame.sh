@@ -86,26 +86,7 @@ j_expect_eq "the label burnt into the pixels" "true" "$(jq -c '.lit > 0' <<<"$fr
 j_step "a display at the simulator, entered through the wizard"
 j_menu Konfiguracja1
 j_requires '.kind=="action" and .name=="acDisplays"' "the display list window"
-j_menu acDisplays
-j_await_window fDisplayList
-j_click acCreator
-j_await_window fDisplaysCreator
-j_fill edDisplayName "Clock display"
-j_fill edIP 127.0.0.1
-j_fill edPort "$J_SIM_PORT"
-j_click btnNext
-j_click rbRegular
-j_fill edWidth 4
-j_fill edHeight 2
-j_click cbBoardType
-j_key Down Return
-j_click btnNext
-# The addressing page: the address printed on each module, cell by cell.
-j_fill_addresses SG
-j_shot addresses
-j_click btnNext
-j_click btnFinnish
-j_await_gone fDisplaysCreator
+j_new_display "Clock display" 4 2
 j_key Escape
 j_await_gone fDisplayList
 

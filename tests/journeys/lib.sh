@@ -786,6 +786,35 @@ j_fill_addresses()
   [ "$n" -gt 0 ] || j_fail "no cells in $grid"
 }
 
+# j_new_display NAME WIDTH HEIGHT: enters a regular display of WIDTH x HEIGHT modules at the
+# simulator through the new-display wizard of the display list, opened from its entry of the
+# configuration menu (the menu open); each module's address typed cell by cell. The display
+# list stays open.
+j_new_display()
+{
+  local name=$1 width=$2 height=$3
+  j_menu acDisplays
+  j_await_window fDisplayList
+  j_click acCreator
+  j_await_window fDisplaysCreator
+  j_fill edDisplayName "$name"
+  j_fill edIP 127.0.0.1
+  j_fill edPort "$J_SIM_PORT"
+  j_click btnNext
+  j_click rbRegular
+  j_fill edWidth "$width"
+  j_fill edHeight "$height"
+  j_click cbBoardType
+  j_key Down Return
+  j_click btnNext
+  # The addressing page: the address printed on each module.
+  j_fill_addresses SG
+  j_shot addresses
+  j_click btnNext
+  j_click btnFinnish
+  j_await_gone fDisplaysCreator
+}
+
 # j_cell_center VIEW ROW [COLUMN]: the middle of a cell of a view as "x y" (for clicks with
 # another button, drags).
 j_cell_center()
