@@ -14,6 +14,8 @@
 
 #include "devices/Uaddressgrid.h"
 #include "devices/windows/Uaddressgridview.h"
+#include "support/BenchProgram.h"
+#include "support/RunRecorder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -230,53 +232,26 @@ void Register()
     benchmark::RegisterBenchmark("BM_PaintPlain", BM_PaintPlain)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
 
-// Console output plus the median time of one iteration of each benchmark over its
-// repetitions, for the ratios (a median is the least disturbed by other work on the machine).
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, std::vector<double>> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                times[r.run_name.function_name + "/" + r.run_name.args].push_back(
-                    r.real_accumulated_time / static_cast<double>(r.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string &name)
-    {
-        std::vector<double> &t = times[name];
-        if (t.empty())
-            return 0;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Register();
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string small = "/" + std::to_string(SmallWidth * SmallHeight);
     const std::string large = "/" + std::to_string(LargeSide * LargeSide);
     for (const char *name : Names) {
-        const double a = reporter.Median(std::string(name) + large);
-        const double b = reporter.Median(std::string(name) + small);
+        const double a = reporter.MedianSeconds(std::string(name) + large);
+        const double b = reporter.MedianSeconds(std::string(name) + small);
         if (a > 0 && b > 0)
             std::printf("%-22s 65,536 / 6,554 boards: %.2f\n", name, a / b);
     }
-    const double grid = reporter.Median("BM_PaintGrid/");
-    const double plain = reporter.Median("BM_PaintPlain/");
+    const double grid = reporter.MedianSeconds("BM_PaintGrid/");
+    const double plain = reporter.MedianSeconds("BM_PaintPlain/");
     if (grid > 0 && plain > 0)
         std::printf("%-22s grid view / plain painter: %.2f\n", "BM_PaintGrid", grid / plain);
     return 0;

@@ -23,8 +23,9 @@
 #include "mainwin/composition/Fr_composave.h"
 #include "platform/Ufolders.h"
 #include "platform/Umemorytuning.h"
-#include "support/BenchStats.h"
 #include "support/BenchData.h"
+#include "support/BenchProgram.h"
+#include "support/BenchStats.h"
 #include "support/PauseMeter.h"
 
 #include <QApplication>
@@ -173,7 +174,7 @@ double MedianRatio(const std::vector<double> &measured, const std::vector<double
 int main(int argc, char **argv)
 {
     TuneHeapForLargeReads(); // as the program does
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -8,6 +8,8 @@
 
 #include "app/Udm.h"
 #include "support/BenchData.h"
+#include "support/BenchProgram.h"
+#include "support/RunRecorder.h"
 #include "devices/windows/Fr_displaylist.h"
 
 #include <QApplication>
@@ -81,33 +83,18 @@ void BM_SavedChange(benchmark::State &state)
 }
 BENCHMARK(BM_SavedChange)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.aggregate_name == "median" && r.iterations > 0)
-                medians[r.run_name.function_name + "/" + r.run_name.args] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *name : {"BM_RefreshList", "BM_SavedChange"}) {
-        const double small = reporter.medians[std::string(name) + "/100"];
-        const double large = reporter.medians[std::string(name) + "/1000"];
+        const double small = reporter.MedianSeconds(std::string(name) + "/100");
+        const double large = reporter.MedianSeconds(std::string(name) + "/1000");
         if (small > 0 && large > 0)
             std::printf("%s: 1,000 / 100 displays = %.2f x (aim <= 11 x)\n", name, large / small);
     }

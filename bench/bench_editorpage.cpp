@@ -15,9 +15,10 @@
 #include "app/Udm.h"
 #include "editors/text/Fr_textproperties.h"
 #include "mainwin/editor/Fr_editorpage.h"
-#include "support/BenchStats.h"
 #include "support/BenchData.h"
 #include "support/BenchMemory.h"
+#include "support/BenchProgram.h"
+#include "support/BenchStats.h"
 #include "support/PauseMeter.h"
 
 #include <QApplication>
@@ -202,8 +203,7 @@ BENCHMARK(BM_CancelFromTheProgressLine)->Iterations(3)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

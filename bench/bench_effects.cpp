@@ -21,6 +21,7 @@
 #include "effects/Uteffectgenerator.h"
 #include "model/Utsizehelper.h"
 #include "model/Utspot.h"
+#include "support/BenchProgram.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -324,8 +325,7 @@ int main(int argc, char **argv)
         mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QGuiApplication app(argc, argv);
     RegisterEffects();
     benchmark::Initialize(&argc, argv);

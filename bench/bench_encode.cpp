@@ -8,6 +8,7 @@
 #include "model/Utfrm.h"
 #include "model/Utporthelper.h"
 #include "model/Utvx5display.h"
+#include "support/RunRecorder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -116,34 +117,17 @@ void BM_MemcpyFrames(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyFrames)->Arg(10000)->Arg(32)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Console output plus the throughput of each benchmark, for the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> bytesPerSecond;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            const auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end())
-                bytesPerSecond[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *arg : {"10000", "32"}) {
         const std::string suffix = std::string("/") + arg + "/iterations:3";
-        const double encode = reporter.bytesPerSecond["BM_EncodeFrames" + suffix];
-        const double copy = reporter.bytesPerSecond["BM_MemcpyFrames" + suffix];
+        const double encode = reporter.Counter("BM_EncodeFrames" + suffix, "bytes_per_second");
+        const double copy = reporter.Counter("BM_MemcpyFrames" + suffix, "bytes_per_second");
         if (encode > 0 && copy > 0)
             std::printf("%s distinct frames: encoding %.2f GB/s, memcpy %.2f GB/s, ratio %.1f%% (goal: at least 25%%)\n",
                         arg, encode / 1e9, copy / 1e9, 100.0 * encode / copy);

@@ -12,8 +12,9 @@
 //                   most 1.1)
 #include "effects/Utgenerationrunner.h"
 #include "model/Utsizehelper.h"
-#include "support/BenchStats.h"
 #include "support/BenchMemory.h"
+#include "support/BenchProgram.h"
+#include "support/BenchStats.h"
 #include "support/PauseMeter.h"
 
 #include <QElapsedTimer>
@@ -175,8 +176,7 @@ BENCHMARK(BM_CancelHalfWay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,12 +9,13 @@
 
 #include "effects/Utcolorconverter.h"
 #include "platform/Ulevelbitmap.h"
+#include "support/BenchProgram.h"
+#include "support/RunRecorder.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 
@@ -144,35 +145,19 @@ void BM_StretchSampledBand(benchmark::State &state)
 }
 BENCHMARK(BM_StretchSampledBand)->Unit(benchmark::kMicrosecond);
 
-// Console output plus the time of one iteration of each benchmark, for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QGuiApplication app(argc, argv);
     LoadPackagedFonts();
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char *a, const char *b) {
-        const double ta = reporter.seconds[a];
-        const double tb = reporter.seconds[b];
+        const double ta = reporter.Seconds(a);
+        const double tb = reporter.Seconds(b);
         if (ta > 0 && tb > 0)
             std::printf("%s / %s = %.1f x\n", a, b, ta / tb);
     };

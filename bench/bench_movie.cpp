@@ -21,7 +21,9 @@
 #include "platform/Uvideoreader.h"
 #include "support/BenchData.h"
 #include "support/BenchMemory.h"
+#include "support/BenchProgram.h"
 #include "support/PauseMeter.h"
+#include "support/RunRecorder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,7 +33,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 extern "C" {
@@ -222,12 +223,8 @@ TDM &Data()
 {
     static TDM &dm = []() -> TDM & {
         TDM &d = vx5bench::Data();
-        // The first window shown sets up the style, fonts and screen; that is no part of a
-        // run's memory.
         TfMovieContentExtractor first(nullptr, true);
-        first.show();
-        QCoreApplication::processEvents();
-        first.hide();
+        vx5bench::ShowFirstWindow(first);
         return d;
     }();
     return dm;
@@ -235,17 +232,8 @@ TDM &Data()
 
 void PrepareGeneration(QSize display, const QString &path)
 {
-    TDM &dm = Data();
-    TSizeHelper size;
-    size.Set(display.width() / 16, display.height() / 16, dtRectSingle, eBoardType(0), false);
-    dm.Document.ResetToSize(size, cmAutomatic);
-    TEffectGenerator &g = dm.Generator;
-    g.ChoosePreset(g.EntryOf(eefPicturesFromMovie), 0); // with dithering
-    g.CreationHelper->ContentKind = ckMovie;
-    g.CreationHelper->Image1.Path = path;
-    g.CreationHelper->Text1.Text = QStringLiteral("VX5");
-    g.PrepareGeneration();
-    std::vector<TFrm>().swap(g.Frames);
+    Data(); // with its first window shown
+    vx5bench::PrepareExtraction(display, eefPicturesFromMovie, ckMovie, path); // the first preset dithers
 }
 
 // Arguments: the file (0 MPEG-4, 1 MJPEG), display width and height.
@@ -320,49 +308,18 @@ void BM_WindowCancel(benchmark::State &state)
 }
 BENCHMARK(BM_WindowCancel)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Console output plus the frames per second of each benchmark, for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> framesPerSecond;
-    std::map<std::string, std::map<std::string, double>> counters;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            for (const auto &[name, counter] : r.counters)
-                counters[r.benchmark_name()][name] = counter.value;
-            const auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
-                framesPerSecond[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Counter(const std::string &benchmark, const std::string &name) const
-    {
-        const auto b = counters.find(benchmark);
-        if (b == counters.end())
-            return 0;
-        const auto c = b->second.find(name);
-        return c == b->second.end() ? 0 : c->second;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto fps = [&](const std::string &name) {
-        const auto it = reporter.framesPerSecond.find(name);
-        return it == reporter.framesPerSecond.end() ? 0.0 : it->second;
-    };
+    const auto fps = [&](const std::string &name) { return reporter.Counter(name, "items_per_second"); };
     const char *files[] = {"MPEG-4 640x480", "MJPEG 320x240"};
     const int sizes[][2] = {{128, 64}, {512, 128}};
     for (int file = 0; file < 2; ++file) {

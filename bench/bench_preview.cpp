@@ -12,6 +12,8 @@
 #include "platform/Ulevelbitmap.h"
 #include "widgets/Fr_preview.h"
 #include "widgets/Upreviewdrawing.h"
+#include "support/BenchProgram.h"
+#include "support/RunRecorder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,7 +22,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -135,42 +136,23 @@ void BM_GridMaskBuild(benchmark::State &state)
 }
 BENCHMARK(BM_GridMaskBuild)->Unit(benchmark::kMicrosecond);
 
-// Console output plus the time of one iteration of each benchmark, for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> cpuSeconds;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.iterations > 0) {
-                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-                cpuSeconds[r.benchmark_name()] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Qt may spread one large draw over helper threads: the baseline's wall time then
     // depends on the machine's load, and its CPU time (this thread only) is the stricter
     // measure. Both are printed.
     auto ratio = [&](const char *a, const char *b, const char *goal) {
-        const double ta = reporter.seconds[a];
-        const double tb = reporter.seconds[b];
-        const double ca = reporter.cpuSeconds[a];
-        const double cb = reporter.cpuSeconds[b];
+        const double ta = reporter.Seconds(a);
+        const double tb = reporter.Seconds(b);
+        const double ca = reporter.CpuSeconds(a);
+        const double cb = reporter.CpuSeconds(b);
         if (ta > 0 && tb > 0 && ca > 0 && cb > 0)
             std::printf("%s / %s = %.2f x wall time, %.2f x CPU time%s\n", a, b, ta / tb, ca / cb, goal);
     };
@@ -179,8 +161,8 @@ int main(int argc, char **argv)
     ratio("BM_PreviewPlainFrame", "BM_ScaledIndexedDraw", " (goal <= 1.2 x)");
     ratio("BM_PreviewPlainFrameWithGrid", "BM_ScaledIndexedDraw", "");
     ratio("BM_GridMaskDraw", "BM_ScaledIndexedDraw", " (the one extra mask draw)");
-    const double withGrid = reporter.seconds["BM_PreviewPlainFrameWithGrid"];
-    const double without = reporter.seconds["BM_PreviewPlainFrame"];
+    const double withGrid = reporter.Seconds("BM_PreviewPlainFrameWithGrid");
+    const double without = reporter.Seconds("BM_PreviewPlainFrame");
     if (withGrid > 0 && without > 0)
         std::printf("grid adds %.1f us per frame\n", (withGrid - without) * 1e6);
     benchmark::Shutdown();

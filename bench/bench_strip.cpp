@@ -9,6 +9,8 @@
 #include "mainwin/strip/Fr_framestrip.h"
 #include "mainwin/strip/Uframeexport.h"
 #include "model/Utcomposition.h"
+#include "support/BenchProgram.h"
+#include "support/RunRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +26,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -198,38 +199,18 @@ void BM_PlainWrites(benchmark::State &state)
 }
 BENCHMARK(BM_PlainWrites)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> perCell;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.iterations <= 0)
-                continue;
-            seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-            if (auto it = r.counters.find("per_cell_us"); it != r.counters.end())
-                perCell[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto cellRatio = [&](const std::string &big, const std::string &small) {
-        const double a = reporter.perCell[big];
-        const double b = reporter.perCell[small];
+        const double a = reporter.Counter(big, "per_cell_us");
+        const double b = reporter.Counter(small, "per_cell_us");
         if (a > 0 && b > 0)
             std::printf("%s / %s per visible cell = %.2f x (goal <= 1.1 x)\n", big.c_str(), small.c_str(), a / b);
     };
@@ -240,13 +221,13 @@ int main(int argc, char **argv)
         cellRatio(std::string("BM_StripSelectAndPaint/65535/") + size, std::string("BM_StripSelectAndPaint/10/") + size);
     }
     for (const char *work : {"0", "1", "2", "3"}) {
-        const double a = reporter.seconds[std::string("BM_FrameWork/65535/") + work];
-        const double b = reporter.seconds[std::string("BM_FrameWork/6553/") + work];
+        const double a = reporter.Seconds(std::string("BM_FrameWork/65535/") + work);
+        const double b = reporter.Seconds(std::string("BM_FrameWork/6553/") + work);
         if (a > 0 && b > 0)
             std::printf("BM_FrameWork/%s 65535 / 6553 frames = %.2f x (goal <= 11 x)\n", work, a / b);
     }
-    const double exportTime = reporter.seconds["BM_Export/iterations:2"];
-    const double plain = reporter.seconds["BM_PlainWrites/iterations:2"];
+    const double exportTime = reporter.Seconds("BM_Export/iterations:2");
+    const double plain = reporter.Seconds("BM_PlainWrites/iterations:2");
     if (exportTime > 0 && plain > 0)
         std::printf("export speed / plain writes = %.2f (goal >= 0.5)\n", plain / exportTime);
     benchmark::Shutdown();

@@ -20,6 +20,8 @@
 #include "platform/swf/Uswfmovie.h"
 #include "support/BenchData.h"
 #include "support/BenchMemory.h"
+#include "support/BenchProgram.h"
+#include "support/RunRecorder.h"
 #include "swf/SwfWriter.h"
 
 #include <QApplication>
@@ -32,7 +34,6 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 
@@ -316,12 +317,8 @@ TDM &Data()
 {
     static TDM &dm = []() -> TDM & {
         TDM &d = vx5bench::Data();
-        // The first window shown sets up the style, fonts and screen; that is no part of a
-        // run's memory.
         TfSWFContentExtractor first;
-        first.show();
-        QCoreApplication::processEvents();
-        first.hide();
+        vx5bench::ShowFirstWindow(first);
         return d;
     }();
     return dm;
@@ -329,17 +326,8 @@ TDM &Data()
 
 void PrepareGeneration(QSize display, const QString &path)
 {
-    TDM &dm = Data();
-    TSizeHelper size;
-    size.Set(display.width() / 16, display.height() / 16, dtRectSingle, eBoardType(0), false);
-    dm.Document.ResetToSize(size, cmAutomatic);
-    TEffectGenerator &g = dm.Generator;
-    g.ChoosePreset(g.EntryOf(eefPicturesFromFlash), 0);
-    g.CreationHelper->ContentKind = ckFlash;
-    g.CreationHelper->Image1.Path = path;
-    g.CreationHelper->Text1.Text = QStringLiteral("VX5");
-    g.PrepareGeneration();
-    std::vector<TFrm>().swap(g.Frames);
+    Data(); // with its first window shown
+    vx5bench::PrepareExtraction(display, eefPicturesFromFlash, ckFlash, path);
 }
 
 // Arguments: the movie (0 shapes, 1 MJPEG), display width and height. The movie opened from
@@ -414,48 +402,19 @@ BENCHMARK(BM_SwfExtraction)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// Console output plus the processor time of one iteration of each benchmark, for the ratios
-// (processor time, so that other work on the machine weighs less).
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-    std::map<std::string, std::map<std::string, double>> counters;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.iterations > 0)
-                seconds[r.benchmark_name()] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-            for (const auto &[name, counter] : r.counters)
-                counters[r.benchmark_name()][name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Counter(const std::string &benchmark, const std::string &name) const
-    {
-        const auto b = counters.find(benchmark);
-        if (b == counters.end())
-            return 0;
-        const auto c = b->second.find(name);
-        return c == b->second.end() ? 0 : c->second;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Ratios of processor time, so that other work on the machine weighs less.
     auto ratio = [&](const std::string &a, const std::string &b) {
-        const double ta = reporter.seconds[a];
-        const double tb = reporter.seconds[b];
+        const double ta = reporter.CpuSeconds(a);
+        const double tb = reporter.CpuSeconds(b);
         if (ta > 0 && tb > 0)
             std::printf("%s / %s = %.2f x\n", a.c_str(), b.c_str(), ta / tb);
     };
@@ -469,7 +428,7 @@ int main(int argc, char **argv)
         for (const char *size : {"128/64", "512/128"}) {
             const std::string args = std::to_string(movie) + "/" + size + "/iterations:5";
             const std::string whole = "BM_SwfExtraction/" + args, alone = "BM_SwfDrawAlone/" + args;
-            const double tw = reporter.seconds[whole], ta = reporter.seconds[alone];
+            const double tw = reporter.CpuSeconds(whole), ta = reporter.CpuSeconds(alone);
             const double framesBytes = reporter.Counter(whole, "frame_bytes");
             const double drawPeak = reporter.Counter(alone, "peak_bytes");
             const double peak = reporter.Counter(whole, "peak_bytes");

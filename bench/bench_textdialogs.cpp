@@ -16,6 +16,7 @@
 #include "effects/Utmanylines.h"
 #include "effects/Utwolines.h"
 #include "model/Utsizehelper.h"
+#include "support/BenchProgram.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -232,8 +233,7 @@ int main(int argc, char **argv)
         mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vx5bench::DrawOffscreenUnlessAsked();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,10 +1,12 @@
 #include "BenchData.h"
 
 #include "app/Udm.h"
+#include "model/Utsizehelper.h"
 #include "platform/Ufolders.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
@@ -39,6 +41,28 @@ TDM &Data()
         return d;
     }();
     return *dm;
+}
+
+void ShowFirstWindow(QWidget &first)
+{
+    first.show();
+    QCoreApplication::processEvents();
+    first.hide();
+}
+
+void PrepareExtraction(QSize display, eEffectType effect, eContentKind kind, const QString &path)
+{
+    TDM &dm = Data();
+    TSizeHelper size;
+    size.Set(display.width() / 16, display.height() / 16, dtRectSingle, eBoardType(0), false);
+    dm.Document.ResetToSize(size, cmAutomatic);
+    TEffectGenerator &g = dm.Generator;
+    g.ChoosePreset(g.EntryOf(effect), 0);
+    g.CreationHelper->ContentKind = kind;
+    g.CreationHelper->Image1.Path = path;
+    g.CreationHelper->Text1.Text = QStringLiteral("VX5");
+    g.PrepareGeneration();
+    std::vector<TFrm>().swap(g.Frames);
 }
 
 } // namespace vx5bench

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "app/Udialogs.h"
+#include "model/Uteffect.h"
+
+#include <QSize>
+#include <QString>
 
 class TDM;
 
@@ -24,5 +28,14 @@ public:
 // temporary home of the run's own, the dialogs above installed, English loaded and nothing
 // kept at the end (Terminating). Never destroyed.
 TDM &Data();
+
+// Shows `first` once and hides it again: the first window shown sets up the style, fonts and
+// screen, which is no part of a run's figures.
+void ShowFirstWindow(QWidget &first);
+
+// Readies Data()'s generator for a run of a content extractor: a new composition for a
+// single-sided rectangular display of `display` pixels (whole modules), the first preset of
+// `effect`, the content of `kind` read from `path` with "VX5" written over it; no frames.
+void PrepareExtraction(QSize display, eEffectType effect, eContentKind kind, const QString &path);
 
 } // namespace vx5bench
