@@ -13,14 +13,10 @@ tools/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 # Line tables only (-g1): stacks of a failure still name files and lines, at a fraction of the
-# compile and link time of full debug information. ccache is used where the machine has it.
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# compile and link time of full debug information. The build compiles through ccache where the
+# machine has it (cmake/VX5Helpers.cmake).
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "${launcher[@]}" >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
@@ -34,7 +30,7 @@ if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== Sanitizer pass (address, undefined) over the library tests and fuzz replays =="
   pattern='^(platform|swf|model|effects|devices|app|gui|switcher)_test_|_replay$'
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
   mapfile -t targets < <(ctest --test-dir build-asan -N -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build build-asan -j "$jobs" --target "${targets[@]}"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

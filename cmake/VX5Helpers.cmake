@@ -10,6 +10,26 @@ if(VX5_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Compile through ccache when the machine has it (VX5_CCACHE=OFF: not). The launcher script
+# makes every path relative to the source tree and leaves the working folder out of the hash,
+# so a clone in another folder, or the sanitizer build beside the test build, finds the
+# entries of the first build. The precompiled headers are cached too (pch sloppiness).
+option(VX5_CCACHE "Compile through ccache when it is installed" ON)
+macro(vx5_use_ccache)
+  find_program(VX5_CCACHE_PROGRAM ccache)
+  if(VX5_CCACHE AND VX5_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(launcherScript ${PROJECT_BINARY_DIR}/ccache-launcher.sh)
+    file(WRITE ${launcherScript}
+"#!/bin/sh\n\
+export CCACHE_BASEDIR='${PROJECT_SOURCE_DIR}'\n\
+export CCACHE_NOHASHDIR=true\n\
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime\n\
+exec '${VX5_CCACHE_PROGRAM}' \"$@\"\n")
+    file(CHMOD ${launcherScript} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcherScript})
+  endif()
+endmacro()
+
 # Apply our warning set to a target of our own code.
 function(vx5_warnings target)
   target_compile_options(${target} PRIVATE ${VX5_WARNINGS})

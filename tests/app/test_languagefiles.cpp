@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include "app/Udm.h"
-#include "app/Uformregistry.h"
+#include "program/Uformregistry.h"
 #include "app/Utlanguagechanger.h"
 #include "model/Ulngstrings.h"
 #include "model/Utmeminifile.h"

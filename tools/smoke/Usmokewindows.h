@@ -7,7 +7,7 @@
 // where the maker builds the window (not shown; the run shows it, waits until it is exposed
 // and saves <name>.png) and fills it from c.dm (a data module with a sample composition and
 // display list) or from its own sample values. A form registered for the language files
-// (app/Uformregistry.cpp) that has no entry here fails the run.
+// (program/Uformregistry.cpp) that has no entry here fails the run.
 
 #include "app/Udm.h"
 

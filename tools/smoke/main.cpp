@@ -7,7 +7,7 @@
 #include "Usmokewindows.h"
 
 #include "app/Udialogs.h"
-#include "app/Uformregistry.h"
+#include "program/Uformregistry.h"
 #include "platform/Ufolders.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/Uformregistry.h"
+#include "program/Uformregistry.h"
 
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
