@@ -5,7 +5,7 @@
 # installed can build and test; only a missing package asks for root.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
