@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test with CTest
-# (windows on the offscreen platform, fonts pinned from packaged font files), opens every
-# window on a virtual X server and saves its screenshot (tools/smoke.sh, in
-# build-test/screenshots), drives the two programs through the user's journeys
-# (tests/journeys/run.sh, in build-test/journeys), then builds the libraries' and windows'
-# tests and the fuzz replays with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# them again.
-# VX5_SKIP_SANITIZE=1 skips the sanitizer pass.
+# Installs what is missing and builds everything; opens every window on a virtual X server and
+# saves its screenshot (tools/smoke.sh, in build-test/screenshots) and drives the two programs
+# through the user's journeys (tests/journeys/run.sh, in build-test/journeys), both on the
+# optimised build; then builds every test program and the fuzz replays with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them with CTest (windows on the offscreen platform, fonts
+# pinned from packaged font files).
+# VX5_SKIP_SANITIZE=1: the tests are built and run in the optimised build instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
@@ -15,8 +14,17 @@ jobs=$(nproc)
 # Line tables only (-g1): stacks of a failure still name files and lines, at a fraction of the
 # compile and link time of full debug information. The build compiles through ccache where the
 # machine has it (cmake/VX5Helpers.cmake).
+#
+# Every test program is built once: in the sanitizer build, which CTest runs. The optimised
+# build gives the programs the smoke run and the journeys drive, the tools and the benchmarks
+# (built, not run). With VX5_SKIP_SANITIZE=1 the optimised build builds and runs the tests.
+sanitize=1
+[ "${VX5_SKIP_SANITIZE:-0}" = 1 ] && sanitize=0
+testPrograms=ON
+[ $sanitize = 1 ] && testPrograms=OFF
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DVX5_BUILD_TEST_PROGRAMS=$testPrograms >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
@@ -26,8 +34,8 @@ tools/smoke.sh build-test
 echo "== Journeys: both programs driven as a user does, each on an X server of its own =="
 tests/journeys/run.sh build-test
 
-if [ "${VX5_SKIP_SANITIZE:-0}" != 1 ]; then
-  echo "== Sanitizer pass (address, undefined) over the library tests and fuzz replays =="
+if [ $sanitize = 1 ]; then
+  echo "== Every test program and the fuzz replays with AddressSanitizer and UndefinedBehaviorSanitizer =="
   pattern='^(platform|swf|model|effects|devices|app|gui|switcher)_test_|_replay$'
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DVX5_SANITIZE=ON -DVX5_BUILD_BENCH=OFF >/dev/null
