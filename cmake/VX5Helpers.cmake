@@ -10,6 +10,9 @@ if(VX5_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Libraries compile their units in batches (see vx5_library).
+option(VX5_UNITY_BUILD "Compile each library's units in batches" ON)
+
 # Compile through ccache when the machine has it (VX5_CCACHE=OFF: not). The launcher script
 # makes every path relative to the source tree and leaves the working folder out of the hash,
 # so a clone in another folder, or the sanitizer build beside the test build, finds the
@@ -45,6 +48,10 @@ function(vx5_library)
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
     vx5_warnings(${A_NAME})
+    # Units are compiled in batches of eight (one translation unit each): the Qt headers are
+    # parsed once per batch instead of once per unit. A unit with names that clash with its
+    # batch's neighbours opts out with SKIP_UNITY_BUILD_INCLUSION, a library with UNITY_BUILD OFF.
+    set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ${VX5_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
     # The Qt Core and standard headers nearly every unit includes, parsed once per library.
     target_precompile_headers(${A_NAME} PRIVATE <QtCore/QString> <QtCore/QByteArray> <QtCore/QList>
                               <QtCore/QObject> <vector> <memory> <functional> <string> <algorithm>)
@@ -77,10 +84,6 @@ function(vx5_test_folder)
   if(helpers)
     set(support vx5_test_support_${folderName})
     add_library(${support} STATIC ${helpers})
-    if(NOT VX5_BUILD_TEST_PROGRAMS)
-      # Built only when something else (a benchmark) links it.
-      set_target_properties(${support} PROPERTIES EXCLUDE_FROM_ALL ON)
-    endif()
     target_link_libraries(${support} PUBLIC ${common})
     target_include_directories(${support} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     vx5_warnings(${support})
@@ -92,9 +95,6 @@ function(vx5_test_folder)
     list(APPEND pchHeaders <QtWidgets/QWidget>)
   endif()
   set(pchOwner "")
-  if(NOT VX5_BUILD_TEST_PROGRAMS)
-    set(tests "")
-  endif()
   foreach(src IN LISTS tests)
     get_filename_component(base ${src} NAME_WE)
     set(target ${folderName}_${base})
