@@ -10,6 +10,17 @@ if(VX5_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Programs link with gold where the toolchain has it: half the time of the default linker for
+# the hundred and more test programs.
+option(VX5_GOLD "Link with gold when the toolchain has it" ON)
+if(VX5_GOLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=gold VX5_HAS_GOLD)
+  if(VX5_HAS_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endif()
+
 # Libraries compile their units in batches (see vx5_library).
 option(VX5_UNITY_BUILD "Compile each library's units in batches" ON)
 
@@ -87,6 +98,9 @@ function(vx5_test_folder)
     target_link_libraries(${support} PUBLIC ${common})
     target_include_directories(${support} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
     vx5_warnings(${support})
+    if(VX5_SANITIZE)
+      target_compile_options(${support} PRIVATE -O0)
+    endif()
     list(PREPEND common ${support})
   endif()
   set(pchHeaders <gtest/gtest.h> <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QDir>
@@ -102,6 +116,12 @@ function(vx5_test_folder)
     target_link_libraries(${target} PRIVATE ${common})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     vx5_warnings(${target})
+    if(VX5_SANITIZE)
+      # The sanitizer build is the one that runs the tests: their own code is compiled without
+      # optimisation (half the compile time of -O1 with the sanitizers); the code under test
+      # keeps the build's level.
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
     file(STRINGS ${src} ownObjects REGEX "Q_OBJECT|Q_GADGET")
     if(NOT ownObjects)
       set_target_properties(${target} PROPERTIES AUTOMOC OFF)

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int LevelCount = 4;  // J1..J4 at indices 0..3
+constexpr int SensorLevelCount = 4;  // J1..J4 at indices 0..3
 constexpr int FirstThreshold = 4; // P1 at index 4
 constexpr int MaxPercent = 100;
 constexpr QRgb Grey = 0xFF808080;
@@ -34,7 +34,7 @@ TSensorCurveEditor::TLevels TSensorCurveEditor::Normalised(const TLevels &values
 {
     TLevels v = values;
     int floor = 0;
-    for (int k = 0; k < LevelCount; ++k) {
+    for (int k = 0; k < SensorLevelCount; ++k) {
         const int level = std::clamp<int>(v[size_t(k)], floor, Levels);
         v[size_t(k)] = static_cast<uint8_t>(level);
         floor = level;
@@ -60,7 +60,7 @@ int TSensorCurveEditor::Threshold(const TLevels &v, int index)
 {
     if (index <= 0)
         return 0;
-    if (index >= LevelCount)
+    if (index >= SensorLevelCount)
         return MaxPercent;
     return v[size_t(FirstThreshold + index - 1)];
 }
@@ -71,7 +71,7 @@ QRect TSensorCurveEditor::BarRectOf(const TLevels &v, int bar)
     const int to = Threshold(v, bar + 1);
     const int left = AxisLeft + PixelsPerAmbientPercent * from;
     // Every bar ends one pixel before the next; the last one reaches 100 %.
-    const int width = PixelsPerAmbientPercent * (to - from) + (bar == LevelCount - 1 ? 1 : -1);
+    const int width = PixelsPerAmbientPercent * (to - from) + (bar == SensorLevelCount - 1 ? 1 : -1);
     const int level = v[size_t(bar)];
     const int top = AxisTop + (Levels - level) * PixelsPerLevel;
     return QRect(left, top, width, level * PixelsPerLevel + 1);
@@ -79,19 +79,19 @@ QRect TSensorCurveEditor::BarRectOf(const TLevels &v, int bar)
 
 QRect TSensorCurveEditor::BarRect(int bar) const
 {
-    if (bar < 0 || bar >= LevelCount)
+    if (bar < 0 || bar >= SensorLevelCount)
         return {};
     return BarRectOf(m_live, bar);
 }
 
 TSensorCurveEditor::eDrag TSensorCurveEditor::HitTest(int bar, const QPoint &relative) const
 {
-    if (bar < 0 || bar >= LevelCount)
+    if (bar < 0 || bar >= SensorLevelCount)
         return dgNone;
     const QRect r = BarRect(bar);
     if (relative.y() < EdgeBand)
         return dgLevel;
-    if (bar < LevelCount - 1 && relative.x() > r.width() - EdgeBand)
+    if (bar < SensorLevelCount - 1 && relative.x() > r.width() - EdgeBand)
         return dgRightEdge;
     if (bar > 0 && relative.x() < EdgeBand)
         return dgLeftEdge;
@@ -117,7 +117,7 @@ bool TSensorCurveEditor::Move(const QPoint &point)
     if (m_drag == dgLevel) {
         // Up is a higher level; the bar stays between its neighbours' levels.
         const int low = m_bar == 0 ? 0 : v[size_t(m_bar - 1)];
-        const int high = m_bar == LevelCount - 1 ? Levels : v[size_t(m_bar + 1)];
+        const int high = m_bar == SensorLevelCount - 1 ? Levels : v[size_t(m_bar + 1)];
         const int level = v[size_t(m_bar)] - Steps(point.y() - m_pressPoint.y(), PixelsPerLevel);
         v[size_t(m_bar)] = static_cast<uint8_t>(std::clamp(level, low, high));
     } else {
