@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -155,8 +154,8 @@ const TTextStampCache::TSpreadText &TTextStampCache::Spread(const TLevelBitmap &
                     return spread;
                 glyph.ink = ink;
                 glyph.ink.Offset(-pad, -pad);
-                // Lines of several are placed only while no glyph leaves its own line.
-                if (lines.size() > 1 && (glyph.ink.top < 0 || glyph.ink.bottom > lineHeight))
+                // Glyphs are compared with those of the neighbouring lines only.
+                if (lines.size() > 1 && (glyph.ink.top < -lineHeight || glyph.ink.bottom > 2 * lineHeight))
                     return spread;
                 leftmost = std::max(leftmost, -glyph.ink.left);
                 rightmost = std::max(rightmost, glyph.ink.right - glyph.advance);
@@ -196,41 +195,68 @@ const TTextStampCache::TSpreadText &TTextStampCache::Spread(const TLevelBitmap &
     return spread;
 }
 
-bool TTextStampCache::DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread, const TRect &rect) const
+bool TTextStampCache::DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread, const TRect &rect)
 {
     const int64_t extra = bitmap.CharacterExtra();
     const int64_t lineHeight = spread.lineHeight;
-    // Where a line's first pen stands; none when the line is too wide for the int range.
-    auto lineStart = [&](const TSpreadLine &line) {
+    // Each pen advances by its character's width and the extra from where DrawText starts
+    // the line. Positions stay in 64 bits; what lies beyond the int range is never drawn.
+    m_pens.clear();
+    for (const TSpreadLine &line : spread.lines) {
         const int64_t width = int64_t(line.advance) + extra * int64_t(line.glyphs.size());
         if (width > std::numeric_limits<int>::max() / 4 || width < std::numeric_limits<int>::min() / 4)
-            return std::optional<int64_t>();
-        return std::optional<int64_t>(LineStart(rect, static_cast<int>(width), spread.format));
-    };
-    // Each pen advances by its character's width and the extra. First every line: glyphs
-    // that would touch leave the whole text to DrawText.
-    for (const TSpreadLine &line : spread.lines) {
-        const std::optional<int64_t> start = lineStart(line);
-        if (!start)
             return false;
-        int64_t pen = *start;
-        int64_t reached = std::numeric_limits<int64_t>::min();
+        int64_t pen = LineStart(rect, static_cast<int>(width), spread.format);
         for (const TGlyph &glyph : line.glyphs) {
-            if (!glyph.ink.IsEmpty()) {
-                if (pen + glyph.ink.left < reached)
-                    return false;
-                reached = std::max(reached, pen + glyph.ink.right);
-            }
+            m_pens.push_back(pen);
             pen += glyph.advance + extra;
         }
     }
+    // Glyphs that would touch leave the whole text to DrawText: within a line the glyphs
+    // stand left to right, so each is compared with the farthest reach before it; glyphs
+    // that leave their line are compared with those of the next line they reach into.
+    size_t first = 0;
+    for (size_t i = 0; i < spread.lines.size(); ++i) {
+        const std::vector<TGlyph> &glyphs = spread.lines[i].glyphs;
+        int64_t reached = std::numeric_limits<int64_t>::min();
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            const TRect &ink = glyphs[k].ink;
+            if (ink.IsEmpty())
+                continue;
+            const int64_t pen = m_pens[first + k];
+            if (pen + ink.left < reached)
+                return false;
+            reached = std::max(reached, pen + ink.right);
+        }
+        if (i + 1 < spread.lines.size()) {
+            const std::vector<TGlyph> &below = spread.lines[i + 1].glyphs;
+            const size_t next = first + glyphs.size();
+            for (size_t a = 0; a < glyphs.size(); ++a) {
+                const TRect &upper = glyphs[a].ink;
+                if (upper.IsEmpty())
+                    continue;
+                for (size_t b = 0; b < below.size(); ++b) {
+                    const TRect &lower = below[b].ink;
+                    if (lower.IsEmpty() || upper.bottom <= lineHeight + lower.top)
+                        continue;
+                    const int64_t ua = m_pens[first + a];
+                    const int64_t lb = m_pens[next + b];
+                    if (ua + upper.left < lb + lower.right && lb + lower.left < ua + upper.right)
+                        return false;
+                }
+            }
+        }
+        first += glyphs.size();
+    }
     // Then the glyphs that reach the bitmap, each from its own kept block at no extra.
     bitmap.SetCharacterExtra(0);
+    first = 0;
     for (size_t i = 0; i < spread.lines.size(); ++i) {
-        const TSpreadLine &line = spread.lines[i];
+        const std::vector<TGlyph> &glyphs = spread.lines[i].glyphs;
         const int64_t top = int64_t(rect.top) + int64_t(i) * lineHeight;
-        int64_t pen = *lineStart(line);
-        for (const TGlyph &glyph : line.glyphs) {
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            const TGlyph &glyph = glyphs[k];
+            const int64_t pen = m_pens[first + k];
             const bool visible = !glyph.ink.IsEmpty() && pen + glyph.ink.right > 0 &&
                                  pen + glyph.ink.left < bitmap.Width() && top + glyph.ink.bottom > 0 &&
                                  top + glyph.ink.top < bitmap.Height();
@@ -239,8 +265,8 @@ bool TTextStampCache::DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread
                           static_cast<int>(top + lineHeight));
                 bitmap.DrawText(glyph.character, box, GlyphFormat);
             }
-            pen += glyph.advance + extra;
         }
+        first += glyphs.size();
     }
     bitmap.SetCharacterExtra(static_cast<int>(extra));
     return true;

@@ -86,9 +86,10 @@ private:
     const TSpreadText &Spread(const TLevelBitmap &bitmap, const QString &text, uint32_t format);
     // Draws the spread text glyph by glyph at the bitmap's extra; false (nothing drawn) where
     // glyphs would touch.
-    bool DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread, const TRect &rect) const;
+    bool DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread, const TRect &rect);
 
     std::list<TKey> m_stamps;
     std::list<TSpreadText> m_spread;
     size_t m_glyphPlacements = 0;
+    std::vector<int64_t> m_pens; // DrawGlyphs' pen positions, every line's in order
 };

@@ -87,6 +87,8 @@ TEST(TextStamp, SpreadTextHasTheLevelsOfDrawTextAtEveryExtra)
          FontStyleItalic, DT_CENTER, true},
         {"Cyrillic and Greek", QStringLiteral("\u0416\u0438\u0442 \u03A9\u03BB"), "Tahoma", 12, FontQualityAntialiased, 0,
          DT_CENTER, true},
+        {"accents reaching into the line above", QStringLiteral("\u0104\u0118\r\n\u0106\u00D3\u0143"), "Tahoma", 12,
+         FontQualityAntialiased, 0, DT_CENTER, true},
         {"underlined", QStringLiteral("Under"), "Tahoma", 12, FontQualityAntialiased, FontStyleUnderline, DT_CENTER,
          false},
         {"joined script", QStringLiteral("\u0645\u0631\u062D\u0628\u0627"), "Tahoma", 14, FontQualityAntialiased, 0,
