@@ -1,5 +1,5 @@
-// Upload speed: a composition of 2,000 frames (4 spots of 500) of 128 x 64 and of 512 x 128
-// pixels, started as the sending window starts it (a snapshot of the composition and the
+// Upload speed: a composition of 2,000 frames (4 spots of 500) of 128 x 32, 128 x 64 and
+// 512 x 128 pixels, started as the sending window starts it (a snapshot of the composition and the
 // targets, a sender thread on the snapshot, every event relayed to this thread's event loop
 // by TSenderEventRelay), with the sender's own number of encoders and with one, sent to the
 // simulated controller on 127.0.0.1, against the same bytes sent
@@ -13,7 +13,11 @@
 // the targets) against a copy of the same pixels into fresh memory (goal: at most 2x); the
 // process's peak memory during the upload above what it held before, and the same during
 // the raw send (the simulated controller runs in this process and buffers what it reads);
-// one thread encoding every frame; and the same bytes into a receiver that only counts them.
+// one thread encoding every frame; and the same bytes into a receiver that only counts them,
+// with each round's upload over that byte sink, min / median / max (goal: at most 1.5 at
+// 128 x 32 and 512 x 128, on 3 cores and on 8: run under taskset -c to choose them).
+// Uploads with the sender's own number of encoders use one for every core the process may
+// use but the sender's, at least two, at most four.
 #include <benchmark/benchmark.h>
 
 #include "devices/Utdatasender.h"
@@ -26,6 +30,7 @@
 
 #include "devices/UploadWiring.h"
 #include "support/BenchMemory.h"
+#include "support/BenchStats.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,6 +41,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -52,6 +58,7 @@ struct TUploadCase
     int framesPerSpot;
 };
 
+constexpr TUploadCase Tiny{8, 2, 4, 500};   // 128 x 32 pixels
 constexpr TUploadCase Small{8, 4, 4, 500};  // 128 x 64 pixels
 constexpr TUploadCase Large{32, 8, 4, 500}; // 512 x 128 pixels
 
@@ -269,6 +276,7 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     qint64 rawPeak = 0; // the same during the raw send: the controller's share and the bytes
     qint64 pausesMs = 0;
     bool allGood = true;
+    std::vector<double> sinkRatios; // each round's upload over its byte sink
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -289,7 +297,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
         rawNs += double(raw);
         snapshotNs += double(snap);
         copyNs += double(copy);
-        sinkNs += double(SendRaw(bytes));
+        const qint64 sink = SendRaw(bytes);
+        sinkNs += double(sink);
+        sinkRatios.push_back(sink > 0 ? double(upload) / double(sink) : 0.0);
         encodeNs += double(EncodeAll(composition, display));
         state.SetIterationTime(double(upload) / 1e9);
     }
@@ -311,23 +321,32 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
     state.counters["sink_ms"] = sinkNs / n / 1e6;
+    const double sinkMin = sinkRatios.empty() ? 0.0 : *std::min_element(sinkRatios.begin(), sinkRatios.end());
+    const double sinkMax = sinkRatios.empty() ? 0.0 : *std::max_element(sinkRatios.begin(), sinkRatios.end());
+    const double sinkMedian = vx5bench::Median(sinkRatios);
+    state.counters["sink_ratio_min"] = sinkMin;
+    state.counters["sink_ratio_median"] = sinkMedian;
+    state.counters["sink_ratio_max"] = sinkMax;
     state.counters["encoders"] = TFramePacketQueue::EncoderCount(encoders);
     std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
                 "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
                 "  Start snapshot %.1f ms, the same pixels into fresh memory %.1f ms, ratio %.2f (goal: at most 2)\n"
                 "  peak memory during the upload %.1f MB above the start, during the raw send %.1f MB (encoder queue "
                 "bound %.1f MB)\n"
-                "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n",
+                "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n"
+                "  upload over the byte sink, min / median / max of the rounds: %.2f / %.2f / %.2f (goal: at most 1.5)\n",
                 composition.Size.widthPx, composition.Size.heightPx, u.spots * u.framesPerSpot,
                 static_cast<long long>(bytes.size()), TFramePacketQueue::EncoderCount(encoders), uploadNs / n / 1e6, rawNs / n / 1e6,
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
                 copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
                 queueBound / 1e6,
-                encodeNs / n / 1e6, sinkNs / n / 1e6);
+                encodeNs / n / 1e6, sinkNs / n / 1e6, sinkMin, sinkMedian, sinkMax);
 }
+BENCHMARK_CAPTURE(BM_Upload, 128x32, Tiny, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 512x128, Large, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 // One encoder: the encoding overlaps the sending but is not shared out.
+BENCHMARK_CAPTURE(BM_Upload, 128x32_one_encoder, Tiny, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 128x64_one_encoder, Small, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 512x128_one_encoder, Large, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
