@@ -51,7 +51,7 @@ public:
     // Batches encoded ahead at most.
     static constexpr size_t MaxBatches = 32;
     // Encoders at most.
-    static constexpr int MaxEncoders = 4;
+    static constexpr int MaxEncoders = 8;
 
     // Packets of consecutive frames of one spot.
     struct TBatch

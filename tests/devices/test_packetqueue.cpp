@@ -88,9 +88,9 @@ TEST(PacketQueueEncoders, OneForEveryCoreButTheSendersAtLeastTwoWhereThereAreTwo
         int encoders;
     };
     const TCase cases[] = {
-        {0, 1, 1},  {0, 2, 2},  {0, 3, 2},  {0, 4, 3}, {0, 5, 4}, {0, 8, 4}, {0, 64, 4},
+        {0, 1, 1},  {0, 2, 2}, {0, 3, 2}, {0, 4, 3}, {0, 8, 7}, {0, 9, 8}, {0, 64, TFramePacketQueue::MaxEncoders},
         {-1, 3, 2}, {0, 0, 1}, // no wish; an unknown core count counts as one
-        {1, 8, 1},  {3, 2, 3},  {9, 8, TFramePacketQueue::MaxEncoders},
+        {1, 8, 1},  {3, 2, 3}, {12, 8, TFramePacketQueue::MaxEncoders},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "wanted " << c.wanted << ", " << c.cores << " cores");
