@@ -1,5 +1,5 @@
-// Upload speed: a composition of 2,000 frames (4 spots of 500) of 128 x 64 and of 512 x 128
-// pixels, started as the sending window starts it (a snapshot of the composition and the
+// Upload speed: a composition of 2,000 frames (4 spots of 500) of 128 x 32, 128 x 64 and
+// 512 x 128 pixels, started as the sending window starts it (a snapshot of the composition and the
 // targets, a sender thread on the snapshot, every event relayed to this thread's event loop
 // by TSenderEventRelay), with the sender's own number of encoders and with one, sent to the
 // simulated controller on 127.0.0.1, against the same bytes sent
@@ -13,7 +13,13 @@
 // the targets) against a copy of the same pixels into fresh memory (goal: at most 2x); the
 // process's peak memory during the upload above what it held before, and the same during
 // the raw send (the simulated controller runs in this process and buffers what it reads);
-// one thread encoding every frame; and the same bytes into a receiver that only counts them.
+// one thread encoding every frame; and the same bytes into a receiver that only counts them,
+// with each round's upload over that byte sink, min / median / max (goal: at most 1.5 at
+// 128 x 32 and 512 x 128, on 3 cores and on 8: run under taskset -c to choose them).
+// Uploads with the sender's own number of encoders use one for every core the process may
+// use but the sender's, at least two, at most eight. BM_EncodedIntoSink leaves the protocol
+// out: the encoder queue alone feeding the byte sink as the sender takes its batches, against
+// the same frame packets in one go (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include "devices/Utdatasender.h"
@@ -26,6 +32,7 @@
 
 #include "devices/UploadWiring.h"
 #include "support/BenchMemory.h"
+#include "support/BenchStats.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,8 +43,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -52,6 +61,7 @@ struct TUploadCase
     int framesPerSpot;
 };
 
+constexpr TUploadCase Tiny{8, 2, 4, 500};   // 128 x 32 pixels
 constexpr TUploadCase Small{8, 4, 4, 500};  // 128 x 64 pixels
 constexpr TUploadCase Large{32, 8, 4, 500}; // 512 x 128 pixels
 
@@ -85,13 +95,14 @@ TComposition BenchComposition(const TUploadCase &u)
     return c;
 }
 
-// Sends the bytes over a fresh loopback connection to a receiver thread that only counts
-// them until it has them all; returns the nanoseconds from connect to the last byte read.
-qint64 SendRaw(const QByteArray &bytes)
+// Sends `total` bytes over a fresh loopback connection to a receiver thread that only counts
+// them until it has them all: `begin` runs when the clock starts, `write` writes them once
+// the connection stands. Returns the nanoseconds from `begin` to the last byte read.
+qint64 SendToSink(qint64 total, const std::function<void()> &begin, const std::function<void(QTcpSocket &)> &write)
 {
     std::promise<uint16_t> listening;
     std::future<uint16_t> port = listening.get_future();
-    std::thread receiver([&listening, total = bytes.size()] {
+    std::thread receiver([&listening, total] {
         QTcpServer server;
         if (!server.listen(QHostAddress::LocalHost, 0)) {
             listening.set_value(0);
@@ -113,16 +124,29 @@ qint64 SendRaw(const QByteArray &bytes)
     const uint16_t p = port.get();
     QElapsedTimer timer;
     timer.start();
+    begin();
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, p);
     if (client.waitForConnected(5000)) {
         client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        client.write(bytes);
-        while (client.bytesToWrite() > 0 && client.waitForBytesWritten(5000)) {
-        }
+        write(client);
     }
     receiver.join();
     return timer.nsecsElapsed();
+}
+
+// Writes the bytes and waits until the socket has handed them all on.
+void WriteAll(QTcpSocket &client, const QByteArray &bytes)
+{
+    client.write(bytes);
+    while (client.bytesToWrite() > 0 && client.waitForBytesWritten(5000)) {
+    }
+}
+
+// The bytes in one go into the byte sink.
+qint64 SendRaw(const QByteArray &bytes)
+{
+    return SendToSink(bytes.size(), [] {}, [&bytes](QTcpSocket &client) { WriteAll(client, bytes); });
 }
 
 // Sends the same bytes to the simulated controller in one go, reading its answers only at
@@ -269,6 +293,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     qint64 rawPeak = 0; // the same during the raw send: the controller's share and the bytes
     qint64 pausesMs = 0;
     bool allGood = true;
+    std::vector<double> sinkRatios; // each round's upload over its byte sink
+    double bestUpload = 1e30;
+    double bestSink = 1e30;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -289,7 +316,11 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
         rawNs += double(raw);
         snapshotNs += double(snap);
         copyNs += double(copy);
-        sinkNs += double(SendRaw(bytes));
+        const qint64 sink = SendRaw(bytes);
+        sinkNs += double(sink);
+        sinkRatios.push_back(sink > 0 ? double(upload) / double(sink) : 0.0);
+        bestUpload = std::min(bestUpload, double(upload));
+        bestSink = std::min(bestSink, double(sink));
         encodeNs += double(EncodeAll(composition, display));
         state.SetIterationTime(double(upload) / 1e9);
     }
@@ -311,23 +342,115 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
     state.counters["sink_ms"] = sinkNs / n / 1e6;
+    const double sinkMin = sinkRatios.empty() ? 0.0 : *std::min_element(sinkRatios.begin(), sinkRatios.end());
+    const double sinkMax = sinkRatios.empty() ? 0.0 : *std::max_element(sinkRatios.begin(), sinkRatios.end());
+    const double sinkMedian = vx5bench::Median(sinkRatios);
+    state.counters["sink_ratio_min"] = sinkMin;
+    state.counters["sink_ratio_median"] = sinkMedian;
+    state.counters["sink_ratio_max"] = sinkMax;
+    state.counters["sink_best_ratio"] = bestUpload / bestSink;
     state.counters["encoders"] = TFramePacketQueue::EncoderCount(encoders);
     std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
                 "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
                 "  Start snapshot %.1f ms, the same pixels into fresh memory %.1f ms, ratio %.2f (goal: at most 2)\n"
                 "  peak memory during the upload %.1f MB above the start, during the raw send %.1f MB (encoder queue "
                 "bound %.1f MB)\n"
-                "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n",
+                "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n"
+                "  upload over the byte sink, min / median / max of the rounds: %.2f / %.2f / %.2f, best over best %.2f "
+                "(goal: at most 1.5)\n",
                 composition.Size.widthPx, composition.Size.heightPx, u.spots * u.framesPerSpot,
                 static_cast<long long>(bytes.size()), TFramePacketQueue::EncoderCount(encoders), uploadNs / n / 1e6, rawNs / n / 1e6,
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
                 copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
                 queueBound / 1e6,
-                encodeNs / n / 1e6, sinkNs / n / 1e6);
+                encodeNs / n / 1e6, sinkNs / n / 1e6, sinkMin, sinkMedian, sinkMax, bestUpload / bestSink);
 }
+// The encoder queue alone feeding a byte sink, as the sender takes its batches (each written
+// whole before the next is taken), against the same frame packets written in one go.
+void BM_EncodedIntoSink(benchmark::State &state, TUploadCase u, int encoders)
+{
+    const TComposition composition = BenchComposition(u);
+    const TVX5Display display = LoopbackDisplay(u.widthModules, u.heightModules, 0, QStringLiteral("Bench"));
+    TPortHelper ports;
+    if (ports.Build(display.columns, display.rows, display.boards, display.Halves, false) != ecOK) {
+        state.SkipWithError("no port map");
+        return;
+    }
+    QByteArray packets;
+    {
+        TPortHelper numbered = ports;
+        QByteArray packet;
+        for (const TSpot &spot : composition.Spots)
+            for (size_t f = 0; f < spot.Frames.size(); ++f) {
+                numbered.frameNumber = uint32_t(f);
+                EncodeFramePacket(spot.Frames[f], numbered, packet);
+                packets += packet;
+            }
+    }
+    std::atomic<bool> stop{false};
+    std::vector<double> ratios;
+    double bestQueued = 1e30;
+    double bestRaw = 1e30;
+    double queuedNs = 0;
+    double rawNs = 0;
+    int threads = 0;
+    bool allSent = true;
+    for (auto _ : state) {
+        TFramePacketQueue queue(composition, ports, stop, encoders);
+        threads = queue.Encoders();
+        qint64 sent = 0;
+        const auto viaQueue = [&] {
+            return SendToSink(packets.size(), [&queue] { queue.Start(0, 0); }, [&](QTcpSocket &client) {
+                TFramePacketQueue::TBatch batch;
+                while (queue.Take(batch)) {
+                    WriteAll(client, batch.bytes);
+                    sent += batch.bytes.size();
+                    queue.Recycle(std::move(batch.bytes));
+                }
+            });
+        };
+        // Every other round the plain send goes first.
+        const bool rawFirst = ratios.size() % 2 == 1;
+        qint64 raw = rawFirst ? SendRaw(packets) : 0;
+        const qint64 queued = viaQueue();
+        if (!rawFirst)
+            raw = SendRaw(packets);
+        allSent = allSent && sent == packets.size();
+        queuedNs += double(queued);
+        rawNs += double(raw);
+        bestQueued = std::min(bestQueued, double(queued));
+        bestRaw = std::min(bestRaw, double(raw));
+        ratios.push_back(raw > 0 ? double(queued) / double(raw) : 0.0);
+        state.SetIterationTime(double(queued) / 1e9);
+    }
+    if (!allSent)
+        state.SkipWithError("the queue did not hand over every packet");
+    const double n = double(state.iterations());
+    const double lo = *std::min_element(ratios.begin(), ratios.end());
+    const double mid = vx5bench::Median(ratios);
+    const double hi = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["encoders"] = threads;
+    state.counters["queued_ms"] = queuedNs / n / 1e6;
+    state.counters["raw_ms"] = rawNs / n / 1e6;
+    state.counters["ratio_min"] = lo;
+    state.counters["ratio_median"] = mid;
+    state.counters["ratio_max"] = hi;
+    state.counters["best_ratio"] = bestQueued / bestRaw;
+    std::printf("%d x %d, %lld bytes of frame packets, %d encoders into a byte sink: %.1f ms, in one go %.1f ms, "
+                "ratio min / median / max %.2f / %.2f / %.2f, best over best %.2f (goal: at most 1.5)\n",
+                composition.Size.widthPx, composition.Size.heightPx, static_cast<long long>(packets.size()), threads,
+                queuedNs / n / 1e6, rawNs / n / 1e6, lo, mid, hi, bestQueued / bestRaw);
+}
+BENCHMARK_CAPTURE(BM_EncodedIntoSink, 128x32, Tiny, 0)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EncodedIntoSink, 512x128, Large, 0)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EncodedIntoSink, 128x32_one_encoder, Tiny, 1)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EncodedIntoSink, 512x128_one_encoder, Large, 1)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_Upload, 128x32, Tiny, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 512x128, Large, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 // One encoder: the encoding overlaps the sending but is not shared out.
+BENCHMARK_CAPTURE(BM_Upload, 128x32_one_encoder, Tiny, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 128x64_one_encoder, Small, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, 512x128_one_encoder, Large, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,8 @@ struct TSenderSettings
     // Clock of the pauses and the countdown; none: the system clock. Not owned; it must
     // outlive the thread.
     TClock *clock = nullptr;
-    // Threads that encode the frames ahead of an upload (1 to 4; 0: by the processor's cores).
+    // Threads that encode the frames ahead of an upload (1 to 8; 0: by the cores the process
+    // may use).
     int encoders = 0;
 };
 

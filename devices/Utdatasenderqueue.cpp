@@ -21,11 +21,17 @@ qsizetype MaxPacketBytes(const TPortHelper &ports)
 
 } // namespace
 
-int TFramePacketQueue::EncoderCount(int wanted)
+int TFramePacketQueue::EncoderCount(int wanted, int cores)
 {
     if (wanted <= 0)
-        wanted = QThread::idealThreadCount() / 2;
+        wanted = cores >= 2 ? std::max(2, cores - 1) : 1;
     return std::clamp(wanted, 1, MaxEncoders);
+}
+
+int TFramePacketQueue::EncoderCount(int wanted)
+{
+    // Qt counts the processors of the calling thread's affinity.
+    return EncoderCount(wanted, QThread::idealThreadCount());
 }
 
 TFramePacketQueue::TFramePacketQueue(const TComposition &composition, const TPortHelper &ports,

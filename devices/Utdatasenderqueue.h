@@ -51,7 +51,7 @@ public:
     // Batches encoded ahead at most.
     static constexpr size_t MaxBatches = 32;
     // Encoders at most.
-    static constexpr int MaxEncoders = 4;
+    static constexpr int MaxEncoders = 8;
 
     // Packets of consecutive frames of one spot.
     struct TBatch
@@ -73,14 +73,18 @@ public:
         qsizetype BytesOf(uint32_t frames) const { return frames == 0 ? 0 : ends[frames - 1]; }
     };
 
-    // encoders: threads that encode (1..MaxEncoders; 0: by the processor's cores).
+    // encoders: threads that encode (1..MaxEncoders; 0: by the cores the process may use).
     TFramePacketQueue(const TComposition &composition, const TPortHelper &ports, const std::atomic<bool> &stop,
                       int encoders = 0);
     ~TFramePacketQueue();
     TFramePacketQueue(const TFramePacketQueue &) = delete;
     TFramePacketQueue &operator=(const TFramePacketQueue &) = delete;
 
-    // Encoders for a wish of `wanted` (0: half the processor's cores), 1 to MaxEncoders.
+    // Encoders for a wish of `wanted` on a process that may use `cores` processors: the wish
+    // held to 1..MaxEncoders; without one (0 or less) one encoder for every core but the
+    // sender's, at least two where there are two cores and at most MaxEncoders.
+    static int EncoderCount(int wanted, int cores);
+    // The same for the cores this process may use now (its processor affinity).
     static int EncoderCount(int wanted);
 
     // Frames in a full batch for this display: about BatchBytes of uncompressed packets.

@@ -11,10 +11,14 @@
 //
 // The source is shown for 500 ms; then each frame moves every content particle and every
 // dust particle (row order): a waiting particle counts its delay down and stays; a moving one
-// steps by its velocity plus a jitter per axis (R(3) - 1 when R(6) is 0, else 0; x first),
-// leaves the trail 2 L / 3 where it was and draws L where it lands, inside the display. The
-// frame starts from the source the first time and from 0 after; the run ends with the first
-// frame that is all 0. Frames last 17 ms when S < 10, ax > 2 and ay > 1, else 35 ms.
+// draws j = R(324) and steps by its velocity plus a jitter per axis (j / 18 across, j % 18
+// down; of the 18 values 15, 16 and 17 give -1, 0 and +1, the rest 0), leaves the trail
+// 2 L / 3 where it was and draws L where it lands, inside the display. A particle never
+// turns round (the jitter is at most one pixel against a speed of at least one), so one that
+// has left the display on a leeward side is dropped: it can never come back, and the others
+// keep their order. The frame starts from the source the first time and from 0 after; the
+// run ends with the first frame that is all 0. Frames last 17 ms when S < 10, ax > 2 and
+// ay > 1, else 35 ms.
 #include "effects/Ueffecthelpers.h"
 
 #include <algorithm>
@@ -26,19 +30,19 @@ namespace {
 constexpr unsigned SourceFrameTime = 500;
 constexpr unsigned FastFrameTime = MinFrameTime;
 constexpr unsigned SlowFrameTime = 35;
-constexpr int NoDust = LevelTransparent;
 // Largest speed that keeps three times it plus two an int; options beyond it are no
 // catalogue's.
 constexpr int64_t MaxSpeed = (INT32_MAX - 2) / 3;
 
+// A particle: place, velocity, level and the frames it still waits.
 struct TParticle
 {
     int x = 0;
     int y = 0;
     int vx = 0;
     int vy = 0;
-    int level = 0;
-    int delay = 0;
+    uint8_t level = 0;
+    uint8_t delay = 0;
 };
 
 // The absolute speed of a wind option: 0 counts as `zeroAs`.
@@ -49,6 +53,12 @@ int SpeedOf(int32_t option, int zeroAs)
     return static_cast<int>(std::min<int64_t>(std::llabs(static_cast<int64_t>(option)), MaxSpeed));
 }
 
+// The jitter of one axis from its share (0..17) of a particle's draw.
+constexpr int JitterOf(int share)
+{
+    return share < 15 ? 0 : share - 16;
+}
+
 class TWind
 {
 public:
@@ -57,11 +67,13 @@ public:
     {
     }
 
+    // The particles of every pixel; dust without a level is never drawn and is left out.
     void SetUp(int spread, int ax, int ay, int sx, int sy)
     {
         const size_t count = m_buffer.size();
         m_content.resize(count);
-        m_dust.resize(count);
+        m_dust.clear();
+        m_dust.reserve(count);
         size_t p = 0;
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x, ++p) {
@@ -71,29 +83,36 @@ public:
                 c.vx = sx * (m_random.Random(ax) + 1);
                 c.vy = sy * (m_random.Random(ay) + 1);
                 c.level = m_buffer[p];
-                c.delay = m_random.Random(spread);
-                TParticle &d = m_dust[p];
+                c.delay = static_cast<uint8_t>(m_random.Random(spread));
+                TParticle d;
                 d.x = sx < 0 ? x + m_width : x - m_width;
                 d.y = sy < 0 ? y + m_height : y - m_height;
                 d.vx = sx * (m_random.Random(3 * ax) + 2);
                 d.vy = sy * (m_random.Random(3 * ay) + 2);
-                d.level = m_random.Random(3) != 0 ? m_random.Random(3) + 1 : NoDust;
-                d.delay = m_random.Random(spread / 3);
+                const bool dust = m_random.Random(3) != 0;
+                if (dust)
+                    d.level = static_cast<uint8_t>(m_random.Random(3) + 1);
+                d.delay = static_cast<uint8_t>(m_random.Random(spread / 3));
+                if (dust)
+                    m_dust.push_back(d);
             }
     }
 
-    // One frame's moves into the buffer.
+    // One frame's moves into the buffer; the particles that left for good are dropped.
     void Pass()
     {
-        for (TParticle &c : m_content)
-            Move(c);
-        for (TParticle &d : m_dust)
-            if (d.level <= LevelMax)
-                Move(d);
+        MoveAll(m_content);
+        MoveAll(m_dust);
     }
 
 private:
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    // Past the leeward edge of either axis: with the sign of its velocity it only goes on.
+    bool Gone(const TParticle &p) const
+    {
+        return (p.vx > 0 ? p.x >= m_width : p.x < 0) || (p.vy > 0 ? p.y >= m_height : p.y < 0);
+    }
 
     void Put(int x, int y, int level)
     {
@@ -101,36 +120,35 @@ private:
             static_cast<TPixelLevel>(level);
     }
 
-    int Jitter()
-    {
-        return m_random.Random(6) != 0 ? 0 : m_random.Random(3) - 1;
-    }
-
-    // A particle never turns round (the jitter is at most one pixel against a speed of at
-    // least one), so once it is past the display's leeward edge it stays outside: its place
-    // is kept there, which keeps the numbers small, while its jitter is still drawn.
-    static int Step(int from, int by, int jitter, int sign, int limit)
+    // Where a particle ends up, kept just past the leeward edge so the numbers stay small.
+    static int Step(int from, int by, int jitter, int limit)
     {
         const int64_t to = static_cast<int64_t>(from) + by + jitter;
-        if (sign > 0)
+        if (by > 0)
             return static_cast<int>(std::min<int64_t>(to, limit));
         return static_cast<int>(std::max<int64_t>(to, -1));
     }
 
-    void Move(TParticle &p)
+    void MoveAll(std::vector<TParticle> &particles)
     {
-        if (p.delay > 0) {
-            --p.delay;
-        } else {
-            const int jx = Jitter();
-            const int jy = Jitter();
+        size_t kept = 0;
+        for (TParticle p : particles) {
+            if (p.delay > 0) {
+                --p.delay;
+            } else {
+                const int draw = m_random.Random(18 * 18);
+                if (Inside(p.x, p.y))
+                    Put(p.x, p.y, 2 * p.level / 3);
+                p.x = Step(p.x, p.vx, JitterOf(draw / 18), m_width);
+                p.y = Step(p.y, p.vy, JitterOf(draw % 18), m_height);
+                if (Gone(p))
+                    continue;
+            }
             if (Inside(p.x, p.y))
-                Put(p.x, p.y, 2 * p.level / 3);
-            p.x = Step(p.x, p.vx, jx, p.vx, m_width);
-            p.y = Step(p.y, p.vy, jy, p.vy, m_height);
+                Put(p.x, p.y, p.level);
+            particles[kept++] = p;
         }
-        if (Inside(p.x, p.y))
-            Put(p.x, p.y, p.level);
+        particles.resize(kept);
     }
 
     TRandomSource &m_random;

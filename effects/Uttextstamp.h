@@ -4,6 +4,17 @@
 // it rasterised and lays it over whatever lies below through a level table, so drawing a
 // text again costs no rasterising; this cache is the effects' door to it and keeps, for the
 // current preparation, which texts (text, font, alignment) were stamped.
+//
+// Text drawn with a character extra (letters spread apart) is a new block for every extra,
+// and a widely spread block is mostly empty room that would be rasterised and scanned anew
+// each time. So a spread text is drawn glyph by glyph instead: each character is a block of
+// its own, rasterised once at no extra and kept like any other, and placed where the spread
+// text has it (a line's characters advance by their own width plus the extra). This gives the
+// pixels of the whole block wherever no two characters' glyphs touch the same pixel; where
+// they would (letters close together, overhanging glyphs), and for texts whose characters
+// are not drawn one glyph each (marks, scripts that join letters, underlined fonts), the whole
+// block is drawn as before. Before a text is placed glyph by glyph the first time, its lines
+// are drawn both ways once at a spread where no glyphs touch and compared.
 
 #include "platform/Ulevelbitmap.h"
 
@@ -11,20 +22,30 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class TTextStampCache
 {
 public:
-    // Draws `text` into `bitmap` with the bitmap's font, as bitmap.DrawText(text, rect,
-    // format) does. Texts drawn with clipping go straight to DrawText and are not counted.
+    // Draws `text` into `bitmap` with the bitmap's font and character extra, as
+    // bitmap.DrawText(text, rect, format) does. Texts drawn with clipping go straight to
+    // DrawText and are not counted.
     void Draw(TLevelBitmap &bitmap, const QString &text, const TRect &rect, uint32_t format);
     // Forgets every stamp.
-    void Clear() { m_stamps.clear(); }
+    void Clear()
+    {
+        m_stamps.clear();
+        m_spread.clear();
+    }
     // Number of stamps kept (for tests).
     size_t Count() const { return m_stamps.size(); }
+    // Spread texts drawn glyph by glyph since the cache was made (for tests).
+    size_t GlyphPlacements() const { return m_glyphPlacements; }
 
     // Stamps kept at most; the least recently used goes first.
     static constexpr size_t MaxStamps = 64;
+    // Spread texts whose glyphs are kept at most.
+    static constexpr size_t MaxSpreadTexts = 8;
 
 private:
     struct TKey
@@ -37,7 +58,38 @@ private:
         bool operator==(const TKey &) const = default;
     };
 
+    // One character of a spread text: its advance at no extra and the box of the pixels its
+    // glyph covers, relative to its pen position at the top of its line (empty: covers none).
+    struct TGlyph
+    {
+        QString character;
+        int advance = 0;
+        TRect ink;
+    };
+    struct TSpreadLine
+    {
+        std::vector<TGlyph> glyphs;
+        int advance = 0; // the glyphs' advances at no extra
+    };
+    // A text in a font (its colour aside) laid out for drawing at any extra.
+    struct TSpreadText
+    {
+        QString text;
+        TLevelFont font;
+        uint32_t format = 0;
+        bool placeable = false; // false: always drawn as a whole block
+        int lineHeight = 0;
+        std::vector<TSpreadLine> lines;
+    };
+
     void Note(const TLevelBitmap &bitmap, const QString &text, const TRect &rect, uint32_t format);
+    const TSpreadText &Spread(const TLevelBitmap &bitmap, const QString &text, uint32_t format);
+    // Draws the spread text glyph by glyph at the bitmap's extra; false (nothing drawn) where
+    // glyphs would touch.
+    bool DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread, const TRect &rect);
 
     std::list<TKey> m_stamps;
+    std::list<TSpreadText> m_spread;
+    size_t m_glyphPlacements = 0;
+    std::vector<int64_t> m_pens; // DrawGlyphs' pen positions, every line's in order
 };

@@ -195,26 +195,6 @@ std::vector<TSpan> VisibleSpans(const TAxis &target, int sourceLength, bool flip
     return spans;
 }
 
-// The lines of a DrawText text: broken at CR LF, at a lone CR and at a lone LF.
-QStringList SplitLines(const QString &text)
-{
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else {
-            current.append(c);
-        }
-    }
-    lines.append(current);
-    return lines;
-}
-
 // Mnemonic markers: "&&" shows one "&", a single "&" is left out.
 QString StripPrefix(const QString &line)
 {
@@ -1121,7 +1101,7 @@ std::shared_ptr<const TTextLayout> MeasureText(const TLayoutKey &key)
     if (key.measure == TMeasure::Whole) {
         layout->widest = metrics.horizontalAdvance(key.text);
     } else {
-        layout->lines = SplitLines(key.text);
+        layout->lines = TextLines(key.text);
         if (key.measure == TMeasure::LinesWithPrefix) {
             for (QString &line : layout->lines)
                 line = StripPrefix(line);
@@ -1261,6 +1241,13 @@ void TLevelBitmap::SetTextCacheEnabled(bool enabled)
     cache.runBytes = 0;
 }
 
+bool TLevelBitmap::TextCacheEnabled()
+{
+    TTextCache &cache = TextCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    return cache.enabled;
+}
+
 void TLevelBitmap::ClearTextCache()
 {
     TTextCache &cache = TextCache();
@@ -1300,11 +1287,7 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
     QVarLengthArray<int, 4> starts(static_cast<qsizetype>(widths.size()));
     int minX = 0, maxX = 0;
     for (size_t i = 0; i < widths.size(); ++i) {
-        int x = rect.left;
-        if (format & DT_RIGHT)
-            x = rect.right - widths[i];
-        else if (format & DT_CENTER)
-            x = rect.left + (rect.Width() - widths[i]) / 2;
+        const int x = LineStart(rect, widths[i], format);
         starts[i] = x;
         minX = i == 0 ? x : std::min(minX, x);
         maxX = i == 0 ? x + widths[i] : std::max(maxX, x + widths[i]);
@@ -1359,6 +1342,34 @@ int TLevelBitmap::DrawText(const QString &text, TRect &rect, uint32_t format)
     for (int y = 0; y < area.Height(); ++y)
         BlendRow(ScanLine(area.top + y) + area.left, coverage.constScanLine(y), area.Width(), blend);
     return textHeight;
+}
+
+QStringList TextLines(const QString &text)
+{
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(current);
+            current.clear();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            current.append(c);
+        }
+    }
+    lines.append(current);
+    return lines;
+}
+
+int LineStart(const TRect &rect, int width, uint32_t format)
+{
+    if (format & DT_RIGHT)
+        return rect.right - width;
+    if (format & DT_CENTER)
+        return rect.left + (rect.Width() - width) / 2;
+    return rect.left;
 }
 
 // ---- The RGB32 edge ------------------------------------------------------------------------

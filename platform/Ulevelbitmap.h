@@ -227,6 +227,7 @@ public:
     // bitmap; drawing from them gives the same pixels as rasterising afresh. Switching the
     // keeping on or off forgets what is kept (tests compare both ways).
     static void SetTextCacheEnabled(bool enabled);
+    static bool TextCacheEnabled();
     static void ClearTextCache();
 
 private:
@@ -245,6 +246,11 @@ private:
     int m_penX = 0;
     int m_penY = 0;
 };
+
+// The lines DrawText draws of a text: broken at CR LF, at a lone CR and at a lone LF.
+QStringList TextLines(const QString &text);
+// Where DrawText starts a line `width` pixels wide in `rect` by the alignment of `format`.
+int LineStart(const TRect &rect, int width, uint32_t format);
 
 // ---- The RGB32 edge ------------------------------------------------------------------------
 

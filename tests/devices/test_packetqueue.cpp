@@ -7,6 +7,8 @@
 
 #include <QDeadlineTimer>
 
+#include <sched.h>
+
 using namespace vx5test;
 
 namespace {
@@ -74,6 +76,59 @@ TEST_F(PacketQueueTest, BatchesComeInOrderCutAtTheBatchSizeAndAtEverySpotsEnd)
         ASSERT_EQ(queue.FramesPerBatch(), 607u); // 256 KiB of 432-byte packets, rounded
         queue.Start(0, 0);
         EXPECT_EQ(TakeAll(queue, c).join(" | "), "0:0+607 full | 0:607+607 full | 0:1214+286 | 2:0+5");
+    }
+}
+
+TEST(PacketQueueEncoders, OneForEveryCoreButTheSendersAtLeastTwoWhereThereAreTwo)
+{
+    struct TCase
+    {
+        int wanted;
+        int cores;
+        int encoders;
+    };
+    const TCase cases[] = {
+        {0, 1, 1},  {0, 2, 2}, {0, 3, 2}, {0, 4, 3}, {0, 8, 7}, {0, 9, 8}, {0, 64, TFramePacketQueue::MaxEncoders},
+        {-1, 3, 2}, {0, 0, 1}, // no wish; an unknown core count counts as one
+        {1, 8, 1},  {3, 2, 3}, {12, 8, TFramePacketQueue::MaxEncoders},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "wanted " << c.wanted << ", " << c.cores << " cores");
+        EXPECT_EQ(TFramePacketQueue::EncoderCount(c.wanted, c.cores), c.encoders);
+    }
+}
+
+// The cores the process may use are those of its processor affinity, as taskset sets it.
+TEST_F(PacketQueueTest, ARestrictedProcessGetsEncodersForTheCoresItMayUse)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "fewer than two cores";
+    // The test's thread gets its cores back however the test ends.
+    struct TRestore
+    {
+        cpu_set_t set;
+        ~TRestore() { sched_setaffinity(0, sizeof(set), &set); }
+    } restore{all};
+    const TComposition c = MakeComposition(2, 1, {700, 3});
+    for (const int cores : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << cores << " cores");
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof(some), &some), 0);
+        {
+            TFramePacketQueue queue(c, ports, stop);
+            EXPECT_EQ(queue.Encoders(), cores);
+            queue.Start(0, 0);
+            EXPECT_EQ(TakeAll(queue, c).join(" | "), "0:0+607 full | 0:607+93 | 1:0+3");
+        }
     }
 }
 

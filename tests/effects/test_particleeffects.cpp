@@ -91,6 +91,63 @@ TEST(ParticleEffects, OneSeedGivesOneRunAnotherSeedAnother)
     }
 }
 
+// FNV-1a over the frames' display times and pixels: a run in one number.
+uint64_t Digest(const std::vector<TFrm> &frames)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    auto add = [&h](uint8_t byte) {
+        h ^= byte;
+        h *= 0x100000001B3ull;
+    };
+    for (const TFrm &frame : frames) {
+        for (int shift = 0; shift < 32; shift += 8)
+            add(static_cast<uint8_t>(frame.DisplayTime >> shift));
+        for (const TPixelLevel p : frame.Pixels)
+            add(p);
+    }
+    return h;
+}
+
+// The frames of Wind and Fire for the fixture's seed, on a gradient (no font involved) and,
+// for the corners that never burn, a cross display.
+TEST(ParticleEffects, WindAndFireFramesForTheFixedSeed)
+{
+    struct Row
+    {
+        eEffectType id;
+        int preset;
+        uint8_t displayType;
+        size_t frames;
+        uint64_t digest;
+    };
+    const Row rows[] = {
+        {eefWind, 0, dtRectSingle, 46, 0x5451B8C750799703ull},
+        {eefWind, 1, dtRectSingle, 46, 0x6E63C51D14C17A97ull},
+        {eefWind, 2, dtRectSingle, 32, 0x4C25BCAA2E8B0EF2ull},
+        {eefWind, 3, dtRectSingle, 32, 0xCA4537D5585D05A2ull},
+        {eefWind, 4, dtRectSingle, 25, 0x9F21136F9C8E5114ull},
+        {eefWind, 5, dtRectSingle, 25, 0x4C1B728A0B764008ull},
+        {eefFire, 0, dtRectSingle, 105, 0x007587E0A957E280ull},
+        {eefFire, 1, dtRectSingle, 147, 0xEE470F8C60A4DCCAull},
+        {eefFire, 1, dtCrossSingle, 138, 0x46E52DC65A61B250ull},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "effect " << int(r.id) << " preset " << r.preset << " display "
+                                        << int(r.displayType));
+        EffectFixture f;
+        if (r.displayType == dtCrossSingle) {
+            ASSERT_TRUE(f.BindModules(3, 3, dtCrossSingle, 0));
+        } else {
+            ASSERT_TRUE(f.BindModules(2, 1, r.displayType, 0));
+        }
+        f.GradientSource(true);
+        f.Choose(r.id, r.preset);
+        ASSERT_EQ(f.Generate(), ecOK);
+        EXPECT_EQ(f.Frames().size(), r.frames);
+        EXPECT_EQ(Digest(f.Frames()), r.digest) << std::hex << std::showbase << Digest(f.Frames());
+    }
+}
+
 TEST(ParticleEffects, SourcesThatFixTheRun)
 {
     using TSource = std::function<void(EffectFixture &)>;
@@ -456,6 +513,77 @@ TEST(ParticleEffects, FireClimbsOneRowPerPassAndNeverGetsHotter)
         EXPECT_EQ(frames[pass].DisplayTime, 17u);
     }
     EXPECT_EQ(frames.back().Pixels, f.Uniform(0));
+}
+
+// Each pass, as the rule says it: the cells that are not out, in row order, each with its
+// draw from one batch; the frames show out and 0 as 0.
+TEST(ParticleEffects, FireBurnsTheCellsThatAreNotOutByOneDrawEach)
+{
+    const int w = 12;
+    const int h = 7;
+    TLevelBitmap source(w, h, 0);
+    for (int x = 0; x < w; ++x) {
+        source.SetPixel(x, h - 1, static_cast<uint8_t>(15 - x % 4));
+        source.SetPixel(x, h - 2, static_cast<uint8_t>(x % 3 == 0 ? 9 : 0));
+    }
+    source.SetPixel(3, 1, 1); // goes out at once
+    source.SetPixel(5, 0, 16); // out from the start: never visited
+    EffectFixture f;
+    f.Bind(w, h);
+    f.BitmapSource(source);
+    f.Choose(eefFire, 1); // the source for 500 ms, then it burns
+    ASSERT_EQ(f.Generate(), ecOK);
+    const std::vector<TFrm> &frames = f.Frames();
+    ASSERT_GT(frames.size(), 5u);
+
+    constexpr int Out = 16;
+    std::vector<int> heat(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            heat[static_cast<size_t>(y * w + x)] = source.Pixel(x, y);
+    TRandomSource random(vx5test::EffectTestSeed);
+    size_t pass = 1;
+    bool burning = true;
+    for (; burning; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<int> visits;
+        for (int p = 0; p < w * h; ++p)
+            if (heat[static_cast<size_t>(p)] != Out)
+                visits.push_back(p);
+        std::vector<uint8_t> draws(visits.size());
+        random.FillRandom(draws.data(), draws.size(), 150);
+        for (size_t k = 0; k < visits.size(); ++k) {
+            const int p = visits[k];
+            const int x = p % w;
+            const int y = p / w;
+            const int d = draws[k];
+            int &v = heat[static_cast<size_t>(p)];
+            if (v <= 1) {
+                v = Out;
+                continue;
+            }
+            const int ax = x + d / 25 - 3;
+            if (y > 0 && ax >= 0 && ax < w) {
+                int &above = heat[static_cast<size_t>((y - 1) * w + ax)];
+                if (above == Out || v > above)
+                    above = v - 1;
+                else if ((d / 5) % 5 == 0)
+                    --above;
+            }
+            if (d % 5 == 0)
+                --v;
+        }
+        std::vector<TPixelLevel> shown(heat.size());
+        burning = false;
+        for (size_t p = 0; p < heat.size(); ++p) {
+            shown[p] = static_cast<TPixelLevel>(heat[p] == Out ? 0 : heat[p]);
+            burning = burning || heat[p] != Out;
+        }
+        ASSERT_LT(pass, frames.size());
+        ASSERT_EQ(frames[pass].Pixels, shown);
+        EXPECT_EQ(frames[pass].DisplayTime, 17u);
+    }
+    EXPECT_EQ(pass, frames.size());
 }
 
 TEST(ParticleEffects, WinterFlakesDimBrightPixelsAndShowOnDarkOnes)

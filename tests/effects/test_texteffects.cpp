@@ -70,6 +70,62 @@ TEST_F(TextEffect, ChangeableSpaceKeepsTheTextCentredThroughAnInvertedRectangle)
     EXPECT_GT(f.BoxOf(f.Frames()[20], 15).Width(), f.BoxOf(f.Frames()[0], 15).Width());
 }
 
+// The letters are placed glyph by glyph from kept glyphs; the frames are those of the text
+// rasterised whole at every spacing (the level bitmap keeping no text).
+TEST(ChangeableSpace, GlyphsPlacedAtEachSpacingGiveTheFramesOfTheWholeText)
+{
+    struct TCase
+    {
+        const char *what;
+        int width;
+        int height;
+        QString text;
+        int size;
+        uint8_t quality;
+        uint8_t style;
+        bool shadow;
+        uint8_t placement;
+    };
+    const TCase cases[] = {
+        {"fitted, antialiased", 128, 32, QStringLiteral("VX5 message"), 0, FontQualityAntialiased, 0, false, 4},
+        {"shadow, italic, top left", 96, 24, QStringLiteral("Jazz fit"), 14, FontQualityAntialiased, FontStyleItalic,
+         true, 0},
+        {"two lines, bold, sharp", 64, 32, QStringLiteral("\u017B\u00F3\u0142w\r\nAB"), 11,
+         FontQualityNonAntialiased, FontStyleBold, false, 8},
+    };
+    for (const TCase &c : cases)
+        for (const int preset : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", preset " << preset);
+            EffectFixture f;
+            f.Bind(c.width, c.height);
+            f.SetText(c.text, c.size, c.shadow);
+            if (c.size == 0)
+                f.Text().SizeMode = 0; // fitted to the display
+            f.Text().FontQuality = c.quality;
+            f.Text().FontStyle = c.style;
+            f.Text().Placement = c.placement;
+            f.Text().Background.Kind = bkGradient;
+            f.Text().Background.Color1 = LevelColors[2];
+            f.Text().Background.Color2 = LevelColors[9];
+            f.Text().TextColor = LevelColors[14];
+            f.Text().ShadowColor = LevelColors[5];
+            f.Choose(eefSpace, preset);
+            ASSERT_EQ(f.Generate(), ecOK);
+            const std::vector<TFrm> placed = f.Frames();
+            EXPECT_GT(f.Generator->TextStamps.GlyphPlacements(), placed.size() / 2);
+
+            TLevelBitmap::SetTextCacheEnabled(false);
+            const eErrorCode whole = f.Generate();
+            TLevelBitmap::SetTextCacheEnabled(true);
+            ASSERT_EQ(whole, ecOK);
+            ASSERT_EQ(f.Frames().size(), placed.size());
+            for (size_t i = 0; i < placed.size(); ++i) {
+                ASSERT_EQ(f.Frames()[i].Pixels, placed[i].Pixels) << "frame " << i;
+                ASSERT_EQ(f.Frames()[i].DisplayTime, placed[i].DisplayTime) << "frame " << i;
+            }
+        }
+}
+
 TEST_F(TextEffect, FlashingPairsForEveryBackgroundAndForegroundChoice)
 {
     enum TLook { Background, BackgroundAndText, TextOnBlack, Black };
