@@ -6,12 +6,13 @@
 // handed to another thread (the sender's snapshot, a loaded composition) can be read there
 // while the original is edited here.
 //
-// Reading is as with a std::vector: size, data, operator[], at, begin/end (const pointers).
+// Reading is as with a std::vector: size, data, operator[], at, begin/end of a const buffer.
 // Writing goes through MutableData(), which makes the block this buffer's own first, or
 // through the members that replace the content (assign, resize, push_back, ...). The
-// non-const operator[] writes too: use it for single pixels, MutableData() for loops. A
-// pointer or reference taken for writing is valid until the buffer is copied, changed in
-// size or destroyed.
+// non-const operator[] and begin/end write too (they make the block the buffer's own, as
+// MutableData does): read through a const buffer, and use MutableData() for loops that
+// write. A pointer or reference taken for writing is valid until the buffer is copied,
+// changed in size or destroyed.
 //
 // A buffer is no more thread-safe than an int: one object is used by one thread at a time;
 // different buffers sharing a block may be used on different threads.
@@ -35,9 +36,8 @@ public:
     using const_reference = const TPixelLevel &;
     using pointer = TPixelLevel *;
     using const_pointer = const TPixelLevel *;
-    // Iteration reads; writing goes through MutableData().
     using const_iterator = const TPixelLevel *;
-    using iterator = const_iterator;
+    using iterator = TPixelLevel *;
 
     // Tag of the constructor that leaves the levels to be written by the caller.
     struct TUninitialized
@@ -86,6 +86,10 @@ public:
     // when it is shared). nullptr when empty.
     TPixelLevel *MutableData();
     TPixelLevel &operator[](size_t i) { return MutableData()[i]; }
+    // Iterators for writing, as MutableData(): reading code iterates a const buffer (or
+    // cbegin/cend), which never copies.
+    TPixelLevel *begin() { return MutableData(); }
+    TPixelLevel *end() { return MutableData() + size(); }
     // The levels for a writer that sets every one of them: a shared block is left to the
     // other buffers and a new one taken, without copying. nullptr when empty.
     TPixelLevel *OverwriteData();
