@@ -31,7 +31,7 @@ public:
     static constexpr size_t HugePageBytes = size_t(2) << 20;
     static constexpr size_t MaxArenaBytes = size_t(64) << 20;
     // Empty arenas kept for reuse, in bytes mapped.
-    static constexpr size_t SpareBytes = size_t(32) << 20;
+    static constexpr size_t SpareBytes = size_t(64) << 20;
 
     // What the store holds now.
     struct TFigures
