@@ -16,9 +16,14 @@
 // "decode_ns" is that decoding, "goal_ratio" the frame time divided by 1.2 x decode + 20
 // memcpy-equivalents (goal: at most 1).
 //
+// "fresh_ratio" is one more run into fresh memory (the frame store's spare arenas and the
+// heap's free memory given back to the system first) over the mean of the runs into memory
+// reused from the run before (goal: at most 1.5).
+//
 // BM_MoveIntoSpot moves generated frames into a spot that already holds 60,000 frames, the
 // way the main window's OK does: "ns_per_frame" stays flat however full the spot is.
 #include "effects/Uteffectgenerator.h"
+#include "model/Utframestore.h"
 #include "model/Utsizehelper.h"
 #include "model/Utspot.h"
 #include "support/BenchProgram.h"
@@ -235,6 +240,19 @@ void RunEffect(benchmark::State &state, TCase c)
         frames += generator.Frames.size();
         ++runs;
     }
+    // The same run into fresh memory: the frame store's spare arenas and the heap's free
+    // memory go back to the system first, as before a composition's first frames.
+    double freshNs = 0;
+    if (runs > 0) {
+        generator.Frames.clear();
+        TFrameStore::Instance().Trim();
+        malloc_trim(0);
+        eErrorCode status = ecOK;
+        const auto start = std::chrono::steady_clock::now();
+        generator.GenerateEffect(status);
+        freshNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["fresh_ratio"] = runs > 0 && elapsedNs > 0 ? freshNs / (elapsedNs / static_cast<double>(runs)) : 0.0;
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_ns"] = copy;
     state.counters["frames"] = static_cast<double>(generator.Frames.size());

@@ -29,7 +29,7 @@ TFrm MakeFrame(int f, uint64_t &seed)
 {
     TFrm frame(Width * Height, 40);
     const int noiseFrom = static_cast<int>((static_cast<qint64>(f) * 37 % 64) * Width / 64);
-    uint8_t *p = frame.Pixels.data();
+    uint8_t *p = frame.Pixels.MutableData();
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
             if (x >= noiseFrom) {

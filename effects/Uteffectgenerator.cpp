@@ -27,13 +27,18 @@ qint64 DefaultFrameMemoryBudget()
 
 // Transparent pixels have no meaning on a controller (it packs two levels into one byte):
 // a plain frame shows them as off.
-void ClearTransparent(std::vector<TPixelLevel> &pixels)
+void ClearTransparent(TPixelBuffer &pixels)
 {
+    if (pixels.empty())
+        return;
+    // Pixels shared with another frame are copied only when there is something to clear.
+    if (pixels.IsShared() && std::memchr(pixels.data(), LevelTransparent, pixels.size()) == nullptr)
+        return;
     // Eight pixels at a time: a byte of t = word ^ 0x10.. is 0 exactly where the pixel is 16;
     // the exact zero-byte test sets the high bit of those bytes only.
     constexpr uint64_t Sixteens = 0x1010101010101010ULL;
     constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
-    TPixelLevel *p = pixels.data();
+    TPixelLevel *p = pixels.MutableData();
     const size_t n = pixels.size();
     size_t i = 0;
 #if defined(__SSE2__)
@@ -192,7 +197,7 @@ eErrorCode TEffectGenerator::AddFrameTo(const TLevelBitmap *bitmap, std::vector<
         // The pixels are copied straight from the bitmap (no zero-filled buffer first).
         TFrm frame(0, ms);
         frame.Pixels.assign(bitmap->Bits(), bitmap->Bits() + bitmap->ByteCount());
-        ApplyCrossMask(frame.Pixels.data());
+        ApplyCrossMask(frame.Pixels.MutableData());
         ClearTransparent(frame.Pixels);
         list->push_back(std::move(frame));
     } catch (const std::bad_alloc &) {
@@ -213,7 +218,7 @@ eErrorCode TEffectGenerator::AddFrameWithTemplate(const TLevelBitmap *bitmap, TF
         return ecDataError;
     if (!FitsMemoryBudget(Frames.size() + 1))
         return ecNoMemory;
-    if (!ReadFramePixels(bitmap, frame.Pixels.data()))
+    if (!ReadFramePixels(bitmap, frame.Pixels.OverwriteData()))
         return ecDataError;
     if (!frame.Special)
         ClearTransparent(frame.Pixels);

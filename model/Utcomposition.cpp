@@ -506,9 +506,12 @@ private:
         const size_t first = spot.Frames.size();
         m_parts.clear();
         for (uint32_t k = 0; k < count; ++k) {
-            spot.Frames.emplace_back(static_cast<int>(m_pixelCount), MinFrameTime);
+            // The pixels are read straight into the frame's buffer, not filled first.
+            spot.Frames.emplace_back(0, MinFrameTime);
+            TPixelBuffer &pixels = spot.Frames.back().Pixels;
+            pixels = TPixelBuffer(static_cast<size_t>(m_pixelCount), TPixelBuffer::TUninitialized{});
             m_parts.push_back({m_headers[k].data(), PlainFrameHeader});
-            m_parts.push_back({spot.Frames.back().Pixels.data(), m_pixelCount});
+            m_parts.push_back({reinterpret_cast<char *>(pixels.MutableData()), m_pixelCount});
         }
         const qint64 start = m_in.Position();
         const uint32_t filled = m_in.TryReadScatter(m_parts)

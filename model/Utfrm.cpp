@@ -454,5 +454,11 @@ bool TFrm::LoadFromStream(TBinaryReader &in, int formatVersion)
         in.SetDamaged();
         return false;
     }
-    return in.ReadInto(Pixels, count);
+    // The levels go straight into the new buffer, without filling it first.
+    Pixels = TPixelBuffer(count, TPixelBuffer::TUninitialized{});
+    if (!in.ReadBytes(reinterpret_cast<char *>(Pixels.MutableData()), count)) {
+        Pixels.clear();
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "model/Ulngstrings.h"
 #include "model/Ustreams.h"
 #include "model/Uteffect.h"
+#include "model/Utpixelbuffer.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -202,7 +203,8 @@ public:
     void EncodeForDevice(QByteArray &packet) const;
 };
 
-// One picture of a spot. Frames are values: copies are deep.
+// One picture of a spot. Frames are values: a copy shares the pixels with its source until
+// either writes to them (see TPixelBuffer); the special frame is copied deep.
 class TFrm
 {
 public:
@@ -210,7 +212,7 @@ public:
     uint32_t DisplayTime = 0;   // milliseconds
     bool Selected = false;      // marked in the frame strip
     bool AuxMark = false;
-    std::vector<TPixelLevel> Pixels;          // widthPx x heightPx levels, rows from the top
+    TPixelBuffer Pixels;                      // widthPx x heightPx levels, rows from the top
     std::unique_ptr<TSpecialFrame> SpecialFrame; // present exactly while Special is true
 
     // A frame of pixelCount zero pixels, not special, not selected.

@@ -150,6 +150,47 @@ TEST(FrameSink, TemplateOfAnotherPixelCountIsRefused)
     EXPECT_EQ(f.Frames().size(), 2u);
 }
 
+// A frame pushed or read through a template shares the caller's pixels; clearing the
+// transparent ones, or reading the template again, leaves what the other one holds alone.
+TEST(FrameSink, StoredFramesShareTheCallersPixelsUntilEitherChanges)
+{
+    EffectFixture f;
+    f.Bind(4, 2);
+    struct Row
+    {
+        const char *what;
+        std::vector<TPixelLevel> levels;
+        bool shared;
+        std::vector<TPixelLevel> stored;
+    };
+    const Row rows[] = {
+        {"no transparent pixel", {1, 2, 3, 4, 5, 6, 7, 8}, true, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"transparent pixels", {16, 2, 16, 4, 5, 6, 7, 16}, false, {0, 2, 0, 4, 5, 6, 7, 0}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        f.Generator->Frames.clear();
+        TFrm frame(0, 100);
+        frame.Pixels = r.levels;
+        ASSERT_TRUE(f.Generator->PushFrame(frame));
+        const TFrm &stored = f.Frames().back();
+        EXPECT_EQ(stored.Pixels, r.stored);
+        EXPECT_EQ(stored.Pixels.SharesWith(frame.Pixels), r.shared);
+        EXPECT_EQ(frame.Pixels, r.levels);
+    }
+
+    f.Generator->Frames.clear();
+    TFrm pattern = f.Generator->NewBlankFrame();
+    const TLevelBitmap first = Filled(4, 2, 3);
+    const TLevelBitmap second = Filled(4, 2, 9);
+    ASSERT_EQ(f.Generator->AddFrameWithTemplate(&first, pattern), ecOK);
+    EXPECT_TRUE(f.Frames().back().Pixels.SharesWith(pattern.Pixels));
+    ASSERT_EQ(f.Generator->AddFrameWithTemplate(&second, pattern), ecOK);
+    EXPECT_EQ(f.Frames()[0].Pixels, std::vector<TPixelLevel>(8, 3));
+    EXPECT_EQ(f.Frames()[1].Pixels, std::vector<TPixelLevel>(8, 9));
+    EXPECT_EQ(pattern.Pixels, std::vector<TPixelLevel>(8, 9));
+}
+
 TEST(FrameSink, CrossMasksBlackOutTheCornersOverTheOverlap)
 {
     struct Row

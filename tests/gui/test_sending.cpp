@@ -9,6 +9,7 @@
 #include "devices/Usenderconsole.h"
 #include "devices/windows/Fr_sending.h"
 #include "model/Uhelpers.h"
+#include "model/Utframestore.h"
 #include "widgets/Uactionbutton.h"
 
 #include <QAction>
@@ -335,6 +336,39 @@ TEST_F(Sending, CompositionEditedAfterStartChangesNothingSent)
     bool ok = false;
     const QByteArray expected = UploadBytes(sent, target, ok);
     ASSERT_TRUE(ok);
+    ASSERT_EQ(sim.Record().received.size(), 1);
+    EXPECT_TRUE(sim.Record().received[0] == expected);
+    EXPECT_TRUE(sim.Record().errors.isEmpty()) << sim.Record().errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The thread's copy taken at Start shares the frames' pixels (no pixel is copied on the
+// window's thread); pixels written in place afterwards are copied then, and the upload still
+// sends what the frames held at Start.
+TEST_F(Sending, StartCopiesNoPixelsAndPixelsWrittenAfterItAreNotSent)
+{
+    TDeviceSimulator sim;
+    const TVX5Display display = Display(QStringLiteral("Front"), 0);
+    ASSERT_TRUE(Start(sim, display));
+    sim.SetAnswerDelay(20); // the upload is still running while the pixels change
+    TVX5Display target = display;
+    target.Port = sim.TcpPort();
+    Dm().DisplayList.Append(target);
+    FillComposition({3, 2});
+    bool ok = false;
+    const QByteArray expected = UploadBytes(Dm().Composition, target, ok);
+    ASSERT_TRUE(ok);
+
+    TfSending page(nullptr, nullptr, cmdComposition, Fast());
+    const size_t blocks = TFrameStore::Instance().Figures().blocks;
+    page.acStart->trigger();
+    ASSERT_TRUE(page.IsRunning());
+    EXPECT_EQ(TFrameStore::Instance().Figures().blocks, blocks);
+    for (TSpot &spot : Dm().Composition.Spots)
+        for (TFrm &frame : spot.Frames)
+            std::fill_n(frame.Pixels.MutableData(), frame.Pixels.size(), TPixelLevel(15));
+    EXPECT_EQ(TFrameStore::Instance().Figures().blocks, blocks + 5);
+    ASSERT_TRUE(WaitIdle(page));
+
     ASSERT_EQ(sim.Record().received.size(), 1);
     EXPECT_TRUE(sim.Record().received[0] == expected);
     EXPECT_TRUE(sim.Record().errors.isEmpty()) << sim.Record().errors.join(QLatin1Char('\n')).toStdString();

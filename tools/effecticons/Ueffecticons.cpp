@@ -220,7 +220,7 @@ void WritePresetIcons(const QString &folder, TIconRun &run)
                 TLevelBitmap source;
                 generator.DrawSourcePreview(&source);
                 still.push_back(generator.NewBlankFrame());
-                generator.ReadFramePixels(&source, still.back().Pixels.data());
+                generator.ReadFramePixels(&source, still.back().Pixels.OverwriteData());
                 frames = &still;
             }
             QString why;
