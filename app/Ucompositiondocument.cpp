@@ -1,5 +1,7 @@
 #include "app/Ucompositiondocument.h"
 
+#include "model/Utframestore.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -101,6 +103,8 @@ bool TCompositionDocument::Replace(TComposition &&loaded, std::vector<TSpot> *fo
     if (!TakeSize(loaded.Size))
         return false;
     TakeContent(loaded, former);
+    if (!former)
+        TFrameStore::Instance().Trim();
     emit CompositionReplaced();
     if (settings)
         emit SettingsChanged();
@@ -144,6 +148,7 @@ void TCompositionDocument::ClearSpots()
         m_composition.DeleteSpot(i);
     m_composition.AddSpot();
     m_composition.StripSpotIndex = -1;
+    TFrameStore::Instance().Trim();
     emit CompositionReplaced();
     ReportFlags();
 }
@@ -157,6 +162,7 @@ bool TCompositionDocument::ResetToSize(const TSizeHelper &size, uint8_t mode)
     m_composition.AddSpot();
     m_composition.SetMode(mode);
     m_composition.StripSpotIndex = -1;
+    TFrameStore::Instance().Trim();
     emit CompositionReplaced();
     emit SettingsChanged();
     ReportFlags();

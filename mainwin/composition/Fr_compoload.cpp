@@ -5,6 +5,7 @@
 #include "app/Umsgroutines.h"
 #include "mainwin/composition/Ubackgroundjob.h"
 #include "model/Ulngstrings.h"
+#include "model/Utframestore.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -211,7 +212,10 @@ void TfCompoLoad::ReadFinished()
             auto former = std::make_shared<std::vector<TSpot>>();
             if (!m_document->Replace(std::move(m_scratch), former.get()))
                 result = ecReadError;
-            QThreadPool::globalInstance()->start([former] { former->clear(); });
+            QThreadPool::globalInstance()->start([former] {
+                former->clear();
+                TFrameStore::Instance().Trim();
+            });
         }
     }
     m_scratch.Spots.clear();

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "app/Ucompositiondocument.h"
+#include "model/Utframestore.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -456,4 +461,39 @@ TEST_F(CompositionDocument, NewSizeOnlyWithoutFramesAndAFileNameThatIsNoChange)
     EXPECT_EQ(document.FileName(), QStringLiteral("/tmp/named.krvvx5"));
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(log.Take(), QStringList{QStringLiteral("name")});
+}
+
+// Frame memory goes back to the system when the composition it held is gone: a new
+// composition, one opened in its place, or new settings leave no arena of the former frames
+// mapped, spare ones included.
+TEST_F(CompositionDocument, FrameMemoryOfAClosedCompositionGoesBackToTheSystem)
+{
+    TSizeHelper large;
+    large.Set(32, 8, dtRectSingle, eBoardType(0), false); // 512 x 128
+    const size_t pixels = size_t(large.widthPx) * size_t(large.heightPx);
+    const auto mapped = [] { return TFrameStore::Instance().Figures().mappedBytes; };
+    const size_t before = mapped();
+
+    const std::vector<std::pair<const char *, std::function<void()>>> closes = {
+        {"new", [&] { document.ClearSpots(); }},
+        {"open in its place",
+         [&] {
+             TComposition loaded;
+             loaded.SetSize(1, 1, dtRectSingle, eBoardType(0), false);
+             loaded.AddSpot();
+             EXPECT_TRUE(document.Replace(std::move(loaded)));
+         }},
+        {"new settings", [&] { EXPECT_TRUE(document.ResetToSize(large, cmAutomatic)); }},
+    };
+    for (const auto &[name, close] : closes) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(document.ResetToSize(large, cmAutomatic));
+        std::vector<TFrm> frames;
+        for (int i = 0; i < 300; ++i)
+            frames.emplace_back(int(pixels), 100); // 19 MB of frames
+        ASSERT_EQ(document.AppendFrames(0, frames), ecOK);
+        ASSERT_GT(mapped(), before + 300 * pixels);
+        close();
+        EXPECT_LE(mapped(), before);
+    }
 }
