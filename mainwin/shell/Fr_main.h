@@ -129,8 +129,11 @@ public:
     // The display list closed: both sending pages show it anew.
     void RefreshDisplays();
     // A wheel turn at a global position: the tile box under it scrolls by half the delta,
-    // else the areas may use it. True when something moved.
+    // else the areas may use it (the frame strip pages). True when the turn ends here: the
+    // widget under the cursor does not get it (over a tile box and over the strip).
     bool RouteWheel(const QPoint &globalPos, int delta);
+    // sbEditorEffects or sbEffects: the boxes of tiles the wheel scrolls.
+    static bool IsTileBox(const QScrollArea &box);
 
     // ---- state ----
     int SpotNumberDigits = 1;

@@ -65,7 +65,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -90,6 +89,9 @@ public:
     // Visible cells and scroll range of the spot; the scroll position stays (within range).
     void UpdateStripRange();
     void UpdateFrameActions();
+    // A wheel turn over the main window: one page of visible cells per turn (TWheelPager),
+    // back for a turn away from the user. False, nothing moved, while no spot is shown.
+    bool PageByWheel(int delta);
 
     const TStripGeometry &Geometry() const { return m_geometry; }
     int VisibleCount() const { return m_visible; }
@@ -137,7 +139,8 @@ private:
 
     const TSpot *SelectedSpot() const;
     int FrameCount() const;
-    int FrameAt(int x) const { return ScrollPosition() + m_geometry.CellAt(x); }
+    // The frame shown under the surface's x; -1 for none (TStripGeometry::ShownFrameAt).
+    int FrameUnder(int x) const;
     void SetStripHeight();
     void PaintMessage(QPainter &p, QSize size, const QString &text, QColor shadow) const;
 
@@ -174,6 +177,7 @@ private:
     bool m_dragStart = false;
     bool m_leftDown = false;
     QPoint m_mouse; // last place of the mouse on the surface
+    TWheelPager m_wheel;
     QImage m_dropArrow;
     TLevelBitmap m_work;
     std::unique_ptr<TTDragObject> m_drag;

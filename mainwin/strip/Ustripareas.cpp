@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QLayout>
 #include <QListView>
-#include <QScrollBar>
 
 // ---- the frame strip -----------------------------------------------------------------------
 
@@ -56,13 +55,11 @@ void TFrameStripArea::SizeChanged()
     m_strip->adjustSize();
 }
 
-bool TFrameStripArea::WheelOverWindow(int delta)
+bool TFrameStripArea::WheelOverWindow(int delta, QWidget *under)
 {
-    if (m_strip->Spot() < 0)
-        return false;
-    QScrollBar *bar = m_strip->sbFrames;
-    bar->setValue(bar->value() - (delta / 120) * std::max(1, m_strip->VisibleCount()));
-    return true;
+    m_strip->PageByWheel(delta);
+    // Over the strip (its cells, its scroll bar) the page is all the turn does.
+    return under && (under == m_strip || m_strip->isAncestorOf(under));
 }
 
 // ---- the spot list -------------------------------------------------------------------------

@@ -24,7 +24,8 @@ public:
     void ApplyLanguage() override;
     void SpotSelected(int spot) override;
     void SizeChanged() override;
-    bool WheelOverWindow(int delta) override;
+    // Pages the strip; the turn ends here when it is over the strip.
+    bool WheelOverWindow(int delta, QWidget *under) override;
 
     TfFrameStrip *Strip() const { return m_strip; }
 
