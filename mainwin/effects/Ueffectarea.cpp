@@ -29,8 +29,8 @@ TEditorPage &TEffectArea::EditorPage()
         // The page applies the current language to itself as it is made.
         Editor = new TEditorPage(*this, m_main.tbEditor);
         m_main.tbEditor->layout()->addWidget(Editor);
-        QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, m_main.acCompoSettings,
-                         [this](bool running) { m_main.acCompoSettings->setEnabled(!running); });
+        QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, &m_main,
+                         [this](bool running) { m_main.SetCompositionActionsEnabled(!running); });
     }
     return *Editor;
 }

@@ -84,6 +84,10 @@ public:
     // Enables or disables the four work-mode actions (the editor page disables them while it
     // is open).
     void SetWorkModeActionsEnabled(bool enabled);
+    // Enables or disables the actions that replace, resize or re-bind the composition the
+    // generator works for: New, Open, Include, Close and Composition settings (off while a
+    // generation runs).
+    void SetCompositionActionsEnabled(bool enabled);
     // Shows a page of pcMain (tbEdtAndPrv, tbEditor, tbSending or tbInstant).
     void ShowMainPage(QWidget *page);
     // The spot tool bar: inserts an area's action before acSpotList (the hidden end).

@@ -209,6 +209,12 @@ void TfMain::SetWorkModeActionsEnabled(bool enabled)
         a->setEnabled(enabled);
 }
 
+void TfMain::SetCompositionActionsEnabled(bool enabled)
+{
+    for (QAction *a : {acNew, acOpen, acMergeCompo, acClose, acCompoSettings})
+        a->setEnabled(enabled);
+}
+
 void TfMain::acEditExecute()
 {
     StopMainPreview();

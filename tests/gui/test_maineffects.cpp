@@ -13,6 +13,8 @@
 #include "model/Ulngstrings.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -116,6 +118,75 @@ TEST_F(MainEffects, FromATileToFramesInTheSelectedSpot)
     EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
     EXPECT_TRUE(ModeActionsEnabled());
     EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), frames);
+}
+
+TEST_F(MainEffects, WhileAGenerationRunsNothingReplacesOrResizesTheComposition)
+{
+    // Another composition of another size waits to be opened, included or set.
+    TComposition wide;
+    wide.SetSize(8, 2, dtRectSingle, 0, false);
+    wide.AddSpot();
+    const QString other = QDir(DocumentsHome()).filePath(QStringLiteral("wide.krvvx5"));
+    ASSERT_TRUE(wide.SaveToFile(other));
+    const TSizeHelper size = Dm().Composition.Size;
+    QAction *const guarded[] = {main->acNew, main->acOpen, main->acMergeCompo, main->acClose, main->acCompoSettings};
+
+    main->SelectSpot(0);
+    Tile(eefMove, 0)->FrameClick();
+    TEditorPage &page = area->EditorPage();
+    page.TextPanel1->mText->setPlainText(QStringLiteral("A long text passing by on the display. ").repeated(120));
+    auto *preset = page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0));
+    ASSERT_NE(preset, nullptr);
+    preset->FrameClick();
+    ASSERT_TRUE(page.IsGenerating());
+    for (QAction *a : guarded)
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+
+    // The menu's items and their keys do nothing meanwhile: no dialog, no other size.
+    CheckAllAnswered = false;
+    for (int i = 0; i < 3; ++i) {
+        Script().AnswerOpenFile(other);
+        Script().AnswerQuestion(true);
+        Script().AnswerMessageBox(dbOk);
+    }
+    for (QAction *a : guarded)
+        a->trigger();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(Script().Asked().empty());
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(page.IsGenerating()) << "the run must be long enough to outlast the attempts";
+
+    // The run ends with its frames of the size it was started for; then all is on again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsGenerating(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Script().Asked().empty());
+    EXPECT_EQ(Dm().Composition.Size, size);
+    ASSERT_FALSE(page.PendingSpot.Frames.empty());
+    EXPECT_EQ(page.PendingSpot.Frames.front().Pixels.size(), static_cast<size_t>(size.PixelCount()));
+    for (QAction *a : guarded)
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    page.acInsertFramesCancel->trigger();
+}
+
+TEST_F(MainEffects, WhileATextDialogGeneratesNothingReplacesOrResizesTheComposition)
+{
+    main->SelectSpot(0);
+    bool offMeanwhile = false;
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { Tile(eefTwoLines, 0)->FrameClick(); }, QStringLiteral("fTwoLines"),
+                          [&](QWidget &w) {
+                              offMeanwhile = !main->acOpen->isEnabled() && !main->acNew->isEnabled() &&
+                                             !main->acMergeCompo->isEnabled() && !main->acCompoSettings->isEnabled();
+                              static_cast<QDialog &>(w).reject();
+                          },
+                          8000, &why))
+        << why.toStdString();
+    EXPECT_TRUE(offMeanwhile);
+    EXPECT_TRUE(main->acOpen->isEnabled());
+    EXPECT_TRUE(main->acCompoSettings->isEnabled());
 }
 
 TEST_F(MainEffects, LanguageMenuRewritesTheTilesAndTheEditorPage)
