@@ -3,6 +3,7 @@
 #include "mainwin/editor/Fr_editorpage.h"
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/tiles/Fr_effecttiles.h"
+#include "widgets/Fr_preview.h"
 
 #include <QAction>
 #include <QLayout>
@@ -40,6 +41,12 @@ void TEffectArea::ApplyLanguage()
     Tiles->RefreshEffectTileTexts();
     if (Editor)
         Editor->ApplyLanguage();
+}
+
+void TEffectArea::CompositionReset()
+{
+    if (Editor)
+        Editor->EditorPreview->Clear();
 }
 
 void TEffectArea::Closing()

@@ -26,6 +26,8 @@ public:
 
     // ---- TMainArea ----
     void ApplyLanguage() override;
+    // The editor preview is cleared (a black picture, no frame count).
+    void CompositionReset() override;
     void Closing() override;
 
     // ---- TEditorHost ----

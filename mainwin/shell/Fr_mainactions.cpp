@@ -456,6 +456,8 @@ void TfMain::acCompoSettingsExecute()
     FitStatusPanels();
     RefreshSpotList();
     DM->Generator.ResetStripeSettings();
+    for (const auto &area : m_areas)
+        area->CompositionReset();
 }
 
 void TfMain::acEstMemAmountExecute()

@@ -33,6 +33,8 @@
 // - SizeChanged(): the composition's display size changed (start-up, Open of another size,
 //   composition settings); the strip sizes pFrames here, before the shell sizes
 //   pFrameControl and scbFrames to their contents (SetStripHeights).
+// - CompositionReset(): the composition settings were confirmed (every spot went, one empty
+//   spot of the new size and mode stands); the effect area clears its editor preview.
 // - WheelOverWindow(delta, under): a wheel turn over the window that no tile box took, with
 //   the widget under the cursor; the area may use it (the strip pages by its visible cell
 //   count, one page per turn). True when the turn ends there: the widget under the cursor
@@ -61,6 +63,7 @@ public:
     virtual void ApplyLanguage() {}
     virtual void SpotSelected(int /*spot*/) {}
     virtual void SizeChanged() {}
+    virtual void CompositionReset() {}
     virtual bool WheelOverWindow(int /*delta*/, QWidget * /*under*/) { return false; }
     virtual void Closing() {}
 };

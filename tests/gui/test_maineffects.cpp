@@ -11,15 +11,20 @@
 #include "mainwin/tiles/Fr_effecttiles.h"
 #include "mainwin/tiles/Ueffecttilelayout.h"
 #include "model/Ulngstrings.h"
+#include "widgets/Fr_preview.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QSlider>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vx5test;
 
@@ -54,6 +59,23 @@ protected:
     TfrmEffect *Tile(eEffectType id, int preset)
     {
         return area->Tiles->Content()->findChild<TfrmEffect *>(EffectTileName(Dm().Generator.EntryOf(id), preset));
+    }
+
+    // The editor page of Move with a short text generated into its preview; the frame count.
+    int GenerateIntoTheEditorPreview()
+    {
+        main->SelectSpot(0);
+        Tile(eefMove, 0)->FrameClick();
+        TEditorPage &page = area->EditorPage();
+        page.TextPanel1->mText->setPlainText(QStringLiteral("Hello"));
+        auto *preset = page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0));
+        EXPECT_NE(preset, nullptr);
+        if (!preset)
+            return 0;
+        preset->FrameClick();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page.IsGenerating(); }, 20000));
+        QCoreApplication::processEvents();
+        return static_cast<int>(page.PendingSpot.Frames.size());
     }
 
     bool ModeActionsEnabled() const
@@ -187,6 +209,63 @@ TEST_F(MainEffects, WhileATextDialogGeneratesNothingReplacesOrResizesTheComposit
     EXPECT_TRUE(offMeanwhile);
     EXPECT_TRUE(main->acOpen->isEnabled());
     EXPECT_TRUE(main->acCompoSettings->isEnabled());
+}
+
+TEST_F(MainEffects, TheEditorPreviewCountsItsFramesInTheChosenLanguage)
+{
+    const int frames = GenerateIntoTheEditorPreview();
+    ASSERT_GT(frames, 0);
+    QLabel *count = area->EditorPage().EditorPreview->lbFramesCount;
+    const QString english = MsgFormat(225, frames);
+    ASSERT_EQ(count->text(), english);
+    for (const QString &code : {QStringLiteral("FR"), QStringLiteral("PL"), QStringLiteral("EN")}) {
+        SCOPED_TRACE(code.toStdString());
+        for (const TLangData &l : Dm().LanguageChanger.Languages)
+            if (l.code == code)
+                l.menuEntry->trigger();
+        EXPECT_EQ(count->text(), MsgFormat(225, frames));
+        EXPECT_EQ(count->text() == english, code == QStringLiteral("EN"));
+    }
+}
+
+TEST_F(MainEffects, CompositionSettingsClearTheEditorPreview)
+{
+    const int frames = GenerateIntoTheEditorPreview();
+    ASSERT_GT(frames, 0);
+    TEditorPage &page = area->EditorPage();
+    TfPreview &preview = *page.EditorPreview;
+    // Held on the frame with the most lit pixels, so the picture is not black.
+    size_t brightest = 0;
+    long most = -1;
+    for (size_t i = 0; i < page.PendingSpot.Frames.size(); ++i) {
+        const auto &pixels = page.PendingSpot.Frames[i].Pixels;
+        const long lit = static_cast<long>(std::count_if(pixels.begin(), pixels.end(), [](TPixelLevel p) { return p != 0; }));
+        if (lit > most) {
+            most = lit;
+            brightest = i;
+        }
+    }
+    ASSERT_GT(most, 0);
+    preview.acPause->trigger();
+    preview.tbFrames->setValue(static_cast<int>(brightest));
+    const auto black = [&] {
+        const QImage &screen = preview.ScreenImage();
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (QColor(screen.pixel(x, y)) != QColor(Qt::black))
+                    return false;
+        return true;
+    };
+    ASSERT_FALSE(black());
+    ASSERT_FALSE(preview.lbFramesCount->text().isEmpty());
+
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { main->acCompoSettings->trigger(); }, QStringLiteral("fCompoSetting"),
+                          [](QWidget &w) { ClickButton(w, QStringLiteral("btnOk")); }, 8000, &why))
+        << why.toStdString();
+    EXPECT_TRUE(black());
+    EXPECT_TRUE(preview.lbFramesCount->text().isEmpty());
+    page.acInsertFramesCancel->trigger();
 }
 
 TEST_F(MainEffects, LanguageMenuRewritesTheTilesAndTheEditorPage)
