@@ -33,6 +33,8 @@
 // - SizeChanged(): the composition's display size changed (start-up, Open of another size,
 //   composition settings); the strip sizes pFrames here, before the shell sizes
 //   pFrameControl and scbFrames to their contents (SetStripHeights).
+// - PauseClock(paused): About is shown (true) or gone again (false); the strip's repaint
+//   timer rests meanwhile (no repaint starts it) and then gets its former state.
 // - CompositionReset(): the composition settings were confirmed (every spot went, one empty
 //   spot of the new size and mode stands); the effect area clears its editor preview.
 // - WheelOverWindow(delta, under): a wheel turn over the window that no tile box took, with
@@ -64,6 +66,7 @@ public:
     virtual void SpotSelected(int /*spot*/) {}
     virtual void SizeChanged() {}
     virtual void CompositionReset() {}
+    virtual void PauseClock(bool /*paused*/) {}
     virtual bool WheelOverWindow(int /*delta*/, QWidget * /*under*/) { return false; }
     virtual void Closing() {}
 };

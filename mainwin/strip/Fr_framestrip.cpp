@@ -204,6 +204,19 @@ void TfFrameStrip::ApplyLanguage()
         DM->LanguageChanger.Apply(this, QStringLiteral("fFrameStrip"));
 }
 
+void TfFrameStrip::PauseClock(bool paused)
+{
+    if (paused == m_clockPaused)
+        return;
+    m_clockPaused = paused;
+    if (paused) {
+        m_clockWasRunning = FramesTimer->isActive();
+        FramesTimer->stop();
+    } else if (m_clockWasRunning) {
+        FramesTimer->start();
+    }
+}
+
 void TfFrameStrip::SetWallClock(const TWallClock *clock)
 {
     m_clock = clock ? clock : &SystemWallClock();
@@ -348,7 +361,7 @@ void TfFrameStrip::Paint(QPainter &p, QSize size)
             p.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, QString::number(frame.DisplayTime));
         }
     }
-    if (m_specialShown != FramesTimer->isActive()) {
+    if (!m_clockPaused && m_specialShown != FramesTimer->isActive()) {
         if (m_specialShown)
             FramesTimer->start();
         else

@@ -101,6 +101,12 @@ public:
     bool DragStarting() const { return m_dragStart; }
     TTDragObject *Drag() const { return m_drag.get(); }
 
+    // Stops FramesTimer and keeps it stopped, whatever the strip shows, until it is resumed
+    // (false), which gives it the state it had before. For the time a modal window covers
+    // the main window (About).
+    void PauseClock(bool paused);
+    bool ClockPaused() const { return m_clockPaused; }
+
     // The clock special frames are drawn with, and the random source of the drag picture.
     void SetWallClock(const TWallClock *clock);
     void SetRandomSource(TRandomSource *random) { m_random = random; }
@@ -173,6 +179,8 @@ private:
     int m_visible = 0;
     int m_remembered = 0;
     bool m_specialShown = false;
+    bool m_clockPaused = false;
+    bool m_clockWasRunning = false;
     int m_dropIndex = -1;
     bool m_dragStart = false;
     bool m_leftDown = false;

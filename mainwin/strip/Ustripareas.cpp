@@ -55,6 +55,11 @@ void TFrameStripArea::SizeChanged()
     m_strip->adjustSize();
 }
 
+void TFrameStripArea::PauseClock(bool paused)
+{
+    m_strip->PauseClock(paused);
+}
+
 bool TFrameStripArea::WheelOverWindow(int delta, QWidget *under)
 {
     m_strip->PageByWheel(delta);

@@ -24,6 +24,7 @@ public:
     void ApplyLanguage() override;
     void SpotSelected(int spot) override;
     void SizeChanged() override;
+    void PauseClock(bool paused) override;
     // Pages the strip; the turn ends here when it is over the strip.
     bool WheelOverWindow(int delta, QWidget *under) override;
 
