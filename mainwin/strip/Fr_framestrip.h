@@ -10,8 +10,8 @@
 //
 //   auto *strip = new TfFrameStrip(page, DM->Document);
 //   strip->ApplyLanguage();                        // section [fFrameStrip]
-//   connect(spotList, &TfSpotsPanel::SpotSelected, strip, &TfFrameStrip::SetSpot);
-//   connect(strip, &TfFrameStrip::SpotRowChanged, spotList, &TfSpotsPanel::RefreshSelectedSpotRow);
+//   strip->SetSpot(spot);                          // the spot the spot list selects
+//   connect(strip, &TfFrameStrip::SpotRowChanged, main, &TfMain::RefreshSpotRow);
 //   strip->OnEditSpecialFrame = [](int spot, int frame) { ... };   // the special-frame editor
 //
 // The strip repaints on every change the document reports for its spot. While a special

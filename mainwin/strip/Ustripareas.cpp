@@ -7,9 +7,9 @@
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/shell/Uspotlistmodel.h"
 #include "mainwin/strip/Fr_framestrip.h"
-#include "mainwin/strip/Fr_spotspanel.h"
 #include "mainwin/strip/Uframeexportwindow.h"
 #include "mainwin/strip/Uspotactions.h"
+#include "mainwin/strip/Uspotrows.h"
 #include "model/Ulngstrings.h"
 
 #include <QAction>
@@ -90,18 +90,6 @@ TSpotListArea::TSpotListArea(TfMain &main) : m_main(main)
     main.InsertSpotAction(NewAction("acSortSpots", Img32::Sort, &TSpotListArea::acSortSpotsExecute));
     main.InsertSpotAction(NewAction("acSpotMerge", Img32::Merge, &TSpotListArea::acSpotMergeExecute));
     main.InsertSpotAction(NewAction("acDuplicateSpot", Img32::Duplicate, &TSpotListArea::acDuplicateSpotExecute));
-    ApplyLanguage();
-}
-
-void TSpotListArea::ApplyLanguage()
-{
-    const TMemIniFile &ini = DM->LanguageChanger.Ini();
-    const QString section = QStringLiteral("fSpotsPanel");
-    for (QAction *action : m_actions) {
-        const QString name = action->objectName();
-        action->setText(ini.ReadString(section, QLatin1Char('C') + name, name));
-        action->setToolTip(ini.ReadString(section, QLatin1Char('H') + name, action->text()));
-    }
 }
 
 QAction *TSpotListArea::NewAction(const char *name, int image, void (TSpotListArea::*handler)())
@@ -110,7 +98,6 @@ QAction *TSpotListArea::NewAction(const char *name, int image, void (TSpotListAr
     action->setObjectName(QString::fromLatin1(name));
     action->setIcon(DM->Images.il32x32Std.Icon(image));
     QObject::connect(action, &QAction::triggered, &m_main, [this, handler] { (this->*handler)(); });
-    m_actions.push_back(action);
     return action;
 }
 
