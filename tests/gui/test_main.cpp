@@ -18,6 +18,7 @@
 #include "model/Ulngstrings.h"
 #include "platform/Uclock.h"
 #include "widgets/Fr_preview.h"
+#include "widgets/Uactionbutton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -460,6 +461,51 @@ TEST_F(MainWindow, WorkModesAndTheMainPreview)
     EXPECT_TRUE(Script().AllAnswered());
 }
 
+TEST_F(MainWindow, SendModeWithoutDisplaysSaysWhereTheyAreAddedAndOffersNoStart)
+{
+    KnownParameters();
+    TfMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    AddFrame(0);
+    ASSERT_TRUE(Dm().Displays.empty());
+    main.acSend->trigger();
+    ASSERT_EQ(main.pcMain->currentWidget(), main.tbSending);
+    TfSending &page = main.Sending();
+    const auto line = [&] {
+        return Dm().LanguageChanger.Ini().ReadString(QStringLiteral("fSending"), QStringLiteral("ClbNoDisplays"), QString());
+    };
+    ASSERT_FALSE(line().isEmpty());
+    TVX5Display untyped = SimulatedDisplay();
+    untyped.DisplayType = 255;
+    struct Case
+    {
+        const char *what;
+        std::vector<TVX5Display> displays;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"no display", {}, false},
+        {"a display to send to", {SimulatedDisplay()}, true},
+        {"only a display without a type", {untyped}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (!Dm().Displays.empty())
+            Dm().DisplayList.Erase(0);
+        Dm().DisplayList.AppendAll(c.displays);
+        EXPECT_EQ(page.lvDisplays->isVisible(), c.listed);
+        EXPECT_EQ(page.lbNoDisplays->isVisible(), !c.listed);
+        EXPECT_EQ(page.lbNoDisplays->text(), line());
+        EXPECT_EQ(page.acStart->isEnabled(), c.listed);
+        EXPECT_EQ(page.btnStart->isEnabled(), c.listed);
+    }
+    // The line in the language chosen.
+    ChooseLanguage(QStringLiteral("FR"));
+    EXPECT_TRUE(page.lbNoDisplays->text().startsWith(QStringLiteral("Aucun afficheur")));
+    EXPECT_EQ(page.lbNoDisplays->text(), line());
+}
+
 TEST_F(MainWindow, SpotRowsTotalsAndActions)
 {
     KnownParameters();
@@ -722,6 +768,8 @@ TEST_F(MainWindow, MemoryEstimateRefusesAnEmptyComposition)
 TEST_F(MainWindow, SimpleSendingMakesTheFrameShownAndKeepsTheMainCompositionAlone)
 {
     KnownParameters(2);
+    // A display to send to, so that Start is offered.
+    Dm().DisplayList.AppendAll({SimulatedDisplay()});
     TfStandaloneSending window;
     window.ApplyLanguage();
 
