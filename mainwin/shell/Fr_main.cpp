@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QString Section = QStringLiteral("fMain");
@@ -456,6 +458,9 @@ void TfMain::SetSpotListView(QListView *view)
 void TfMain::InsertSpotAction(QAction *action)
 {
     tbSpots->insertAction(acSpotList, action);
+    // The spot column is as wide as its tool bar, so that no button hides behind the bar's
+    // extension.
+    pSpots->setMinimumWidth(std::max(pSpots->minimumWidth(), tbSpots->sizeHint().width()));
     UpdateSpotActions();
 }
 

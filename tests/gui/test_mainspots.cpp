@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <QToolBar>
 
 using namespace vx5test;
 
@@ -122,6 +123,24 @@ TEST_F(MainSpots, RowsTotalsAndActionsFollowTheComposition)
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
     EXPECT_TRUE(Action("acAddSpot")->isEnabled());
     EXPECT_TRUE(Action("acDuplicateSpot")->isEnabled());
+}
+
+TEST_F(MainSpots, EveryButtonOfTheSpotToolBarShowsAtTheWindowsFirstSize)
+{
+    Compose(2, cmAutomatic);
+    main = std::make_unique<TfMain>();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    int shown = 0;
+    for (QAction *action : main->tbSpots->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        QWidget *button = main->tbSpots->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+        EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString() << " is behind the tool bar's extension";
+        ++shown;
+    }
+    EXPECT_EQ(shown, 7) << "add, delete, up, down, sort, merge, duplicate";
 }
 
 TEST_F(MainSpots, UpDownAndSort)

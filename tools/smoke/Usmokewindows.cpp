@@ -223,6 +223,19 @@ std::unique_ptr<QWidget> MakeMain(TSmokeContext &c, int mode)
     return main;
 }
 
+// The main window in a work mode as a user meets it before adding a display: the sample
+// displays are taken out of the list while the window lives and come back when it goes.
+std::unique_ptr<QWidget> MakeMainWithoutDisplays(TSmokeContext &c, int mode)
+{
+    const std::vector<TVX5Display> displays = c.dm.DisplayList.Displays();
+    while (!c.dm.DisplayList.Displays().empty())
+        c.dm.DisplayList.Erase(0);
+    std::unique_ptr<QWidget> window = MakeMain(c, mode);
+    TDM *dm = &c.dm;
+    QObject::connect(window.get(), &QObject::destroyed, [dm, displays] { dm->DisplayList.AppendAll(displays); });
+    return window;
+}
+
 std::unique_ptr<QWidget> MakeStandaloneSending(TSmokeContext &)
 {
     auto window = std::make_unique<TfStandaloneSending>();
@@ -928,6 +941,12 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fMain"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 0); }},
         {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
+        {QStringLiteral("fMain_nodisplays"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) { return MakeMainWithoutDisplays(c, 0); }},
+        {QStringLiteral("fMain_preview_nodisplays"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) { return MakeMainWithoutDisplays(c, 1); }},
+        {QStringLiteral("fMain_send_nodisplays"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) { return MakeMainWithoutDisplays(c, 2); }},
         // The spot rows of the weekly mode (weekday and time under the name).
         {QStringLiteral("fMain_weekly"), QStringLiteral("fMain"),
          [](TSmokeContext &c) {
