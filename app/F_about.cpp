@@ -1,10 +1,12 @@
 #include "app/F_about.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -68,6 +70,9 @@ TFAbout::TFAbout(QWidget *owner, const QString &slogan, const QString &appName, 
     setFixedSize(background.size());
     const int width = background.width();
     const int height = background.height();
+    // Centred on the screen (the owner's, else the primary one), not over the owner.
+    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
 
     // Dark texts on the light background picture.
     const QColor light(0x1c, 0x2a, 0x3c);

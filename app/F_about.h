@@ -3,7 +3,8 @@
 // the program's name and version, the rights line, an extra line and the maker's web
 // address as a link. Each program hands in its own texts; no language is applied to it.
 //
-// Enter, Esc and Space close it, as does a click on the small picture at the bottom right.
+// It opens centred on the screen. Enter, Esc and Space close it, as does a click on the small
+// picture at the bottom right.
 // A click on the web address opens it in the default browser and leaves the window open.
 // Pressing anywhere else (background, logo, texts) drags the window: the window system
 // moves it when it can (startSystemMove), else the window follows the pointer itself.

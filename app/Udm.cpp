@@ -199,8 +199,10 @@ bool TDM::DigitStripsComplete() const
 
 TfHelp &TDM::Help()
 {
-    if (!m_help)
+    if (!m_help) {
         m_help = std::make_unique<TfHelp>();
+        LanguageChanger.Apply(m_help.get(), QStringLiteral("fHelp"));
+    }
     return *m_help;
 }
 
@@ -239,6 +241,9 @@ bool TDM::LoadLanguage()
     }
     FormatFrameTimeMessages();
     ApplyDeviceCodePage();
+    // The help window, once made, takes the texts of the new language too.
+    if (m_help)
+        LanguageChanger.Apply(m_help.get(), QStringLiteral("fHelp"));
     return loaded;
 }
 

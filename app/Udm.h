@@ -39,7 +39,8 @@ public:
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
 
-    // The one help window, made on first use (it is seldom asked for).
+    // The one help window, made on first use (it is seldom asked for), with the texts of its
+    // language section; LoadLanguage gives it those of the new language.
     TfHelp &Help();
     // Set when start-up is abandoned; config.xml is then not saved at the end.
     bool Terminating = false;

@@ -116,7 +116,6 @@ std::unique_ptr<QWidget> MakeSpecialFrameSimple()
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
 #include "mainwin/strip/Fr_framestrip.h"
-#include "mainwin/strip/Fr_spotspanel.h"
 #include "app/Ucompositiondocument.h"
 #include "mainwin/effects/Ueffectarea.h"
 #include "mainwin/instant/Fr_standalonesending.h"
@@ -292,12 +291,9 @@ const std::vector<TFormEntry> &LanguageForms()
          {QStringLiteral("cbDays"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
         {QStringLiteral("fFrameTime"), [] { return std::make_unique<TfFrameTime>(nullptr, 500, false); },
          {QStringLiteral("lbSeconds"), QStringLiteral("btnOk"), QStringLiteral("btnCancel")}},
-        // The strip and the spot list draw their own texts; the totals are numbers; the
-        // strip's menu pops up without a title.
+        // The strip draws its own texts; its menu pops up without a title.
         {QStringLiteral("fFrameStrip"), [] { return std::make_unique<TfFrameStrip>(nullptr, CheckDocument()); },
          {QStringLiteral("PopupMenu")}},
-        {QStringLiteral("fSpotsPanel"), [] { return std::make_unique<TfSpotsPanel>(nullptr, CheckDocument()); },
-         {QStringLiteral("lbSumOfDuration"), QStringLiteral("lbFrameCount")}},
         // Made as after a start-up that goes on (parameters known, nothing abandoned before),
         // so that the window has its areas, whose components take their texts from [fMain] too;
         // the editor page among them is made as a tile's first click makes it.

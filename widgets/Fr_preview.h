@@ -85,6 +85,12 @@ public:
 
     // The clock of the special frames' elements (null: the system's). Not owned.
     void SetWallClock(const TWallClock *clock);
+    // With a bound spot: a black picture of the spot's size and no frame count (playback
+    // goes on). Nothing without one.
+    void Clear();
+    // The frame count line in the current language ("Number of frames: n"); empty without a
+    // bound spot. Owners call it after a language change.
+    void UpdateFramesCountLabel();
 
     // ---- state ----
     bool PlayerVisible() const { return m_playerVisible; }
@@ -151,8 +157,6 @@ private:
     void AutoZoom();
     void LayoutImage();
     void BuildGridMask();
-    void Clear();
-    void UpdateFramesCountLabel();
     void UpdateZoomLabel();
 
     // Display pixel size of the bound spot (0 without one).

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QScopedValueRollback>
@@ -144,15 +145,23 @@ void TfSending::BuildComponents()
     Splitter->setChildrenCollapsible(false);
     lvDisplays = ReportList(Splitter, "lvDisplays", DisplayColumnCount);
     lvDisplays->hide();
+    // In the list's place while there is no display to list.
+    lbNoDisplays = new QLabel(Splitter);
+    lbNoDisplays->setObjectName(QStringLiteral("lbNoDisplays"));
+    lbNoDisplays->setWordWrap(true);
+    lbNoDisplays->setMargin(8);
+    lbNoDisplays->hide();
     lvConsole = ReportList(Splitter, "lvConsole", 2);
     lvConsole->setColumnWidth(StampColumn, 150);
     lvConsole->setColumnWidth(TextColumn, 382);
     lvConsole->setIconSize(QSize(16, 16));
     Splitter->addWidget(lvDisplays);
+    Splitter->addWidget(lbNoDisplays);
     Splitter->addWidget(lvConsole);
     Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({CompositionPageDisplaysHeight, 300});
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setStretchFactor(2, 1);
+    Splitter->setSizes({CompositionPageDisplaysHeight, CompositionPageDisplaysHeight, 300});
     layout->addWidget(Splitter, 1);
 
     pClosing = new QWidget(this);
@@ -236,8 +245,10 @@ void TfSending::FillDisplayList()
     const QScopedValueRollback filling(m_filling, true);
     lvDisplays->setUpdatesEnabled(false);
     lvDisplays->clear();
+    bool listable = false;
     if (DM) {
         const std::vector<TVX5Display> &displays = DM->DisplayList.Displays();
+        listable = std::any_of(displays.begin(), displays.end(), [](const TVX5Display &d) { return d.DisplayType != 255; });
         const bool matchedOnly = cbShowMatched->isChecked();
         for (size_t i = 0; i < displays.size(); ++i) {
             const TVX5Display &display = displays[i];
@@ -257,6 +268,11 @@ void TfSending::FillDisplayList()
     }
     lvDisplays->setUpdatesEnabled(true);
     FitDisplayColumns();
+    if (IsCompositionPage()) {
+        lvDisplays->setVisible(listable);
+        lbNoDisplays->setVisible(!listable);
+        acStart->setEnabled(listable);
+    }
 }
 
 void TfSending::FitDisplayColumns()

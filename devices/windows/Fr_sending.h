@@ -16,7 +16,8 @@
 //   composition (the data module's, or the one handed to the constructor) and of those
 //   displays, so edits, Open or new display settings during the upload change nothing that
 //   is sent. Stop ends the upload at the sender's next stop point. The page never closes
-//   itself.
+//   itself. While the display list holds no display it could list, one line (lbNoDisplays)
+//   stands where the list would be and says where displays are added, and Start is off.
 //
 //       auto *page = new TfSending(tbSending, nullptr, cmdComposition);   // docked
 //
@@ -53,6 +54,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QProgressBar;
 class QSplitter;
 class QTimer;
@@ -122,6 +124,7 @@ public:
 
     // ---- components ----
     QTreeWidget *lvDisplays = nullptr;
+    QLabel *lbNoDisplays = nullptr;
     QSplitter *Splitter = nullptr;
     QTreeWidget *lvConsole = nullptr;
     QWidget *pClosing = nullptr;

@@ -304,6 +304,7 @@ void TEditorPage::ApplyLanguage()
     if (SelectedEffectIndex != -1)
         ShowEffectVariants(SelectedEffectIndex);
     DM->LanguageChanger.Apply(EditorPreview, QStringLiteral("fPreview"));
+    EditorPreview->UpdateFramesCountLabel();
     for (TfTextProperties *panel : {TextPanel1, TextPanel2}) {
         DM->LanguageChanger.Apply(panel, QStringLiteral("fTextProperties"));
         panel->TranslateImageChooser();

@@ -173,8 +173,9 @@ public:
     TfMovieExplorer *MovieExplorer = nullptr;
 
 signals:
-    // A generation started (true) or ended (false): the main window keeps what would change
-    // the generator's binding (the composition's size) off meanwhile.
+    // A generation started (true) or ended (false), on this page or in a text dialog it
+    // opened: the main window keeps what would change the generator's binding (another
+    // composition, the composition's size) off meanwhile.
     void GenerationRunningChanged(bool running);
 
 private:

@@ -51,7 +51,10 @@ void TEditorPage::OnEffectTileClick(int effectNumber, int presetIndex)
     DM->Generator.CreationHelper->EffectType = effect.Id;
 
     if (const std::optional<eTextDialog> dialog = TextDialogOfTile(effect.Id, presetIndex)) {
+        // The dialog generates on the generator as a run of this page does.
+        emit GenerationRunningChanged(true);
         const TTextDialogOutcome outcome = RunTextDialog(*dialog, window(), DM->Document, DM->Generator, spot);
+        emit GenerationRunningChanged(false);
         if (outcome.framesAppended > 0)
             m_host.RefreshSpotList();
         if (outcome.confirmed || outcome.framesAppended > 0)

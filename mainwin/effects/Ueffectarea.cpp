@@ -3,6 +3,7 @@
 #include "mainwin/editor/Fr_editorpage.h"
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/tiles/Fr_effecttiles.h"
+#include "widgets/Fr_preview.h"
 
 #include <QAction>
 #include <QLayout>
@@ -29,8 +30,8 @@ TEditorPage &TEffectArea::EditorPage()
         // The page applies the current language to itself as it is made.
         Editor = new TEditorPage(*this, m_main.tbEditor);
         m_main.tbEditor->layout()->addWidget(Editor);
-        QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, m_main.acCompoSettings,
-                         [this](bool running) { m_main.acCompoSettings->setEnabled(!running); });
+        QObject::connect(Editor, &TEditorPage::GenerationRunningChanged, &m_main,
+                         [this](bool running) { m_main.SetCompositionActionsEnabled(!running); });
     }
     return *Editor;
 }
@@ -40,6 +41,12 @@ void TEffectArea::ApplyLanguage()
     Tiles->RefreshEffectTileTexts();
     if (Editor)
         Editor->ApplyLanguage();
+}
+
+void TEffectArea::CompositionReset()
+{
+    if (Editor)
+        Editor->EditorPreview->Clear();
 }
 
 void TEffectArea::Closing()

@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QString Section = QStringLiteral("fMain");
@@ -456,6 +458,9 @@ void TfMain::SetSpotListView(QListView *view)
 void TfMain::InsertSpotAction(QAction *action)
 {
     tbSpots->insertAction(acSpotList, action);
+    // The spot column is as wide as its tool bar, so that no button hides behind the bar's
+    // extension.
+    pSpots->setMinimumWidth(std::max(pSpots->minimumWidth(), tbSpots->sizeHint().width()));
     UpdateSpotActions();
 }
 
@@ -678,17 +683,27 @@ bool TfMain::RouteWheel(const QPoint &globalPos, int delta)
 {
     if (!frameGeometry().contains(globalPos) || delta == 0)
         return false;
-    for (QWidget *w = QApplication::widgetAt(globalPos); w && w != this; w = w->parentWidget()) {
+    QWidget *under = QApplication::widgetAt(globalPos);
+    // Over a tile box (the editor page's presets, or the main page's effect tiles) or one of
+    // its tiles: that box scrolls by half the delta, and nothing else moves.
+    for (QWidget *w = under; w && w != this; w = w->parentWidget()) {
         auto *box = qobject_cast<QScrollArea *>(w);
-        if (box && (box->objectName() == QLatin1String("sbEditorEffects") || box == sbEffects)) {
+        if (box && IsTileBox(*box)) {
             QScrollBar *bar = box->verticalScrollBar();
             bar->setValue(bar->value() - static_cast<int>(delta * 0.5));
             return true;
         }
     }
-    // Elsewhere the frame strip pages; the control under the cursor still gets the turn.
+    // Elsewhere the frame strip pages; the control under the cursor still gets the turn,
+    // unless it is the strip itself.
     for (const auto &area : m_areas)
-        if (area->WheelOverWindow(delta))
-            break;
+        if (area->WheelOverWindow(delta, under))
+            return true;
     return false;
+}
+
+bool TfMain::IsTileBox(const QScrollArea &box)
+{
+    // By the form's names: the effect area puts its own box in place of the shell's sbEffects.
+    return box.objectName() == QLatin1String("sbEditorEffects") || box.objectName() == QLatin1String("sbEffects");
 }

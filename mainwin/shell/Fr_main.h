@@ -84,6 +84,10 @@ public:
     // Enables or disables the four work-mode actions (the editor page disables them while it
     // is open).
     void SetWorkModeActionsEnabled(bool enabled);
+    // Enables or disables the actions that replace, resize or re-bind the composition the
+    // generator works for: New, Open, Include, Close and Composition settings (off while a
+    // generation runs).
+    void SetCompositionActionsEnabled(bool enabled);
     // Shows a page of pcMain (tbEdtAndPrv, tbEditor, tbSending or tbInstant).
     void ShowMainPage(QWidget *page);
     // The spot tool bar: inserts an area's action before acSpotList (the hidden end).
@@ -129,8 +133,11 @@ public:
     // The display list closed: both sending pages show it anew.
     void RefreshDisplays();
     // A wheel turn at a global position: the tile box under it scrolls by half the delta,
-    // else the areas may use it. True when something moved.
+    // else the areas may use it (the frame strip pages). True when the turn ends here: the
+    // widget under the cursor does not get it (over a tile box and over the strip).
     bool RouteWheel(const QPoint &globalPos, int delta);
+    // sbEditorEffects or sbEffects: the boxes of tiles the wheel scrolls.
+    static bool IsTileBox(const QScrollArea &box);
 
     // ---- state ----
     int SpotNumberDigits = 1;

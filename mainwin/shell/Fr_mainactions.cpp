@@ -27,6 +27,7 @@
 #include "widgets/Fr_preview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -34,7 +35,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -206,6 +206,12 @@ void TfMain::ShowMainPage(QWidget *page)
 void TfMain::SetWorkModeActionsEnabled(bool enabled)
 {
     for (QAction *a : {acEdit, acPreview, acSend, acInstant})
+        a->setEnabled(enabled);
+}
+
+void TfMain::SetCompositionActionsEnabled(bool enabled)
+{
+    for (QAction *a : {acNew, acOpen, acMergeCompo, acClose, acCompoSettings})
         a->setEnabled(enabled);
 }
 
@@ -450,6 +456,8 @@ void TfMain::acCompoSettingsExecute()
     FitStatusPanels();
     RefreshSpotList();
     DM->Generator.ResetStripeSettings();
+    for (const auto &area : m_areas)
+        area->CompositionReset();
 }
 
 void TfMain::acEstMemAmountExecute()
@@ -493,17 +501,15 @@ void TfMain::RefreshDisplays()
 
 void TfMain::acAboutExecute()
 {
-    // The strip's repaint timer, when the strip made one, rests while About is shown.
-    auto *timer = findChild<QTimer *>(QStringLiteral("FramesTimer"));
-    const bool running = timer && timer->isActive();
-    if (timer)
-        timer->stop();
+    // The strip's repaint timer rests while About is shown.
+    for (const auto &area : m_areas)
+        area->PauseClock(true);
     {
         TFAbout about(this, Msg(0), ApplicationTitle, ProgramVersion, Msg(1), QString());
         about.exec();
     }
-    if (timer && running)
-        timer->start();
+    for (const auto &area : m_areas)
+        area->PauseClock(false);
 }
 
 void TfMain::acHelpExecute()
@@ -521,7 +527,9 @@ void TfMain::acHelpExecute()
         if (!ShellOpenOk(result)) {
             TMessageBoxRequest box;
             box.caption = ProgramTitle();
-            box.text = QStringLiteral("PDF - %1 %2").arg(Msg(172)).arg(result);
+            // Where the guide lies, so the user can open it by hand.
+            box.text = QStringLiteral("PDF - %1 %2").arg(Msg(172)).arg(result) + QLatin1Char('\n')
+                       + MsgFormat(MsgGuideByHand, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
             box.buttons = dbOk;
             Dialogs().MessageBox(this, box);
         }

@@ -33,8 +33,14 @@
 // - SizeChanged(): the composition's display size changed (start-up, Open of another size,
 //   composition settings); the strip sizes pFrames here, before the shell sizes
 //   pFrameControl and scbFrames to their contents (SetStripHeights).
-// - WheelOverWindow(delta): a wheel turn over the window that no tile box took; true when
-//   the area used it (the strip pages by its visible cell count).
+// - PauseClock(paused): About is shown (true) or gone again (false); the strip's repaint
+//   timer rests meanwhile (no repaint starts it) and then gets its former state.
+// - CompositionReset(): the composition settings were confirmed (every spot went, one empty
+//   spot of the new size and mode stands); the effect area clears its editor preview.
+// - WheelOverWindow(delta, under): a wheel turn over the window that no tile box took, with
+//   the widget under the cursor; the area may use it (the strip pages by its visible cell
+//   count, one page per turn). True when the turn ends there: the widget under the cursor
+//   does not get it as well (the strip takes the turns over itself, so they page it once).
 // - Closing(): the window goes (FormDestroy), before any widget is freed.
 // Areas are destroyed before the shell's widgets.
 //
@@ -59,7 +65,9 @@ public:
     virtual void ApplyLanguage() {}
     virtual void SpotSelected(int /*spot*/) {}
     virtual void SizeChanged() {}
-    virtual bool WheelOverWindow(int /*delta*/) { return false; }
+    virtual void CompositionReset() {}
+    virtual void PauseClock(bool /*paused*/) {}
+    virtual bool WheelOverWindow(int /*delta*/, QWidget * /*under*/) { return false; }
     virtual void Closing() {}
 };
 

@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -88,17 +87,6 @@ void TFramesBox::mouseDoubleClickEvent(QMouseEvent *event)
 void TFramesBox::mouseMoveEvent(QMouseEvent *event)
 {
     m_strip.m_mouse = event->position().toPoint();
-}
-
-void TFramesBox::wheelEvent(QWheelEvent *event)
-{
-    // A notch pages by the visible cells.
-    const int notches = event->angleDelta().y() / 120;
-    if (notches != 0) {
-        QScrollBar *bar = m_strip.sbFrames;
-        bar->setValue(bar->value() - notches * std::max(1, m_strip.VisibleCount()));
-    }
-    event->accept();
 }
 
 void TFramesBox::resizeEvent(QResizeEvent *event)
@@ -216,6 +204,19 @@ void TfFrameStrip::ApplyLanguage()
         DM->LanguageChanger.Apply(this, QStringLiteral("fFrameStrip"));
 }
 
+void TfFrameStrip::PauseClock(bool paused)
+{
+    if (paused == m_clockPaused)
+        return;
+    m_clockPaused = paused;
+    if (paused) {
+        m_clockWasRunning = FramesTimer->isActive();
+        FramesTimer->stop();
+    } else if (m_clockWasRunning) {
+        FramesTimer->start();
+    }
+}
+
 void TfFrameStrip::SetWallClock(const TWallClock *clock)
 {
     m_clock = clock ? clock : &SystemWallClock();
@@ -261,6 +262,20 @@ void TfFrameStrip::UpdateStripRange()
     const int count = FrameCount();
     m_visible = m_geometry.VisibleCount(count, pbFrames->width());
     sbFrames->setRange(0, m_spot < 0 ? 0 : StripScrollMaximum(count, m_visible));
+}
+
+bool TfFrameStrip::PageByWheel(int delta)
+{
+    if (m_spot < 0)
+        return false;
+    if (const int pages = m_wheel.Pages(delta); pages != 0)
+        sbFrames->setValue(sbFrames->value() + pages * std::max(1, m_visible));
+    return true;
+}
+
+int TfFrameStrip::FrameUnder(int x) const
+{
+    return m_geometry.ShownFrameAt(x, pbFrames->width(), ScrollPosition(), m_visible, FrameCount());
 }
 
 void TfFrameStrip::UpdateFrameActions()
@@ -346,7 +361,7 @@ void TfFrameStrip::Paint(QPainter &p, QSize size)
             p.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, QString::number(frame.DisplayTime));
         }
     }
-    if (m_specialShown != FramesTimer->isActive()) {
+    if (!m_clockPaused && m_specialShown != FramesTimer->isActive()) {
         if (m_specialShown)
             FramesTimer->start();
         else
@@ -419,12 +434,15 @@ void TfFrameStrip::MouseUp(QMouseEvent *event)
     const TSpot *spot = SelectedSpot();
     if (!spot)
         return;
-    const int cell = m_geometry.CellAt(m_mouse.x());
-    if (cell >= m_visible + 1)
+    // Released left or right of the strip, or beyond the cell after the visible ones: no
+    // click. In the cells after the last frame (or in the one after the visible cells) a
+    // plain click only clears the marks.
+    const int cell = m_geometry.CellWithin(m_mouse.x(), pbFrames->width());
+    if (cell < 0 || cell >= m_visible + 1)
         return;
-    const int n = ScrollPosition() + cell;
+    const int n = FrameUnder(m_mouse.x());
     const int count = static_cast<int>(spot->FrameCount());
-    const bool onFrame = n < count;
+    const bool onFrame = n >= 0;
     switch (event->button()) {
     case Qt::LeftButton:
         if (event->modifiers() & Qt::ShiftModifier) {
@@ -470,7 +488,7 @@ void TfFrameStrip::MouseUp(QMouseEvent *event)
 
 void TfFrameStrip::DoubleClick(const QPoint &pos)
 {
-    m_remembered = ScrollPosition() + m_geometry.CellAt(pos.x());
+    m_remembered = FrameUnder(pos.x());
     acEditSpecialFrame->trigger();
 }
 
@@ -505,8 +523,8 @@ void TfFrameStrip::StartDrag()
     const TSpot *spot = SelectedSpot();
     if (!spot || spot->Frames.empty())
         return;
-    const int n = FrameAt(m_mouse.x());
-    if (n < static_cast<int>(spot->FrameCount()) && !spot->Frames[static_cast<size_t>(n)].Selected) {
+    const int n = FrameUnder(m_mouse.x());
+    if (n >= 0 && !spot->Frames[static_cast<size_t>(n)].Selected) {
         std::vector<bool> marks(spot->FrameCount());
         marks[static_cast<size_t>(n)] = true;
         m_document.SetMarks(m_spot, marks);
@@ -537,8 +555,8 @@ bool TfFrameStrip::DragOver(TTDragObject &drag, const QPoint &local)
         if (sbFrames->value() < sbFrames->maximum())
             sbFrames->setValue(sbFrames->value() + 1);
     }
-    const int c = m_geometry.CellAt(x);
-    if (m_spot >= 0 && c < m_visible - 1 && c != m_dropIndex) {
+    const int c = m_geometry.CellWithin(x, pbFrames->width());
+    if (m_spot >= 0 && c >= 0 && c < m_visible - 1 && c != m_dropIndex) {
         m_dropIndex = c;
         pbFrames->update();
     }

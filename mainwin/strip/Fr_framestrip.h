@@ -10,8 +10,8 @@
 //
 //   auto *strip = new TfFrameStrip(page, DM->Document);
 //   strip->ApplyLanguage();                        // section [fFrameStrip]
-//   connect(spotList, &TfSpotsPanel::SpotSelected, strip, &TfFrameStrip::SetSpot);
-//   connect(strip, &TfFrameStrip::SpotRowChanged, spotList, &TfSpotsPanel::RefreshSelectedSpotRow);
+//   strip->SetSpot(spot);                          // the spot the spot list selects
+//   connect(strip, &TfFrameStrip::SpotRowChanged, main, &TfMain::RefreshSpotRow);
 //   strip->OnEditSpecialFrame = [](int spot, int frame) { ... };   // the special-frame editor
 //
 // The strip repaints on every change the document reports for its spot. While a special
@@ -65,7 +65,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -90,6 +89,9 @@ public:
     // Visible cells and scroll range of the spot; the scroll position stays (within range).
     void UpdateStripRange();
     void UpdateFrameActions();
+    // A wheel turn over the main window: one page of visible cells per turn (TWheelPager),
+    // back for a turn away from the user. False, nothing moved, while no spot is shown.
+    bool PageByWheel(int delta);
 
     const TStripGeometry &Geometry() const { return m_geometry; }
     int VisibleCount() const { return m_visible; }
@@ -98,6 +100,12 @@ public:
     int RememberedFrame() const { return m_remembered; }
     bool DragStarting() const { return m_dragStart; }
     TTDragObject *Drag() const { return m_drag.get(); }
+
+    // Stops FramesTimer and keeps it stopped, whatever the strip shows, until it is resumed
+    // (false), which gives it the state it had before. For the time a modal window covers
+    // the main window (About).
+    void PauseClock(bool paused);
+    bool ClockPaused() const { return m_clockPaused; }
 
     // The clock special frames are drawn with, and the random source of the drag picture.
     void SetWallClock(const TWallClock *clock);
@@ -137,7 +145,8 @@ private:
 
     const TSpot *SelectedSpot() const;
     int FrameCount() const;
-    int FrameAt(int x) const { return ScrollPosition() + m_geometry.CellAt(x); }
+    // The frame shown under the surface's x; -1 for none (TStripGeometry::ShownFrameAt).
+    int FrameUnder(int x) const;
     void SetStripHeight();
     void PaintMessage(QPainter &p, QSize size, const QString &text, QColor shadow) const;
 
@@ -170,10 +179,13 @@ private:
     int m_visible = 0;
     int m_remembered = 0;
     bool m_specialShown = false;
+    bool m_clockPaused = false;
+    bool m_clockWasRunning = false;
     int m_dropIndex = -1;
     bool m_dragStart = false;
     bool m_leftDown = false;
     QPoint m_mouse; // last place of the mouse on the surface
+    TWheelPager m_wheel;
     QImage m_dropArrow;
     TLevelBitmap m_work;
     std::unique_ptr<TTDragObject> m_drag;

@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 
@@ -48,6 +49,29 @@ QFont StripFont()
 int TStripGeometry::VisibleCount(int frameCount, int stripWidth) const
 {
     return std::max(0, std::min(frameCount, stripWidth / Pitch()));
+}
+
+int TStripGeometry::ShownFrameAt(int x, int stripWidth, int scroll, int visibleCount, int frameCount) const
+{
+    const int cell = CellWithin(x, stripWidth);
+    if (cell < 0 || cell >= visibleCount)
+        return -1;
+    const int frame = scroll + cell;
+    return frame >= 0 && frame < frameCount ? frame : -1;
+}
+
+int TWheelPager::Pages(int delta)
+{
+    if (delta == 0)
+        return 0;
+    if ((delta > 0) != (m_rest > 0))
+        m_rest = 0;
+    m_rest += delta;
+    if (std::abs(m_rest) < Turn)
+        return 0;
+    const int pages = m_rest > 0 ? -1 : 1;
+    m_rest = 0;
+    return pages;
 }
 
 int DecimalDigits(unsigned n)

@@ -5,7 +5,9 @@
 //
 // A cell is `cellWidth` wide with 10 pixels between cells; cell i starts at x = 5 + i x pitch
 // and shows frame (scroll position + i). The cell under a point is trunc((x - 5) / pitch),
-// so x = 0..4 is still cell 0.
+// so x = 0..4 is still cell 0. A point outside the strip (a button released left or right
+// of it) is in no cell, and only the visible cells show frames: a frame scrolled out of view
+// is never under the pointer.
 
 #include <QFont>
 #include <QImage>
@@ -33,8 +35,30 @@ struct TStripGeometry
     int CellLeft(int cell) const { return 5 + cell * Pitch(); }
     // The cell under the strip's x (truncated toward zero: x 0..4 gives cell 0).
     int CellAt(int x) const { return (x - 5) / Pitch(); }
+    // The cell under x in a strip of the width: -1 outside the strip (x < 0 or x >= width).
+    int CellWithin(int x, int stripWidth) const { return x < 0 || x >= stripWidth ? -1 : CellAt(x); }
+    // The frame the cell under x shows: -1 outside the strip, in a cell past the visible
+    // ones, or in a cell that holds no frame.
+    int ShownFrameAt(int x, int stripWidth, int scroll, int visibleCount, int frameCount) const;
     // How many cells a strip of the width shows for the frames.
     int VisibleCount(int frameCount, int stripWidth) const;
+};
+
+// Pages of the strip from wheel turns: one page per turn, in the turn's direction, whatever
+// the size of the event (a fast wheel may send two notches, 240, at once: still one page).
+// Finer deltas (touchpads, free-running wheels) add up until they make a turn of 120; a turn
+// the other way starts afresh.
+class TWheelPager
+{
+public:
+    static constexpr int Turn = 120;
+
+    // The pages to move for this delta: -1 (toward the first frame) for a turn away from the
+    // user (positive delta), +1 for a turn toward the user, 0 while fine deltas add up.
+    int Pages(int delta);
+
+private:
+    int m_rest = 0;
 };
 
 // Number of decimal digits of n (1 for 0).

@@ -7,15 +7,14 @@
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/shell/Uspotlistmodel.h"
 #include "mainwin/strip/Fr_framestrip.h"
-#include "mainwin/strip/Fr_spotspanel.h"
 #include "mainwin/strip/Uframeexportwindow.h"
 #include "mainwin/strip/Uspotactions.h"
+#include "mainwin/strip/Uspotrows.h"
 #include "model/Ulngstrings.h"
 
 #include <QAction>
 #include <QLayout>
 #include <QListView>
-#include <QScrollBar>
 
 // ---- the frame strip -----------------------------------------------------------------------
 
@@ -56,13 +55,16 @@ void TFrameStripArea::SizeChanged()
     m_strip->adjustSize();
 }
 
-bool TFrameStripArea::WheelOverWindow(int delta)
+void TFrameStripArea::PauseClock(bool paused)
 {
-    if (m_strip->Spot() < 0)
-        return false;
-    QScrollBar *bar = m_strip->sbFrames;
-    bar->setValue(bar->value() - (delta / 120) * std::max(1, m_strip->VisibleCount()));
-    return true;
+    m_strip->PauseClock(paused);
+}
+
+bool TFrameStripArea::WheelOverWindow(int delta, QWidget *under)
+{
+    m_strip->PageByWheel(delta);
+    // Over the strip (its cells, its scroll bar) the page is all the turn does.
+    return under && (under == m_strip || m_strip->isAncestorOf(under));
 }
 
 // ---- the spot list -------------------------------------------------------------------------
@@ -88,18 +90,6 @@ TSpotListArea::TSpotListArea(TfMain &main) : m_main(main)
     main.InsertSpotAction(NewAction("acSortSpots", Img32::Sort, &TSpotListArea::acSortSpotsExecute));
     main.InsertSpotAction(NewAction("acSpotMerge", Img32::Merge, &TSpotListArea::acSpotMergeExecute));
     main.InsertSpotAction(NewAction("acDuplicateSpot", Img32::Duplicate, &TSpotListArea::acDuplicateSpotExecute));
-    ApplyLanguage();
-}
-
-void TSpotListArea::ApplyLanguage()
-{
-    const TMemIniFile &ini = DM->LanguageChanger.Ini();
-    const QString section = QStringLiteral("fSpotsPanel");
-    for (QAction *action : m_actions) {
-        const QString name = action->objectName();
-        action->setText(ini.ReadString(section, QLatin1Char('C') + name, name));
-        action->setToolTip(ini.ReadString(section, QLatin1Char('H') + name, action->text()));
-    }
 }
 
 QAction *TSpotListArea::NewAction(const char *name, int image, void (TSpotListArea::*handler)())
@@ -108,7 +98,6 @@ QAction *TSpotListArea::NewAction(const char *name, int image, void (TSpotListAr
     action->setObjectName(QString::fromLatin1(name));
     action->setIcon(DM->Images.il32x32Std.Icon(image));
     QObject::connect(action, &QAction::triggered, &m_main, [this, handler] { (this->*handler)(); });
-    m_actions.push_back(action);
     return action;
 }
 

@@ -9,9 +9,6 @@
 
 #include "mainwin/shell/Umainarea.h"
 
-#include <functional>
-#include <vector>
-
 class QAction;
 class TfFrameStrip;
 class TfMain;
@@ -24,7 +21,9 @@ public:
     void ApplyLanguage() override;
     void SpotSelected(int spot) override;
     void SizeChanged() override;
-    bool WheelOverWindow(int delta) override;
+    void PauseClock(bool paused) override;
+    // Pages the strip; the turn ends here when it is over the strip.
+    bool WheelOverWindow(int delta, QWidget *under) override;
 
     TfFrameStrip *Strip() const { return m_strip; }
 
@@ -36,10 +35,9 @@ private:
 class TSpotListArea : public TMainArea
 {
 public:
+    // The actions are the window's (named as the form names them), so their captions and
+    // hints come from [fMain] with the shell's own.
     explicit TSpotListArea(TfMain &main);
-
-    // The actions' captions and hints come from the spot list's section [fSpotsPanel].
-    void ApplyLanguage() override;
 
 private:
     QAction *NewAction(const char *name, int image, void (TSpotListArea::*handler)());
@@ -51,5 +49,4 @@ private:
     void acDuplicateSpotExecute();
 
     TfMain &m_main;
-    std::vector<QAction *> m_actions;
 };

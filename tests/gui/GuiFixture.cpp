@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace vx5test {
 
@@ -231,6 +233,19 @@ void DoubleClick(QWidget *viewport, const QPoint &point)
 {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+}
+
+QWidget *WheelAt(QWidget &widget, const QPoint &point, int delta)
+{
+    const QPoint global = widget.mapToGlobal(point);
+    QWidget *under = QApplication::widgetAt(global);
+    if (!under)
+        return nullptr;
+    QWheelEvent event(QPointF(under->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(under, &event);
+    return under;
 }
 
 bool TypeInto(QWidget &root, const QString &objectName, const QString &text)

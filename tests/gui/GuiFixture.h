@@ -152,6 +152,13 @@ bool TypeInto(QWidget &root, const QString &objectName, const QString &text);
 // only the second click, which item views ignore unless the first one pressed the same item.
 void DoubleClick(QWidget *viewport, const QPoint &point);
 
+// A wheel turn of `delta` (120 a notch; positive away from the user) as the window system
+// delivers it: a spontaneous event to the widget that lies under the widget's point, through
+// the application, which lets it climb to the parents that leave it. The point must be on the
+// screen (the offscreen screen is 800 x 600 at 0, 0). Returns the widget it went to (null:
+// none was there).
+QWidget *WheelAt(QWidget &widget, const QPoint &point, int delta);
+
 // ---- pixels ------------------------------------------------------------------------------------
 
 // The colour at the point (widget coordinates) of what the widget shows.

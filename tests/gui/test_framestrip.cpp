@@ -120,6 +120,62 @@ TEST(FrameStripRules, Geometry)
     EXPECT_EQ(DropArrowPlace(g, 2, QSize(16, 12), 80), QPoint(140 - 8, 68));
 }
 
+TEST(FrameStripRules, OnlyShownCellsHoldAFrameUnderThePointer)
+{
+    // Cells of 60 (pitch 70) in a strip 1000 wide: 14 visible cells of 20 frames, scrolled
+    // by 3, show frames 3..16.
+    const TStripGeometry g{60};
+    const struct
+    {
+        const char *what;
+        int x, scroll, visible, frames, cell, frame;
+    } cases[] = {
+        {"first cell", 10, 3, 14, 20, 0, 3},
+        {"left margin is the first cell", 2, 3, 14, 20, 0, 3},
+        {"last visible cell", 5 + 13 * 70, 3, 14, 20, 13, 16},
+        {"left of the strip, near", -10, 3, 14, 20, -1, -1},
+        {"left of the strip, a cell away", -100, 3, 14, 20, -1, -1},
+        {"left of the strip, not scrolled", -100, 0, 14, 20, -1, -1},
+        {"right of the strip", 1000, 3, 14, 20, -1, -1},
+        {"the cell after the visible ones", 5 + 14 * 70, 3, 14, 20, 14, -1},
+        {"an empty cell at the end", 5 + 2 * 70, 1, 3, 3, 2, -1},
+        {"no frame at all", 10, 0, 0, 0, 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(g.CellWithin(c.x, 1000), c.cell);
+        EXPECT_EQ(g.ShownFrameAt(c.x, 1000, c.scroll, c.visible, c.frames), c.frame);
+    }
+}
+
+TEST(FrameStripRules, WheelTurnsToPages)
+{
+    // One page per turn in its direction; fine deltas add up; a turn back starts afresh.
+    const struct
+    {
+        const char *what;
+        std::vector<int> deltas;
+        std::vector<int> pages;
+    } cases[] = {
+        {"a notch away", {120}, {-1}},
+        {"a notch toward", {-120}, {1}},
+        {"two notches in one event", {240}, {-1}},
+        {"two notches in two events", {-120, -120}, {1, 1}},
+        {"fine deltas make a turn", {40, 40, 40}, {0, 0, -1}},
+        {"a rest carries on", {60, 100, 60}, {0, -1, 0}},
+        {"a turn back starts afresh", {60, -60, -60}, {0, 0, 1}},
+        {"no delta", {0}, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWheelPager pager;
+        std::vector<int> pages;
+        for (int delta : c.deltas)
+            pages.push_back(pager.Pages(delta));
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
 TEST(FrameStripRules, OddAndEvenMarks)
 {
     TSpot spot;

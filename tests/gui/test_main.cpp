@@ -5,6 +5,7 @@
 // scripted seam; files are written and read by the model.
 #include "GuiFixture.h"
 
+#include "app/Fr_help.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "devices/windows/Fr_sending.h"
 #include "editors/text/Fr_textproperties.h"
@@ -17,19 +18,23 @@
 #include "model/Ulngstrings.h"
 #include "platform/Uclock.h"
 #include "widgets/Fr_preview.h"
+#include "widgets/Uactionbutton.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace vx5test;
 
@@ -94,6 +99,15 @@ protected:
         std::vector<TFrm> frames;
         frames.emplace_back(static_cast<int>(DM->Composition.Size.PixelCount()), 100);
         ASSERT_EQ(DM->Document.AppendFrames(spot, frames), ecOK);
+    }
+
+    // Chooses a language in the window's Language menu.
+    void ChooseLanguage(const QString &code)
+    {
+        for (const TLangData &l : Dm().LanguageChanger.Languages)
+            if (l.code == code && l.menuEntry)
+                l.menuEntry->trigger();
+        ASSERT_EQ(Dm().Settings.LangId, code);
     }
 
     bool AskedText(const QString &text) const
@@ -447,6 +461,51 @@ TEST_F(MainWindow, WorkModesAndTheMainPreview)
     EXPECT_TRUE(Script().AllAnswered());
 }
 
+TEST_F(MainWindow, SendModeWithoutDisplaysSaysWhereTheyAreAddedAndOffersNoStart)
+{
+    KnownParameters();
+    TfMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    AddFrame(0);
+    ASSERT_TRUE(Dm().Displays.empty());
+    main.acSend->trigger();
+    ASSERT_EQ(main.pcMain->currentWidget(), main.tbSending);
+    TfSending &page = main.Sending();
+    const auto line = [&] {
+        return Dm().LanguageChanger.Ini().ReadString(QStringLiteral("fSending"), QStringLiteral("ClbNoDisplays"), QString());
+    };
+    ASSERT_FALSE(line().isEmpty());
+    TVX5Display untyped = SimulatedDisplay();
+    untyped.DisplayType = 255;
+    struct Case
+    {
+        const char *what;
+        std::vector<TVX5Display> displays;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"no display", {}, false},
+        {"a display to send to", {SimulatedDisplay()}, true},
+        {"only a display without a type", {untyped}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (!Dm().Displays.empty())
+            Dm().DisplayList.Erase(0);
+        Dm().DisplayList.AppendAll(c.displays);
+        EXPECT_EQ(page.lvDisplays->isVisible(), c.listed);
+        EXPECT_EQ(page.lbNoDisplays->isVisible(), !c.listed);
+        EXPECT_EQ(page.lbNoDisplays->text(), line());
+        EXPECT_EQ(page.acStart->isEnabled(), c.listed);
+        EXPECT_EQ(page.btnStart->isEnabled(), c.listed);
+    }
+    // The line in the language chosen.
+    ChooseLanguage(QStringLiteral("FR"));
+    EXPECT_TRUE(page.lbNoDisplays->text().startsWith(QStringLiteral("Aucun afficheur")));
+    EXPECT_EQ(page.lbNoDisplays->text(), line());
+}
+
 TEST_F(MainWindow, SpotRowsTotalsAndActions)
 {
     KnownParameters();
@@ -567,11 +626,150 @@ TEST_F(MainWindow, LanguageMenuAppliesTextsToTheWindowAndWhatItOwns)
     EXPECT_EQ(main.acNew->text(), english);
 }
 
+// ---- Help, About, memory estimate ---------------------------------------------------------------
+
+TEST_F(MainWindow, HelpOpensTheGuideOfTheLanguageOrSaysWhereItLies)
+{
+    KnownParameters();
+    TfMain main;
+    const auto guide = [&](const char *code) {
+        return QDir(ProgramDir()).filePath(QStringLiteral("KRV VexoStudio %1.pdf").arg(QLatin1String(code)));
+    };
+    const QString noViewer = QStringLiteral("PDF - %1 %2\n").arg(Msg(172)).arg(ShellOpenNoAssociation)
+                             + MsgFormat(MsgGuideByHand, QDir::toNativeSeparators(guide("FR")));
+    struct Case
+    {
+        const char *what;
+        QString language;
+        QStringList guides; // in the program's folder
+        bool viewer;
+        QString opened; // "" none
+        QString box;    // "" none
+        TDialogIcon icon;
+    };
+    const Case cases[] = {
+        {"the English guide", QStringLiteral("EN"), {guide("EN")}, true, guide("EN"), {}, TDialogIcon::None},
+        {"the guide of the language", QStringLiteral("FR"), {guide("EN"), guide("FR")}, true, guide("FR"), {},
+         TDialogIcon::None},
+        {"none in the language: the English one", QStringLiteral("PL"), {guide("EN")}, true, guide("EN"), {},
+         TDialogIcon::None},
+        {"no guide at all", QStringLiteral("EN"), {}, true, {}, Msg(172), TDialogIcon::Error},
+        {"no PDF viewer: where the guide lies", QStringLiteral("FR"), {guide("FR")}, false, guide("FR"), noViewer,
+         TDialogIcon::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *code : {"EN", "FR", "PL"})
+            QFile::remove(guide(code));
+        for (const QString &path : c.guides) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4\n");
+        }
+        Dm().Settings.LangId = c.language;
+        SetShellOpenAnswer(c.viewer);
+        Script().Clear();
+        const qsizetype opensBefore = ShellOpens().size();
+        if (!c.box.isEmpty())
+            Script().AnswerMessageBox(dbOk);
+        main.acHelp->trigger();
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(ShellOpens().size(), opensBefore);
+        } else {
+            ASSERT_EQ(ShellOpens().size(), opensBefore + 1);
+            EXPECT_EQ(ShellOpens().back(), QUrl::fromLocalFile(c.opened));
+        }
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(Script().Asked().empty());
+        } else {
+            ASSERT_EQ(Script().Asked().size(), 1u);
+            EXPECT_EQ(Script().Asked().front().text, c.box);
+            EXPECT_EQ(Script().Asked().front().icon, c.icon);
+        }
+    }
+}
+
+TEST_F(MainWindow, TheHelpWindowTakesItsCaptionFromTheLanguage)
+{
+    KnownParameters();
+    TfMain main;
+    // Made after a language was chosen, and kept while another one is chosen.
+    ChooseLanguage(QStringLiteral("FR"));
+    EXPECT_EQ(Dm().Help().windowTitle(), QStringLiteral("Aide"));
+    ChooseLanguage(QStringLiteral("PL"));
+    EXPECT_EQ(Dm().Help().windowTitle(), QStringLiteral("Pomoc"));
+    ChooseLanguage(QStringLiteral("EN"));
+    EXPECT_EQ(Dm().Help().windowTitle(), QStringLiteral("Help"));
+}
+
+TEST_F(MainWindow, AboutStandsInTheMiddleOfTheScreenWhileTheStripTimerRests)
+{
+    KnownParameters();
+    TfMain main;
+    // Spot 0 shows a special frame (its clock runs the strip's timer), spot 1 none.
+    std::vector<TFrm> frames;
+    frames.emplace_back(static_cast<int>(Dm().Composition.Size.PixelCount()), 100);
+    frames.back().SetSpecial(true);
+    ASSERT_EQ(Dm().Document.AppendFrames(0, frames), ecOK);
+    ASSERT_EQ(Dm().Document.AddSpot(), ecOK);
+    main.move(0, 0);
+    main.resize(500, 400); // the window's middle is far from the screen's
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto *timer = main.findChild<QTimer *>(QStringLiteral("FramesTimer"));
+    ASSERT_NE(timer, nullptr);
+    const QPoint screenMiddle = main.screen()->availableGeometry().center();
+    for (const int spot : {0, 1}) {
+        SCOPED_TRACE(spot);
+        main.SelectSpot(spot);
+        const bool running = spot == 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timer->isActive() == running; }, 3000));
+        bool restedMeanwhile = false;
+        QPoint middle;
+        QString why;
+        EXPECT_TRUE(WorkModal([&] { main.acAbout->trigger(); }, QStringLiteral("FAbout"),
+                              [&](QWidget &w) {
+                                  restedMeanwhile = !timer->isActive();
+                                  middle = w.geometry().center();
+                                  QTest::keyClick(&w, Qt::Key_Escape);
+                              },
+                              5000, &why))
+            << why.toStdString();
+        EXPECT_TRUE(restedMeanwhile);
+        EXPECT_LE((middle - screenMiddle).manhattanLength(), 2)
+            << middle.x() << "," << middle.y() << " for " << screenMiddle.x() << "," << screenMiddle.y();
+        EXPECT_EQ(timer->isActive(), running);
+    }
+}
+
+TEST_F(MainWindow, MemoryEstimateRefusesAnEmptyComposition)
+{
+    KnownParameters();
+    TfMain main;
+    ASSERT_TRUE(main.acEstMemAmount->isVisible());
+    Script().AnswerMessageBox(dbOk);
+    main.acEstMemAmount->trigger();
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked().front().text, Msg(266));
+    EXPECT_EQ(Script().Asked().front().icon, TDialogIcon::Information);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // With a frame the estimate opens.
+    AddFrame(0);
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { main.acEstMemAmount->trigger(); }, QStringLiteral("fEstMemAmount"),
+                          [](QWidget &w) { static_cast<QDialog &>(w).reject(); }, 8000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Script().Asked().size(), 1u);
+}
+
 // ---- simple sending ------------------------------------------------------------------------------
 
 TEST_F(MainWindow, SimpleSendingMakesTheFrameShownAndKeepsTheMainCompositionAlone)
 {
     KnownParameters(2);
+    // A display to send to, so that Start is offered.
+    Dm().DisplayList.AppendAll({SimulatedDisplay()});
     TfStandaloneSending window;
     window.ApplyLanguage();
 

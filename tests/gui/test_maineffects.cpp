@@ -11,13 +11,20 @@
 #include "mainwin/tiles/Fr_effecttiles.h"
 #include "mainwin/tiles/Ueffecttilelayout.h"
 #include "model/Ulngstrings.h"
+#include "widgets/Fr_preview.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QSlider>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vx5test;
 
@@ -52,6 +59,23 @@ protected:
     TfrmEffect *Tile(eEffectType id, int preset)
     {
         return area->Tiles->Content()->findChild<TfrmEffect *>(EffectTileName(Dm().Generator.EntryOf(id), preset));
+    }
+
+    // The editor page of Move with a short text generated into its preview; the frame count.
+    int GenerateIntoTheEditorPreview()
+    {
+        main->SelectSpot(0);
+        Tile(eefMove, 0)->FrameClick();
+        TEditorPage &page = area->EditorPage();
+        page.TextPanel1->mText->setPlainText(QStringLiteral("Hello"));
+        auto *preset = page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0));
+        EXPECT_NE(preset, nullptr);
+        if (!preset)
+            return 0;
+        preset->FrameClick();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page.IsGenerating(); }, 20000));
+        QCoreApplication::processEvents();
+        return static_cast<int>(page.PendingSpot.Frames.size());
     }
 
     bool ModeActionsEnabled() const
@@ -116,6 +140,132 @@ TEST_F(MainEffects, FromATileToFramesInTheSelectedSpot)
     EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
     EXPECT_TRUE(ModeActionsEnabled());
     EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), frames);
+}
+
+TEST_F(MainEffects, WhileAGenerationRunsNothingReplacesOrResizesTheComposition)
+{
+    // Another composition of another size waits to be opened, included or set.
+    TComposition wide;
+    wide.SetSize(8, 2, dtRectSingle, 0, false);
+    wide.AddSpot();
+    const QString other = QDir(DocumentsHome()).filePath(QStringLiteral("wide.krvvx5"));
+    ASSERT_TRUE(wide.SaveToFile(other));
+    const TSizeHelper size = Dm().Composition.Size;
+    QAction *const guarded[] = {main->acNew, main->acOpen, main->acMergeCompo, main->acClose, main->acCompoSettings};
+
+    main->SelectSpot(0);
+    Tile(eefMove, 0)->FrameClick();
+    TEditorPage &page = area->EditorPage();
+    page.TextPanel1->mText->setPlainText(QStringLiteral("A long text passing by on the display. ").repeated(120));
+    auto *preset = page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0));
+    ASSERT_NE(preset, nullptr);
+    preset->FrameClick();
+    ASSERT_TRUE(page.IsGenerating());
+    for (QAction *a : guarded)
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+
+    // The menu's items and their keys do nothing meanwhile: no dialog, no other size.
+    CheckAllAnswered = false;
+    for (int i = 0; i < 3; ++i) {
+        Script().AnswerOpenFile(other);
+        Script().AnswerQuestion(true);
+        Script().AnswerMessageBox(dbOk);
+    }
+    for (QAction *a : guarded)
+        a->trigger();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(Script().Asked().empty());
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(page.IsGenerating()) << "the run must be long enough to outlast the attempts";
+
+    // The run ends with its frames of the size it was started for; then all is on again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsGenerating(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Script().Asked().empty());
+    EXPECT_EQ(Dm().Composition.Size, size);
+    ASSERT_FALSE(page.PendingSpot.Frames.empty());
+    EXPECT_EQ(page.PendingSpot.Frames.front().Pixels.size(), static_cast<size_t>(size.PixelCount()));
+    for (QAction *a : guarded)
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    page.acInsertFramesCancel->trigger();
+}
+
+TEST_F(MainEffects, WhileATextDialogGeneratesNothingReplacesOrResizesTheComposition)
+{
+    main->SelectSpot(0);
+    bool offMeanwhile = false;
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { Tile(eefTwoLines, 0)->FrameClick(); }, QStringLiteral("fTwoLines"),
+                          [&](QWidget &w) {
+                              offMeanwhile = !main->acOpen->isEnabled() && !main->acNew->isEnabled() &&
+                                             !main->acMergeCompo->isEnabled() && !main->acCompoSettings->isEnabled();
+                              static_cast<QDialog &>(w).reject();
+                          },
+                          8000, &why))
+        << why.toStdString();
+    EXPECT_TRUE(offMeanwhile);
+    EXPECT_TRUE(main->acOpen->isEnabled());
+    EXPECT_TRUE(main->acCompoSettings->isEnabled());
+}
+
+TEST_F(MainEffects, TheEditorPreviewCountsItsFramesInTheChosenLanguage)
+{
+    const int frames = GenerateIntoTheEditorPreview();
+    ASSERT_GT(frames, 0);
+    QLabel *count = area->EditorPage().EditorPreview->lbFramesCount;
+    const QString english = MsgFormat(225, frames);
+    ASSERT_EQ(count->text(), english);
+    for (const QString &code : {QStringLiteral("FR"), QStringLiteral("PL"), QStringLiteral("EN")}) {
+        SCOPED_TRACE(code.toStdString());
+        for (const TLangData &l : Dm().LanguageChanger.Languages)
+            if (l.code == code)
+                l.menuEntry->trigger();
+        EXPECT_EQ(count->text(), MsgFormat(225, frames));
+        EXPECT_EQ(count->text() == english, code == QStringLiteral("EN"));
+    }
+}
+
+TEST_F(MainEffects, CompositionSettingsClearTheEditorPreview)
+{
+    const int frames = GenerateIntoTheEditorPreview();
+    ASSERT_GT(frames, 0);
+    TEditorPage &page = area->EditorPage();
+    TfPreview &preview = *page.EditorPreview;
+    // Held on the frame with the most lit pixels, so the picture is not black.
+    size_t brightest = 0;
+    long most = -1;
+    for (size_t i = 0; i < page.PendingSpot.Frames.size(); ++i) {
+        const auto &pixels = page.PendingSpot.Frames[i].Pixels;
+        const long lit = static_cast<long>(std::count_if(pixels.begin(), pixels.end(), [](TPixelLevel p) { return p != 0; }));
+        if (lit > most) {
+            most = lit;
+            brightest = i;
+        }
+    }
+    ASSERT_GT(most, 0);
+    preview.acPause->trigger();
+    preview.tbFrames->setValue(static_cast<int>(brightest));
+    const auto black = [&] {
+        const QImage &screen = preview.ScreenImage();
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (QColor(screen.pixel(x, y)) != QColor(Qt::black))
+                    return false;
+        return true;
+    };
+    ASSERT_FALSE(black());
+    ASSERT_FALSE(preview.lbFramesCount->text().isEmpty());
+
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { main->acCompoSettings->trigger(); }, QStringLiteral("fCompoSetting"),
+                          [](QWidget &w) { ClickButton(w, QStringLiteral("btnOk")); }, 8000, &why))
+        << why.toStdString();
+    EXPECT_TRUE(black());
+    EXPECT_TRUE(preview.lbFramesCount->text().isEmpty());
+    page.acInsertFramesCancel->trigger();
 }
 
 TEST_F(MainEffects, LanguageMenuRewritesTheTilesAndTheEditorPage)

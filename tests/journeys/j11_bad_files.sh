@@ -81,10 +81,12 @@ j_await "the movie explorer on the editor page" '.name=="MovieExplorer" and .vw 
 line=$(j_entry_where "garbage.avi" '.kind=="cell" and .win=="fMain" and .text=="garbage.avi"')
 # shellcheck disable=SC2046
 j_click_at $(j_center "$line")
+# The extractor cannot open the file: it says so once and stays until Cancel. Its message can
+# come before the window is seen, so both are announced before the click that opens them.
 j_expect fSimpleContentExtractor
+j_expect QMessageBox
 j_click FRM0
 j_await_window fSimpleContentExtractor
-# The extractor cannot open the file: it says so once and stays until Cancel.
 j_await_message
 j_shot garbage-movie-message
 j_expect_eq "message" "$(j_message 43)" "$J_TEXT"

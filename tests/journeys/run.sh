@@ -6,7 +6,8 @@
 #   tests/journeys/run.sh [build folder] --readme          the README's screenshots again
 # A journey that finds a part of the program it drives missing ends as skipped (status 77).
 # J_JOBS journeys run at once (default: the number of processors); J_TIMEOUT is the longest
-# wait of one step in seconds. A failed journey runs once more alone (J_RETRY=0: not).
+# wait of one step in seconds. A failed journey runs once more alone (J_RETRY=0: not); the
+# summary names every first failure with its reason, also when the second run passed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -85,8 +86,10 @@ done
 # A journey drives real windows through a real X server with fixed waits for each step; on a
 # loaded machine a step can miss its wait. A failed journey runs once more, alone, and the
 # log says so: a fault of the program fails it again.
+first_failures=()
 if [ ${#failed[@]} -gt 0 ] && [ "${J_RETRY:-1}" = 1 ]; then
   again=("${failed[@]}")
+  first_failures=("${failed[@]}")
   failed=()
   for name in "${again[@]}"; do
     mv "$build/journeys/$name.log" "$build/journeys/$name.first.log"
@@ -102,6 +105,15 @@ if [ $readme = 1 ] && [ ${#failed[@]} -eq 0 ]; then
   mkdir -p "$root/docs/screenshots"
   cp "$build"/journeys/*/readme/*.png "$root/docs/screenshots/"
   echo "README screenshots written to docs/screenshots"
+fi
+# A retry that passed hides a race, not a success: every first failure is named here.
+if [ ${#first_failures[@]} -gt 0 ]; then
+  echo "journeys: first failures (each ran once more alone):"
+  for name in "${first_failures[@]}"; do
+    if [[ " ${failed[*]} " == *" $name "* ]]; then verdict="failed again"; else verdict="passed alone"; fi
+    reason=$(grep -m1 'FAILED: ' "$build/journeys/$name.first.log" | sed 's/.*FAILED: //' || true)
+    echo "  $name ($verdict): ${reason:-no reason in the log} (log: $build/journeys/$name.first.log)"
+  done
 fi
 echo "journeys: $(( $(date +%s) - started )) s"
 echo "journeys: ${passed} passed, ${#failed[@]} failed, ${#skipped[@]} skipped"

@@ -43,7 +43,6 @@
 #include "mainwin/spots/Fr_frametime.h"
 #include "mainwin/spots/Fr_spotedit.h"
 #include "mainwin/strip/Fr_framestrip.h"
-#include "mainwin/strip/Fr_spotspanel.h"
 #include "mainwin/strip/Uframestrip.h"
 #include "app/Ucompositiondocument.h"
 #include "platform/Urandom.h"
@@ -210,16 +209,6 @@ std::unique_ptr<QWidget> MakeFrameDragPicture(TSmokeContext &c)
     return label;
 }
 
-std::unique_ptr<QWidget> MakeSpotsPanel(TSmokeContext &c, uint8_t mode)
-{
-    TCompositionDocument &document = StripDocument(c);
-    document.SetMode(mode);
-    auto panel = std::make_unique<TfSpotsPanel>(nullptr, document);
-    panel->resize(300, 420);
-    panel->SelectSpot(1);
-    return panel;
-}
-
 // The main window over the sample composition in a work mode (its start-up appends one empty
 // spot, taken away again).
 std::unique_ptr<QWidget> MakeMain(TSmokeContext &c, int mode)
@@ -232,6 +221,19 @@ std::unique_ptr<QWidget> MakeMain(TSmokeContext &c, int mode)
     QAction *modes[] = {main->acEdit, main->acPreview, main->acSend};
     modes[mode]->trigger();
     return main;
+}
+
+// The main window in a work mode as a user meets it before adding a display: the sample
+// displays are taken out of the list while the window lives and come back when it goes.
+std::unique_ptr<QWidget> MakeMainWithoutDisplays(TSmokeContext &c, int mode)
+{
+    const std::vector<TVX5Display> displays = c.dm.DisplayList.Displays();
+    while (!c.dm.DisplayList.Displays().empty())
+        c.dm.DisplayList.Erase(0);
+    std::unique_ptr<QWidget> window = MakeMain(c, mode);
+    TDM *dm = &c.dm;
+    QObject::connect(window.get(), &QObject::destroyed, [dm, displays] { dm->DisplayList.AppendAll(displays); });
+    return window;
 }
 
 std::unique_ptr<QWidget> MakeStandaloneSending(TSmokeContext &)
@@ -939,6 +941,19 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fMain"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 0); }},
         {QStringLiteral("fMain_preview"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 1); }},
         {QStringLiteral("fMain_send"), QStringLiteral("fMain"), [](TSmokeContext &c) { return MakeMain(c, 2); }},
+        {QStringLiteral("fMain_nodisplays"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) { return MakeMainWithoutDisplays(c, 0); }},
+        {QStringLiteral("fMain_preview_nodisplays"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) { return MakeMainWithoutDisplays(c, 1); }},
+        {QStringLiteral("fMain_send_nodisplays"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) { return MakeMainWithoutDisplays(c, 2); }},
+        // The spot rows of the weekly mode (weekday and time under the name).
+        {QStringLiteral("fMain_weekly"), QStringLiteral("fMain"),
+         [](TSmokeContext &c) {
+             std::unique_ptr<QWidget> window = MakeMain(c, 0);
+             static_cast<TfMain &>(*window).acModeWeek->trigger();
+             return window;
+         }},
         {QStringLiteral("fStandaloneSending"), QStringLiteral("fStandaloneSending"), MakeStandaloneSending},
         {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
         // The simple dialog keeps the caption of its element kind.
@@ -955,8 +970,6 @@ const std::vector<TSmokeWindow> &SmokeWindows()
         {QStringLiteral("fSimpleContentExtractor_flash"), QStringLiteral("fSimpleContentExtractor"), MakeSwfExtractor},
         {QStringLiteral("fFrameStrip"), QStringLiteral("fFrameStrip"), MakeFrameStrip},
         {QStringLiteral("fFrameStrip_dragpicture"), QString(), MakeFrameDragPicture},
-        {QStringLiteral("fSpotsPanel"), QStringLiteral("fSpotsPanel"), [](TSmokeContext &c) { return MakeSpotsPanel(c, cmAutomatic); }},
-        {QStringLiteral("fSpotsPanel_weekly"), QStringLiteral("fSpotsPanel"), [](TSmokeContext &c) { return MakeSpotsPanel(c, cmWeekly); }},
         // The remote keypad (texts of its own, no language section).
         {QStringLiteral("switcher_fMain_EN"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::English, false); }},
         {QStringLiteral("switcher_fMain_PL"), QString(), [](TSmokeContext &) { return MakeKeypad(QLocale::Polish, false); }},
