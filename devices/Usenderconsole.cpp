@@ -70,6 +70,8 @@ QString SenderErrorText(const TSenderEvent &event)
         return Named(event.text, Msg(MsgFrameSizeMismatch).trimmed());
     case seScheduleRange:
         return Named(event.text, ErrorText(ecRangeExceeded));
+    case seBoardPositions:
+        return MsgFormat(MsgBoardsSharePosition, event.text);
     case seResumePoint:
         if (event.lParam < 0)
             return Msg(MsgFrameNumberError);
