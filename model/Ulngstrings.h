@@ -21,7 +21,9 @@ constexpr int MsgVideoFramesUnreadable = 382;
 constexpr int MsgVideoTooLarge = 383;
 // A digit strip of another size than its font needs ("%d x %d" pixels, then the file name).
 constexpr int MsgDigitStripSize = 384;
-// A display of more board cells than a controller's configuration holds (320).
+// A display of more board cells than a controller's configuration holds: the boards (320)
+// and what they make in modules of the display's type ("%d ... %d ... %s"), filled by
+// TooManyBoardCellsText (model/Uhelpers.h).
 constexpr int MsgTooManyBoardCells = 385;
 
 // Why a picture did not load, each followed by the file's path.

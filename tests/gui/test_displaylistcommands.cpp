@@ -144,7 +144,10 @@ TEST_F(DisplayCommands, RefusedUploadsSendNothing)
         {"an address too short", shortAddress, {}, Msg(256), true},
         {"an address not hexadecimal", notHex, {}, Msg(256), true},
         {"41 boards on one port", crowdedPort, {}, MsgFormat(188, 1, QStringLiteral("41"), QStringLiteral("1")), true},
-        {"more than 320 board cells", tooManyCells, {}, Msg(MsgTooManyBoardCells), false},
+        {"more than 320 board cells", tooManyCells, {},
+         QStringLiteral("Too many modules: a controller drives at most 320 boards of 16 x 16 pixels, that is 320 "
+                        "modules of type MA"),
+         false},
         {"a strip missing", same, [] { DM->DigitStrips[2].reset(); }, Msg(184) + QStringLiteral(" KRV_3.bmp"), false},
         {"a strip of another size",
          same,
