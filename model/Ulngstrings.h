@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 430;
+constexpr int MessageCount = 431;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -95,6 +95,8 @@ constexpr int MsgInfoGoodFrames = 428;
 
 // An upload refuses a display whose boards share one grid position ("%s": its name).
 constexpr int MsgBoardsSharePosition = 429;
+// Discovery: the query could not be sent (followed by the system's reason).
+constexpr int MsgDiscoveryNotSent = 430;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
