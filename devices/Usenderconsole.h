@@ -9,7 +9,8 @@
 //   WM_SENDER_CHECKING_DEVICE  message 182, blue
 //   WM_SENDER_DEVICE_REPLY     170: message 23 in green, only when the window sends a
 //                              composition; 200..216: the reply's message, red; any other
-//                              code: message 172 ": " and the code, red
+//                              code: message 172 ": " and the code, red; a refused erase
+//                              adds MsgEraseGuardUnknown
 //   WM_SENDER_STATUS           the status's message (0 and values above 11: none) in the
 //                              event's kind
 //   WM_SENDER_BAD_REPLY        message 172 ": " first ", " second, red

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 431;
+constexpr int MessageCount = 432;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -97,6 +97,8 @@ constexpr int MsgInfoGoodFrames = 428;
 constexpr int MsgBoardsSharePosition = 429;
 // Discovery: the query could not be sent (followed by the system's reason).
 constexpr int MsgDiscoveryNotSent = 430;
+// After a controller refused to erase: the erase guard value is not known, where to set it.
+constexpr int MsgEraseGuardUnknown = 431;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -30,6 +30,7 @@ protected:
             {67, "Size of animation frames incompatibile with display dimensions "},
             {70, "Frame number error"},
             {72, "Timeout - time of connection exceed"},
+            {59, "Data value out of range"},
             {75, "repeat sending (%d of 5) for %d seconds"},
             {76, "Sending command resume"},
             {172, "Error"},
@@ -42,6 +43,9 @@ protected:
             {MsgBoardsSharePosition, "Display \"%s\": its modules share one place on the grid, so it would show a "
                                      "wrong picture. Open Addressing for this display in the display list and press "
                                      "Confirm."},
+            {MsgEraseGuardUnknown, "The erase guard value that the controllers expect is not known to this program: "
+                                   "if the display refuses, set the value it expects as EraseGuard (16 hexadecimal "
+                                   "digits) in config.xml."},
         };
         for (const auto &[n, text] : texts)
             SetMsg(n, QString::fromUtf8(text));
@@ -84,6 +88,11 @@ TEST_F(SenderConsole, EveryEventMakesItsLine)
         {"reply code with a trailing blank", Event(WM_SENDER_DEVICE_REPLY, drFrameSizeMismatch), cmdComposition,
          line("Size of animation frames incompatibile with display dimensions ", ckError)},
         {"unlisted reply code", Event(WM_SENDER_DEVICE_REPLY, 99), cmdReset, line("Error: 99", ckError)},
+        {"erase refused", Event(WM_SENDER_DEVICE_REPLY, drValueOutOfRange), cmdErase,
+         line("Data value out of range. The erase guard value that the controllers expect is not known to this program: if "
+              "the display refuses, set the value it expects as EraseGuard (16 hexadecimal digits) in config.xml.",
+              ckError)},
+        {"erase done", Event(WM_SENDER_DEVICE_REPLY, drOk), cmdErase, none},
         {"status in its kind", Event(WM_SENDER_STATUS, ssSendingFailed, ckError), cmdComposition,
          line("Sending failed", ckError)},
         {"status without kind", Event(WM_SENDER_STATUS, ssConnected, ckNormal), cmdReset, line("Connected", ckNormal)},

@@ -263,6 +263,14 @@ TEST_F(DisplayCommands, EraseOnlyAfterYesWithTheGuardValue)
     ASSERT_EQ(payloads.size(), 1u);
     EXPECT_EQ(Hex(payloads[0]), QStringLiteral("01 02 03 04 05 06 07 08"));
     EXPECT_EQ(fast.Consoles().size(), 1u);
+
+    // A controller that expects another guard value refuses; the console says where to set it.
+    sim.SetEraseGuard({8, 7, 6, 5, 4, 3, 2, 1});
+    Script().AnswerMessageBox(dbYes);
+    form->acErase->trigger();
+    ASSERT_EQ(fast.Consoles().size(), 2u);
+    EXPECT_TRUE(fast.Consoles()[1].contains(Msg(59) + QStringLiteral(". ") + Msg(MsgEraseGuardUnknown)))
+        << fast.Consoles()[1].join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DisplayCommands, DateAndTimeFromTheClockOrFromTheInputs)
