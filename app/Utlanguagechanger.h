@@ -75,6 +75,10 @@ QString LanguageResourcePath(const QString &code);
 // locale, "EN" for any other.
 QString SystemLanguageCode(const QLocale &locale = QLocale::system());
 
+// The number formats of a language of the program ("EN", "FR", "PL"): its decimal
+// separator among them. The C locale (a point) for any other code.
+QLocale LanguageLocale(const QString &code);
+
 // Fills the messages that carry the shortest frame time (93, 192 and 295) after a load.
 void FormatFrameTimeMessages();
 

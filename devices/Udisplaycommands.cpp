@@ -14,6 +14,8 @@ QString TUploadCheck::Text() const
         return strips.Text();
     case 188:
         return MsgFormat(188, config.port + 1, QString::number(config.column + 1), QString::number(config.row + 1));
+    case MsgTooManyBoardCells:
+        return TooManyBoardCellsText(boardType);
     default:
         return Msg(config.message);
     }
@@ -23,6 +25,7 @@ TUploadCheck CheckUpload(const TVX5Display &display, const TDigitStrips &strips)
 {
     TUploadCheck check;
     check.config = display.CheckConfig();
+    check.boardType = display.BoardType;
     if (check.config.message == 0)
         check.strips = CheckDigitStrips(strips);
     return check;

@@ -21,13 +21,15 @@ struct TUploadCheck
 {
     TConfigProblem config; // message 0 when the display fits
     TStripProblem strips;  // message 0 when the strips are fine
+    uint8_t boardType = BoardTypeNone; // the display's module type, named by MsgTooManyBoardCells
 
     // The message number of the first problem; 0 when the upload may go.
     int Message() const { return config.message != 0 ? config.message : strips.message; }
     // After 256 and 188 the addressing window opens for the display.
     bool OpensAddressing() const { return config.message == 256 || config.message == 188; }
     // The message to show: 188 filled with the port (1..8) and the cell (column:row from
-    // 1); the strip problems with their file name.
+    // 1); MsgTooManyBoardCells with the limit in modules of the display's type; the strip
+    // problems with their file name.
     QString Text() const;
 };
 TUploadCheck CheckUpload(const TVX5Display &display, const TDigitStrips &strips);

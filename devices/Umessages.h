@@ -114,6 +114,9 @@ enum eSenderError : uint8_t {
     seResumePoint = 7,
     // Anything else the thread caught (message 27); text: the exception's own wording, if any.
     seException = 8,
+    // Boards of the display share one grid position (MsgBoardsSharePosition); text: the
+    // display's name. The display is skipped before connecting.
+    seBoardPositions = 9,
 };
 
 // One message of a worker thread, by value. wParam is 32-bit unsigned because it carries

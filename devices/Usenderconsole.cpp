@@ -70,6 +70,8 @@ QString SenderErrorText(const TSenderEvent &event)
         return Named(event.text, Msg(MsgFrameSizeMismatch).trimmed());
     case seScheduleRange:
         return Named(event.text, ErrorText(ecRangeExceeded));
+    case seBoardPositions:
+        return MsgFormat(MsgBoardsSharePosition, event.text);
     case seResumePoint:
         if (event.lParam < 0)
             return Msg(MsgFrameNumberError);
@@ -96,6 +98,10 @@ std::optional<TConsoleLine> SenderConsoleLine(const TSenderEvent &event, uint8_t
                 return std::nullopt;
             return line(Msg(MsgOk), ckSuccess);
         }
+        // The guard value a controller checks before it erases is not known: a refusal says
+        // where to set the one it expects.
+        if (command == cmdErase)
+            return line(ReplyText(code).trimmed() + QStringLiteral(". ") + Msg(MsgEraseGuardUnknown), ckError);
         return line(ReplyText(code), ckError);
     }
     case WM_SENDER_STATUS: {

@@ -9,13 +9,15 @@
 //   WM_SENDER_CHECKING_DEVICE  message 182, blue
 //   WM_SENDER_DEVICE_REPLY     170: message 23 in green, only when the window sends a
 //                              composition; 200..216: the reply's message, red; any other
-//                              code: message 172 ": " and the code, red
+//                              code: message 172 ": " and the code, red; a refused erase
+//                              adds MsgEraseGuardUnknown
 //   WM_SENDER_STATUS           the status's message (0 and values above 11: none) in the
 //                              event's kind
 //   WM_SENDER_BAD_REPLY        message 172 ": " first ", " second, red
 //   WM_SENDER_CONNECTING       message 196 " " host ":" port, default colour; the host is the
 //                              decimal address of a dotted text, else the name as given
-//   WM_SENDER_EXCEPTION        message 27 ": " and what went wrong (eSenderError), red
+//   WM_SENDER_EXCEPTION        message 27 ": " and what went wrong (eSenderError), red;
+//                              seBoardPositions: MsgBoardsSharePosition with the name
 //   WM_SENDER_RETRY            message 75 filled with attempt and seconds, red
 //   WM_SENDER_SPOT_SENT        message 201 ": " and the spot's name, green
 // Line breaks in a line (CR LF, CR or LF, each counting as one) become "; ".

@@ -494,6 +494,13 @@ TDataSender::TDisplayResult TDataSender::SendToDisplay(const TVX5Display &displa
         Notify(WM_SENDER_SHOW_PANEL, 1);
         return {true, false, true};
     }
+    // Boards that were never given their cells (all at one position) would each show the
+    // same part of the picture: refused until the display is addressed.
+    if (display.BoardsSharePosition()) {
+        Notify(WM_SENDER_EXCEPTION, 0, 0, display.Name, seBoardPositions);
+        Notify(WM_SENDER_SHOW_PANEL, 1);
+        return {true, false, true};
+    }
     // The encoders start at once: the first packets are ready when the first spot goes out.
     TFramePacketQueue packets(m_composition, ports, m_stop, m_settings.encoders);
     packets.Start(0, 0);

@@ -2,10 +2,13 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/Uglobaldefs.h"
 #include "model/Ulngstrings.h"
+#include "model/Utvx5display.h"
 
 namespace {
 
@@ -93,6 +96,13 @@ QString BoardTypeText(uint8_t boardType)
     if (boardType == 255)
         return Msg(MsgNone);
     return Msg(MsgError);
+}
+
+QString TooManyBoardCellsText(uint8_t boardType)
+{
+    const TBoardDimensions &d = BoardDimensions(boardType);
+    const int boardsPerModule = std::max(1, d.boardsAcross * d.boardsDown);
+    return MsgFormat(MsgTooManyBoardCells, MaxBoardCells, MaxBoardCells / boardsPerModule, BoardTypeText(boardType));
 }
 
 QString DisplaySizeText(int widthModules, int heightModules, int widthPx, int heightPx)

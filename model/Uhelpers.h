@@ -21,6 +21,9 @@ bool IsHexString(const QString &text);
 QString DisplayKindText(uint8_t displayType);
 // Module type 0..3 as "MA".."MD", 255 as message 239 "None", any other as 172 "Error".
 QString BoardTypeText(uint8_t boardType);
+// Message MsgTooManyBoardCells for a display of the module type: the boards a controller
+// addresses (MaxBoardCells) and the modules of that type they make.
+QString TooManyBoardCellsText(uint8_t boardType);
 // "4 x 2 (64px x 32px)".
 QString DisplaySizeText(int widthModules, int heightModules, int widthPx, int heightPx);
 

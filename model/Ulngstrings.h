@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 430;
+constexpr int MessageCount = 433;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -21,7 +21,9 @@ constexpr int MsgVideoFramesUnreadable = 382;
 constexpr int MsgVideoTooLarge = 383;
 // A digit strip of another size than its font needs ("%d x %d" pixels, then the file name).
 constexpr int MsgDigitStripSize = 384;
-// A display of more board cells than a controller's configuration holds (320).
+// A display of more board cells than a controller's configuration holds: the boards (320)
+// and what they make in modules of the display's type ("%d ... %d ... %s"), filled by
+// TooManyBoardCellsText (model/Uhelpers.h).
 constexpr int MsgTooManyBoardCells = 385;
 
 // Why a picture did not load, each followed by the file's path.
@@ -92,6 +94,13 @@ constexpr int MsgInfoLastGoodSpot = 427;
 constexpr int MsgInfoGoodFrames = 428;
 // The help guide could not be opened: where it lies, to be opened by hand ("%s" the path).
 constexpr int MsgGuideByHand = 429;
+
+// An upload refuses a display whose boards share one grid position ("%s": its name).
+constexpr int MsgBoardsSharePosition = 430;
+// Discovery: the query could not be sent (followed by the system's reason).
+constexpr int MsgDiscoveryNotSent = 431;
+// After a controller refused to erase: the erase guard value is not known, where to set it.
+constexpr int MsgEraseGuardUnknown = 432;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

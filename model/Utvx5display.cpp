@@ -289,10 +289,14 @@ void TVX5Display::SetDefaultAddressing()
         return index < static_cast<qint64>(boards.size()) ? &boards[static_cast<size_t>(index)] : nullptr;
     };
     if (DisplayType == dtRectSingle || DisplayType == dtRectDouble) {
+        // Each board at its own cell, as the addressing window stores the grid unedited.
         for (int32_t r = 0; r < rows; ++r)
             for (uint32_t i = 0; i < gridColumns; ++i)
-                if (TBoard *b = boardAt(i, r))
+                if (TBoard *b = boardAt(i, r)) {
                     b->port = i < columns ? 0 : 4;
+                    b->x = i;
+                    b->y = r;
+                }
         return;
     }
     if (!IsCross())
@@ -327,6 +331,16 @@ bool TVX5Display::AddressesComplete() const
     if (boards.empty())
         return false;
     return std::all_of(boards.begin(), boards.end(), [](const TBoard &b) { return b.address.size() == 4; });
+}
+
+bool TVX5Display::BoardsSharePosition() const
+{
+    std::vector<std::pair<uint32_t, int32_t>> positions;
+    positions.reserve(boards.size());
+    for (const TBoard &b : boards)
+        positions.emplace_back(b.x, b.y);
+    std::sort(positions.begin(), positions.end());
+    return std::adjacent_find(positions.begin(), positions.end()) != positions.end();
 }
 
 qint64 TVX5Display::BoardCellCount() const

@@ -151,11 +151,17 @@ public:
     // Remembers the current kind, stores the new one, resizes and applies the default
     // addressing.
     void SetKind(int width, int height, uint8_t displayType, eBoardType moduleType, bool halves);
-    // Default ports of the board grid (and the cut-outs of a cross display).
+    // The default addressing of the board grid: every board at its own cell (column x, row
+    // y; the second face of a double-sided display to the right of the first), as the
+    // addressing window stores the grid unedited, with the default ports; the cut-outs of a
+    // cross display get "0000" and port 7, its other boards an empty address.
     void SetDefaultAddressing();
 
     // True when the display has boards and every address has exactly 4 characters.
     bool AddressesComplete() const;
+    // True when two boards stand at the same grid position (a display whose boards were
+    // never given their cells): a picture sent to it would repeat one board's pixels.
+    bool BoardsSharePosition() const;
     bool IsCross() const { return DisplayType == 2 || DisplayType == 3; }
     bool IsDoubleSided() const { return DisplayType == 1 || DisplayType == 3; }
     // Number of boards the grid holds: columns x rows, doubled for a double-sided display.

@@ -32,6 +32,22 @@ void TActionButton::SetShowText(bool show)
     Follow();
 }
 
+void TActionButton::SetLeastWidth(int width)
+{
+    m_leastWidth = width;
+    updateGeometry();
+}
+
+QSize TActionButton::sizeHint() const
+{
+    return QPushButton::sizeHint().expandedTo(QSize(m_leastWidth, 0));
+}
+
+QSize TActionButton::minimumSizeHint() const
+{
+    return QPushButton::minimumSizeHint().expandedTo(QSize(m_leastWidth, 0));
+}
+
 void TActionButton::Follow()
 {
     if (!m_action)

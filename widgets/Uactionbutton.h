@@ -27,6 +27,12 @@ public:
     QAction *Action() const { return m_action; }
     // Whether the action's text is shown (false: icon only).
     void SetShowText(bool show);
+    // The least width of the button: wider when its text needs more in some language (a
+    // minimum width set on the widget would let a layout squeeze the text below it).
+    void SetLeastWidth(int width);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     void Follow();
@@ -35,4 +41,5 @@ private:
     QMetaObject::Connection m_changed;
     bool m_showText = true;
     bool m_hiddenByAction = false;
+    int m_leastWidth = 0;
 };

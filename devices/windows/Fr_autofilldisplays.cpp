@@ -169,7 +169,7 @@ void TfAutoFillDisplays::acStartExecute()
         // No route for a broadcast, no network: the user may try again.
         const QString why = m_udp->errorString();
         acStart->setEnabled(true);
-        MsgError(why, this);
+        MsgError(Msg(MsgDiscoveryNotSent) + QLatin1Char(' ') + why, this);
     }
 }
 

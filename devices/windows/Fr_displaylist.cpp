@@ -301,7 +301,10 @@ void TfDisplayList::BuildComponents()
 void TfDisplayList::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (DM && !event->spontaneous())
+    if (event->spontaneous())
+        return;
+    AutoSizeColumns(lvDisplays); // the headers have the language's texts now
+    if (DM)
         DM->ShowHelp(Section);
 }
 

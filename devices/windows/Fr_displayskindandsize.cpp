@@ -4,6 +4,7 @@
 #include "app/Uimagelists.h"
 #include "app/Umsgroutines.h"
 #include "devices/Udisplaykind.h"
+#include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "widgets/Uactionbutton.h"
 
@@ -331,7 +332,9 @@ bool TfDisplaysKindAndSize::Validate()
         CheckKindAndSize(edWidth->text(), edHeight->text(), GetDisplayType(), GetBoardType());
     if (problem.message == 0)
         return true;
-    MsgError(Msg(problem.message), this);
+    MsgError(problem.message == MsgTooManyBoardCells ? TooManyBoardCellsText(static_cast<uint8_t>(GetBoardType()))
+                                                     : Msg(problem.message),
+             this);
     QWidget *target = nullptr;
     switch (problem.field) {
     case kfFormat:

@@ -4,6 +4,7 @@
 #include "app/Udm.h"
 #include "app/Uimagelists.h"
 #include "app/Umsgroutines.h"
+#include "app/Utlanguagechanger.h"
 #include "devices/Uprotocol.h"
 #include "devices/windows/Fr_getcardsize.h"
 #include "devices/windows/Udisplayrows.h"
@@ -60,11 +61,11 @@ QBrush SliceBrush(const QColor &colour)
     return QBrush(gradient);
 }
 
-// "12.5% Name": the share of the card first.
-QString LegendText(uint64_t frames, uint64_t capacity, const QString &name)
+// "12.5% Name": the share of the card first, with the decimal separator of the language.
+QString LegendText(uint64_t frames, uint64_t capacity, const QString &name, const QLocale &locale)
 {
     const double share = capacity == 0 ? 0.0 : 100.0 * static_cast<double>(frames) / static_cast<double>(capacity);
-    return QStringLiteral("%1% %2").arg(share, 0, 'f', 1).arg(name);
+    return QStringLiteral("%1% %2").arg(locale.toString(share, 'f', 1), name);
 }
 
 } // namespace
@@ -233,9 +234,11 @@ void TfEstMemAmount::Estimate(uint64_t megabytes)
         Dialogs().MessageBox(this, request);
         return;
     }
+    QLocale numbers = LanguageLocale(DM->Settings.LangId);
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
     int n = 0;
     for (const TMemorySlice &part : estimate.slices) {
-        auto *slice = new QPieSlice(LegendText(part.frames, estimate.capacity, part.label),
+        auto *slice = new QPieSlice(LegendText(part.frames, estimate.capacity, part.label, numbers),
                                     static_cast<qreal>(part.frames));
         slice->setProperty(FramesProperty, QVariant::fromValue<qulonglong>(part.frames));
         slice->setLabelVisible(false);

@@ -106,8 +106,10 @@ void TfExpImpDisplays::FillList()
 {
     const QScopedValueRollback filling(m_filling, true);
     lvDisplays->clear();
-    if (!m_work)
+    if (!m_work) {
+        AutoSizeColumns(lvDisplays); // the headers alone
         return;
+    }
     QList<QTreeWidgetItem *> items;
     for (size_t i = 0; i < m_work->size(); ++i) {
         const TVX5Display &display = (*m_work)[i];

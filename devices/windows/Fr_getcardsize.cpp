@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TfGetCardSize::TfGetCardSize(QWidget *owner) : QDialog(owner)
@@ -57,6 +58,14 @@ TfGetCardSize::TfGetCardSize(QWidget *owner) : QDialog(owner)
 uint32_t TfGetCardSize::SelectedMegabytes() const
 {
     return cbSize->currentData().toUInt();
+}
+
+void TfGetCardSize::showEvent(QShowEvent *event)
+{
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
+    QDialog::showEvent(event);
 }
 
 void TfGetCardSize::reject()

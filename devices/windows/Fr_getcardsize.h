@@ -36,4 +36,8 @@ public:
 public slots:
     // Esc and the title bar: as Cancel.
     void reject() override;
+
+protected:
+    // Grows the dialog to the lines the description takes in the language applied.
+    void showEvent(QShowEvent *event) override;
 };

@@ -207,7 +207,7 @@ void TfSending::BuildComponents()
     btnClose = new TActionButton(acClose, pClosing);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (TActionButton *button : {Button2, btnStart, btnClose})
-        button->setMinimumWidth(90);
+        button->SetLeastWidth(90);
     buttons->addWidget(Button2);
     buttons->addStretch(1);
     buttons->addWidget(cbShowMatched);

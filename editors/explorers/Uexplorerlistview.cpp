@@ -74,6 +74,9 @@ void TExplorerListView::SetModel(TExplorerListProxy *model)
     delete old;
     m_details->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_details->setColumnWidth(0, 260);
+    // The other columns at least as wide as their captions in the language shown.
+    for (int c = 1; c < model->columnCount(); ++c)
+        m_details->setColumnWidth(c, std::max(m_details->columnWidth(c), m_details->header()->sectionSizeHint(c)));
     connect(model, &QAbstractItemModel::rowsInserted, this, &TExplorerListView::RowsCameBack);
 }
 

@@ -6,7 +6,9 @@
 TfCommonTextOnTwoImageSelector::TfCommonTextOnTwoImageSelector(QWidget *parent) : TSettingSelector(parent)
 {
     setObjectName(QStringLiteral("fCommonTextOnTwoImageSelector"));
-    setFixedSize(147, 71);
+    // As wide as the longest choice in the language applied, at least 147 pixels.
+    setMinimumWidth(147);
+    setFixedHeight(71);
     auto radio = [this](const char *name, const char *text) {
         auto *button = new QRadioButton(QString::fromLatin1(text), this);
         button->setObjectName(QString::fromLatin1(name));

@@ -243,16 +243,19 @@ void TfEffectSettings::RefreshCaptions()
         const QString caption = Msg(it->second.Caption);
         shown.box->setTitle(caption);
         shown.box->setToolTip(caption);
-        // A caption wider than its selector widens the box, so it is never cut.
-        const int frameWidth = shown.selector ? shown.selectorWidth + BoxExtraWidth : EmptyBoxWidth;
-        shown.box->setFixedWidth(std::max(frameWidth, shown.box->fontMetrics().horizontalAdvance(caption) + CaptionPadding));
-        if (shown.selector)
-            shown.selector->setFixedWidth(shown.box->width() - BoxExtraWidth);
         if (auto *check = qobject_cast<TfCommonCheckBoxSelector *>(shown.selector)) {
             check->CheckBox->setText(caption);
             check->CheckBox->setToolTip(caption);
         } else if (shown.selector && DM) {
             DM->LanguageChanger.Apply(shown.selector, shown.selector->LanguageSection());
         }
+        // A caption or a selector's text wider than the selector widens the box, so neither
+        // is cut.
+        const int selectorWidth =
+            shown.selector ? std::max(shown.selectorWidth, shown.selector->minimumSizeHint().width()) : 0;
+        const int frameWidth = shown.selector ? selectorWidth + BoxExtraWidth : EmptyBoxWidth;
+        shown.box->setFixedWidth(std::max(frameWidth, shown.box->fontMetrics().horizontalAdvance(caption) + CaptionPadding));
+        if (shown.selector)
+            shown.selector->setFixedWidth(shown.box->width() - BoxExtraWidth);
     }
 }

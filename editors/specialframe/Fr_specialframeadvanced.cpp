@@ -489,7 +489,9 @@ void TfSpecialFrameAdvanced::BuildOptions()
     BackgroundPage->Button5->setObjectName(QStringLiteral("Button4"));
     for (QWidget *tab : {tbTime, tbDate, tbTemp, tbClock, tbText, tbSettings})
         pcOptions->addTab(tab, QString());
-    pcOptions->setFixedHeight(150);
+    // At least 150 pixels, and as high as its highest page needs (a picture background
+    // with its fill buttons).
+    pcOptions->setFixedHeight(std::max(150, pcOptions->minimumSizeHint().height()));
     const QSignalBlocker blocker(pcOptions);
     pcOptions->setCurrentWidget(tbTime);
 }

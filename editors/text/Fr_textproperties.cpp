@@ -275,6 +275,7 @@ QWidget *TfTextProperties::BuildTextColumn()
     rbTextAlignAuto->setChecked(true);
     auto *modes = new QGridLayout;
     modes->setSpacing(0);
+    modes->setHorizontalSpacing(6); // the second column's choices keep off the first's texts
     modes->addWidget(rbTextAlignAuto, 0, 0);
     modes->addWidget(rbTextAlignW, 0, 1);
     modes->addWidget(rbTextAlignH, 1, 0);

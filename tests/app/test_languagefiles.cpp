@@ -264,6 +264,35 @@ TEST(LanguageFiles, SameSectionsAndKeysAsEnglish)
     }
 }
 
+TEST(LanguageFiles, TextsThatWereWrongOnce)
+{
+    const struct
+    {
+        const char *code;
+        const char *section;
+        const char *key;
+        const char *text;
+    } cases[] = {
+        // English words, spelt right (a Polish "z" stood for "of").
+        {"EN", "MSG", "75", "repeat sending (%d of 5) for %d seconds"},
+        {"EN", "MSG", "89", "Changeable space"},
+        {"EN", "MSG", "144", "Add pictures from SWF files"},
+        {"EN", "MSG", "305", "Opening vertically"},
+        // The connection check needs no administrator here.
+        {"EN", "fDisplayInfo", "CacPing", "Check if you can connect with the display"},
+        {"FR", "fDisplayInfo", "CacPing", "Vérifier la connexion avec l'écran"},
+        {"PL", "fDisplayInfo", "CacPing", "Sprawdź, czy możesz połączyć się z wyświetlaczem"},
+        {"EN", "fDisplayInfo", "CButton1", "Check if you can connect with the display"},
+        {"FR", "fDisplayInfo", "CButton1", "Vérifier la connexion avec l'écran"},
+        {"PL", "fDisplayInfo", "CButton1", "Sprawdź, czy możesz połączyć się z wyświetlaczem"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + "/" + c.section + "/" + c.key);
+        EXPECT_EQ(Parsed(QString::fromLatin1(c.code)).ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+                  QString::fromUtf8(c.text));
+    }
+}
+
 TEST(LanguageFiles, FormsAndTheirSectionsMatch)
 {
     for (const QString &code : Codes) {

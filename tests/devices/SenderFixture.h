@@ -82,6 +82,8 @@ inline QString ErrorName(eSenderError error)
         return QStringLiteral("resume-point");
     case seException:
         return QStringLiteral("exception");
+    case seBoardPositions:
+        return QStringLiteral("board-positions");
     }
     return QString::number(int(error));
 }

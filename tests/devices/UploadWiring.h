@@ -19,11 +19,6 @@ inline TVX5Display LoopbackDisplay(int widthModules, int heightModules, uint16_t
     d.IP = QStringLiteral("127.0.0.1");
     d.Port = port;
     d.Checked = true;
-    // Boards in row-major positions (a fresh rectangle has every board at column 0, row 0).
-    for (size_t k = 0; k < d.boards.size(); ++k) {
-        d.boards[k].x = uint32_t(k % d.columns);
-        d.boards[k].y = int32_t(k / d.columns);
-    }
     return d;
 }
 

@@ -30,7 +30,8 @@ protected:
             {67, "Size of animation frames incompatibile with display dimensions "},
             {70, "Frame number error"},
             {72, "Timeout - time of connection exceed"},
-            {75, "repeat sending (%d z 5) for %d seconds"},
+            {59, "Data value out of range"},
+            {75, "repeat sending (%d of 5) for %d seconds"},
             {76, "Sending command resume"},
             {172, "Error"},
             {182, "Checking of device"},
@@ -39,6 +40,12 @@ protected:
             {197, "Connected"},
             {201, "Spot sent"},
             {274, "Sending failed"},
+            {MsgBoardsSharePosition, "Display \"%s\": its modules share one place on the grid, so it would show a "
+                                     "wrong picture. Open Addressing for this display in the display list and press "
+                                     "Confirm."},
+            {MsgEraseGuardUnknown, "The erase guard value that the controllers expect is not known to this program: "
+                                   "if the display refuses, set the value it expects as EraseGuard (16 hexadecimal "
+                                   "digits) in config.xml."},
         };
         for (const auto &[n, text] : texts)
             SetMsg(n, QString::fromUtf8(text));
@@ -81,6 +88,11 @@ TEST_F(SenderConsole, EveryEventMakesItsLine)
         {"reply code with a trailing blank", Event(WM_SENDER_DEVICE_REPLY, drFrameSizeMismatch), cmdComposition,
          line("Size of animation frames incompatibile with display dimensions ", ckError)},
         {"unlisted reply code", Event(WM_SENDER_DEVICE_REPLY, 99), cmdReset, line("Error: 99", ckError)},
+        {"erase refused", Event(WM_SENDER_DEVICE_REPLY, drValueOutOfRange), cmdErase,
+         line("Data value out of range. The erase guard value that the controllers expect is not known to this program: if "
+              "the display refuses, set the value it expects as EraseGuard (16 hexadecimal digits) in config.xml.",
+              ckError)},
+        {"erase done", Event(WM_SENDER_DEVICE_REPLY, drOk), cmdErase, none},
         {"status in its kind", Event(WM_SENDER_STATUS, ssSendingFailed, ckError), cmdComposition,
          line("Sending failed", ckError)},
         {"status without kind", Event(WM_SENDER_STATUS, ssConnected, ckNormal), cmdReset, line("Connected", ckNormal)},
@@ -107,6 +119,10 @@ TEST_F(SenderConsole, EveryEventMakesItsLine)
          line("exception: Size of animation frames incompatibile with display dimensions", ckError)},
         {"schedule out of range", Failure(seScheduleRange, "Front"), cmdComposition,
          line("exception: Front: range exceeded", ckError)},
+        {"boards at one position", Failure(seBoardPositions, "Front"), cmdComposition,
+         line("exception: Display \"Front\": its modules share one place on the grid, so it would show a wrong "
+              "picture. Open Addressing for this display in the display list and press Confirm.",
+              ckError)},
         {"resume point", Failure(seResumePoint, {}, 2, 40000), cmdComposition,
          line("exception: Frame number error: 2, 40000", ckError)},
         {"resume point unknown", Failure(seResumePoint, {}, 0, -1), cmdComposition,
@@ -115,7 +131,7 @@ TEST_F(SenderConsole, EveryEventMakesItsLine)
          line("exception: std::bad_alloc", ckError)},
         {"other exception without words", Failure(seException), cmdComposition, line("exception", ckError)},
         {"countdown", Event(WM_SENDER_RETRY, 2, 7), cmdComposition,
-         line("repeat sending (2 z 5) for 7 seconds", ckError)},
+         line("repeat sending (2 of 5) for 7 seconds", ckError)},
         {"spot sent", Event(WM_SENDER_SPOT_SENT, 0, 2, "Morning"), cmdComposition, line("Spot sent: Morning", ckSuccess)},
         {"spot name over lines", Event(WM_SENDER_SPOT_SENT, 0, 2, "a\r\nb\rc\nd"), cmdComposition,
          line("Spot sent: a; b; c; d", ckSuccess)},

@@ -284,12 +284,21 @@ TEST_F(Discovery, CancelDropsTheQueueAndAbortsTheProbe)
 TEST_F(Discovery, AFailedBroadcastShowsWhyAndGivesStartBack)
 {
     DM->Discovery.queryAddress = QStringLiteral("::1"); // an IPv4 socket cannot send there
-    Script().AnswerMessageBox(dbOk);
-    TfAutoFillDisplays finder;
-    ASSERT_EQ(Script().Asked().size(), 1u);
-    EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
-    EXPECT_FALSE(Script().Asked()[0].text.isEmpty());
-    EXPECT_TRUE(finder.acStart->isEnabled());
+    for (const char *code : {"EN", "FR"}) {
+        SCOPED_TRACE(code);
+        UseLanguage(QString::fromLatin1(code));
+        Script().Clear();
+        Script().AnswerMessageBox(dbOk);
+        TfAutoFillDisplays finder;
+        ASSERT_EQ(Script().Asked().size(), 1u);
+        EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
+        // The language's message, then the system's reason.
+        const QString text = Script().Asked()[0].text;
+        const QString message = Msg(MsgDiscoveryNotSent) + QLatin1Char(' ');
+        EXPECT_TRUE(text.startsWith(message)) << text.toStdString();
+        EXPECT_GT(text.size(), message.size() + 1) << text.toStdString();
+        EXPECT_TRUE(finder.acStart->isEnabled());
+    }
 }
 
 TEST_F(Discovery, TheDisplayListAppendsTheCheckedFinds)

@@ -2,7 +2,8 @@
 // selected by index across appends and deletes, row colours, the bold size and the warning
 // pictures, the question before a delete, the kind-and-size dialog (unchanged: nothing
 // written), the refusals of a display without a kind, adding, duplicating and editing through
-// the basic-data dialog, and the help page loaded on show.
+// the basic-data dialog, a display made with Add and Type and size sent as it is (and one
+// whose boards share a position refused), and the help page loaded on show.
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
@@ -10,9 +11,12 @@
 #include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_displaylist.h"
 #include "devices/windows/Fr_displayskindandsize.h"
+#include "devices/windows/Fr_sending.h"
+#include "devices/SenderFixture.h"
 #include "model/Ulngstrings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -320,6 +324,100 @@ TEST_F(DisplayList, AddDuplicateAndEditTheBasicData)
     EXPECT_EQ(Names(), (QStringList{"Gate", "Gate 2"}));
     EXPECT_EQ(DM->Displays[1].boards, DM->Displays[0].boards) << "a duplicate is a whole copy";
     EXPECT_EQ(form->SelectedIndex(), 1);
+}
+
+TEST_F(DisplayList, ADisplayMadeWithAddAndTypeAndSizeSendsTheWholePicture)
+{
+    // A controller of 8 x 2 modules, wired module after module, row after row.
+    TDeviceSimulator sim;
+    TSimOptions options;
+    options.udpPort = -1;
+    options.display = TSimDisplay::Rectangle(8, 2);
+    ASSERT_TRUE(sim.Start(options));
+    // One frame in which every module shows something of its own.
+    ASSERT_TRUE(UseDisplaySize(8, 2));
+    std::vector<TFrm> frames(1, TFrm(128 * 32, 100));
+    for (size_t i = 0; i < frames[0].Pixels.size(); ++i)
+        frames[0].Pixels[i] = TPixelLevel((i % 128 / 16 + i / 128 / 16 * 8 + i) % 16);
+    ASSERT_EQ(DM->Document.AppendFrames(0, frames), ecOK);
+    const TFrm sent = DM->Composition.Spots[0].Frames[0];
+
+    {
+        auto form = Open();
+        QString why;
+        EXPECT_TRUE(WorkModal([&] { form->acAdd->trigger(); }, QStringLiteral("fDisplayInfo"),
+                              [&](QWidget &w) {
+                                  TypeInto(w, QStringLiteral("edIP"), QStringLiteral("127.0.0.1"));
+                                  TypeInto(w, QStringLiteral("edPort"), QString::number(sim.TcpPort()));
+                                  static_cast<TfDisplayInfo &>(w).acOk->trigger();
+                              },
+                              5000, &why))
+            << why.toStdString();
+        EXPECT_TRUE(WorkModal([&] { form->acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                              [](QWidget &w) {
+                                  ClickButton(w, QStringLiteral("rbRegular"));
+                                  TypeInto(w, QStringLiteral("edWidth"), QStringLiteral("8"));
+                                  TypeInto(w, QStringLiteral("edHeight"), QStringLiteral("2"));
+                                  static_cast<TfDisplaysKindAndSize &>(w).cbBoardType->setCurrentIndex(0);
+                                  ClickButton(w, QStringLiteral("btnOk"));
+                              },
+                              5000, &why))
+            << why.toStdString();
+    }
+    ASSERT_EQ(DM->Displays.size(), 1u);
+    ASSERT_EQ(DM->Displays[0].boards.size(), 16u);
+
+    // Sent at once, without the addressing window.
+    TFastClock clock;
+    TSenderSettings settings;
+    settings.clock = &clock;
+    TfSending page(nullptr, nullptr, cmdComposition, settings);
+    page.acStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsRunning(); }, 20000));
+    EXPECT_TRUE(page.Success());
+    const TSimRecord record = sim.Record();
+    EXPECT_TRUE(record.errors.isEmpty()) << record.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(record.frames.size(), 1u);
+    EXPECT_EQ(record.frames[0].pixels,
+              QByteArray(reinterpret_cast<const char *>(sent.Pixels.data()), qsizetype(sent.Pixels.size())))
+        << "the controller shows the composition's frame";
+}
+
+TEST_F(DisplayList, ADisplayWhoseBoardsShareAPositionIsNotSent)
+{
+    // A display kept by an older list: its boards never got their cells.
+    TDeviceSimulator sim;
+    TSimOptions options;
+    options.udpPort = -1;
+    options.display = TSimDisplay::Rectangle(8, 2);
+    ASSERT_TRUE(sim.Start(options));
+    ASSERT_TRUE(UseDisplaySize(8, 2));
+    std::vector<TFrm> frames(1, TFrm(128 * 32, 100));
+    ASSERT_EQ(DM->Document.AppendFrames(0, frames), ecOK);
+    TVX5Display old = Display(QStringLiteral("Old gate"));
+    old.SetKind(8, 2, dtRectSingle, eBoardType(0), false);
+    for (TBoard &b : old.boards)
+        b.x = 0, b.y = 0;
+    old.IP = QStringLiteral("127.0.0.1");
+    old.Port = sim.TcpPort();
+    Fill({old});
+
+    TFastClock clock;
+    TSenderSettings settings;
+    settings.clock = &clock;
+    TfSending page(nullptr, nullptr, cmdComposition, settings);
+    page.acStart->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsRunning(); }, 20000));
+    EXPECT_FALSE(page.Success());
+    EXPECT_EQ(sim.Record().connections, 0) << "nothing is sent";
+    QStringList console;
+    for (int r = 0; r < page.lvConsole->topLevelItemCount(); ++r)
+        console << page.lvConsole->topLevelItem(r)->text(TfSending::TextColumn);
+    EXPECT_TRUE(console.contains(
+        QStringLiteral("exception: Display \"Old gate\": its modules share one place on the grid, so it would show a "
+                       "wrong picture. Open Addressing for this display in the display list and press Confirm.")))
+        << console.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(console.contains(Msg(274))) << "the run failed";
 }
 
 class DisplayListPolish : public DisplayList

@@ -144,7 +144,10 @@ TEST_F(DisplayCommands, RefusedUploadsSendNothing)
         {"an address too short", shortAddress, {}, Msg(256), true},
         {"an address not hexadecimal", notHex, {}, Msg(256), true},
         {"41 boards on one port", crowdedPort, {}, MsgFormat(188, 1, QStringLiteral("41"), QStringLiteral("1")), true},
-        {"more than 320 board cells", tooManyCells, {}, Msg(MsgTooManyBoardCells), false},
+        {"more than 320 board cells", tooManyCells, {},
+         QStringLiteral("Too many modules: a controller drives at most 320 boards of 16 x 16 pixels, that is 320 "
+                        "modules of type MA"),
+         false},
         {"a strip missing", same, [] { DM->DigitStrips[2].reset(); }, Msg(184) + QStringLiteral(" KRV_3.bmp"), false},
         {"a strip of another size",
          same,
@@ -260,6 +263,14 @@ TEST_F(DisplayCommands, EraseOnlyAfterYesWithTheGuardValue)
     ASSERT_EQ(payloads.size(), 1u);
     EXPECT_EQ(Hex(payloads[0]), QStringLiteral("01 02 03 04 05 06 07 08"));
     EXPECT_EQ(fast.Consoles().size(), 1u);
+
+    // A controller that expects another guard value refuses; the console says where to set it.
+    sim.SetEraseGuard({8, 7, 6, 5, 4, 3, 2, 1});
+    Script().AnswerMessageBox(dbYes);
+    form->acErase->trigger();
+    ASSERT_EQ(fast.Consoles().size(), 2u);
+    EXPECT_TRUE(fast.Consoles()[1].contains(Msg(59) + QStringLiteral(". ") + Msg(MsgEraseGuardUnknown)))
+        << fast.Consoles()[1].join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DisplayCommands, DateAndTimeFromTheClockOrFromTheInputs)

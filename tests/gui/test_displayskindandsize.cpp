@@ -180,14 +180,19 @@ TEST_F(KindAndSize, ConfirmRefusesAndFocusesOrCloses)
         const char *width; // typed over the width ("" keeps it)
         int message;       // 0: confirmed
         const char *focus;
+        const char *text = nullptr; // the message as shown, when it is filled in
     };
     const Case cases[] = {
         {"no module type", 2, 2, 0, -1, "", 187, "cbBoardType"},
         {"emptied width", 2, 2, 0, 0, "-", 205, "edWidth"},
         {"zero width", 2, 2, 0, 0, "0", 205, "edWidth"},
         {"zero height", 2, 0, 0, 0, "", 204, "edHeight"},
-        {"more than 320 cells", 21, 16, 0, 0, "", MsgTooManyBoardCells, "edWidth"},
-        {"doubled beyond 320 cells", 11, 16, 1, 1, "", MsgTooManyBoardCells, "edWidth"},
+        {"more than 320 cells", 21, 16, 0, 0, "", MsgTooManyBoardCells, "edWidth",
+         "Too many modules: a controller drives at most 320 boards of 16 x 16 pixels, that is 320 modules of type MA"},
+        {"doubled beyond 320 cells", 11, 16, 1, 1, "", MsgTooManyBoardCells, "edWidth",
+         "Too many modules: a controller drives at most 320 boards of 16 x 16 pixels, that is 320 modules of type MB"},
+        {"81 modules of four boards", 9, 9, 0, 2, "", MsgTooManyBoardCells, "edWidth",
+         "Too many modules: a controller drives at most 320 boards of 16 x 16 pixels, that is 80 modules of type MC"},
         {"320 cells", 20, 16, 0, 1, "", 0, nullptr},
         {"a cross", 3, 3, 3, 2, "", 0, nullptr},
     };
@@ -212,8 +217,30 @@ TEST_F(KindAndSize, ConfirmRefusesAndFocusesOrCloses)
         });
         EXPECT_EQ(result, c.message != 0 ? 2 : 1);
         if (c.message != 0) {
-            EXPECT_EQ(LastMessage(), Msg(c.message));
+            EXPECT_EQ(LastMessage(), c.text ? QString::fromLatin1(c.text) : Msg(c.message));
         }
+        Script().Clear();
+    }
+}
+
+TEST_F(KindAndSize, TooManyModulesNamesTheLimitOfTheModuleTypeInEveryLanguage)
+{
+    // 9 x 9 modules of type MC (2 x 2 boards each): 324 boards.
+    const struct
+    {
+        const char *code;
+        const char *limit; // 320 boards, 80 modules
+    } cases[] = {{"EN", "320 boards of 16 x 16 pixels, that is 80 modules of type MC"},
+                 {"FR", "320 cartes de 16 x 16 pixels, soit 80 modules de type MC"},
+                 {"PL", "320 płyt 16 x 16 pikseli, czyli 80 modułów typu MC"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        UseLanguage(QString::fromLatin1(c.code));
+        TfDisplaysKindAndSize form(nullptr, true);
+        form.SetValues(9, 9, 0, 2, false);
+        Script().AnswerMessageBox(dbOk);
+        EXPECT_FALSE(form.Validate());
+        EXPECT_TRUE(LastMessage().endsWith(QString::fromUtf8(c.limit))) << LastMessage().toStdString();
         Script().Clear();
     }
 }

@@ -169,6 +169,25 @@ TEST_F(Estimate, CancellingTheCardSizeLeavesTheChartEmpty)
     EXPECT_EQ(form->CardMegabytes(), 0u);
 }
 
+TEST_F(Estimate, TheLegendWritesTheDecimalSeparatorOfTheLanguage)
+{
+    Simulator().SetDiscoveryAnswer(FromHex("0A 01 01")); // 1 MB: 24 frames, the first spot 16.7%
+    const struct
+    {
+        const char *code;
+        const char *share;
+    } cases[] = {{"EN", "16.7% "}, {"FR", "16,7% "}, {"PL", "16,7% "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        UseLanguage(QString::fromLatin1(c.code));
+        auto form = Open();
+        EXPECT_FALSE(Run(*form));
+        ASSERT_EQ(form->Series1->count(), 4);
+        EXPECT_EQ(form->Series1->slices().front()->label(),
+                  QString::fromLatin1(c.share) + DM->Composition.Spots.front().Name);
+    }
+}
+
 TEST_F(Estimate, CapacityBoundaryOfA512MBCard)
 {
     Simulator().SetDiscoveryAnswer(FromHex("0A 02 02 00"));

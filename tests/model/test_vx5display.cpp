@@ -103,12 +103,56 @@ TEST(Vx5Display, SetKindSizesAndDefaultPorts)
         EXPECT_EQ(d.pixelHeight, c.pixelHeight);
         EXPECT_EQ(d.previousWidth, 1);
         EXPECT_EQ(d.previousDisplayType, 255);
+        // Every board at its own cell, both faces side by side, as the addressing window
+        // stores the grid.
         const uint32_t gridColumns = d.IsDoubleSided() ? 2 * d.columns : d.columns;
         for (size_t i = 0; i < d.boards.size(); ++i) {
             const uint32_t column = static_cast<uint32_t>(i % gridColumns);
             EXPECT_EQ(d.boards[i].port, column >= c.firstSecondFaceColumn ? 4 : 0) << "board " << i;
             EXPECT_TRUE(d.boards[i].address.isEmpty());
+            EXPECT_EQ(d.boards[i].x, column) << "board " << i;
+            EXPECT_EQ(d.boards[i].y, static_cast<int32_t>(i / gridColumns)) << "board " << i;
         }
+        EXPECT_FALSE(d.BoardsSharePosition());
+    }
+}
+
+TEST(Vx5Display, BoardsSharingAPositionAreFound)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(TVX5Display &)> change;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"no boards", [](TVX5Display &) {}, false},
+        {"a new rectangle", [](TVX5Display &d) { d.SetKind(4, 2, dtRectSingle, 0, false); }, false},
+        {"a new double-sided cross",
+         [](TVX5Display &d) { d.SetKind(3, 3, dtCrossDouble, 2, false); }, false},
+        {"every board at 0, 0, as lists kept them before",
+         [](TVX5Display &d) {
+             d.SetKind(8, 2, dtRectSingle, 0, false);
+             for (TBoard &b : d.boards)
+                 b.x = 0, b.y = 0;
+         },
+         true},
+        {"two boards swapped", [](TVX5Display &d) {
+             d.SetKind(2, 1, dtRectSingle, 0, false);
+             std::swap(d.boards[0].x, d.boards[1].x);
+         },
+         false},
+        {"one board moved onto another", [](TVX5Display &d) {
+             d.SetKind(2, 2, dtRectSingle, 0, false);
+             d.boards[3].y = 0;
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVX5Display d;
+        c.change(d);
+        EXPECT_EQ(d.BoardsSharePosition(), c.shared);
     }
 }
 
