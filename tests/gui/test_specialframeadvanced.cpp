@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -384,6 +385,59 @@ TEST_F(SpecialFrameEditor, TheBackgroundIsTheRenderersAndOkWritesItAsLevels)
     EXPECT_EQ(options.GradientDirection, 1);
     EXPECT_EQ(DM->Settings.SpecialFrame.Background.Type, bkPicture);
     EXPECT_EQ(DM->Settings.SpecialFrame.Background.PicturePath, path);
+}
+
+TEST_F(SpecialFrameEditor, AStoredPictureThatCannotBeReadKeepsItsColourAndPlacement)
+{
+    // A picture cut short after its header: it exists, but does not load.
+    const QString damaged = DocumentsHome() + QStringLiteral("/damaged.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(damaged));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(60));
+    }
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "an edited frame: its background options" : "a new frame: the settings");
+        TFrm frame = NewFrame();
+        std::fill(frame.Pixels.begin(), frame.Pixels.end(), TPixelLevel{5});
+        TEffectBackgroundOptions &options = frame.SpecialFrame->backgroundOptions;
+        options.Kind = bkPicture;
+        options.Image = {damaged, idmTile, LevelColors[9]};
+        TBackgroundSettings &settings = DM->Settings.SpecialFrame.Background;
+        settings.Type = bkPicture;
+        settings.PictureBackground = 9;
+        settings.PictureDisplayMode = idmTile;
+        settings.PicturePath = damaged;
+
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        auto editor = Open(frame, editing);
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "told once";
+        EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Error);
+        EXPECT_TRUE(Script().Asked().back().text.contains(QStringLiteral("damaged.png")));
+        EXPECT_EQ(editor->Chooser->BackgroundColor(), LevelColors[9]);
+        EXPECT_EQ(editor->Chooser->FillMode, idmTile);
+        EXPECT_TRUE(editor->Chooser->acTile->isChecked());
+        EXPECT_TRUE(editor->BackgroundPage->rbPicture->isChecked());
+
+        // OK without touching the background (no element: Yes to the question).
+        Script().AnswerQuestion(true);
+        editor->acOk->trigger();
+        ASSERT_EQ(editor->result(), 1);
+        EXPECT_EQ(Script().Asked().size(), asked + 2) << "no second word about the picture";
+        EXPECT_EQ(options.Kind, bkPicture);
+        EXPECT_EQ(options.Image.FillColor, LevelColors[9]);
+        EXPECT_EQ(options.Image.DisplayMode, idmTile);
+        EXPECT_EQ(settings.Type, bkPicture);
+        EXPECT_EQ(settings.PictureBackground, 9);
+        EXPECT_EQ(settings.PictureDisplayMode, idmTile);
+        if (editing) {
+            EXPECT_EQ(frame.Pixels, std::vector<TPixelLevel>(frame.Pixels.size(), 5)) << "the stored background stays";
+        }
+    }
 }
 
 TEST_F(SpecialFrameEditor, DefaultSettingsResetTheBackgroundAndWriteTheSettingsAtOnce)
