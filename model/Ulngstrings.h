@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 429;
+constexpr int MessageCount = 430;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -90,6 +90,9 @@ constexpr int MsgInfoUploaded = 425;
 constexpr int MsgInfoUnknownState = 426;
 constexpr int MsgInfoLastGoodSpot = 427;
 constexpr int MsgInfoGoodFrames = 428;
+// Counting refuses a value above its limit, naming the largest one ("%s": the number or
+// the time).
+constexpr int MsgCountingAboveLimit = 429;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
