@@ -1,8 +1,9 @@
 // The special-frame editor offscreen: slots (a new element with its tab's options, None,
 // exchanging rows, dragging by whole display pixels, centring, the clock tab on a small
 // composition), the background (renderer, picture, default settings), zoom and guides, text
-// labels (default texts and sizes, deleting, OK burning them into the pixels only, re-editing
-// with their style), OK on an empty frame, and the frames the editor refuses.
+// labels (default texts and sizes, deleting, the row drag that no drop acts on, OK burning
+// them into the pixels only, re-editing with their style), OK on an empty frame, a stored
+// picture that cannot be read, and the frames the editor refuses.
 #include "GuiFixture.h"
 #include "app/Ulistviewhelpers.h"
 
@@ -651,6 +652,86 @@ TEST_F(SpecialFrameEditor, DeletingTheFirstOfThreeLabelsKeepsTheOthersWorking)
     EXPECT_EQ(editor->SelectedLabel(), -1) << "the selected label is gone";
     editor->edLabelText->setText(QStringLiteral("changes nothing"));
     EXPECT_EQ(editor->Label(0).text, QStringLiteral("C"));
+}
+
+TEST_F(SpecialFrameEditor, ALabelRowDragIsTakenByTheOtherLabelRowsAndItsDropChangesNothing)
+{
+    TFrm frame = NewFrame();
+    auto editor = Open(frame, false);
+    for (const char *text : {"A", "B", "C"}) {
+        {
+            const QSignalBlocker quiet(editor->edLabelText);
+            editor->edLabelText->setText(QString::fromLatin1(text));
+        }
+        editor->acAddTextLabel->trigger();
+    }
+    ASSERT_EQ(editor->LabelCount(), 3);
+    QCoreApplication::processEvents(); // the new rows show
+    const int n = editor->Zoom();
+    Drag(editor->LabelImage(0), QPoint(1, 1), QPoint(10 * n, 4 * n));
+    Drag(editor->LabelImage(2), QPoint(1, 1), QPoint(30 * n, 12 * n));
+    std::vector<TTextLabelContainer> before;
+    for (int i = 0; i < 3; ++i)
+        before.push_back(editor->Label(i));
+    const int selected = editor->SelectedLabel();
+
+    // A drag of label 0's row: taken over the row image and the text of another label row,
+    // the drop mark at (5, 6) in that row.
+    std::unique_ptr<QMimeData> data(NewRowDragData('L', editor.get(), 0));
+    for (QWidget *target : {static_cast<QWidget *>(editor->LabelRowImage(2)), static_cast<QWidget *>(editor->LabelRowText(1))}) {
+        SCOPED_TRACE(target == editor->LabelRowImage(2) ? "row image of label 2" : "text of label 1");
+        editor->imgInsertIndicator->hide();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_TRUE(editor->imgInsertIndicator->isVisible());
+        EXPECT_EQ(editor->imgInsertIndicator->parentWidget(), target == editor->LabelRowText(1)
+                                                                  ? static_cast<QWidget *>(editor->LabelRowImage(1))
+                                                                  : target);
+        EXPECT_EQ(editor->imgInsertIndicator->pos(), QPoint(5, 6));
+    }
+    // Leaving hides the mark.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(editor->LabelRowText(1), &leave);
+    EXPECT_FALSE(editor->imgInsertIndicator->isVisible());
+
+    // Not over its own row, nor from a slot row or from another editor.
+    std::unique_ptr<QMimeData> slot(NewRowDragData('S', editor.get(), 0));
+    std::unique_ptr<QMimeData> stranger(NewRowDragData('L', &frame, 0));
+    const std::pair<QWidget *, const QMimeData *> refused[] = {
+        {editor->LabelRowImage(0), data.get()},
+        {editor->LabelRowText(0), data.get()},
+        {editor->LabelRowImage(2), slot.get()},
+        {editor->LabelRowImage(2), stranger.get()},
+    };
+    for (const auto &[target, mime] : refused) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        EXPECT_FALSE(editor->imgInsertIndicator->isVisible());
+    }
+
+    // The drop is taken and hides the mark; the labels keep their order, texts and places.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->LabelRowImage(2), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->LabelRowImage(2), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(editor->imgInsertIndicator->isVisible());
+    ASSERT_EQ(editor->LabelCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(editor->Label(i).text, before[size_t(i)].text);
+        EXPECT_EQ(editor->Label(i).position, before[size_t(i)].position);
+        EXPECT_EQ(editor->LabelRowText(i)->text(), before[size_t(i)].text);
+    }
+    EXPECT_EQ(editor->Label(0).position, QPoint(10, 4));
+    EXPECT_EQ(editor->SelectedLabel(), selected);
+
+    // Rows that are no label start no drag.
+    EXPECT_FALSE(editor->LabelRowStartDrag(-1));
+    EXPECT_FALSE(editor->LabelRowStartDrag(3));
 }
 
 TEST_F(SpecialFrameEditor, OkBurnsLabelsIntoThePixelsOnlyAndReEditingRestoresThem)
