@@ -2,33 +2,37 @@
 
 #include <QRegularExpression>
 
-bool ParseCountingValue(eCountingKind kind, const QString &value, int &count)
+eCountingValue ParseCountingValue(eCountingKind kind, const QString &value, int &count)
 {
     const QString text = value.trimmed();
     if (kind == eCountingKind::Numbers) {
-        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,9}$"));
+        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]+$"));
         if (!number.match(text).hasMatch())
-            return false;
-        const int n = text.toInt();
-        if (n < 1 || n > CountingMaxCount)
-            return false;
-        count = n;
-        return true;
+            return eCountingValue::Invalid;
+        // Digits only: a number too long for the conversion is beyond the limit as well.
+        bool converted = false;
+        const qulonglong n = text.toULongLong(&converted);
+        if (!converted || n > static_cast<qulonglong>(CountingMaxCount))
+            return eCountingValue::AboveLimit;
+        if (n < 1)
+            return eCountingValue::Invalid;
+        count = static_cast<int>(n);
+        return eCountingValue::Valid;
     }
     static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?$"));
     const QRegularExpressionMatch m = time.match(text);
     if (!m.hasMatch())
-        return false;
+        return eCountingValue::Invalid;
     const int hours = m.captured(1).toInt();
     const int minutes = m.captured(2).toInt();
     const int seconds = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
     if (hours > 23 || minutes > 59 || seconds > 59)
-        return false;
+        return eCountingValue::Invalid;
     const int total = hours * 3600 + minutes * 60 + seconds;
     if (total > CountingMaxCount)
-        return false;
+        return eCountingValue::AboveLimit;
     count = total;
-    return true;
+    return eCountingValue::Valid;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // The value the user gives is checked before anything is drawn: a whole number from 1 to
 // 65535, or a time of day "H:mm:ss" (seconds may be left out) of at most 18:12:15, which is
 // 65535 seconds; a spot holds no more frames than that. A time of 00:00:00 counts nothing.
+// A number or a time of day beyond the limit is told apart from a value that is no count at
+// all, so that the refusal can name the limit.
 // Times are written "HH:mm:ss" whatever the system's time format is.
 //
 // The font size is fitted once, to the text of the value itself (the largest number, or the
@@ -30,11 +32,18 @@ constexpr unsigned CountingFrameTime = 1000;
 constexpr int CountingLargestFontSize = 100;
 constexpr int CountingSmallestFontSize = 2;
 
-// The number of frames the value asks for (the number, or the seconds of the time); false
-// for a value that is not valid (the count is then not changed).
-bool ParseCountingValue(eCountingKind kind, const QString &value, int &count);
+enum class eCountingValue : uint8_t {
+    Valid = 0,      // the count is set
+    Invalid = 1,    // no whole number above 0, or no time of day
+    AboveLimit = 2, // a number above CountingMaxCount, or a time of more seconds than that
+};
 
-// The text of the value whose count is given: the number, or "HH:mm:ss" of the seconds.
+// The number of frames the value asks for (the number, or the seconds of the time). The
+// count is changed only for a valid value.
+eCountingValue ParseCountingValue(eCountingKind kind, const QString &value, int &count);
+
+// The text of the value whose count is given: the number, or "HH:mm:ss" of the seconds
+// (the limit: "65535" or "18:12:15").
 QString CountingValueText(eCountingKind kind, int count);
 // Text of frame i (0-based) of a count counting up: i + 1, or "HH:mm:ss" of i seconds.
 QString CountingFrameText(eCountingKind kind, int i);

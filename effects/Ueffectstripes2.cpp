@@ -87,7 +87,9 @@ public:
         if (!(frames > 0.0f))
             frames = 1.0f; // no time at all: in place at once
         m_frames = frames;
-        const float step = std::min(static_cast<float>(extent) / frames, static_cast<float>(extent) + 1.0f);
+        // Every step beyond E + 1 shows the stripe once, at its start: held there, so that
+        // a tiny f cannot overflow the step.
+        const float step = std::min(static_cast<float>(extent) / frames, static_cast<float>(extent) + 2.0f);
         m_step = static_cast<int>(step);
     }
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 433;
+constexpr int MessageCount = 435;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -101,6 +101,12 @@ constexpr int MsgBoardsSharePosition = 430;
 constexpr int MsgDiscoveryNotSent = 431;
 // After a controller refused to erase: the erase guard value is not known, where to set it.
 constexpr int MsgEraseGuardUnknown = 432;
+// Counting refuses a value above its limit, naming the largest one ("%s": the number or
+// the time).
+constexpr int MsgCountingAboveLimit = 433;
+// A run of frames cut short by the frame limit or the frame memory keeps what it made: the
+// line after the reason, with the frames kept ("%d").
+constexpr int MsgGenerationCut = 434;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -166,17 +166,18 @@ int32_t TfImageChooser::BackgroundColor() const
 
 bool TfImageChooser::SetValues(int32_t colour, uint8_t mode, const QString &path)
 {
-    QImage picture;
-    const bool exists = FileExists(path);
-    if (exists && !LoadPicture(path, picture))
-        return false;
+    // The colour and the placement are the stored ones whatever becomes of the picture;
+    // an owner that writes the chooser back must not turn them into the defaults.
     SelectLevelColor(cbBkgColor, colour);
     FillMode = mode;
     CheckFillModeButton();
-    PicturePath = exists ? path : QString();
+    QImage picture;
+    const bool exists = FileExists(path);
+    const bool loaded = exists && LoadPicture(path, picture);
+    PicturePath = loaded ? path : QString();
     imPreview->SetPicture(picture);
     ShowPath();
-    return true;
+    return loaded || !exists;
 }
 
 void TfImageChooser::ShowFillWithColor(bool flag)

@@ -10,8 +10,9 @@
 // through OnChange, with the chooser as sender. Values put in by the owner (SetValues) are
 // not announced.
 //
-// A picture that cannot be loaded (from the dialog or from SetValues) is reported with an
-// error box naming the file and the reason; the chooser then keeps its previous state.
+// A picture that cannot be loaded is reported with an error box naming the file and the
+// reason. From the dialog the chooser then keeps its previous state; from SetValues it is
+// shown as a missing file is.
 
 #include "model/Uteffect.h"
 
@@ -43,9 +44,10 @@ public:
 
     // Shows stored values without announcing them: selects the first colour entry of that
     // colour value (none matching: the selection stays), takes the fill mode (and checks
-    // its button), and the picture when the file exists; a path of a missing file clears
+    // its button), and the picture when the file loads; a path of a missing file clears
     // the path and shows the placeholder and an empty preview. FilledWithColor stays.
-    // False, with nothing changed, when an existing file cannot be loaded (reported).
+    // False when an existing file cannot be loaded (reported): the colour and the fill mode
+    // are taken all the same, the path and the preview are those of a missing file.
     bool SetValues(int32_t colour, uint8_t mode, const QString &path);
     // Shows or hides the fill-with-colour command; FilledWithColor := !flag.
     void ShowFillWithColor(bool flag);

@@ -188,7 +188,13 @@ void TfCounting::acGenerateExecute()
     if (Generating())
         return;
     int count = 0;
-    if (!ParseCountingValue(Kind(), edValue->text(), count)) {
+    switch (ParseCountingValue(Kind(), edValue->text(), count)) {
+    case eCountingValue::Valid:
+        break;
+    case eCountingValue::AboveLimit:
+        MsgError(MsgFormat(MsgCountingAboveLimit, CountingValueText(Kind(), CountingMaxCount)), this);
+        return;
+    case eCountingValue::Invalid:
         MsgError(Msg(373), this);
         return;
     }

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -719,9 +720,13 @@ void TfTextProperties::acTextRevertExecute()
 void TfTextProperties::acFlipExecute()
 {
     const int first = cbColor1->currentIndex();
-    const int second = cbColor2->currentIndex();
-    cbColor1->setCurrentIndex(second);
-    cbColor2->setCurrentIndex(first);
+    {
+        // The two boxes change as one: the flip announces itself once, below.
+        const QSignalBlocker b1(cbColor1);
+        const QSignalBlocker b2(cbColor2);
+        cbColor1->setCurrentIndex(cbColor2->currentIndex());
+        cbColor2->setCurrentIndex(first);
+    }
     FireChange(acFlip);
 }
 

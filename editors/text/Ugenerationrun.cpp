@@ -62,6 +62,7 @@ eErrorCode TGenerationRun::Run(int count, const std::function<eErrorCode(int)> &
         return ecAborted;
     m_running = true;
     m_cancelRequested = false;
+    m_made = 0;
     SetLocked(true);
     if (m_bar) {
         m_bar->setRange(0, std::max(1, count));
@@ -82,6 +83,7 @@ eErrorCode TGenerationRun::Run(int count, const std::function<eErrorCode(int)> &
         result = frame(k);
         if (result != ecOK)
             break;
+        ++m_made;
         if (m_bar)
             m_bar->setValue(k + 1);
         QApplication::processEvents();

@@ -41,6 +41,8 @@ public:
     void RequestCancel();
     // A cancel came during the last run (or the current one).
     bool CancelRequested() const { return m_cancelRequested; }
+    // Frames of the last run (or the current one) whose drawing answered ecOK.
+    int FramesMade() const { return m_made; }
 
     // Runs frame(0) .. frame(count - 1): the bar's maximum is `count`; events are processed
     // after every frame. Stops at the first frame whose result is not ecOK and returns that
@@ -59,4 +61,5 @@ private:
     std::vector<bool> m_actionsEnabled;
     bool m_running = false;
     bool m_cancelRequested = false;
+    int m_made = 0;
 };

@@ -1,5 +1,6 @@
 #include "editors/text/Utextdialog.h"
 
+#include "app/Ugenerationcut.h"
 #include "app/Umsgroutines.h"
 
 #include <QLabel>
@@ -35,6 +36,10 @@ bool TTextDialog::RunFrames(int count, const std::function<eErrorCode(int)> &fra
     const eErrorCode result = m_run.Run(count, frame);
     if (result == ecOK)
         return true;
+    if (!m_run.CancelRequested() && KeepsFramesWhenCut(result) && m_run.FramesMade() > 0) {
+        MsgWarning(GenerationCutText(result, m_run.FramesMade()), this);
+        return true;
+    }
     generator.Frames.clear();
     if (m_run.CancelRequested()) {
         QDialog::reject();

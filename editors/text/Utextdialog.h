@@ -41,9 +41,11 @@ protected:
     explicit TTextDialog(QWidget *owner);
 
     // Runs `count` frames (TGenerationRun::Run). Afterwards the made frames stay in the
-    // generator's list when every frame was made (true). A cancel empties that list and
-    // closes the dialog with Cancel; a refusal of the sink (too many frames, no memory)
-    // empties it and shows its message; both give false.
+    // generator's list (or the dialog's own) when every frame was made, and also when the
+    // frame limit or the frame memory cut the run short after some frames: then the user is
+    // told why and how many were kept (app/Ugenerationcut.h); both give true. A cancel
+    // empties the generator's list and closes the dialog with Cancel; any other refusal of
+    // the sink empties it and shows its message; both give false.
     bool RunFrames(int count, const std::function<eErrorCode(int)> &frame);
 
     // A push button that shows and triggers the action.

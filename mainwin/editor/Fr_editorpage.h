@@ -16,7 +16,9 @@
 //                            the preset tiles and OK are disabled, and after a short delay a
 //                            progress line with a Cancel button shows the frames made so far.
 //                            The generated frames are then moved into PendingSpot, which the
-//                            editor preview plays: the frames exist once.
+//                            editor preview plays: the frames exist once. A run cut short by
+//                            the frame limit or the frame memory keeps the frames made until
+//                            then and says why, with their number (app/Ugenerationcut.h).
 //   acInsertFramesOk         moves PendingSpot's frames to the end of the selected spot
 //                            through the editing seam (message 380, page kept, when the spot
 //                            would pass 65535 frames), then back to the edit page.

@@ -3,6 +3,7 @@
 #include "mainwin/editor/Fr_editorpage.h"
 
 #include "app/Udm.h"
+#include "app/Ugenerationcut.h"
 #include "app/Umsgroutines.h"
 #include "editors/explorers/Fr_movieexplorer.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
@@ -185,15 +186,19 @@ void TEditorPage::GenerationFinished(eErrorCode status)
         // Cancelled (also when the last frame was made before the worker saw the request),
         // or the page was left meanwhile: nothing is kept or shown.
         DM->Generator.Frames.clear();
-    } else if (status != ecOK) {
+    } else if (status != ecOK && !(KeepsFramesWhenCut(status) && !DM->Generator.Frames.empty())) {
         // The frames made before the failure are not offered: the preview stays as it was.
         DM->Generator.Frames.clear();
         ShowGenerationError(status);
     } else {
+        // Complete, or cut short by the frame limit or the frame memory: the frames made
+        // until then are offered, and a cut is said once.
         PendingSpot.Frames.swap(DM->Generator.Frames);
         PendingSpot.SetDisplaySize(DM->Composition.Size);
         EditorPreview->SetSpot(&PendingSpot);
         EditorPreview->Play();
+        if (status != ecOK)
+            MsgWarning(GenerationCutText(status, static_cast<int>(PendingSpot.Frames.size())), window());
     }
     m_dropResult = false;
     if (m_languagePending)

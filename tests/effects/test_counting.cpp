@@ -32,27 +32,36 @@ TEST(Counting, ValuesAreCheckedBeforeAnythingIsDrawn)
     {
         eCountingKind kind;
         const char *value;
-        bool valid;
+        eCountingValue result;
         int count;
     };
     const auto N = eCountingKind::Numbers;
     const auto T = eCountingKind::Time;
+    const auto ok = eCountingValue::Valid;
+    const auto bad = eCountingValue::Invalid;
+    const auto above = eCountingValue::AboveLimit;
     const Case cases[] = {
-        {N, "3", true, 3},          {N, " 12 ", true, 12},      {N, "65535", true, 65535},
-        {N, "65536", false, 0},     {N, "0", false, 0},         {N, "-5", false, 0},
-        {N, "abc", false, 0},       {N, "1.5", false, 0},       {N, "", false, 0},
-        {N, "99999999999", false, 0},
-        {T, "00:00:11", true, 11},  {T, "0:00:11", true, 11},   {T, "18:12:15", true, 65535},
-        {T, "18:12:16", false, 0},  {T, "00:00:00", true, 0},   {T, "10:30", true, 37800},
-        {T, "24:00:00", false, 0},  {T, "1:60:00", false, 0},   {T, "12", false, 0},
-        {T, "ab:cd:ef", false, 0},  {T, "01:00:00 PM", false, 0},
+        {N, "3", ok, 3},             {N, " 12 ", ok, 12},        {N, "65535", ok, 65535},
+        {N, "+7", ok, 7},            {N, "0065535", ok, 65535},
+        {N, "65536", above, 0},      {N, "99999999999", above, 0},
+        {N, "99999999999999999999999", above, 0},
+        {N, "0", bad, 0},            {N, "-5", bad, 0},          {N, "abc", bad, 0},
+        {N, "1.5", bad, 0},          {N, "", bad, 0},            {N, "+", bad, 0},
+        {T, "00:00:11", ok, 11},     {T, "0:00:11", ok, 11},     {T, "18:12:15", ok, 65535},
+        {T, "00:00:00", ok, 0},      {T, "10:30", ok, 37800},
+        {T, "18:12:16", above, 0},   {T, "23:59:59", above, 0},
+        {T, "24:00:00", bad, 0},     {T, "1:60:00", bad, 0},     {T, "12", bad, 0},
+        {T, "ab:cd:ef", bad, 0},     {T, "01:00:00 PM", bad, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " '" << c.value << "'");
         int count = -1;
-        EXPECT_EQ(ParseCountingValue(c.kind, QString::fromLatin1(c.value), count), c.valid);
-        EXPECT_EQ(count, c.valid ? c.count : -1) << "an invalid value leaves the count alone";
+        EXPECT_EQ(ParseCountingValue(c.kind, QString::fromLatin1(c.value), count), c.result);
+        EXPECT_EQ(count, c.result == ok ? c.count : -1) << "a refused value leaves the count alone";
     }
+    // The limits as the refusal names them.
+    EXPECT_EQ(CountingValueText(N, CountingMaxCount), QStringLiteral("65535"));
+    EXPECT_EQ(CountingValueText(T, CountingMaxCount), QStringLiteral("18:12:15"));
 }
 
 TEST(Counting, FrameTextsUpAndDown)

@@ -1,6 +1,7 @@
 // The effects driven by the random source: Wind, Confetti, Drop, Synchronization, Fire and
 // Winter. A seed gives one run; sources that fix a run give its frames and times; where the
-// particles go and what they draw.
+// particles go and what they draw; Confetti, Synchronization, Drop and Winter frame by frame
+// as their rules draw them from a source of the same seed.
 #include "EffectFixture.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +364,179 @@ TEST(ParticleEffects, ConfettiFluttersInItsDirection)
     EXPECT_TRUE(SameFrames(run(9), any));
     EXPECT_TRUE(SameFrames(run(256 + 4), any));
     EXPECT_FALSE(SameFrames(run(2), any));
+}
+
+// A small source of every level, 0 included, in no simple order.
+TLevelBitmap MixedLevels(int width, int height)
+{
+    TLevelBitmap levels(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            levels.SetPixel(x, y, static_cast<uint8_t>((x * 7 + y * 11 + x * y % 5) % 16));
+    return levels;
+}
+
+// Every frame of every Confetti preset as the rule draws it from a source of the same seed:
+// the particles in row order with the table's draws, the layer over the still source.
+TEST(ParticleEffects, ConfettiFramesFollowTheSeededRule)
+{
+    const int w = 12;
+    const int h = 8;
+    EffectFixture f;
+    f.Bind(w, h);
+    f.BitmapSource(MixedLevels(w, h));
+    const std::vector<TPixelLevel> source = f.SourcePixels();
+    for (int preset = 0; preset < 5; ++preset) {
+        SCOPED_TRACE(preset);
+        const uint32_t seed = 90 + static_cast<uint32_t>(preset);
+        f.Choose(eefDust, preset);
+        const int direction = f.Helper().Options.at("Direction");
+        f.Generator->RandomSource.Seed(seed);
+        ASSERT_EQ(f.Generate(), ecOK);
+
+        TRandomSource random(seed);
+        struct TParticle
+        {
+            int x, y, level;
+        };
+        std::vector<TParticle> particles;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                particles.push_back({x, y, source[static_cast<size_t>(y * w + x)]});
+        std::vector<int> layer(source.size(), 16);
+        const auto drift = [&] { return random.Random(3) == 0 ? 1 : 0; };
+        const auto flutter = [&] {
+            const int step = random.Random(2) + 1;
+            return random.Random(2) == 1 ? step : -step;
+        };
+        std::vector<std::pair<std::vector<TPixelLevel>, unsigned>> expected{{source, 500u}};
+        for (bool alive = true; alive;) {
+            for (TParticle &p : particles) {
+                if (p.level >= 16)
+                    continue;
+                int x = p.x;
+                int y = p.y;
+                switch (direction) {
+                case 0: x -= drift(); y += flutter(); break;
+                case 1: x += drift(); y += flutter(); break;
+                case 2: x += flutter(); y += drift(); break;
+                case 3: x += flutter(); y -= drift(); break;
+                default: x += flutter(); y += flutter(); break;
+                }
+                if (x < 0 || y < 0 || x >= w || y >= h) {
+                    p.level = 16;
+                    continue;
+                }
+                p.x = x;
+                p.y = y;
+                p.level -= random.Random(2);
+                if (p.level > 15 || p.level < 1)
+                    p.level = 16;
+                int &cell = layer[static_cast<size_t>(y * w + x)];
+                if (cell < p.level || cell == 16)
+                    cell = p.level;
+            }
+            std::vector<TPixelLevel> frame = source;
+            for (size_t i = 0; i < frame.size(); ++i) {
+                const int c = layer[i];
+                if (c != 16)
+                    frame[i] = static_cast<TPixelLevel>(c < frame[i] ? frame[i] - c / 2 : c);
+            }
+            expected.emplace_back(frame, 25u);
+            alive = std::any_of(particles.begin(), particles.end(), [](const TParticle &p) { return p.level >= 1 && p.level <= 15; });
+            std::fill(layer.begin(), layer.end(), 0);
+        }
+        ASSERT_GT(expected.size(), 5u) << "a run worth pinning";
+        ASSERT_EQ(f.Frames().size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(f.Frames()[k].DisplayTime, expected[k].second) << k;
+            ASSERT_EQ(f.Frames()[k].Pixels, expected[k].first) << k;
+        }
+    }
+}
+
+// Every frame of both Synchronization presets as the rule draws them from a source of the
+// same seed: three groups of one particle per pixel, each group's move drawn per frame, the
+// cells smoothed; Show 0 backwards.
+TEST(ParticleEffects, SynchronizationFramesFollowTheSeededRule)
+{
+    const int w = 12;
+    const int h = 8;
+    EffectFixture f;
+    f.Bind(w, h);
+    f.BitmapSource(MixedLevels(w, h));
+    const std::vector<TPixelLevel> source = f.SourcePixels();
+    for (int preset = 0; preset < 2; ++preset) {
+        SCOPED_TRACE(preset);
+        const uint32_t seed = 110 + static_cast<uint32_t>(preset);
+        f.Choose(eefSynchro, preset);
+        const bool show = f.Helper().Options.at("Show") != 0;
+        f.Generator->RandomSource.Seed(seed);
+        ASSERT_EQ(f.Generate(), ecOK);
+
+        TRandomSource random(seed);
+        struct TParticle
+        {
+            int x, y, level;
+        };
+        std::vector<TParticle> groups[3];
+        for (std::vector<TParticle> &group : groups)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    group.push_back({x, y, source[static_cast<size_t>(y * w + x)]});
+        std::vector<std::pair<std::vector<TPixelLevel>, unsigned>> expected{{source, 500u}};
+        for (int made = 0; made < 201; ++made) {
+            std::vector<int> cells(source.size(), 16);
+            for (std::vector<TParticle> &group : groups) {
+                const int fade = random.Random(2);
+                const int mx = random.Random(3);
+                const int dx = random.Random(2) != 0 ? mx : -mx;
+                const int my = random.Random(3);
+                const int dy = random.Random(2) != 0 ? my : -my;
+                for (TParticle &p : group) {
+                    if (p.level == 0 || p.level > 15) {
+                        p.level = 16;
+                        ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) << "dead where it died";
+                        cells[static_cast<size_t>(p.y * w + p.x)] = 16;
+                        continue;
+                    }
+                    p.x += dx;
+                    p.y += dy;
+                    if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
+                        continue;
+                    p.level -= fade;
+                    int v = p.level & 0xFF;
+                    if (v == 0 || v > 15) {
+                        p.level = 16;
+                        v = 16;
+                    }
+                    int &cell = cells[static_cast<size_t>(p.y * w + p.x)];
+                    if (cell == 16)
+                        cell = v;
+                    else if (v < 16)
+                        cell = std::min(cell + v, 15);
+                }
+            }
+            TLevelBitmap frame(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int c = cells[static_cast<size_t>(y * w + x)];
+                    frame.SetPixel(x, y, static_cast<uint8_t>(c == 16 ? 0 : c));
+                }
+            f.Generator->Manipulator.Smooth(frame); // the 3 x 3 smoothing, bound to the display
+            expected.emplace_back(std::vector<TPixelLevel>(frame.Bits(), frame.Bits() + frame.ByteCount()), 17u);
+            if (std::all_of(cells.begin(), cells.end(), [](int c) { return c == 16 || c == 0; }))
+                break;
+        }
+        if (!show)
+            std::reverse(expected.begin(), expected.end());
+        ASSERT_GT(expected.size(), 5u) << "a run worth pinning";
+        ASSERT_EQ(f.Frames().size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(f.Frames()[k].DisplayTime, expected[k].second) << k;
+            ASSERT_EQ(f.Frames()[k].Pixels, expected[k].first) << k;
+        }
+    }
 }
 
 TEST(ParticleEffects, DropMakesItsStepsOnLowAndNarrowDisplays)

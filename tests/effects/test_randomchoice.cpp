@@ -1,7 +1,10 @@
-// The Random choice effect: pixels going dark in random order, reproducible by seed.
+// The Random choice effect: pixels going dark in random order, reproducible by seed, and
+// every frame of every preset as the rule draws them from a seeded source.
 #include "EffectFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using vx5test::EffectFixture;
 
@@ -60,6 +63,56 @@ TEST(RandomChoiceEffect, OneSeedGivesOneRunAndAppearingIsDisappearingBackwards)
     for (size_t i = 0; i < first.size(); ++i) {
         ASSERT_EQ(f.Frames()[i].Pixels, first[first.size() - 1 - i].Pixels) << i;
         ASSERT_EQ(f.Frames()[i].DisplayTime, first[first.size() - 1 - i].DisplayTime) << i;
+    }
+}
+
+// The countdowns drawn from a source of the same seed, in row order; each step counts every
+// pixel down and darkens the ones at 0; the run is turned round for Show 0.
+TEST(RandomChoiceEffect, EveryPresetFollowsTheSeededRule)
+{
+    EffectFixture f;
+    f.Bind(24, 10);
+    TLevelBitmap levels(24, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 24; ++x)
+            levels.SetPixel(x, y, static_cast<uint8_t>((x * 5 + y * 3 + x * y % 7) % 16));
+    f.BitmapSource(levels);
+    const std::vector<TPixelLevel> source = f.SourcePixels();
+    for (int preset = 0; preset < 4; ++preset) {
+        SCOPED_TRACE(preset);
+        const uint32_t seed = 70 + static_cast<uint32_t>(preset);
+        f.Choose(eefRandom, preset);
+        const int threshold = f.Helper().Options.at("Treshold");
+        const bool show = f.Helper().Options.at("Show") != 0;
+        f.Generator->RandomSource.Seed(seed);
+        ASSERT_EQ(f.Generate(), ecOK);
+
+        TRandomSource random(seed);
+        std::vector<int> countdown(source.size());
+        int steps = 0;
+        for (int &c : countdown) {
+            c = random.Random(threshold);
+            steps = std::max(steps, c);
+        }
+        std::vector<std::pair<std::vector<TPixelLevel>, unsigned>> expected{{source, 500u}};
+        std::vector<TPixelLevel> buffer = source;
+        for (int step = 1; step <= steps; ++step) {
+            for (size_t p = 0; p < buffer.size(); ++p) {
+                if (countdown[p] > 0)
+                    --countdown[p];
+                if (countdown[p] == 0)
+                    buffer[p] = 0;
+            }
+            expected.emplace_back(buffer, 17u);
+        }
+        if (!show)
+            std::reverse(expected.begin(), expected.end());
+        ASSERT_GT(expected.size(), 5u) << "a run worth pinning";
+        ASSERT_EQ(f.Frames().size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(f.Frames()[k].DisplayTime, expected[k].second) << k;
+            ASSERT_EQ(f.Frames()[k].Pixels, expected[k].first) << k;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // Strips, Blinds, Zip and Slides on sources without text: where the pieces of the source
-// are in the first, last and some middle frames, and the reversed variants.
+// are in the first, last and some middle frames, and the reversed variants; and Strips,
+// Slides and Zip on a patterned source, where a piece taken from the wrong place shows,
+// every frame of every preset against the rule worked out here.
 #include "EffectFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,101 @@ protected:
     }
 
     EffectFixture f;
+};
+
+// A picture of levels 1 to 15 in no repeating order: any piece of it differs from the same
+// piece shifted.
+TLevelBitmap Patterned(int width, int height)
+{
+    TLevelBitmap levels(width, height);
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            levels.SetPixel(x, y, static_cast<uint8_t>(1 + (state >> 16) % 15));
+        }
+    return levels;
+}
+
+// A frame as the rule draws it: level 0, with rectangles of the source put at places.
+class TExpectedFrame
+{
+public:
+    TExpectedFrame(const TLevelBitmap &source, unsigned ms)
+        : m_source(&source), m_ms(ms), m_pixels(source.ByteCount(), 0)
+    {
+    }
+
+    // The source's rectangle (x, y, w, h) with its top-left corner at (toX, toY); what falls
+    // outside the display is lost.
+    TExpectedFrame &Put(int x, int y, int w, int h, int toX, int toY)
+    {
+        const int width = m_source->Width();
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx) {
+                const int tx = toX + dx;
+                const int ty = toY + dy;
+                if (tx >= 0 && ty >= 0 && tx < width && ty < m_source->Height())
+                    m_pixels[static_cast<size_t>(ty * width + tx)] = m_source->Pixel(x + dx, y + dy);
+            }
+        return *this;
+    }
+
+    // The same picture shown for another time.
+    TExpectedFrame Held(unsigned ms) const
+    {
+        TExpectedFrame held = *this;
+        held.m_ms = ms;
+        return held;
+    }
+
+    const std::vector<TPixelLevel> &Pixels() const { return m_pixels; }
+    unsigned Time() const { return m_ms; }
+
+private:
+    const TLevelBitmap *m_source;
+    unsigned m_ms;
+    std::vector<TPixelLevel> m_pixels;
+};
+
+// Every frame and time of the run against the expected ones.
+void ExpectFrames(const std::vector<TFrm> &frames, const std::vector<TExpectedFrame> &expected)
+{
+    ASSERT_EQ(frames.size(), expected.size());
+    for (size_t k = 0; k < frames.size(); ++k) {
+        ASSERT_EQ(frames[k].DisplayTime, expected[k].Time()) << "frame " << k;
+        ASSERT_EQ(frames[k].Pixels, expected[k].Pixels()) << "frame " << k;
+    }
+}
+
+class PatternedSource : public testing::Test
+{
+protected:
+    // Binds the display and gives it the patterned source.
+    void Use(int width, int height)
+    {
+        ASSERT_TRUE(f.Bind(width, height));
+        source = Patterned(width, height);
+        f.BitmapSource(source);
+        const std::vector<TPixelLevel> drawn = f.SourcePixels();
+        ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), source.Bits())) << "the source is the pattern";
+    }
+
+    eErrorCode Run(eEffectType id, int preset, int stripesH = 1, int stripesV = 1)
+    {
+        f.Choose(id, preset);
+        f.SetStripCounts(stripesH, stripesV);
+        return f.Generate();
+    }
+
+    int Option(const char *key) const { return f.Generator->CreationHelper->Options.at(key); }
+    int PresetCount(eEffectType id) const
+    {
+        return static_cast<int>(f.Generator->Effects[static_cast<size_t>(f.Generator->EntryOf(id))].Presets.size());
+    }
+
+    EffectFixture f;
+    TLevelBitmap source;
 };
 
 TEST_F(SlicingEffect, StripsComeInFromOutsideAndLeaveTheDisplayBlack)
@@ -172,6 +269,129 @@ TEST_F(SlicingEffect, SlidesCloseFromOutsideAndOpenToBlack)
     // along its diagonal.
     EXPECT_EQ(f.Frames()[8].Pixels, Lit({{0, 0, 11, 11}, {20, 0, 31, 11}, {0, 20, 11, 31}, {20, 20, 31, 31}}));
     EXPECT_EQ(f.Frames().back().Pixels, f.Uniform(9));
+}
+
+TEST_F(PatternedSource, StripsFollowTheRuleInEveryFrameOfEveryPreset)
+{
+    // Even strips d pixels to the left (or up), odd ones d to the right (or down); the
+    // offsets of the table, odd ones skipped on the half of the way away from the picture.
+    Use(64, 16);
+    ASSERT_EQ(PresetCount(eefStripes), 4);
+    for (const int n : {2, 4}) {
+        for (int preset = 0; preset < PresetCount(eefStripes); ++preset) {
+            SCOPED_TRACE(testing::Message() << n << " strips, preset " << preset);
+            ASSERT_EQ(Run(eefStripes, preset, n, n), ecOK);
+            const int direction = Option("Direction");
+            const bool horizontal = direction == 0 || direction == 1;
+            const bool comingIn = direction == 0 || direction == 3;
+            const int way = horizontal ? 64 : 16;
+            const int size = (horizontal ? 16 : 64) / n;
+            std::vector<TExpectedFrame> expected;
+            for (int step = 0; step <= way; ++step) {
+                const int d = comingIn ? way - step : step;
+                if (d % 2 != 0 && (comingIn ? d < way / 2 : d > way / 2))
+                    continue;
+                TExpectedFrame &frame = expected.emplace_back(source, 17);
+                for (int j = 0; j < n; ++j) {
+                    const int shift = j % 2 == 0 ? -d : d;
+                    if (horizontal)
+                        frame.Put(0, j * size, 64, size, shift, j * size);
+                    else
+                        frame.Put(j * size, 0, size, 16, j * size, shift);
+                }
+            }
+            if (comingIn)
+                expected.emplace_back(source, 500).Put(0, 0, 64, 16, 0, 0);
+            ExpectFrames(f.Frames(), expected);
+        }
+    }
+}
+
+TEST_F(PatternedSource, SlidesFollowTheRuleInEveryFrameOfEveryPreset)
+{
+    // Halves or quarters closing (Show set, a = i - D) or opening (a = -i) at the places of
+    // the rule's table; odd steps skipped on the half of the way away from the picture; the
+    // last step held 500 ms. An odd size leaves a column or row out of the pieces.
+    for (const QSize display : {QSize(64, 16), QSize(24, 32), QSize(25, 31)}) {
+        Use(display.width(), display.height());
+        const int W = display.width();
+        const int H = display.height();
+        const int hw = W / 2;
+        const int hh = H / 2;
+        ASSERT_EQ(PresetCount(eefSlide), 6);
+        for (int preset = 0; preset < PresetCount(eefSlide); ++preset) {
+            SCOPED_TRACE(testing::Message() << W << " x " << H << ", preset " << preset);
+            ASSERT_EQ(Run(eefSlide, preset), ecOK);
+            const int direction = Option("Direction");
+            const bool show = Option("Show") != 0;
+            const int D = direction == 1 ? hw : direction == 2 ? hh : std::min(W, H) / 2;
+            std::vector<TExpectedFrame> expected;
+            for (int i = 0; i <= D; ++i) {
+                if (i % 2 != 0 && (show ? i < D / 2 : i > D / 2))
+                    continue;
+                const int a = show ? i - D : -i;
+                const int out = show ? D - i : i;
+                TExpectedFrame &frame = expected.emplace_back(source, 17);
+                if (direction == 1) {
+                    frame.Put(0, 0, hw, H, a, 0).Put(hw, 0, hw, H, show ? W - i : hw + i, 0);
+                } else if (direction == 2) {
+                    frame.Put(0, 0, W, hh, 0, a).Put(0, hh, W, hh, 0, show ? H - i : hh + i);
+                } else {
+                    frame.Put(0, 0, hw, hh, a, a)
+                        .Put(0, hh, hw, hh, a, hh + out)
+                        .Put(hw, 0, hw, hh, hw + out, a)
+                        .Put(hw, hh, hw, hh, hw + out, hh + out);
+                }
+            }
+            expected.push_back(expected.back().Held(500));
+            ExpectFrames(f.Frames(), expected);
+        }
+    }
+}
+
+TEST_F(PatternedSource, ZipFollowsTheRuleInEveryFrameOfEveryPreset)
+{
+    // Strip k opens 5 k steps after strip 0, t rows each side of the middle line, the whole
+    // strip squeezed into them (at its own size once fully open); the open picture again for
+    // 500 ms; Show 0 the same backwards.
+    ASSERT_EQ(PresetCount(eefZipper), 2);
+    for (const auto &[W, H, n] : {std::tuple{64, 16, 4}, std::tuple{48, 15, 3}}) {
+        Use(W, H);
+        const int s = W / n;
+        const int h = H / 2;
+        const int steps = h + 5 * (n - 1);
+        std::vector<std::vector<TPixelLevel>> opening;
+        TLevelBitmap frame(W, H);
+        for (int step = 0; step < steps; ++step) {
+            frame.Fill(0);
+            for (int k = 0; k < n; ++k) {
+                const int t = std::min(step + 1 - 5 * k, h);
+                if (t <= 0)
+                    continue;
+                if (2 * t == H)
+                    frame.Copy(k * s, 0, s, H, source, k * s, 0);
+                else
+                    frame.Stretch(TRect(k * s, h - t, (k + 1) * s, h + t), source, TRect(k * s, 0, (k + 1) * s, H),
+                                  TStretchMode::Halftone);
+            }
+            opening.emplace_back(frame.Bits(), frame.Bits() + frame.ByteCount());
+        }
+        opening.push_back(opening.back());
+        if (H % 2 == 0) {
+            EXPECT_TRUE(std::equal(opening.back().begin(), opening.back().end(), source.Bits())) << "open in the end";
+        }
+        for (int preset = 0; preset < PresetCount(eefZipper); ++preset) {
+            SCOPED_TRACE(testing::Message() << W << " x " << H << ", preset " << preset);
+            ASSERT_EQ(Run(eefZipper, preset, n), ecOK);
+            const bool show = Option("Show") != 0;
+            ASSERT_EQ(f.Frames().size(), opening.size());
+            for (size_t k = 0; k < opening.size(); ++k) {
+                const size_t at = show ? k : opening.size() - 1 - k;
+                ASSERT_EQ(f.Frames()[at].DisplayTime, k + 1 == opening.size() ? 500u : 17u) << k;
+                ASSERT_EQ(f.Frames()[at].Pixels, opening[k]) << k;
+            }
+        }
+    }
 }
 
 } // namespace

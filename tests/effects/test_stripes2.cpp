@@ -138,6 +138,42 @@ TEST_F(Stripes2, MovingInTimeKeepsTheTimeOnAShortWay)
     EXPECT_EQ(f.Frames().size(), 16u * 9u + 1u); // ways 0, 16, .. 128 per stripe
 }
 
+TEST_F(Stripes2, MovingInTimeOnManyStripesFollowsTheRulesFrameCount)
+{
+    // Vertical stripes of 8 columns from the top (leftmost first) on a 16-pixel way. The
+    // time shared among many stripes gives f below one frame and a step of trunc(E / f) past
+    // the way: frames at i d while E + 1 - i d is not negative.
+    struct Case
+    {
+        const char *what;
+        int width;
+        int seconds;
+        size_t perStripe;
+    };
+    const Case cases[] = {
+        {"256 stripes, 2 s: a step of 32, each stripe shown once, at its start", 2048, 2, 1},
+        {"136 stripes, 2 s: a step of 17, at its start and one pixel beyond its place", 1088, 2, 2},
+        {"128 stripes, 8 s: a step of 4, the last frame in place", 1024, 8, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        f.Bind(c.width, 16);
+        f.UniformSource(9);
+        const int n = c.width / 8;
+        const auto frames = static_cast<float>((c.seconds * 1000.0 / 17.0 + 7.0) / n);
+        const int step = static_cast<int>(16.0f / frames);
+        ASSERT_EQ(static_cast<size_t>((16 + 1) / step + 1), c.perStripe) << "the case's own arithmetic";
+        ASSERT_EQ(Run(4, n, 1, QVariantList{1, 1, c.seconds, 0}), ecOK);
+        ASSERT_EQ(f.Frames().size(), static_cast<size_t>(n) * c.perStripe + 1);
+        // Stripe k starts with the k before it standing in place.
+        for (const int k : {0, 1, n - 1}) {
+            const TFrm &start = f.Frames()[static_cast<size_t>(k) * c.perStripe];
+            EXPECT_EQ(f.BoxOf(start), k == 0 ? TBox{} : (TBox{0, 0, 8 * k - 1, 15})) << k;
+        }
+        EXPECT_EQ(f.Frames().back().Pixels, f.Uniform(9));
+    }
+}
+
 TEST_F(Stripes2, StripesArriveInTheOrderOfDirection2)
 {
     struct Row

@@ -5,6 +5,7 @@
 
 #include "app/Ulistviewhelpers.h"
 #include "editors/text/Fr_counting.h"
+#include "model/Ulngstrings.h"
 #include "widgets/Fr_preview.h"
 #include "widgets/Ufontlist.h"
 
@@ -85,14 +86,24 @@ TEST_F(CountingDialog, InvalidValuesAreRefusedWithTheSpotUnchanged)
     {
         int type;
         const char *value;
+        QString message;
     };
-    const Case cases[] = {{0, "0"}, {0, "-4"}, {0, "text"}, {0, "65536"}, {1, "18:12:16"}, {1, "25:00:00"}, {1, "noon"}};
+    // Beyond the limit the message names it; anything else is an invalid value.
+    const QString largestNumber = MsgFormat(MsgCountingAboveLimit, QStringLiteral("65535"));
+    const QString longestTime = MsgFormat(MsgCountingAboveLimit, QStringLiteral("18:12:15"));
+    ASSERT_TRUE(largestNumber.contains(QStringLiteral("65535")));
+    const Case cases[] = {
+        {0, "0", Msg(373)},          {0, "-4", Msg(373)},          {0, "text", Msg(373)},
+        {0, "65536", largestNumber}, {0, "1000000", largestNumber}, {1, "18:12:16", longestTime},
+        {1, "25:00:00", Msg(373)},   {1, "noon", Msg(373)},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
         Count(c.type, QString::fromLatin1(c.value), 0);
-        ASSERT_FALSE(Script().Asked().empty());
-        EXPECT_EQ(Script().Asked().back().text, Msg(373));
+        ASSERT_EQ(Script().Asked().size(), asked + 1);
+        EXPECT_EQ(Script().Asked().back().text.toStdString(), c.message.toStdString());
         EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Error);
         ASSERT_EQ(dialog->Spot.Frames.size(), before.size());
         EXPECT_EQ(dialog->Spot.Frames[1].Pixels, before[1].Pixels);

@@ -7,6 +7,7 @@
 #include "EditorStandIn.h"
 #include "GuiFixture.h"
 
+#include "app/Ugenerationcut.h"
 #include "common/MovieFixtures.h"
 #include "editors/explorers/Fr_imageexplorer.h"
 #include "editors/explorers/Fr_movieexplorer.h"
@@ -708,6 +709,83 @@ TEST_F(EditorPage, OkPastTheFrameLimitSaysSoAndKeepsTheFrames)
     page->acInsertFramesOk->trigger();
     EXPECT_EQ(spot.FrameCount(), unsigned(MaxFramesPerSpot));
     EXPECT_FALSE(window->EditorShown());
+}
+
+// A run cut short by the frame memory or by the frame limit keeps the frames made until then
+// and says so once, with the reason and the number kept; OK appends them.
+TEST_F(EditorPage, ARunCutByTheMemoryOrTheFrameLimitKeepsItsFrames)
+{
+    window.reset();
+    UseDisplay(1, 1); // 16 x 16: a full spot stays small
+    window = std::make_unique<TEditorStandIn>();
+    page = window->Editor;
+    page->tmProgressDelay->setInterval(0);
+    window->show();
+    TEffectGenerator &g = Dm().Generator;
+    const qint64 budget = g.FrameMemoryBudget;
+    const qint64 perFrame = 16 * 16 + qint64(sizeof(TFrm));
+    // A picture wider than a spot holds frames: centred, it passes in more frames than that.
+    QImage wide(MaxFramesPerSpot + 100, 16, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    const QString widePath = folder.filePath(QStringLiteral("wide.png"));
+    ASSERT_TRUE(wide.save(widePath));
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> prepare;
+        eErrorCode why;
+        size_t kept;
+        bool ok; // OK appends them (the full run would not fit behind the first)
+    };
+    const Case cases[] = {
+        {"the frame memory",
+         [&] {
+             TypeText(QStringLiteral("Memory"));
+             g.FrameMemoryBudget = 5 * perFrame;
+         },
+         ecNoMemory, 5, true},
+        {"the frame limit",
+         [&] {
+             page->rbImage->click();
+             TfImageExplorer &explorer = *page->ImageExplorer;
+             ASSERT_TRUE(ListFolder(explorer, folder.path(), {widePath}));
+             explorer.LV->SetCurrent(explorer.ListIndexOf(widePath));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.PreviewPending(); }, 5000));
+             explorer.acImageCenter->trigger();
+         },
+         ecTooManyFrames, MaxFramesPerSpot, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(eefMove);
+        c.prepare();
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        Generate(0);
+        g.FrameMemoryBudget = budget;
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
+        EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Warning);
+        const QString text = Script().Asked().back().text;
+        EXPECT_EQ(text.toStdString(), GenerationCutText(c.why, int(c.kept)).toStdString());
+        EXPECT_TRUE(text.startsWith(ErrorText(c.why)));
+        EXPECT_TRUE(text.contains(QString::number(c.kept)));
+        ASSERT_EQ(page->PendingSpot.Frames.size(), c.kept);
+        EXPECT_TRUE(g.Frames.empty());
+        EXPECT_TRUE(page->EditorPreview->IsPlaying());
+        if (c.ok) {
+            page->acInsertFramesOk->trigger();
+            EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), c.kept);
+            EXPECT_FALSE(window->EditorShown());
+            continue;
+        }
+        // The first frames of the run: the picture enters from the right one column a frame.
+        const std::vector<TFrm> &frames = page->PendingSpot.Frames;
+        EXPECT_EQ(std::count(frames[0].Pixels.begin(), frames[0].Pixels.end(), 15), 0);
+        EXPECT_EQ(std::count(frames[1].Pixels.begin(), frames[1].Pixels.end(), 15), 16);
+        EXPECT_EQ(std::count(frames.back().Pixels.begin(), frames.back().Pixels.end(), 15), 16 * 16);
+        page->acInsertFramesCancel->trigger();
+    }
 }
 
 // ---- texts and drawing ---------------------------------------------------------------------

@@ -128,30 +128,38 @@ TEST_F(ImageChooser, StoredValuesAreShownWithoutAChangeEvent)
     EXPECT_TRUE(Changes.empty());
 }
 
-TEST_F(ImageChooser, APictureThatDoesNotLoadIsReportedAndChangesNothing)
+TEST_F(ImageChooser, APictureThatDoesNotLoadIsReported)
 {
     const QString good = Picture(QStringLiteral("good.png"), 30, 10, Qt::red);
     const QString bad = Damaged(QStringLiteral("bad.png"));
     ASSERT_TRUE(Chooser->SetValues(LevelColors[3], idmTile, good));
 
-    // Through SetValues.
-    Script().AnswerMessageBox(dbOk);
-    EXPECT_FALSE(Chooser->SetValues(LevelColors[9], idmCentre, bad));
-    // Through the dialog.
+    // Through the dialog: nothing changes.
     Script().AnswerOpenFile(bad);
     Script().AnswerMessageBox(dbOk);
     Chooser->lbPictPthClick();
-
-    ASSERT_EQ(Script().Asked().size(), 3u);
-    for (const TAskedDialog &box : {Script().Asked()[0], Script().Asked()[2]}) {
-        EXPECT_EQ(box.icon, TDialogIcon::Error);
-        EXPECT_TRUE(box.text.contains(QStringLiteral("bad.png"))) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(Msg(MsgPictureDamaged))) << box.text.toStdString();
-    }
     EXPECT_EQ(Chooser->PicturePath, good);
     EXPECT_EQ(Chooser->FillMode, idmTile);
     EXPECT_EQ(Chooser->BackgroundColor(), LevelColors[3]);
     EXPECT_EQ(Chooser->imPreview->Picture().size(), QSize(30, 10));
+
+    // Through SetValues: the stored colour and placement are taken all the same; the
+    // picture is shown as a missing one.
+    Script().AnswerMessageBox(dbOk);
+    EXPECT_FALSE(Chooser->SetValues(LevelColors[9], idmCentre, bad));
+    EXPECT_EQ(Chooser->BackgroundColor(), LevelColors[9]);
+    EXPECT_EQ(Chooser->FillMode, idmCentre);
+    EXPECT_TRUE(Chooser->acCenter->isChecked());
+    EXPECT_EQ(Chooser->PicturePath, QString());
+    EXPECT_EQ(Chooser->lbPictPth->text(), Chooser->PlaceholderText);
+    EXPECT_EQ(Chooser->imPreview->Picture().size(), QSize(0, 0));
+
+    ASSERT_EQ(Script().Asked().size(), 3u);
+    for (const TAskedDialog &box : {Script().Asked()[1], Script().Asked()[2]}) {
+        EXPECT_EQ(box.icon, TDialogIcon::Error);
+        EXPECT_TRUE(box.text.contains(QStringLiteral("bad.png"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(Msg(MsgPictureDamaged))) << box.text.toStdString();
+    }
     EXPECT_TRUE(Changes.empty());
 }
 

@@ -1,8 +1,9 @@
 // The special-frame editor offscreen: slots (a new element with its tab's options, None,
 // exchanging rows, dragging by whole display pixels, centring, the clock tab on a small
 // composition), the background (renderer, picture, default settings), zoom and guides, text
-// labels (default texts and sizes, deleting, OK burning them into the pixels only, re-editing
-// with their style), OK on an empty frame, and the frames the editor refuses.
+// labels (default texts and sizes, deleting, the row drag that no drop acts on, OK burning
+// them into the pixels only, re-editing with their style), OK on an empty frame, a stored
+// picture that cannot be read, and the frames the editor refuses.
 #include "GuiFixture.h"
 #include "app/Ulistviewhelpers.h"
 
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -386,6 +388,59 @@ TEST_F(SpecialFrameEditor, TheBackgroundIsTheRenderersAndOkWritesItAsLevels)
     EXPECT_EQ(DM->Settings.SpecialFrame.Background.PicturePath, path);
 }
 
+TEST_F(SpecialFrameEditor, AStoredPictureThatCannotBeReadKeepsItsColourAndPlacement)
+{
+    // A picture cut short after its header: it exists, but does not load.
+    const QString damaged = DocumentsHome() + QStringLiteral("/damaged.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(damaged));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(60));
+    }
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "an edited frame: its background options" : "a new frame: the settings");
+        TFrm frame = NewFrame();
+        std::fill(frame.Pixels.begin(), frame.Pixels.end(), TPixelLevel{5});
+        TEffectBackgroundOptions &options = frame.SpecialFrame->backgroundOptions;
+        options.Kind = bkPicture;
+        options.Image = {damaged, idmTile, LevelColors[9]};
+        TBackgroundSettings &settings = DM->Settings.SpecialFrame.Background;
+        settings.Type = bkPicture;
+        settings.PictureBackground = 9;
+        settings.PictureDisplayMode = idmTile;
+        settings.PicturePath = damaged;
+
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        auto editor = Open(frame, editing);
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "told once";
+        EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Error);
+        EXPECT_TRUE(Script().Asked().back().text.contains(QStringLiteral("damaged.png")));
+        EXPECT_EQ(editor->Chooser->BackgroundColor(), LevelColors[9]);
+        EXPECT_EQ(editor->Chooser->FillMode, idmTile);
+        EXPECT_TRUE(editor->Chooser->acTile->isChecked());
+        EXPECT_TRUE(editor->BackgroundPage->rbPicture->isChecked());
+
+        // OK without touching the background (no element: Yes to the question).
+        Script().AnswerQuestion(true);
+        editor->acOk->trigger();
+        ASSERT_EQ(editor->result(), 1);
+        EXPECT_EQ(Script().Asked().size(), asked + 2) << "no second word about the picture";
+        EXPECT_EQ(options.Kind, bkPicture);
+        EXPECT_EQ(options.Image.FillColor, LevelColors[9]);
+        EXPECT_EQ(options.Image.DisplayMode, idmTile);
+        EXPECT_EQ(settings.Type, bkPicture);
+        EXPECT_EQ(settings.PictureBackground, 9);
+        EXPECT_EQ(settings.PictureDisplayMode, idmTile);
+        if (editing) {
+            EXPECT_EQ(frame.Pixels, std::vector<TPixelLevel>(frame.Pixels.size(), 5)) << "the stored background stays";
+        }
+    }
+}
+
 TEST_F(SpecialFrameEditor, DefaultSettingsResetTheBackgroundAndWriteTheSettingsAtOnce)
 {
     TFrm frame = NewFrame();
@@ -597,6 +652,86 @@ TEST_F(SpecialFrameEditor, DeletingTheFirstOfThreeLabelsKeepsTheOthersWorking)
     EXPECT_EQ(editor->SelectedLabel(), -1) << "the selected label is gone";
     editor->edLabelText->setText(QStringLiteral("changes nothing"));
     EXPECT_EQ(editor->Label(0).text, QStringLiteral("C"));
+}
+
+TEST_F(SpecialFrameEditor, ALabelRowDragIsTakenByTheOtherLabelRowsAndItsDropChangesNothing)
+{
+    TFrm frame = NewFrame();
+    auto editor = Open(frame, false);
+    for (const char *text : {"A", "B", "C"}) {
+        {
+            const QSignalBlocker quiet(editor->edLabelText);
+            editor->edLabelText->setText(QString::fromLatin1(text));
+        }
+        editor->acAddTextLabel->trigger();
+    }
+    ASSERT_EQ(editor->LabelCount(), 3);
+    QCoreApplication::processEvents(); // the new rows show
+    const int n = editor->Zoom();
+    Drag(editor->LabelImage(0), QPoint(1, 1), QPoint(10 * n, 4 * n));
+    Drag(editor->LabelImage(2), QPoint(1, 1), QPoint(30 * n, 12 * n));
+    std::vector<TTextLabelContainer> before;
+    for (int i = 0; i < 3; ++i)
+        before.push_back(editor->Label(i));
+    const int selected = editor->SelectedLabel();
+
+    // A drag of label 0's row: taken over the row image and the text of another label row,
+    // the drop mark at (5, 6) in that row.
+    std::unique_ptr<QMimeData> data(NewRowDragData('L', editor.get(), 0));
+    for (QWidget *target : {static_cast<QWidget *>(editor->LabelRowImage(2)), static_cast<QWidget *>(editor->LabelRowText(1))}) {
+        SCOPED_TRACE(target == editor->LabelRowImage(2) ? "row image of label 2" : "text of label 1");
+        editor->imgInsertIndicator->hide();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_TRUE(editor->imgInsertIndicator->isVisible());
+        EXPECT_EQ(editor->imgInsertIndicator->parentWidget(), target == editor->LabelRowText(1)
+                                                                  ? static_cast<QWidget *>(editor->LabelRowImage(1))
+                                                                  : target);
+        EXPECT_EQ(editor->imgInsertIndicator->pos(), QPoint(5, 6));
+    }
+    // Leaving hides the mark.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(editor->LabelRowText(1), &leave);
+    EXPECT_FALSE(editor->imgInsertIndicator->isVisible());
+
+    // Not over its own row, nor from a slot row or from another editor.
+    std::unique_ptr<QMimeData> slot(NewRowDragData('S', editor.get(), 0));
+    std::unique_ptr<QMimeData> stranger(NewRowDragData('L', &frame, 0));
+    const std::pair<QWidget *, const QMimeData *> refused[] = {
+        {editor->LabelRowImage(0), data.get()},
+        {editor->LabelRowText(0), data.get()},
+        {editor->LabelRowImage(2), slot.get()},
+        {editor->LabelRowImage(2), stranger.get()},
+    };
+    for (const auto &[target, mime] : refused) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        EXPECT_FALSE(editor->imgInsertIndicator->isVisible());
+    }
+
+    // The drop is taken and hides the mark; the labels keep their order, texts and places.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->LabelRowImage(2), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->LabelRowImage(2), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(editor->imgInsertIndicator->isVisible());
+    ASSERT_EQ(editor->LabelCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(editor->Label(i).text, before[size_t(i)].text);
+        EXPECT_EQ(editor->Label(i).position, before[size_t(i)].position);
+        EXPECT_EQ(editor->LabelRowText(i)->text(), before[size_t(i)].text);
+    }
+    EXPECT_EQ(editor->Label(0).position, QPoint(10, 4));
+    EXPECT_EQ(editor->SelectedLabel(), selected);
+
+    // Rows that are no label start no drag.
+    EXPECT_FALSE(editor->LabelRowStartDrag(-1));
+    EXPECT_FALSE(editor->LabelRowStartDrag(3));
 }
 
 TEST_F(SpecialFrameEditor, OkBurnsLabelsIntoThePixelsOnlyAndReEditingRestoresThem)

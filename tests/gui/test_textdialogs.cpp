@@ -4,7 +4,9 @@
 #include "GuiFixture.h"
 
 #include "app/Ucompositiondocument.h"
+#include "app/Ugenerationcut.h"
 #include "editors/text/Fr_counting.h"
+#include "editors/text/Fr_manylines.h"
 #include "editors/text/Fr_simpletextproperties.h"
 #include "editors/text/Fr_twolines.h"
 #include "editors/text/Utextdialogs.h"
@@ -153,4 +155,71 @@ TEST_F(TextDialogHandOver, CancelAppendsNothingAndEmptiesTheGeneratorList)
     EXPECT_TRUE(confirmed.confirmed);
     EXPECT_EQ(confirmed.framesAppended, 1);
     EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), 2u);
+}
+
+TEST_F(TextDialogHandOver, ARunCutByTheFrameMemoryKeepsItsFramesInEachDialog)
+{
+    UseDisplay(8, 2);
+    TEffectGenerator &g = DM->Generator;
+    const qint64 budget = g.FrameMemoryBudget;
+    const qint64 perFrame = qint64(DM->Composition.Size.PixelCount()) + qint64(sizeof(TFrm));
+    constexpr int Kept = 4;
+    struct Case
+    {
+        eTextDialog kind;
+        const char *name;
+        // Fills the dialog for a run of more than Kept frames and starts it.
+        std::function<void(QWidget &)> generate;
+        // OK of the dialog.
+        std::function<void(QWidget &)> confirm;
+    };
+    const Case cases[] = {
+        {eTextDialog::TwoLines, "fTwoLines",
+         [](QWidget &w) {
+             auto &dialog = dynamic_cast<TfTwoLines &>(w);
+             dialog.FirstLine->edText->setText(QStringLiteral("Passing"));
+             dialog.cbMSTopLine->setCurrentIndex(tlmPassFromLeft);
+             dialog.cbMSTopLineSelect();
+             dialog.acGenerate->trigger();
+         },
+         [](QWidget &w) { dynamic_cast<TfTwoLines &>(w).acOk->trigger(); }},
+        {eTextDialog::ManyLines, "fManyLines",
+         [](QWidget &w) {
+             auto &dialog = dynamic_cast<TfManyLines &>(w);
+             dialog.cbEffect->setCurrentIndex(ManyLinesItemOfMotion(mlmEntryFromLeft));
+             dialog.cbEffectSelect();
+             dialog.acGenerate->trigger();
+         },
+         [](QWidget &w) { dynamic_cast<TfManyLines &>(w).acOK->trigger(); }},
+        {eTextDialog::Counting, "fCounting",
+         [](QWidget &w) {
+             auto &dialog = dynamic_cast<TfCounting &>(w);
+             dialog.edValue->setText(QStringLiteral("10"));
+             dialog.acGenerate->trigger();
+         },
+         [](QWidget &w) { dynamic_cast<TfCounting &>(w).acOK->trigger(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned before = DM->Composition.Spots[0].FrameCount();
+        const size_t asked = Script().Asked().size();
+        Script().AnswerMessageBox(dbOk);
+        size_t made = 0;
+        const TTextDialogOutcome outcome = Run(c.kind, QString::fromLatin1(c.name), [&](QWidget &w) {
+            g.FrameMemoryBudget = Kept * perFrame;
+            c.generate(w);
+            g.FrameMemoryBudget = budget;
+            made = dynamic_cast<TTextDialog &>(w).Spot.Frames.size();
+            c.confirm(w);
+        });
+        g.FrameMemoryBudget = budget;
+        EXPECT_EQ(made, size_t(Kept)) << "the frames made until then stay in the dialog";
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
+        EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Warning);
+        EXPECT_EQ(Script().Asked().back().text.toStdString(), GenerationCutText(ecNoMemory, Kept).toStdString());
+        EXPECT_TRUE(outcome.confirmed);
+        EXPECT_EQ(outcome.framesAppended, Kept);
+        EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), before + Kept);
+        EXPECT_TRUE(g.Frames.empty());
+    }
 }

@@ -358,8 +358,8 @@ TEST_F(TextProperties, FlipSwapsTheGradientColours)
     Panel->acFlip->trigger();
     EXPECT_EQ(Panel->cbColor1->currentIndex(), 14);
     EXPECT_EQ(Panel->cbColor2->currentIndex(), 2);
-    EXPECT_FALSE(Changes.empty());
-    EXPECT_EQ(Changes.back(), Panel->acFlip);
+    // One change for the one action, not one per colour box besides.
+    EXPECT_EQ(Changes, std::vector<QObject *>{Panel->acFlip});
 }
 
 TEST_F(TextProperties, StartStateDefaultFaceAndPages)
