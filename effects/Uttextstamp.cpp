@@ -23,3 +23,23 @@ void TTextStampCache::Draw(TLevelBitmap &bitmap, const QString &text, const TRec
     TRect r = rect;
     bitmap.DrawText(text, r, format);
 }
+
+void TShadowedText::Draw(TLevelBitmap &bitmap, TTextStampCache *stamps) const
+{
+    if (text.isEmpty())
+        return;
+    TLevelFont &font = bitmap.Font();
+    font.quality = quality;
+    const auto layer = [&](int32_t color, const TRect &rect) {
+        font.color = color;
+        if (stamps) {
+            stamps->Draw(bitmap, text, rect, format);
+        } else {
+            TRect r = rect;
+            bitmap.DrawText(text, r, format);
+        }
+    };
+    if (shadow)
+        layer(shadowColor, shadowRect);
+    layer(textColor, textRect);
+}
