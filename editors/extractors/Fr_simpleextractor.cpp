@@ -1,6 +1,8 @@
 #include "editors/extractors/Fr_simpleextractor.h"
 
 #include "app/Udm.h"
+#include "effects/Utextractionthread.h"
+#include "widgets/Upicturepane.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -77,6 +79,7 @@ TfSimpleContentExtractor::TfSimpleContentExtractor(QWidget *owner)
     Timer->setSingleShot(true);
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    m_drain.setInterval(0);
 }
 
 void TfSimpleContentExtractor::btnCancelClick()
@@ -122,4 +125,41 @@ void TfSimpleContentExtractor::ScrollToContentMiddle(QSize size)
 void TfSimpleContentExtractor::AdvanceProgress()
 {
     pbProgress->setValue(pbProgress->value() + 1);
+}
+
+eErrorCode TfSimpleContentExtractor::TakeFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime,
+                                                int &added, uint32_t *notes)
+{
+    TEffectGenerator &generator = DM->Generator;
+    TExtractedFrame frame;
+    for (int n = 0; n < thread.QueueSize() && thread.TakePicture(frame); ++n) {
+        if (notes)
+            *notes = frame.notes;
+        if (frame.state == eExtracted::Unreadable) {
+            thread.GiveBack(std::move(frame));
+            continue;
+        }
+        if (frame.state != eExtracted::Ready)
+            return ecNoMemory;
+        // The pane shows the new picture; the one it showed before serves a later frame.
+        QImage shown = pane.Picture();
+        pane.SetPicture(frame.picture);
+        const eErrorCode result = generator.AddFrame(&frame.levels, frameTime);
+        frame.picture = std::move(shown);
+        thread.GiveBack(std::move(frame));
+        if (result != ecOK)
+            return result;
+        ++added;
+        AdvanceProgress();
+    }
+    return ecOK;
+}
+
+eErrorCode TfSimpleContentExtractor::TakeAllFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime,
+                                                   int &added, uint32_t *notes)
+{
+    while (thread.Waiting() > 0)
+        if (const eErrorCode result = TakeFrames(thread, pane, frameTime, added, notes); result != ecOK)
+            return result;
+    return ecOK;
 }
