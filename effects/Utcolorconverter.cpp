@@ -37,22 +37,25 @@ constexpr float HighestValue = 1.0e9f;
 //
 // Floyd-Steinberg is serial along a row (each pixel takes 7/16 of its left neighbour's
 // error) and between rows (3/16, 5/16 and 1/16 of the three pixels above). Pixel (r, c)
-// needs (r, c - 1) and (r - 1, c + 1), so a band of L rows runs as a wave: at step t row
-// top + k works on column t - 2k, one row per vector lane (L = 8 with AVX2, else 4). Every
-// error term still receives its four shares in the order of the row-by-row scan (the three
-// from the row above first, then the one from the left), each as the same single-precision
-// operations, so the levels are those of the plain scan bit for bit.
+// needs (r, c - 1) and (r - 1, c + 1), so a band of rows runs as a wave: at step t row
+// top + k works on column t - 2k, one row per vector lane (bands of 16 rows in two vectors
+// of 8 lanes with AVX2, else of 8 rows in two vectors of 4). Every error term still
+// receives its four shares in the order of the row-by-row scan (the three from the row above
+// first, then the one from the left), each as the same single-precision operations, so the
+// levels are those of the plain scan bit for bit.
 //
-// Lane k keeps the error terms of its own row at columns c + 1 (complete: read now), c + 2
-// and c + 3 (partial) in three vectors; a fourth starts each step. Lane 0's row takes the
-// terms the band above left for it in `above`; the last lane leaves those of the row below
+// Each row keeps its error terms at columns c + 1 (complete: read now), c + 2 and c + 3
+// (partial) in three vectors; a fourth starts each step. The band's first row takes the
+// terms the band above left for it in `above`; its last row leaves those of the row below
 // the band in `below`, in scan order.
 
-// The widest band; the work buffers are sized for it.
-constexpr int MaxLanes = 8;
-// Room after the last column in the rows of error terms between the bands: lane 0 starts the
-// terms four columns ahead of the one it works on, also at the steps after its last column.
-constexpr size_t EdgeRoom = 2 * MaxLanes + 6;
+// Vectors of rows in a band, and the most rows a band has; the work buffers are sized for it.
+constexpr int Vectors = 2;
+constexpr int MaxRows = Vectors * 8;
+// Room after the last column in the rows of error terms between the bands: the first row
+// starts the terms four columns ahead of the one it works on, also at the steps after its
+// last column.
+constexpr size_t EdgeRoom = 2 * MaxRows + 6;
 
 // The vector types of a band of L rows. (The sizes are spelled out: a vector size that
 // depends on a template argument is not one the compilers agree on.)
@@ -107,114 +110,263 @@ template <int L>
     level = ((level & ~above) | (above & 15)) & inside;
 }
 
-// One band of up to L rows. `skewed` is the band's brightness laid out by step and lane (0
-// where a lane has no pixel at that step); `levels` takes the levels in the same layout.
+// The same search in a few operations, where the step is at least NearStep and every value
+// lies within NearRange of 0. The distances n x step - value rise with n (each rounding
+// keeps the order), so the search runs through every level at or below the value (their
+// distances do not grow) and then looks at most one level further: with such steps and
+// values two neighbouring distances above the value differ by more than one even after
+// rounding, so the truncated distance grows at the second level above the value at the
+// latest. The level is thus the count A of levels at or below the value, less one, plus one
+// when the first level above it is not farther than the last below; 0 when none is below
+// (the first step already grows), 15 when all are. A comes from value / step and is set
+// exact by comparing the two levels around it, n x step computed as the table has it.
+constexpr float NearStep = 2.0f;
+constexpr float NearRange = 1048576.0f; // 2^20
+
 template <int L>
-[[gnu::always_inline]] inline void DitherBand(const float *skewed, int width, int rows, float step,
+[[gnu::always_inline]] inline void SearchNearLevel(const typename TLanes<L>::Floats &value,
+                                                   const typename TLanes<L>::Floats &step,
+                                                   const typename TLanes<L>::Floats &inverse,
+                                                   typename TLanes<L>::Ints &level)
+{
+    using Floats = typename TLanes<L>::Floats;
+    using Ints = typename TLanes<L>::Ints;
+    const Ints magnitude = Ints{} + 0x7FFFFFFF;
+    // Near the count of levels at or below the value, held to 0..16.
+    Ints count = __builtin_convertvector(value * inverse, Ints) + 1;
+    count = count < 0 ? Ints{} : count;
+    count = count > 16 ? Ints{} + 16 : count;
+    // Exact: one down when the level below the count lies above the value, one up when the
+    // level at the count lies at or below it.
+    const Ints below = count - 1;
+    const Ints downward = (below >= 0) & (__builtin_convertvector(below, Floats) * step > value);
+    count += downward; // - 1 where set
+    const Ints upward = (count <= 15) & (__builtin_convertvector(count, Floats) * step <= value);
+    count -= upward; // + 1 where set
+    // The last level at or below the value and the first above it, and their distances.
+    const Floats lower = __builtin_convertvector(count - 1, Floats) * step - value;
+    const Floats upper = __builtin_convertvector(count, Floats) * step - value;
+    const Ints lowerDistance =
+        __builtin_convertvector(__builtin_bit_cast(Floats, __builtin_bit_cast(Ints, lower) & magnitude), Ints);
+    const Ints upperDistance =
+        __builtin_convertvector(__builtin_bit_cast(Floats, __builtin_bit_cast(Ints, upper) & magnitude), Ints);
+    level = count - 1 - (upperDistance <= lowerDistance); // + 1 where not farther
+    level = count == 0 ? Ints{} : level;
+    level = count == 16 ? Ints{} + 15 : level;
+}
+
+// One band of up to Rows = V x L rows, in V vectors of L lanes: row r of the band is lane
+// r % L of vector r / L. The vectors of a step depend on each other only through the one
+// share each passes down to the next, so the processor runs their chains side by side.
+// `skewed` is the band's brightness laid out by step and row (0 where a row has no pixel at
+// that step); `levels` takes the levels in the same layout. With Near the short search is
+// used throughout; the band then answers false when a value left its range, and must be run
+// again with the full search (its shares for the row below cleared first). Without Near it
+// answers true.
+template <int L, int V, bool Near>
+[[gnu::always_inline]] inline bool DitherBand(const float *skewed, int width, int rows, float step,
                                               const float (&levelSteps)[16], const float *above, float *below,
                                               uint8_t *levels)
 {
     using Floats = typename TLanes<L>::Floats;
     using Ints = typename TLanes<L>::Ints;
     using Bytes = typename TLanes<L>::Bytes;
-    const int steps = width + 2 * (L - 1);
+    constexpr int Rows = V * L;
+    const int steps = width + 2 * (Rows - 1);
     const Floats stepv = Floats{} + step;
+    const Floats inverse = Floats{} + 1.0f / step;
+    const Ints magnitude = Ints{} + 0x7FFFFFFF;
+    Ints inRange = Ints{} - 1;
     const Floats seven = Floats{} + 7.0f, five = Floats{} + 5.0f, three = Floats{} + 3.0f;
     const Floats one = Floats{} + 1.0f, sixteenth = Floats{} + 0.0625f;
-    Ints lane{};
-    for (int k = 0; k < L; ++k)
-        lane[k] = k;
-    const Ints rowInBand = lane < rows;
-    Floats a{}, b{}, c{};
-    a[0] = above[1];
-    b[0] = above[2];
-    c[0] = above[3];
+    Ints row[V];
+    Ints rowInBand[V];
+    Floats a[V], b[V], c[V];
+    for (int v = 0; v < V; ++v) {
+        for (int k = 0; k < L; ++k)
+            row[v][k] = v * L + k;
+        rowInBand[v] = row[v] < rows;
+        a[v] = b[v] = c[v] = Floats{};
+    }
+    a[0][0] = above[1];
+    b[0][0] = above[2];
+    c[0][0] = above[3];
     for (int t = 0; t < steps; ++t) {
-        const Ints column = (Ints{} + t) - 2 * lane;
-        const Ints active = rowInBand & (column >= 0) & (column < width);
-        Floats s;
-        __builtin_memcpy(&s, skewed + static_cast<size_t>(t) * L, sizeof s);
-        const Floats value = s + a;
-        Ints level;
-        SearchLevels<L>(value, levelSteps, level);
-        Floats err = value - __builtin_convertvector(level, Floats) * stepv;
-        err = __builtin_bit_cast(Floats, __builtin_bit_cast(Ints, err) & active);
-        // The errors of the row above each lane: lane k - 1's, none for lane 0.
-        Floats up;
-        if constexpr (L == 8)
-            up = __builtin_shufflevector(Floats{}, err, 0, 8, 9, 10, 11, 12, 13, 14);
-        else
-            up = __builtin_shufflevector(Floats{}, err, 0, 4, 5, 6);
-        b += (up * three) * sixteenth;
-        b += (err * seven) * sixteenth;
-        c += (up * five) * sixteenth;
-        Floats d{};
-        d[0] = above[t + 4];
-        d += (up * one) * sixteenth;
-        // The last lane's shares for the row below the band, in the order of the scan.
-        const int last = t - 2 * (L - 1);
+        Floats err[V];
+        for (int v = 0; v < V; ++v) {
+            const Ints column = (Ints{} + t) - 2 * row[v];
+            const Ints active = rowInBand[v] & (column >= 0) & (column < width);
+            Floats s;
+            __builtin_memcpy(&s, skewed + static_cast<size_t>(t) * Rows + static_cast<size_t>(v) * L, sizeof s);
+            const Floats value = s + a[v];
+            Ints level;
+            if constexpr (Near) {
+                inRange &= __builtin_bit_cast(Floats, __builtin_bit_cast(Ints, value) & magnitude) < NearRange;
+                SearchNearLevel<L>(value, stepv, inverse, level);
+            } else {
+                SearchLevels<L>(value, levelSteps, level);
+            }
+            err[v] = value - __builtin_convertvector(level, Floats) * stepv;
+            err[v] = __builtin_bit_cast(Floats, __builtin_bit_cast(Ints, err[v]) & active);
+            const Bytes bytes = __builtin_convertvector(level, Bytes);
+            __builtin_memcpy(levels + static_cast<size_t>(t) * Rows + static_cast<size_t>(v) * L, &bytes, sizeof bytes);
+        }
+        for (int v = 0; v < V; ++v) {
+            // The errors of the row above each lane: the lane before's, for lane 0 the last
+            // lane's of the vector before (none for the band's first row).
+            const Floats before = v > 0 ? err[v > 0 ? v - 1 : 0] : Floats{};
+            Floats up;
+            if constexpr (L == 8)
+                up = __builtin_shufflevector(before, err[v], 7, 8, 9, 10, 11, 12, 13, 14);
+            else
+                up = __builtin_shufflevector(before, err[v], 3, 4, 5, 6);
+            b[v] += (up * three) * sixteenth;
+            b[v] += (err[v] * seven) * sixteenth;
+            c[v] += (up * five) * sixteenth;
+            Floats d{};
+            if (v == 0)
+                d[0] = above[t + 4];
+            d += (up * one) * sixteenth;
+            a[v] = b[v];
+            b[v] = c[v];
+            c[v] = d;
+        }
+        // The last row's shares for the row below the band, in the order of the scan.
+        const int last = t - 2 * (Rows - 1);
         if (last >= 0 && last < width) {
-            const float e = err[L - 1];
+            const float e = err[V - 1][L - 1];
             below[last] += (e * 3.0f) * 0.0625f;
             below[last + 1] += (e * 5.0f) * 0.0625f;
             below[last + 2] += (e * 1.0f) * 0.0625f;
         }
-        const Bytes bytes = __builtin_convertvector(level, Bytes);
-        __builtin_memcpy(levels + static_cast<size_t>(t) * L, &bytes, sizeof bytes);
-        a = b;
-        b = c;
-        c = d;
     }
+    for (int k = 1; k < L; ++k)
+        inRange[0] &= inRange[k];
+    return inRange[0] != 0;
 }
 
-// The whole picture, band after band of L rows.
-template <int L>
+// The whole picture, band after band of V x L rows.
+template <int L, int V>
 [[gnu::always_inline]] inline void DitherAll(const uint8_t *brightness, int width, int height, float step,
                                              uint8_t *target, std::vector<float> &work, std::vector<uint8_t> &levelWork)
 {
+    constexpr int Rows = V * L;
     float levelSteps[16];
     for (int n = 0; n < 16; ++n)
         levelSteps[n] = static_cast<float>(n) * step;
-    const size_t steps = static_cast<size_t>(width) + 2 * (L - 1);
+    const size_t steps = static_cast<size_t>(width) + 2 * (Rows - 1);
     const size_t edge = static_cast<size_t>(width) + EdgeRoom;
     float *skewed = work.data();
-    float *above = skewed + steps * L;
+    float *above = skewed + steps * Rows;
     float *below = above + edge;
     uint8_t *levels = levelWork.data();
     std::fill(above, above + 2 * edge, 0.0f);
-    for (int top = 0; top < height; top += L) {
-        const int rows = std::min(L, height - top);
-        std::fill(skewed, skewed + steps * L, 0.0f);
+    for (int top = 0; top < height; top += Rows) {
+        const int rows = std::min(Rows, height - top);
+        std::fill(skewed, skewed + steps * Rows, 0.0f);
         for (int k = 0; k < rows; ++k) {
             const uint8_t *in = brightness + static_cast<size_t>(top + k) * width;
-            float *out = skewed + static_cast<size_t>(2 * k) * L + static_cast<size_t>(k);
+            float *out = skewed + static_cast<size_t>(2 * k) * Rows + static_cast<size_t>(k);
             for (int x = 0; x < width; ++x)
-                out[static_cast<size_t>(x) * L] = static_cast<float>(in[x]);
+                out[static_cast<size_t>(x) * Rows] = static_cast<float>(in[x]);
         }
-        DitherBand<L>(skewed, width, rows, step, levelSteps, above, below, levels);
+        // The short search where the step allows it; the full one where it does not, or for
+        // a band whose values left the short search's range.
+        if (step < NearStep ||
+            !DitherBand<L, V, true>(skewed, width, rows, step, levelSteps, above, below, levels)) {
+            std::fill(below, below + edge, 0.0f);
+            DitherBand<L, V, false>(skewed, width, rows, step, levelSteps, above, below, levels);
+        }
         for (int k = 0; k < rows; ++k) {
             uint8_t *out = target + static_cast<size_t>(top + k) * width;
-            const uint8_t *in = levels + static_cast<size_t>(2 * k) * L + static_cast<size_t>(k);
+            const uint8_t *in = levels + static_cast<size_t>(2 * k) * Rows + static_cast<size_t>(k);
             for (int x = 0; x < width; ++x)
-                out[x] = in[static_cast<size_t>(x) * L];
+                out[x] = in[static_cast<size_t>(x) * Rows];
         }
         std::swap(above, below);
         std::fill(below, below + edge, 0.0f);
     }
 }
 
-// Eight rows at once in AVX2 registers, where the processor has them.
-[[gnu::target("avx2")]] void DitherAllWide(const uint8_t *brightness, int width, int height, float step,
-                                           uint8_t *target, std::vector<float> &work, std::vector<uint8_t> &levelWork)
+// The brightness of every pixel of 32-bit rows (premultiplied alpha counts as composed over
+// black), L pixels at a time: the luminance (114 B + 587 G + 299 R) / 1000, computed exactly
+// in single precision (the weighted sum is a whole number below 2^24, and multiplying it by
+// the float nearest 0.001 stays within the same whole thousandth), or the brightest channel.
+// Returns the brightest value of the picture.
+template <int L>
+[[gnu::always_inline]] inline int Brightness(const QImage &rows, int width, int height, bool maxChannel,
+                                             uint8_t *brightness)
 {
-    DitherAll<8>(brightness, width, height, step, target, work, levelWork);
+    using Floats = typename TLanes<L>::Floats;
+    using Ints = typename TLanes<L>::Ints;
+    using Bytes = typename TLanes<L>::Bytes;
+    Ints brightestSoFar{};
+    int brightest = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(rows.constScanLine(y));
+        uint8_t *out = brightness + static_cast<size_t>(y) * width;
+        int x = 0;
+        for (; x + L <= width; x += L) {
+            Ints pixels;
+            __builtin_memcpy(&pixels, in + x, sizeof pixels);
+            const Ints r = (pixels >> 16) & 255;
+            const Ints g = (pixels >> 8) & 255;
+            const Ints b = pixels & 255;
+            Ints value;
+            if (maxChannel) {
+                value = r > g ? r : g;
+                value = value > b ? value : b;
+            } else {
+                const Floats sum = __builtin_convertvector(b, Floats) * 114.0f + __builtin_convertvector(g, Floats) * 587.0f +
+                                   __builtin_convertvector(r, Floats) * 299.0f;
+                value = __builtin_convertvector(sum * 0.001f, Ints);
+            }
+            brightestSoFar = brightestSoFar > value ? brightestSoFar : value;
+            const Bytes bytes = __builtin_convertvector(value, Bytes);
+            __builtin_memcpy(out + x, &bytes, sizeof bytes);
+        }
+        for (; x < width; ++x) {
+            const int r = qRed(in[x]);
+            const int g = qGreen(in[x]);
+            const int b = qBlue(in[x]);
+            const int value = maxChannel ? std::max({r, g, b}) : (114 * b + 587 * g + 299 * r) / 1000;
+            out[x] = static_cast<uint8_t>(value);
+            brightest = std::max(brightest, value);
+        }
+    }
+    for (int k = 0; k < L; ++k)
+        brightest = std::max(brightest, int(brightestSoFar[k]));
+    return brightest;
 }
 
-// Four rows at once in the SSE2 registers every x86-64 processor has.
-void DitherAllPlain(const uint8_t *brightness, int width, int height, float step, uint8_t *target,
-                    std::vector<float> &work, std::vector<uint8_t> &levelWork)
+// The dithered conversion: brightness, the step of the brightest value, the diffusion.
+template <int L>
+[[gnu::always_inline]] inline void Dither(const QImage &rows, int width, int height, bool maxChannel,
+                                          uint8_t *brightness, uint8_t *target, std::vector<float> &work,
+                                          std::vector<uint8_t> &levelWork)
 {
-    DitherAll<4>(brightness, width, height, step, target, work, levelWork);
+    int brightest = Brightness<L>(rows, width, height, maxChannel, brightness);
+    if (brightest == 0)
+        brightest = 16;
+    const float step = static_cast<float>(brightest * (maxChannel ? 1.0 / 16.0 : 1.0 / 15.0));
+    DitherAll<L, Vectors>(brightness, width, height, step, target, work, levelWork);
+}
+
+// Eight pixels, and bands of sixteen rows, at once in AVX2 registers, where the processor
+// has them.
+[[gnu::target("avx2")]] void DitherWide(const QImage &rows, int width, int height, bool maxChannel,
+                                        uint8_t *brightness, uint8_t *target, std::vector<float> &work,
+                                        std::vector<uint8_t> &levelWork)
+{
+    Dither<8>(rows, width, height, maxChannel, brightness, target, work, levelWork);
+}
+
+// Four pixels, and bands of eight rows, at once in the SSE2 registers every x86-64
+// processor has.
+void DitherPlain(const QImage &rows, int width, int height, bool maxChannel, uint8_t *brightness, uint8_t *target,
+                 std::vector<float> &work, std::vector<uint8_t> &levelWork)
+{
+    Dither<4>(rows, width, height, maxChannel, brightness, target, work, levelWork);
 }
 
 std::atomic<bool> &WideAllowed()
@@ -302,13 +454,13 @@ bool TColorConverter::Run(const QImage &source, TLevelBitmap &target, bool dithe
         return true;
     }
 
-    const size_t steps = static_cast<size_t>(w) + 2 * (MaxLanes - 1);
+    const size_t steps = static_cast<size_t>(w) + 2 * (MaxRows - 1);
     const size_t edge = static_cast<size_t>(w) + EdgeRoom;
     try {
         if (w != m_cachedWidth || h != m_cachedHeight || m_brightness.size() != static_cast<size_t>(w) * h) {
             m_brightness.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-            m_error.assign(steps * MaxLanes + 2 * edge, 0.0f);
-            m_levels.assign(steps * MaxLanes, 0);
+            m_error.assign(steps * MaxRows + 2 * edge, 0.0f);
+            m_levels.assign(steps * MaxRows, 0);
         }
     } catch (const std::bad_alloc &) {
         m_brightness.clear();
@@ -319,28 +471,10 @@ bool TColorConverter::Run(const QImage &source, TLevelBitmap &target, bool dithe
         return false;
     }
 
-    // Brightness of every pixel and the brightest of the picture.
-    int brightest = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(rows->constScanLine(y));
-        uint8_t *out = m_brightness.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const int r = qRed(in[x]);
-            const int g = qGreen(in[x]);
-            const int b = qBlue(in[x]);
-            const int value = maxChannel ? std::max({r, g, b}) : (114 * b + 587 * g + 299 * r) / 1000;
-            out[x] = static_cast<uint8_t>(value);
-            brightest = std::max(brightest, value);
-        }
-    }
-    if (brightest == 0)
-        brightest = 16;
-
-    const float step = static_cast<float>(brightest * (maxChannel ? 1.0 / 16.0 : 1.0 / 15.0));
     if (WideInstructions())
-        DitherAllWide(m_brightness.data(), w, h, step, target.Bits(), m_error, m_levels);
+        DitherWide(*rows, w, h, maxChannel, m_brightness.data(), target.Bits(), m_error, m_levels);
     else
-        DitherAllPlain(m_brightness.data(), w, h, step, target.Bits(), m_error, m_levels);
+        DitherPlain(*rows, w, h, maxChannel, m_brightness.data(), target.Bits(), m_error, m_levels);
     m_cachedWidth = w;
     m_cachedHeight = h;
     return true;

@@ -9,7 +9,7 @@ TExtractionWorkers::TExtractionWorkers(TFrameRecipe recipe, int threads, int cap
 {
     if (threads <= 0)
         threads = DefaultThreads();
-    m_capacity = capacity > 0 ? capacity : std::max(4, 2 * threads);
+    m_capacity = capacity > 0 ? capacity : std::max(6, 2 * threads + 4);
     for (int i = 0; i < threads; ++i) {
         m_threads.emplace_back(QThread::create([this] { Work(); }));
         m_threads.back()->setObjectName(QStringLiteral("extraction worker %1").arg(i + 1));

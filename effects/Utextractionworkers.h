@@ -83,7 +83,8 @@ class TExtractionWorkers
 {
 public:
     // `threads` workers (0: DefaultThreads()), at most `capacity` jobs in flight (0: twice
-    // the workers, at least 4). The workers start at once and wait for jobs.
+    // the workers and four more, at least 6: enough to keep every worker busy while the
+    // consumer takes a batch). The workers start at once and wait for jobs.
     explicit TExtractionWorkers(TFrameRecipe recipe, int threads = 0, int capacity = 0);
     // Stops and joins the workers.
     ~TExtractionWorkers();
