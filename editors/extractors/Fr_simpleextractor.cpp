@@ -122,9 +122,9 @@ void TfSimpleContentExtractor::ScrollToContentMiddle(QSize size)
         sbContent->verticalScrollBar()->setValue(size.height() / 2);
 }
 
-void TfSimpleContentExtractor::AdvanceProgress()
+void TfSimpleContentExtractor::AdvanceProgress(int steps)
 {
-    pbProgress->setValue(pbProgress->value() + 1);
+    pbProgress->setValue(pbProgress->value() + steps);
 }
 
 eErrorCode TfSimpleContentExtractor::TakeFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime,
@@ -132,27 +132,35 @@ eErrorCode TfSimpleContentExtractor::TakeFrames(TExtractionThread &thread, TPict
 {
     TEffectGenerator &generator = DM->Generator;
     TExtractedFrame frame;
-    for (int n = 0; n < thread.QueueSize() && thread.TakePicture(frame); ++n) {
+    int taken = 0; // added in this batch
+    eErrorCode result = ecOK;
+    for (int n = 0; result == ecOK && n < thread.QueueSize() && thread.TakePicture(frame); ++n) {
         if (notes)
             *notes = frame.notes;
         if (frame.state == eExtracted::Unreadable) {
             thread.GiveBack(std::move(frame));
             continue;
         }
-        if (frame.state != eExtracted::Ready)
-            return ecNoMemory;
+        if (frame.state != eExtracted::Ready) {
+            result = ecNoMemory;
+            break;
+        }
         // The pane shows the new picture; the one it showed before serves a later frame.
         QImage shown = pane.Picture();
         pane.SetPicture(frame.picture);
-        const eErrorCode result = generator.AddFrame(&frame.levels, frameTime);
+        result = generator.AddFrame(&frame.levels, frameTime);
         frame.picture = std::move(shown);
         thread.GiveBack(std::move(frame));
-        if (result != ecOK)
-            return result;
-        ++added;
-        AdvanceProgress();
+        if (result == ecOK)
+            ++taken;
     }
-    return ecOK;
+    // The bar moves once for the batch: a repaint for every frame would cost more than the
+    // frame.
+    if (taken > 0) {
+        added += taken;
+        AdvanceProgress(taken);
+    }
+    return result;
 }
 
 eErrorCode TfSimpleContentExtractor::TakeAllFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime,

@@ -51,12 +51,12 @@ protected:
     // direction where it is smaller than the box, else at 0 with the box scrolled to half the
     // content's size.
     void PlaceContent(QWidget *content, QSize size);
-    // One more step on the progress bar (repainted at once).
-    void AdvanceProgress();
+    // `steps` more steps on the progress bar (repainted at once).
+    void AdvanceProgress(int steps = 1);
 
     // Takes at most a queue's worth of the frames waiting in `thread`, in order: each
     // picture is shown in `pane`, each frame added to the generator with `frameTime`, and
-    // the progress advances. Frames whose picture could not be read are passed over (the
+    // the progress advances by the frames added (once for the batch). Frames whose picture could not be read are passed over (the
     // thread counts them). ecOK, or the generator's refusal (ecNoMemory for a frame that
     // could not be converted), which ends the taking. `added` counts the frames added; with
     // `notes` the notes of the last frame taken are kept there.
