@@ -1,6 +1,7 @@
 // Level conversion and text speed: a 1920 x 1080 colour picture converted to levels with and
 // without dithering, and one line of text drawn into a 512 x 128 level bitmap, each against
-// copying the same bytes with memcpy. Prints the time ratios at the end.
+// copying the same bytes with memcpy. Prints the time ratios at the end, and the time of one
+// 512 x 128 frame dithered (with and without the AVX2 instructions).
 //
 // Stretches onto a 512 x 128 level bitmap: a 4000 x 3000 picture averaged down (a large
 // picture placed on the display), a 512 x 128 picture averaged up by 1.5 (a zoom step) and
@@ -68,6 +69,22 @@ void BM_ConvertDithered(benchmark::State &state)
     Convert(state, true);
 }
 BENCHMARK(BM_ConvertDithered)->Unit(benchmark::kMillisecond);
+
+// A video frame scaled to a 512 x 128 display, dithered as the extractors do. Argument: 1 with
+// the processor's AVX2 instructions, 0 with the plain vector instructions only.
+void BM_DitherDisplayFrame(benchmark::State &state)
+{
+    const QImage frame = Picture().scaled(TextWidth, TextHeight);
+    TColorConverter::UseWideInstructions(state.range(0) != 0);
+    TColorConverter converter;
+    TLevelBitmap target;
+    for (auto _ : state) {
+        converter.Convert(frame, target, true);
+        benchmark::DoNotOptimize(target.Bits());
+    }
+    TColorConverter::UseWideInstructions(true);
+}
+BENCHMARK(BM_DitherDisplayFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyPicture(benchmark::State &state)
 {
@@ -163,6 +180,9 @@ int main(int argc, char **argv)
     };
     ratio("BM_ConvertPlain", "BM_MemcpyPicture");
     ratio("BM_ConvertDithered", "BM_MemcpyPicture");
+    for (const char *name : {"BM_DitherDisplayFrame/1", "BM_DitherDisplayFrame/0"})
+        if (const double t = reporter.Seconds(name); t > 0)
+            std::printf("%s: %.3f ms per 512 x 128 frame\n", name, t * 1e3);
     ratio("BM_DrawTextLine", "BM_MemcpyTextBitmap");
     ratio("BM_StretchLargePictureDown", "BM_MemcpyTextBitmap");
     ratio("BM_StretchZoomStep", "BM_MemcpyTextBitmap");

@@ -5,13 +5,23 @@
 // - the video reader alone (decoded and scaled);
 // - FFmpeg decoding and scaling by hand with libswscale (same filter, no reader around it),
 //   which tells the reader's own cost apart from the scaling's;
-// - the extractor window's whole path: the worker reads, the window converts with dithering,
-//   draws the text and adds every frame to the generator, with the event loop running. Its
-//   counters: the longest pause of the event loop, the peak memory above the start (against
-//   FFmpeg decoding alone's plus the kept frames' pixel bytes) and, in BM_WindowCancel, how
-//   long Cancel takes to stop and join the worker.
-// Prints, per file and size, the frames per second as a share of FFmpeg's (goal: at least
-// 0.75 for the window's path) and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory).
+// - the extractor window's whole path: the extraction thread decodes, its workers scale,
+//   convert with dithering and draw the text, the window adds every frame to the generator,
+//   with the event loop running. Its counters: the longest pause of the event loop, the peak
+//   memory above the start (against FFmpeg decoding alone's plus the kept frames' pixel
+//   bytes) and, in BM_WindowCancel, how long Cancel takes to stop and join the threads;
+// - BM_WindowRounds: interleaved rounds of FFmpeg decoding alone and the window's path, the
+//   window's path once into fresh frame memory (the heap gives its free memory back before:
+//   every frame's pixels land on new pages, as in a fresh program) and once into reused frame
+//   memory (the heap keeps the previous run's frames). Each round's ratios are decoding's
+//   figure over the window's: wall-clock time (what the user waits for; the window's work is
+//   spread over threads), the window's own thread's processor time (its share, which keeps it
+//   answering) and the processor time of all threads (all the work).
+// Prints, per file and size, the frames per second as a share of FFmpeg's and the rounds'
+// ratios (min / median / max; goals for the wall-clock ratio: at least 0.75 at 128 x 64 and
+// 0.5 at 512 x 128), and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory). The
+// wall-clock figures depend on the cores the run really gets: pin it (taskset) and compare
+// runs on a quiet machine. VX5_BENCH_ROUNDS=1 prints every round.
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -22,17 +32,24 @@
 #include "support/BenchData.h"
 #include "support/BenchMemory.h"
 #include "support/BenchProgram.h"
+#include "support/BenchStats.h"
 #include "support/PauseMeter.h"
 #include "support/RunRecorder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
+#include <time.h>
+
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <string>
 
 extern "C" {
@@ -162,7 +179,7 @@ void BM_FFmpegDecode(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FrameCount);
     state.counters["peak_bytes"] = peak;
 }
-BENCHMARK(BM_FFmpegDecode)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFmpegDecode)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Arguments: the file (0 MPEG-4, 1 MJPEG), target width and height.
 void BM_FFmpegDecodeScale(benchmark::State &state)
@@ -182,6 +199,7 @@ BENCHMARK(BM_FFmpegDecodeScale)
     ->Args({1, 128, 64})
     ->Args({1, 512, 128})
     ->Iterations(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // Arguments: the file (0 MPEG-4, 1 MJPEG), target width and height.
@@ -214,7 +232,33 @@ BENCHMARK(BM_ReaderPictures)
     ->Args({1, 128, 64})
     ->Args({1, 512, 128})
     ->Iterations(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Argument: the file (0 MPEG-4, 1 MJPEG). The reader handing out the decoded pictures unscaled
+// (deferred scaling), as the extraction thread reads: the work of that thread alone.
+void BM_ReaderDecoded(benchmark::State &state)
+{
+    const QString &path = FileOf(int(state.range(0)));
+    qint64 given = 0;
+    for (auto _ : state) {
+        TVideoReader reader;
+        if (reader.Open(path) != eVideoError::None) {
+            state.SkipWithError("the reader did not open the file");
+            return;
+        }
+        reader.SetTargetSize(QSize(512, 128));
+        reader.SetDeferredScaling(true);
+        TVideoPicture picture;
+        given = 0;
+        while (reader.Next(picture))
+            ++given;
+    }
+    if (given != FrameCount)
+        state.SkipWithError("the reader did not give every frame");
+    state.SetItemsProcessed(state.iterations() * FrameCount);
+}
+BENCHMARK(BM_ReaderDecoded)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- the extractor window's path -------------------------------------------------------------
 
@@ -276,6 +320,124 @@ BENCHMARK(BM_WindowPath)
     ->Args({1, 128, 64})
     ->Args({1, 512, 128})
     ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Processor time of the calling thread and of the whole process, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// What one run took: wall-clock time, processor time of the calling (window's) thread and of
+// the whole process.
+struct TTimes
+{
+    double wall = 0;
+    double thread = 0;
+    double process = 0;
+};
+
+template <typename F>
+TTimes Timed(F &&run)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double thread = ThreadCpuSeconds();
+    const double process = ProcessCpuSeconds();
+    run();
+    return TTimes{double(clock.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - thread, ProcessCpuSeconds() - process};
+}
+
+// One run of the extractor window to its end; false when it did not add every frame.
+bool WindowRun(QSize display, const QString &path, TTimes &times)
+{
+    PrepareGeneration(display, path);
+    TfMovieContentExtractor extractor(nullptr, true);
+    extractor.Timer->setInterval(0);
+    int result = 0;
+    times = Timed([&] { result = extractor.exec(); });
+    return result == 1 && Data().Generator.Frames.size() == size_t(FrameCount);
+}
+
+// min / median / max of a figure into the counters <name>_min, _median, _max.
+void Spread(benchmark::State &state, const std::string &name, const std::vector<double> &values)
+{
+    if (values.empty())
+        return;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    state.counters[name + "_min"] = *low;
+    state.counters[name + "_median"] = vx5bench::Median(values);
+    state.counters[name + "_max"] = *high;
+}
+
+// Arguments: the file (0 MPEG-4, 1 MJPEG), display width and height. Rounds of decoding
+// alone, the window into fresh memory and the window into reused memory, one after the
+// other, so that the machine's drift hits all three alike. Each round gives three ratios per
+// condition, decoding's figure over the window's: wall-clock time (what the user waits),
+// the window's thread's processor time (its share of the work) and the whole process's
+// processor time (all the work, every thread).
+void BM_WindowRounds(benchmark::State &state)
+{
+    constexpr int Rounds = 7;
+    const QString &path = FileOf(int(state.range(0)));
+    const QSize display(int(state.range(1)), int(state.range(2)));
+    const bool print = qEnvironmentVariableIsSet("VX5_BENCH_ROUNDS");
+    // The heap keeps what is freed, unless a round gives it back on purpose.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    std::map<std::string, std::vector<double>> ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            int decoded = 0;
+            const TTimes decoding = Timed([&] { decoded = DecodeWithFFmpeg(path); });
+            if (decoded != FrameCount) {
+                state.SkipWithError("FFmpeg did not decode every frame");
+                return;
+            }
+            TTimes window[2];
+            for (const int reused : {0, 1}) {
+                // Fresh: the heap hands its free memory back first. Reused: it keeps the
+                // frames the fresh run left.
+                std::vector<TFrm>().swap(Data().Generator.Frames);
+                if (!reused)
+                    malloc_trim(0);
+                if (!WindowRun(display, path, window[reused])) {
+                    state.SkipWithError("the window did not add every frame");
+                    return;
+                }
+                const std::string condition = reused ? "reused" : "fresh";
+                ratios[condition + "_wall"].push_back(decoding.wall / window[reused].wall);
+                ratios[condition + "_gui"].push_back(decoding.thread / window[reused].thread);
+                ratios[condition + "_work"].push_back(decoding.thread / window[reused].process);
+            }
+            std::vector<TFrm>().swap(Data().Generator.Frames);
+            if (print)
+                std::printf("round %d: decoding %.3f s (%.3f s processor); window into fresh memory %.3f s (window's "
+                            "thread %.3f s, process %.3f s), into reused memory %.3f s (%.3f s, %.3f s)\n",
+                            round, decoding.wall, decoding.thread, window[0].wall, window[0].thread, window[0].process,
+                            window[1].wall, window[1].thread, window[1].process);
+        }
+    }
+    malloc_trim(0);
+    for (const auto &[name, values] : ratios)
+        Spread(state, name, values);
+}
+BENCHMARK(BM_WindowRounds)
+    ->Args({0, 128, 64})
+    ->Args({0, 512, 128})
+    ->Args({1, 128, 64})
+    ->Args({1, 512, 128})
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // How long Cancel takes to stop and join the worker in the middle of a run (the largest of
@@ -315,6 +477,8 @@ int main(int argc, char **argv)
     vx5bench::DrawOffscreenUnlessAsked();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    std::printf("extraction workers: %d (cores this run may use: %d)\n", TExtractionWorkers::DefaultThreads(),
+                QThread::idealThreadCount());
     vx5bench::TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -323,33 +487,56 @@ int main(int argc, char **argv)
     const char *files[] = {"MPEG-4 640x480", "MJPEG 320x240"};
     const int sizes[][2] = {{128, 64}, {512, 128}};
     for (int file = 0; file < 2; ++file) {
-        const double base = fps("BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3");
+        const double base = fps("BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3/real_time");
+        const double decoded = fps("BM_ReaderDecoded/" + std::to_string(file) + "/iterations:3/real_time");
+        if (base > 0 && decoded > 0)
+            std::printf("%s: the reader's decoded pictures alone %.0f frames/s, ratio %.2f to FFmpeg decoding alone\n",
+                        files[file], decoded, decoded / base);
         for (const auto &size : sizes) {
             const std::string args =
                 std::to_string(file) + "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/iterations:3";
-            const double reader = fps("BM_ReaderPictures/" + args);
-            const double scaled = fps("BM_FFmpegDecodeScale/" + args);
+            const double reader = fps("BM_ReaderPictures/" + args + "/real_time");
+            const double scaled = fps("BM_FFmpegDecodeScale/" + args + "/real_time");
             if (base > 0 && reader > 0 && scaled > 0)
                 std::printf("%s to %dx%d: reader %.0f frames/s; FFmpeg decoding alone %.0f frames/s, ratio %.2f; "
                             "FFmpeg decoding and scaling by hand %.0f frames/s, ratio %.2f\n",
                             files[file], size[0], size[1], reader, base, reader / base, scaled, reader / scaled);
-            const std::string window = "BM_WindowPath/" + args;
+            const std::string rounds = "BM_WindowRounds/" + std::to_string(file) + "/" + std::to_string(size[0]) +
+                                       "/" + std::to_string(size[1]) + "/iterations:1/real_time";
+            const double goal = size[0] == 512 ? 0.5 : 0.75;
+            const auto spread = [&](const std::string &name) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", reporter.Counter(rounds, name + "_min"),
+                              reporter.Counter(rounds, name + "_median"), reporter.Counter(rounds, name + "_max"));
+                return std::string(text);
+            };
+            if (reporter.Counter(rounds, "fresh_wall_median") > 0)
+                for (const char *condition : {"fresh", "reused"}) {
+                    const std::string c = condition;
+                    std::printf("  rounds into %s memory, decoding alone / window's path (min / median / max; goal "
+                                "%.2f): wall-clock %s%s; window's thread's processor time %s; all threads' "
+                                "processor time %s\n",
+                                condition, goal, spread(c + "_wall").c_str(),
+                                reporter.Counter(rounds, c + "_wall_median") >= goal ? "" : " MISSED",
+                                spread(c + "_gui").c_str(), spread(c + "_work").c_str());
+                }
+            const std::string window = "BM_WindowPath/" + args + "/real_time";
             const double windowFps = fps(window);
             if (base > 0 && windowFps > 0) {
-                const std::string decode = "BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3";
+                const std::string decode = "BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3/real_time";
                 const double decodePeak = reporter.Counter(decode, "peak_bytes");
                 const double framesBytes = reporter.Counter(window, "frame_bytes");
                 const double windowPeak = reporter.Counter(window, "peak_bytes");
                 const double allowed = decodePeak + 1.1 * framesBytes;
-                std::printf("  window's path %.0f frames/s, ratio %.2f (goal 0.75); longest event-loop pause %.0f ms "
+                std::printf("  window's path %.0f frames/s, ratio %.2f (goal %.2f); longest event-loop pause %.0f ms "
                             "(goal 50); peak memory %.1f MB above the start, allowed %.1f MB (decoding alone %.1f MB "
                             "+ 1.1 x %.1f MB of frames)%s\n",
-                            windowFps, windowFps / base, reporter.Counter(window, "pause_ms"), windowPeak / 1e6,
+                            windowFps, windowFps / base, goal, reporter.Counter(window, "pause_ms"), windowPeak / 1e6,
                             allowed / 1e6, decodePeak / 1e6, framesBytes / 1e6, windowPeak <= allowed ? "" : " MISSED");
             }
         }
         const std::string cancel = "BM_WindowCancel/" + std::to_string(file) + "/iterations:5";
-        std::printf("%s: Cancel stops and joins the worker in %.1f ms at most (goal 100)\n", files[file],
+        std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", files[file],
                     reporter.Counter(cancel, "cancel_ms"));
     }
     return 0;

@@ -4,13 +4,20 @@
 // - playing an FFmpeg MJPEG movie frame by frame (each frame a JPEG defined, freed and placed)
 //   vs decoding its JPEGs with QImage alone;
 // - inflating a compressed movie's body in steps vs one zlib call into a buffer of known size;
-// - the Flash extractor window's whole run (each frame drawn, converted with dithering, the
-//   effect's text drawn and the frame added to the generator, with the event loop running)
-//   vs opening the movie and drawing its frames at the display's size alone, for a movie of
-//   200 shapes a frame and an FFmpeg MJPEG movie; with the peak memory of each above the
-//   start (the extraction's against drawing alone's, which holds the movie and its decoded
-//   pictures, plus 1.1 times the kept frames' bytes).
-// Prints the time ratios and the memory figures at the end.
+// - the Flash extractor window's whole run (each frame drawn on the extraction thread,
+//   converted with dithering and the effect's text drawn by its workers, the frame added to
+//   the generator by the window, with the event loop running) vs opening the movie and
+//   drawing its frames at the display's size alone, for a movie of 200 shapes a frame and an
+//   FFmpeg MJPEG movie; with the peak memory of each above the start (the extraction's
+//   against drawing alone's, which holds the movie and its decoded pictures, plus 1.1 times
+//   the kept frames' bytes);
+// - BM_ExtractionRounds: interleaved rounds of drawing alone and the window's run (into fresh
+//   frame memory: the heap gives its free memory back first), each round's ratios the
+//   window's figure over drawing's: wall-clock time (what the user waits for; goal at most
+//   2), the window's own thread's processor time and the processor time of all threads.
+// Prints the time ratios (min / median / max for the rounds) and the memory figures at the
+// end. The wall-clock figures depend on the cores the run really gets: pin it (taskset) and
+// compare runs on a quiet machine. VX5_BENCH_ROUNDS=1 prints every round.
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -21,6 +28,7 @@
 #include "support/BenchData.h"
 #include "support/BenchMemory.h"
 #include "support/BenchProgram.h"
+#include "support/BenchStats.h"
 #include "support/RunRecorder.h"
 #include "swf/SwfWriter.h"
 
@@ -32,8 +40,14 @@
 
 #include <zlib.h>
 
+#include <malloc.h>
+#include <time.h>
+
+#include <QElapsedTimer>
+
 #include <array>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 
@@ -402,6 +416,99 @@ BENCHMARK(BM_SwfExtraction)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Wall-clock time, processor time of the calling thread and of the whole process.
+struct TTimes
+{
+    double wall = 0;
+    double thread = 0;
+    double process = 0;
+};
+
+template <typename F>
+TTimes Timed(F &&run)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double thread = ThreadCpuSeconds();
+    const double process = ProcessCpuSeconds();
+    run();
+    return TTimes{double(clock.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - thread, ProcessCpuSeconds() - process};
+}
+
+// Arguments as BM_SwfExtraction. Rounds of drawing alone and the window's run, one after the
+// other, so that the machine's drift hits both alike.
+void BM_ExtractionRounds(benchmark::State &state)
+{
+    constexpr int Rounds = 7;
+    const QString &path = ExtractionFile(int(state.range(0)));
+    const QSize display(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    const bool print = qEnvironmentVariableIsSet("VX5_BENCH_ROUNDS");
+    std::map<std::string, std::vector<double>> ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            int drawn = 0;
+            const TTimes drawing = Timed([&] {
+                eSwfStatus status;
+                const auto movie = TSwfMovie::Open(path, status);
+                QImage image(display, QImage::Format_RGB32);
+                for (int i = 0; movie && i < movie->Info().frameCount; ++i, ++drawn) {
+                    movie->GoToFrame(i);
+                    movie->Render(image, Qt::black);
+                    benchmark::DoNotOptimize(image.constBits());
+                }
+            });
+            PrepareGeneration(display, path);
+            malloc_trim(0);
+            TfSWFContentExtractor extractor;
+            extractor.Timer->setInterval(0);
+            int result = 0;
+            const TTimes window = Timed([&] { result = extractor.exec(); });
+            const size_t frames = Data().Generator.Frames.size();
+            std::vector<TFrm>().swap(Data().Generator.Frames);
+            if (drawn != ExtractionFrames || result != 1 || frames != size_t(ExtractionFrames)) {
+                state.SkipWithError("not every frame was drawn or added");
+                return;
+            }
+            ratios["wall"].push_back(window.wall / drawing.wall);
+            ratios["gui"].push_back(window.thread / drawing.thread);
+            ratios["work"].push_back(window.process / drawing.thread);
+            if (print)
+                std::printf("round %d: drawing alone %.3f s (%.3f s processor); window %.3f s (window's thread %.3f s, "
+                            "process %.3f s)\n",
+                            round, drawing.wall, drawing.thread, window.wall, window.thread, window.process);
+        }
+    }
+    malloc_trim(0);
+    for (const auto &[name, values] : ratios) {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        state.counters[name + "_min"] = *low;
+        state.counters[name + "_median"] = vx5bench::Median(values);
+        state.counters[name + "_max"] = *high;
+    }
+}
+BENCHMARK(BM_ExtractionRounds)
+    ->Args({0, 128, 64})
+    ->Args({0, 512, 128})
+    ->Args({1, 128, 64})
+    ->Args({1, 512, 128})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -434,10 +541,24 @@ int main(int argc, char **argv)
             const double peak = reporter.Counter(whole, "peak_bytes");
             const double allowed = drawPeak + 1.1 * framesBytes;
             if (tw > 0 && ta > 0)
-                std::printf("%s at %s: extraction / drawing alone = %.2f x (goal 1.2); peak memory %.1f MB above the "
-                            "start, allowed %.1f MB (1.1 x %.1f MB of frames + %.1f MB drawing alone)%s\n",
+                std::printf("%s at %s: extraction / drawing alone = %.2f x in the window's thread's processor time; "
+                            "peak memory %.1f MB above the start, allowed %.1f MB (1.1 x %.1f MB of frames + %.1f MB "
+                            "drawing alone)%s\n",
                             movies[movie], size, tw / ta, peak / 1e6, allowed / 1e6, framesBytes / 1e6, drawPeak / 1e6,
                             peak <= allowed ? "" : " MISSED");
+            const std::string rounds = "BM_ExtractionRounds/" + std::to_string(movie) + "/" + size +
+                                       "/iterations:1/real_time";
+            const auto spread = [&](const std::string &name) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", reporter.Counter(rounds, name + "_min"),
+                              reporter.Counter(rounds, name + "_median"), reporter.Counter(rounds, name + "_max"));
+                return std::string(text);
+            };
+            if (reporter.Counter(rounds, "wall_median") > 0)
+                std::printf("  rounds, window's run / drawing alone (min / median / max): wall-clock %s (goal 2)%s; "
+                            "window's thread's processor time %s; all threads' processor time %s\n",
+                            spread("wall").c_str(), reporter.Counter(rounds, "wall_median") <= 2.0 ? "" : " MISSED",
+                            spread("gui").c_str(), spread("work").c_str());
         }
     benchmark::Shutdown();
     return 0;

@@ -35,6 +35,8 @@ struct TLevelPalette
     QList<QRgb> ColorTable() const;
 };
 
+// Each converter keeps work buffers between calls and serves one thread at a time; threads
+// that convert at once (the extraction workers) have one each.
 class TColorConverter
 {
 public:
@@ -49,9 +51,15 @@ public:
     static void BuildPalette(TLevelPalette &palette);
 
     // The level a dithered brightness value goes to with the given step: the search runs up
-    // the levels while the truncated distance does not grow, so on equal distances the
-    // higher level wins.
+    // the levels while the truncated distance |trunc(n x step - value)| does not grow, so on
+    // equal distances the higher level wins. The dithering runs the same search on eight
+    // rows at once.
     static int DitherLevel(float value, float step);
+
+    // The dithering uses AVX2 instructions where the processor has them; tests switch them
+    // off to check the plain form too (both give the same levels).
+    static void UseWideInstructions(bool use);
+    static bool WideInstructions();
 
     // Size of the last picture converted successfully (0 x 0 before the first).
     int CachedWidth() const { return m_cachedWidth; }
@@ -63,5 +71,6 @@ private:
     int m_cachedWidth = 0;
     int m_cachedHeight = 0;
     std::vector<uint8_t> m_brightness; // one brightness per pixel, rows from the top
-    std::vector<float> m_error;        // two rows of width + 2 error terms
+    std::vector<float> m_error;        // a band's brightness by step, two rows of error terms
+    std::vector<uint8_t> m_levels;     // a band's levels by step
 };

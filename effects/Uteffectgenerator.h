@@ -180,6 +180,9 @@ public:
     void DrawEffectText(TLevelBitmap *bitmap, int32_t textColor, int32_t shadowColor);
     // Text 1 in the user's colours into a given rectangle.
     void DrawEffectTextInRect(TLevelBitmap *bitmap, const TRect &rect);
+    // Text 1 as DrawEffectText draws it, as values another thread may draw into a bitmap
+    // prepared with PrepareFrameBitmap.
+    TShadowedText EffectText() const;
     // Draws SourceBitmap into the bitmap by placement mode (0 fit height, 1 fit width,
     // 2 stretch, 3 tile, 4 centre).
     void PlacePicture(TLevelBitmap *bitmap, uint8_t mode);

@@ -281,20 +281,20 @@ void TEffectGenerator::DrawTextWithShadow(TLevelBitmap *bitmap, const TRect &tex
     if (bitmap == nullptr)
         return;
     const TEffectTextOptions &options = CreationHelper->Text1;
-    if (options.Text.isEmpty())
+    const TShadowedText text{options.Text, TextFormat, textRect,          shadowRect,
+                             textColor,    shadowColor, options.Shadow, options.FontQuality};
+    if (text.text.isEmpty())
         return;
-    TLevelFont &font = bitmap->Font();
-    FontInfo = font;
-    if (options.FontQuality != FontInfo.quality) {
-        FontInfo.quality = options.FontQuality;
-        font.quality = options.FontQuality;
-    }
-    if (options.Shadow) {
-        font.color = shadowColor;
-        TextStamps.Draw(*bitmap, options.Text, shadowRect, TextFormat);
-    }
-    font.color = textColor;
-    TextStamps.Draw(*bitmap, options.Text, textRect, TextFormat);
+    FontInfo = bitmap->Font();
+    FontInfo.quality = text.quality;
+    text.Draw(*bitmap, &TextStamps);
+}
+
+TShadowedText TEffectGenerator::EffectText() const
+{
+    const TEffectTextOptions &options = CreationHelper->Text1;
+    return TShadowedText{options.Text,      TextFormat,          TextRect,       ShadowRect,
+                         options.TextColor, options.ShadowColor, options.Shadow, options.FontQuality};
 }
 
 void TEffectGenerator::DrawEffectText(TLevelBitmap *bitmap)

@@ -3,7 +3,6 @@
 #include "model/Uglobaldefs.h"
 #include "model/Ulngstrings.h"
 
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -27,9 +26,10 @@ int VideoErrorMessage(eVideoError error)
     return MsgVideoOpenError;
 }
 
-TMovieExtractorThread::TMovieExtractorThread(QString path, QSize target, const TVideoLimits &limits,
+TMovieExtractorThread::TMovieExtractorThread(QString path, TFrameRecipe recipe, const TVideoLimits &limits,
                                              QObject *parent)
-    : QThread(parent), m_path(std::move(path)), m_target(target), m_limits(limits)
+    : TExtractionThread(std::move(recipe), parent), m_path(std::move(path)), m_target(m_workers.Recipe().display),
+      m_limits(limits)
 {
     qRegisterMetaType<TMovieInfo>("TMovieInfo");
     qRegisterMetaType<TMovieResult>("TMovieResult");
@@ -38,59 +38,6 @@ TMovieExtractorThread::TMovieExtractorThread(QString path, QSize target, const T
 TMovieExtractorThread::~TMovieExtractorThread()
 {
     StopAndWait();
-}
-
-void TMovieExtractorThread::Stop()
-{
-    QMutexLocker lock(&m_lock);
-    m_stop = true;
-    m_room.wakeAll();
-}
-
-void TMovieExtractorThread::StopAndWait()
-{
-    Stop();
-    {
-        QMutexLocker lock(&m_lock);
-        m_queue.clear();
-    }
-    wait();
-}
-
-bool TMovieExtractorThread::TakePicture(TMoviePicture &picture)
-{
-    QMutexLocker lock(&m_lock);
-    m_signalled = false;
-    if (m_queue.empty())
-        return false;
-    picture = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_room.wakeAll();
-    return true;
-}
-
-int TMovieExtractorThread::Waiting() const
-{
-    QMutexLocker lock(&m_lock);
-    return int(m_queue.size());
-}
-
-bool TMovieExtractorThread::Push(TMoviePicture picture)
-{
-    bool signal = false;
-    {
-        QMutexLocker lock(&m_lock);
-        while (!m_stop && m_queue.size() >= size_t(QueueSize))
-            m_room.wait(&m_lock);
-        if (m_stop)
-            return false;
-        m_queue.push_back(std::move(picture));
-        signal = !m_signalled;
-        m_signalled = true;
-    }
-    if (signal)
-        emit PicturesReady();
-    return true;
 }
 
 void TMovieExtractorThread::run()
@@ -120,20 +67,29 @@ void TMovieExtractorThread::run()
     info.source = reader.SourceSize();
     emit InfoReady(info);
 
+    // This thread decodes; the workers scale, convert and draw the text side by side.
     reader.SetTargetSize(m_target);
+    reader.SetDeferredScaling(true);
     TVideoPicture picture;
-    qint64 given = 0;
+    qint64 submitted = 0;
     while (!m_stop && reader.Next(picture)) {
-        if (!Push(TMoviePicture{picture.index, std::move(picture.image), picture.repeated}))
+        TExtractionJob job;
+        job.index = picture.index;
+        job.fromVideo = true;
+        job.video = std::move(picture.frame);
+        job.repeated = picture.repeated;
+        if (!m_workers.Submit(std::move(job)))
             return;
-        ++given;
+        ++submitted;
     }
-    if (m_stop)
+    if (m_stop || !m_workers.WaitConverted())
         return;
     TMovieResult result;
-    result.given = given;
-    result.unreadable = reader.Unreadable();
+    const qint64 unscaled = m_workers.Unreadable();
+    result.given = submitted - unscaled;
+    result.unreadable = reader.Unreadable() + unscaled;
     result.frames = reader.End();
     result.limitReached = reader.LimitReached();
-    emit Finished(result);
+    if (!m_stop)
+        emit Finished(result);
 }

@@ -1,41 +1,32 @@
 #pragma once
-// The movie extraction worker: reads an AVI with the video reader on its own thread and
-// hands every picture, scaled to the display's size, to the user-interface thread, which
-// converts it to levels, draws the effect text over it and adds it to the generator. The
-// worker only decodes and scales; it never touches the generator, a window or the message
-// table.
+// The movie extraction thread: reads an AVI with the video reader on its own thread and hands
+// every decoded picture to the extraction workers, which scale it to the display's size,
+// convert it to levels, draw the effect's text over it (TFrameRecipe) and hand the finished
+// frames to the user-interface thread in order (TExtractionThread: TakePicture, GiveBack,
+// PicturesReady, Stop). The user-interface thread shows each picture and adds each frame to
+// the generator. Neither this thread nor the workers touch the generator, a window or the
+// message table.
 //
-// Hand-over: a queue of at most QueueSize (8) finished pictures, guarded by the worker's
-// lock. The worker waits only for free room in that queue or for Stop(), never for the
-// user-interface thread to run anything, so the window may stop and destroy the worker at
-// any moment. When the queue turns non-empty the worker emits PicturesReady (once until
-// the next TakePicture), and the receiver takes every waiting picture with TakePicture.
-//
-// Signals (emitted on the worker's thread; connect them queued to the window):
+// Signals (emitted on the thread's own or a worker's thread; connect them queued):
 // - InfoReady(info) once the video is open: length, duration, frame time, progress maximum.
-// - PicturesReady() when pictures wait.
-// - Finished(result) last: the video has been read to its end, or could not be opened or
-//   read (result.message). Pictures may still wait in the queue then: take them all.
-// After Stop() the worker emits nothing more; signals already on their way must be ignored
-// by the receiver (StopRequested() tells). The destructor stops the worker, drops the queue
-// and joins the thread.
+// - PicturesReady() when frames wait (see TExtractionThread).
+// - Finished(result) last: the video has been read to its end and every picture converted,
+//   or it could not be opened or read (result.message). Frames may still wait then: take
+//   them all.
+// After Stop() nothing more is emitted; the destructor stops and joins the thread and the
+// workers.
 //
 // Results and errors are message numbers and values: the user-interface thread makes the
 // texts (messages 43, 44, 45, MsgVideoInfoError, MsgVideoTooLarge; after the run
 // MsgVideoFramesUnreadable with `unreadable` of `frames`).
 
+#include "effects/Utextractionthread.h"
 #include "platform/Uvideoreader.h"
 
-#include <QImage>
 #include <QMetaType>
-#include <QMutex>
 #include <QSize>
 #include <QString>
-#include <QThread>
-#include <QWaitCondition>
 
-#include <atomic>
-#include <deque>
 #include <vector>
 
 // Messages of the video reader's failures that the program has always had.
@@ -62,14 +53,6 @@ struct TMovieInfo
     QSize source;
 };
 
-// One finished picture.
-struct TMoviePicture
-{
-    qint64 index = -1;
-    QImage image; // Format_RGB32 of the target size
-    bool repeated = false;
-};
-
 // How a run ended.
 struct TMovieResult
 {
@@ -77,8 +60,8 @@ struct TMovieResult
     // (MsgVideoTooLarge: width, height, pixel limit).
     int message = 0;
     std::vector<qint64> values;
-    qint64 given = 0;      // pictures handed over
-    qint64 unreadable = 0; // indices that could not be read
+    qint64 given = 0;      // frames handed over
+    qint64 unreadable = 0; // indices that could not be read (or scaled)
     qint64 frames = 0;     // indices read (the progress maximum)
     bool limitReached = false;
 };
@@ -86,54 +69,27 @@ struct TMovieResult
 Q_DECLARE_METATYPE(TMovieInfo)
 Q_DECLARE_METATYPE(TMovieResult)
 
-class TMovieExtractorThread : public QThread
+class TMovieExtractorThread : public TExtractionThread
 {
     Q_OBJECT
 
 public:
-    static constexpr int QueueSize = 8;
-
-    // Reads `path` to pictures of `target` size (the display's) within the limits (by default
-    // the frame limit of a spot).
-    // Call start() to begin.
-    TMovieExtractorThread(QString path, QSize target, const TVideoLimits &limits = {}, QObject *parent = nullptr);
-    // Stops the worker, drops the waiting pictures and joins the thread.
+    // Reads `path` to frames made by `recipe` (its display size is the frames') within the
+    // limits (by default the frame limit of a spot). Call start() to begin.
+    TMovieExtractorThread(QString path, TFrameRecipe recipe, const TVideoLimits &limits = {},
+                          QObject *parent = nullptr);
+    // Stops the run, drops the waiting frames and joins the thread and the workers.
     ~TMovieExtractorThread() override;
-
-    TMovieExtractorThread(const TMovieExtractorThread &) = delete;
-    TMovieExtractorThread &operator=(const TMovieExtractorThread &) = delete;
-
-    // Asks the worker to stop: it ends within the picture it is decoding (a blocking read
-    // ends at once) and emits nothing more. Safe from any thread.
-    void Stop();
-    // Stop(), drop the queue and wait for the thread to end.
-    void StopAndWait();
-    bool StopRequested() const { return m_stop.load(); }
-
-    // The oldest waiting picture; false when none waits. Safe from any thread.
-    bool TakePicture(TMoviePicture &picture);
-    // Pictures waiting now.
-    int Waiting() const;
 
 signals:
     void InfoReady(const TMovieInfo &info);
-    void PicturesReady();
     void Finished(const TMovieResult &result);
 
 protected:
     void run() override;
 
 private:
-    // Puts a picture in the queue, waiting for room; false when stopped meanwhile.
-    bool Push(TMoviePicture picture);
-
     const QString m_path;
     const QSize m_target;
     const TVideoLimits m_limits;
-
-    std::atomic<bool> m_stop{false};
-    mutable QMutex m_lock;
-    QWaitCondition m_room;
-    std::deque<TMoviePicture> m_queue;
-    bool m_signalled = false; // PicturesReady emitted and no picture taken since
 };

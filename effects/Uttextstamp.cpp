@@ -271,3 +271,23 @@ bool TTextStampCache::DrawGlyphs(TLevelBitmap &bitmap, const TSpreadText &spread
     bitmap.SetCharacterExtra(static_cast<int>(extra));
     return true;
 }
+
+void TShadowedText::Draw(TLevelBitmap &bitmap, TTextStampCache *stamps) const
+{
+    if (text.isEmpty())
+        return;
+    TLevelFont &font = bitmap.Font();
+    font.quality = quality;
+    const auto layer = [&](int32_t color, const TRect &rect) {
+        font.color = color;
+        if (stamps) {
+            stamps->Draw(bitmap, text, rect, format);
+        } else {
+            TRect r = rect;
+            bitmap.DrawText(text, r, format);
+        }
+    };
+    if (shadow)
+        layer(shadowColor, shadowRect);
+    layer(textColor, textRect);
+}

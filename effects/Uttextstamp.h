@@ -24,6 +24,29 @@
 #include <list>
 #include <vector>
 
+class TTextStampCache;
+
+// A text with its shadow as the effects draw it over a frame: the shadow first (when it is
+// on), then the text, each in its colour, with the bitmap's font at the text's quality. Held
+// as values, so that other threads can draw it too (the extraction workers draw the effect's
+// text over every frame).
+struct TShadowedText
+{
+    QString text;
+    uint32_t format = 0;
+    TRect textRect;
+    TRect shadowRect;
+    int32_t textColor = 0;
+    int32_t shadowColor = 0;
+    bool shadow = false;
+    uint8_t quality = 0;
+
+    // Draws it with the bitmap's font and character extra; the font keeps the quality and the
+    // text colour afterwards. With `stamps` the texts drawn are noted there. Nothing for an
+    // empty text.
+    void Draw(TLevelBitmap &bitmap, TTextStampCache *stamps = nullptr) const;
+};
+
 class TTextStampCache
 {
 public:

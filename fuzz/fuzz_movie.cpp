@@ -2,7 +2,8 @@
 // explorer's preview read a file: at most 64 frames, scaled to 32 x 16, pictures of at most
 // a million pixels. Reading never crashes, and what it gives keeps the reader's promises:
 // every index once, in order from 0, each picture of the target size, and the indices
-// given plus those counted unreadable never pass the end.
+// given plus those counted unreadable never pass the end. The same bytes read with deferred
+// scaling (as the movie extraction reads) give the same pictures once scaled.
 #include "platform/Uvideoreader.h"
 
 #include <QByteArray>
@@ -34,17 +35,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (reader.Length() < 0 || reader.DurationMs() < 0 || reader.End() > 64 || reader.End() > reader.Length())
         std::abort();
     reader.SetTargetSize(QSize(32, 16));
+    TVideoReader deferring(limits);
+    if (deferring.OpenMemory(bytes) != eVideoError::None)
+        std::abort();
+    deferring.SetTargetSize(QSize(32, 16));
+    deferring.SetDeferredScaling(true);
+    TVideoScaler scaler;
     TVideoPicture picture;
+    TVideoPicture unscaled;
+    QImage scaled;
     qint64 given = 0;
     qint64 last = -1;
     while (reader.Next(picture)) {
         if (picture.index <= last || picture.index >= reader.End() || picture.image.size() != QSize(32, 16) ||
             picture.image.format() != QImage::Format_RGB32)
             std::abort();
+        if (!deferring.Next(unscaled) || unscaled.index != picture.index || !unscaled.image.isNull() ||
+            !scaler.Scale(unscaled.frame, QSize(32, 16), scaled) || scaled != picture.image)
+            std::abort();
         last = picture.index;
         ++given;
     }
     if (given + reader.Unreadable() != reader.End() || reader.NextIndex() != reader.End())
+        std::abort();
+    if (deferring.Next(unscaled) || deferring.Unreadable() != reader.Unreadable())
         std::abort();
     return 0;
 }

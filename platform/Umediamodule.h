@@ -28,6 +28,7 @@ class TMediaModule
 public:
     virtual ~TMediaModule() = default;
     virtual std::unique_ptr<TVideoReaderCore> NewVideoReader(const TVideoLimits &limits) const = 0;
+    virtual std::unique_ptr<TVideoScalerCore> NewVideoScaler() const = 0;
     virtual bool WriteAnimatedGif(const QString &path, const std::vector<TGifFrame> &frames, QString *error) const = 0;
     // Null when the codec is not one the decoder knows (TSwfVideoDecoder::Create).
     virtual std::unique_ptr<TSwfVideoDecoder> NewSwfVideoDecoder(int codecId, int width, int height,

@@ -9,3 +9,25 @@ TVideoReader::TVideoReader(const TVideoLimits &limits)
 }
 
 TVideoReader::~TVideoReader() = default;
+
+TVideoScaler::TVideoScaler()
+{
+    if (const TMediaModule *module = MediaModule())
+        m_core = module->NewVideoScaler();
+}
+
+TVideoScaler::~TVideoScaler() = default;
+
+bool TVideoScaler::Scale(const TVideoFrame &frame, QSize target, QImage &image)
+{
+    if (frame)
+        return m_core && m_core->Scale(*frame, target, image);
+    // Black before the first picture, as the reader gives it.
+    const QSize size = target.isEmpty() ? QSize(1, 1) : target;
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::black);
+    return true;
+}

@@ -32,6 +32,12 @@
 // the source's size, pixel format or range changes. A source with alpha is composed over
 // black.
 //
+// Deferred scaling (SetDeferredScaling): Next() then gives the decoded picture itself
+// (TVideoPicture::frame) instead of scaling it, so that other threads scale the pictures
+// side by side with a TVideoScaler each, into the same pixels the reader would give. The
+// reader still checks that each picture can be scaled to the target size, and skips and
+// counts one that cannot as it does when scaling itself.
+//
 // Limits against hostile files (TVideoLimits): the decoder refuses pictures above a pixel
 // count, and reading stops at a frame limit however many frames the header claims or however
 // far the chunks jump.
@@ -70,11 +76,21 @@ struct TVideoLimits
     qint64 maxPixels = 4096LL * 4096;
 };
 
+// A decoded picture the reader gave without scaling it. Shared by the reader and whoever
+// scales it; nobody changes it, so any thread may scale it, as often as wanted.
+class TVideoFrameCore
+{
+public:
+    virtual ~TVideoFrameCore() = default;
+};
+using TVideoFrame = std::shared_ptr<const TVideoFrameCore>;
+
 // One picture of the video.
 struct TVideoPicture
 {
     qint64 index = -1;
-    QImage image;          // Format_RGB32, the target size
+    QImage image;          // Format_RGB32, the target size (null with deferred scaling)
+    TVideoFrame frame;     // with deferred scaling: the decoded picture (null: black)
     bool repeated = false; // a drop frame (or black before the first picture)
 };
 
@@ -104,6 +120,7 @@ public:
     virtual bool LimitReached() const = 0;
     virtual void SetTargetSize(QSize size) = 0;
     virtual QSize TargetSize() const = 0;
+    virtual void SetDeferredScaling(bool deferred) = 0;
     virtual bool Next(TVideoPicture &picture) = 0;
     virtual qint64 NextIndex() const = 0;
     virtual qint64 Unreadable() const = 0;
@@ -160,6 +177,13 @@ public:
             m_core->SetTargetSize(size);
     }
     QSize TargetSize() const { return m_core ? m_core->TargetSize() : QSize(); }
+    // Next() gives the decoded pictures (TVideoPicture::frame) for a TVideoScaler to scale to
+    // the target size, instead of scaled images. Off by default; set it before reading.
+    void SetDeferredScaling(bool deferred)
+    {
+        if (m_core)
+            m_core->SetDeferredScaling(deferred);
+    }
 
     // The next picture in index order; false when there is none left (or the reader stopped).
     bool Next(TVideoPicture &picture) { return m_core && m_core->Next(picture); }
@@ -173,4 +197,33 @@ public:
 
 private:
     std::unique_ptr<TVideoReaderCore> m_core; // null when the media module cannot be loaded
+};
+
+// What a scaler does, as the media module implements it.
+class TVideoScalerCore
+{
+public:
+    virtual ~TVideoScalerCore() = default;
+    virtual bool Scale(const TVideoFrameCore &frame, QSize target, QImage &image) = 0;
+};
+
+// Scales the decoded pictures of a reader with deferred scaling exactly as the reader scales
+// its own (same filter, colours and range; alpha composed over black): the same pixels bit
+// for bit. It keeps its scaling set-up from one picture to the next, so each thread that
+// scales has a scaler of its own.
+class TVideoScaler
+{
+public:
+    TVideoScaler();
+    ~TVideoScaler();
+    TVideoScaler(const TVideoScaler &) = delete;
+    TVideoScaler &operator=(const TVideoScaler &) = delete;
+
+    // `image` becomes the picture scaled to `target`, Format_RGB32; a null frame gives black.
+    // An image of that size and format that nothing else shares is written in place. False
+    // when the picture cannot be scaled (or the media module cannot be loaded).
+    bool Scale(const TVideoFrame &frame, QSize target, QImage &image);
+
+private:
+    std::unique_ptr<TVideoScalerCore> m_core; // null when the media module cannot be loaded
 };

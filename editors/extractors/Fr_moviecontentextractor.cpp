@@ -22,10 +22,6 @@ TfMovieContentExtractor::TfMovieContentExtractor(QWidget *owner, bool dithering)
     PlaceContent(imMovie, DisplaySize());
     btnCancel->setVisible(true);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
-    // The waiting pictures are taken by a timer, not straight from the worker's notice: the
-    // event loop serves timers only when no posted event waits, and the worker's notices
-    // would otherwise follow one another without a gap while it is faster than the window.
-    m_drain.setInterval(0);
     connect(&m_drain, &QTimer::timeout, this, &TfMovieContentExtractor::TakePictures);
 }
 
@@ -77,12 +73,11 @@ void TfMovieContentExtractor::Extract()
     }
     TEffectGenerator &generator = DM->Generator;
     const QString path = generator.CreationHelper ? generator.CreationHelper->Image1.Path : QString();
-    generator.PrepareFrameBitmap(&m_frame);
     // No more frames are read than the generator's list can still take.
     TVideoLimits limits;
     limits.maxFrames = std::max<qint64>(0, qint64(MaxFramesPerSpot) - qint64(generator.Frames.size()));
 
-    m_thread = std::make_unique<TMovieExtractorThread>(path, DisplaySize(), limits);
+    m_thread = std::make_unique<TMovieExtractorThread>(path, ExtractionRecipe(generator, m_dithering), limits);
     connect(m_thread.get(), &TMovieExtractorThread::InfoReady, this, &TfMovieContentExtractor::InfoReady,
             Qt::QueuedConnection);
     connect(
@@ -113,33 +108,14 @@ void TfMovieContentExtractor::TakePictures()
         m_drain.stop();
         return;
     }
-    // At most a queue's worth per round, so that the window goes on painting and answering
-    // while the worker is faster than the conversion.
-    TMoviePicture picture;
-    for (int n = 0; n < TMovieExtractorThread::QueueSize && m_thread->TakePicture(picture); ++n) {
-        const eErrorCode refused = HandOverFrame(picture);
-        if (refused != ecOK) {
-            Refused(refused);
-            return;
-        }
+    // At most a queue's worth per pass, so that the window goes on painting and answering.
+    const eErrorCode refused = TakeFrames(*m_thread, *imMovie, unsigned(m_frameTime), m_added);
+    if (refused != ecOK) {
+        Refused(refused);
+        return;
     }
     if (m_thread->Waiting() == 0)
-        m_drain.stop(); // the worker's next notice starts it again
-}
-
-eErrorCode TfMovieContentExtractor::HandOverFrame(const TMoviePicture &picture)
-{
-    TEffectGenerator &generator = DM->Generator;
-    imMovie->SetPicture(picture.image);
-    if (!generator.Converter.Convert(picture.image, m_frame, m_dithering))
-        return ecNoMemory;
-    generator.DrawEffectText(&m_frame);
-    const eErrorCode added = generator.AddFrame(&m_frame, unsigned(m_frameTime));
-    if (added != ecOK)
-        return added;
-    ++m_added;
-    AdvanceProgress();
-    return ecOK;
+        m_drain.stop(); // the thread's next notice starts it again
 }
 
 void TfMovieContentExtractor::Finished(const TMovieResult &result)
@@ -156,14 +132,10 @@ void TfMovieContentExtractor::Finished(const TMovieResult &result)
         MsgError(text, this);
         return;
     }
-    // The worker has ended: what waits in its queue is all that is left.
-    TMoviePicture picture;
-    while (m_thread->TakePicture(picture)) {
-        const eErrorCode refused = HandOverFrame(picture);
-        if (refused != ecOK) {
-            Refused(refused);
-            return;
-        }
+    // The run has ended: the frames waiting are all that is left.
+    if (const eErrorCode refused = TakeAllFrames(*m_thread, *imMovie, unsigned(m_frameTime), m_added); refused != ecOK) {
+        Refused(refused);
+        return;
     }
     m_over = true;
     QStringList notes;

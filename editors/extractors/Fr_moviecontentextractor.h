@@ -1,11 +1,12 @@
 #pragma once
 // The video extractor: turns every frame of the video effect's AVI file (the path of the
-// generator's first picture options) into a display frame. The extraction worker
-// (TMovieExtractorThread) decodes and scales the pictures to the display's size on its own
-// thread; this window takes them from the worker's queue on the user-interface thread, shows
-// each in imMovie, converts it to levels (with the dithering of the chosen preset), draws the
-// effect's text over it and adds it to the generator's frames. All frames get the video's
-// frame time (duration / frame count, at least the shortest frame time).
+// generator's first picture options) into a display frame. The extraction thread
+// (TMovieExtractorThread) decodes the video; its workers scale the pictures to the display's
+// size, convert them to levels (with the dithering of the chosen preset) and draw the
+// effect's text over them, several at once. This window takes the finished frames in order
+// on the user-interface thread, shows each picture in imMovie and adds each frame to the
+// generator's frames. All frames get the video's frame time (duration / frame count, at
+// least the shortest frame time).
 //
 // The main window answers the generator's OnMovie callback with it:
 //
@@ -19,16 +20,13 @@
 // frame: one message says why, the frames added stay); 2 when the user cancelled. A video
 // that cannot be opened shows its error once and the window stays until Cancel (2).
 //
-// Cancel, Esc and the destructor stop the worker, drop its queue and join it before they
-// return; nothing is added, shown or reported after that.
+// Cancel, Esc and the destructor stop the thread and its workers, drop what waits and join
+// them before they return; nothing is added, shown or reported after that.
 
 #include "editors/extractors/Fr_simpleextractor.h"
 #include "effects/Utmovieextractorthread.h"
 #include "model/Uglobaldefs.h"
 #include "model/Ulngstrings.h"
-#include "platform/Ulevelbitmap.h"
-
-#include <QTimer>
 
 #include <memory>
 
@@ -64,8 +62,6 @@ protected:
 private:
     void InfoReady(const TMovieInfo &info);
     void TakePictures();
-    // Shows, converts and adds one picture; the generator's refusal, else ecOK.
-    eErrorCode HandOverFrame(const TMoviePicture &picture);
     void Finished(const TMovieResult &result);
     // Ends a run the generator stopped: the worker stopped, the reason told once, result 1.
     void Refused(eErrorCode code);
@@ -73,10 +69,8 @@ private:
     QSize DisplaySize() const;
 
     std::unique_ptr<TMovieExtractorThread> m_thread;
-    TLevelBitmap m_frame;
     const bool m_dithering;
     int m_frameTime = MinFrameTime;
     int m_added = 0;
     bool m_over = false; // cancelled, refused or ended: nothing more is taken or said
-    QTimer m_drain;      // takes the waiting pictures while the worker has some
 };

@@ -1,6 +1,8 @@
 #include "editors/extractors/Fr_simpleextractor.h"
 
 #include "app/Udm.h"
+#include "effects/Utextractionthread.h"
+#include "widgets/Upicturepane.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -77,6 +79,7 @@ TfSimpleContentExtractor::TfSimpleContentExtractor(QWidget *owner)
     Timer->setSingleShot(true);
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    m_drain.setInterval(0);
 }
 
 void TfSimpleContentExtractor::btnCancelClick()
@@ -119,7 +122,52 @@ void TfSimpleContentExtractor::ScrollToContentMiddle(QSize size)
         sbContent->verticalScrollBar()->setValue(size.height() / 2);
 }
 
-void TfSimpleContentExtractor::AdvanceProgress()
+void TfSimpleContentExtractor::AdvanceProgress(int steps)
 {
-    pbProgress->setValue(pbProgress->value() + 1);
+    pbProgress->setValue(pbProgress->value() + steps);
+}
+
+eErrorCode TfSimpleContentExtractor::TakeFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime,
+                                                int &added, uint32_t *notes)
+{
+    TEffectGenerator &generator = DM->Generator;
+    TExtractedFrame frame;
+    int taken = 0; // added in this batch
+    eErrorCode result = ecOK;
+    for (int n = 0; result == ecOK && n < thread.QueueSize() && thread.TakePicture(frame); ++n) {
+        if (notes)
+            *notes = frame.notes;
+        if (frame.state == eExtracted::Unreadable) {
+            thread.GiveBack(std::move(frame));
+            continue;
+        }
+        if (frame.state != eExtracted::Ready) {
+            result = ecNoMemory;
+            break;
+        }
+        // The pane shows the new picture; the one it showed before serves a later frame.
+        QImage shown = pane.Picture();
+        pane.SetPicture(frame.picture);
+        result = generator.AddFrame(&frame.levels, frameTime);
+        frame.picture = std::move(shown);
+        thread.GiveBack(std::move(frame));
+        if (result == ecOK)
+            ++taken;
+    }
+    // The bar moves once for the batch: a repaint for every frame would cost more than the
+    // frame.
+    if (taken > 0) {
+        added += taken;
+        AdvanceProgress(taken);
+    }
+    return result;
+}
+
+eErrorCode TfSimpleContentExtractor::TakeAllFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime,
+                                                   int &added, uint32_t *notes)
+{
+    while (thread.Waiting() > 0)
+        if (const eErrorCode result = TakeFrames(thread, pane, frameTime, added, notes); result != ecOK)
+            return result;
+    return ecOK;
 }

@@ -27,13 +27,14 @@ TfSWFContentExtractor::TfSWFContentExtractor(QWidget *owner) : TfSimpleContentEx
     Flash->SetBackground(Qt::black);
     PlaceContent(Flash, DisplaySize());
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
-    // A timer of no interval runs once per pass of the event loop: the window paints and
-    // answers between two frames, and no event is handled inside a frame's work.
-    m_step.setInterval(0);
-    connect(&m_step, &QTimer::timeout, this, &TfSWFContentExtractor::ExtractFrame);
+    connect(&m_drain, &QTimer::timeout, this, &TfSWFContentExtractor::TakePictures);
 }
 
-TfSWFContentExtractor::~TfSWFContentExtractor() = default;
+TfSWFContentExtractor::~TfSWFContentExtractor()
+{
+    if (m_thread)
+        m_thread->StopAndWait();
+}
 
 QSize TfSWFContentExtractor::DisplaySize() const
 {
@@ -87,8 +88,6 @@ void TfSWFContentExtractor::Extract()
     // The chosen colour covers the movie's own background.
     m_background = FlashBackground(options.FillColor);
     Flash->SetBackground(m_background);
-    m_work = QImage(DisplaySize(), QImage::Format_RGB32);
-    generator.PrepareFrameBitmap(&m_frame);
 
     const TSwfMovieInfo &info = m_movie->Info();
     m_count = info.frameCount;
@@ -98,50 +97,65 @@ void TfSWFContentExtractor::Extract()
     pbProgress->setRange(0, std::max(m_count, 1));
     pbProgress->setValue(0);
 
-    m_next = 0;
     if (m_count <= 0) {
+        m_notices = m_movie->Notices();
         Finish(ecOK);
         return;
     }
-    m_step.start();
+    m_thread = std::make_unique<TSwfExtractorThread>(std::move(m_movie), m_count, m_background,
+                                                     ExtractionRecipe(generator, true));
+    connect(
+        m_thread.get(), &TExtractionThread::PicturesReady, this,
+        [this] {
+            if (!m_over)
+                m_drain.start();
+        },
+        Qt::QueuedConnection);
+    connect(m_thread.get(), &TSwfExtractorThread::Finished, this, &TfSWFContentExtractor::Finished,
+            Qt::QueuedConnection);
+    m_thread->start();
 }
 
-void TfSWFContentExtractor::ExtractFrame()
+void TfSWFContentExtractor::TakePictures()
 {
-    if (m_over || !m_movie) {
-        m_step.stop();
+    if (m_over || !m_thread) {
+        m_drain.stop();
         return;
     }
-    TEffectGenerator &generator = DM->Generator;
-    m_movie->GoToFrame(m_next);
-    m_movie->Render(m_work, m_background);
-    Flash->SetPicture(m_work);
-    if (!generator.Converter.Convert(m_work, m_frame, true)) {
-        Finish(ecNoMemory);
+    // At most a queue's worth per pass, so that the window goes on painting and answering.
+    const eErrorCode refused = TakeFrames(*m_thread, *Flash, unsigned(m_frameTime), m_added, &m_notices);
+    if (refused != ecOK) {
+        Finish(refused);
         return;
     }
-    generator.DrawEffectText(&m_frame);
-    const eErrorCode added = generator.AddFrame(&m_frame, unsigned(m_frameTime));
-    if (added != ecOK) {
-        Finish(added);
+    if (m_thread->Waiting() == 0)
+        m_drain.stop(); // the thread's next notice starts it again
+}
+
+void TfSWFContentExtractor::Finished(const TSwfExtractionResult &result)
+{
+    if (m_over || !m_thread)
         return;
-    }
-    ++m_added;
-    AdvanceProgress();
-    if (++m_next >= m_count)
-        Finish(ecOK);
+    // Every frame has been drawn and converted: the frames waiting are all that is left.
+    const eErrorCode refused = TakeAllFrames(*m_thread, *Flash, unsigned(m_frameTime), m_added, &m_notices);
+    if (refused == ecOK)
+        m_notices = result.notices;
+    Finish(refused);
 }
 
 void TfSWFContentExtractor::Finish(eErrorCode refused)
 {
     m_over = true;
-    m_step.stop();
-    const TSwfNotices notices = m_movie ? m_movie->Notices() : 0;
-    m_movie.reset(); // its pictures and paths are not needed any more
+    m_drain.stop();
+    // The thread, its workers and the movie they drew are not needed any more.
+    if (m_thread)
+        m_thread->StopAndWait();
+    m_thread.reset();
+    m_movie.reset();
     // A stop asked of the generator is no fault to tell.
     if (refused != ecOK && refused != ecAborted)
         ShowError(uint8_t(refused), this);
-    const QString notice = SwfNoticeText(notices);
+    const QString notice = SwfNoticeText(m_notices);
     if (!notice.isEmpty())
         MsgWarning(notice, this);
     done(1);

@@ -100,7 +100,104 @@ bool HasAlpha(AVPixelFormat format)
     return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
+// A scaling context with what it was last set up for (sizes, formats, range, colour space).
+// A rebuilt context may come back at the same address, so the set-up is compared, not the
+// pointer. The reader and every deferred scaler scale through one of these, so their
+// pictures agree bit for bit.
+struct TFfScaler
+{
+    SwsContext *sws = nullptr;
+    std::array<int, 7> setup{};
+
+    TFfScaler() = default;
+    TFfScaler(const TFfScaler &) = delete;
+    TFfScaler &operator=(const TFfScaler &) = delete;
+    ~TFfScaler() { sws_freeContext(sws); }
+
+    // The context for this frame and target, built when they differ from the last; false when
+    // the frame cannot be scaled to the target.
+    bool Prepare(const AVFrame *frame, QSize target, bool &alpha)
+    {
+        if (frame->width <= 0 || frame->height <= 0 || target.isEmpty())
+            return false;
+        bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+        const AVPixelFormat format = PlainFormat(AVPixelFormat(frame->format), fullRange);
+        alpha = HasAlpha(format);
+        SwsContext *context = sws_getCachedContext(sws, frame->width, frame->height, format, target.width(),
+                                                   target.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr,
+                                                   nullptr);
+        if (!context)
+            return false;
+        sws = context;
+        const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+        const std::array<int, 7> wanted = {frame->width, frame->height, int(format), target.width(), target.height(),
+                                           int(fullRange), space};
+        if (wanted != setup) {
+            const int *src = sws_getCoefficients(space);
+            const int *dst = sws_getCoefficients(SWS_CS_DEFAULT);
+            sws_setColorspaceDetails(sws, src, fullRange ? 1 : 0, dst, 1, 0, 1 << 16, 1 << 16);
+            setup = wanted;
+        }
+        return true;
+    }
+
+    // `image` becomes the frame scaled to `target`; an image of that size and format that
+    // nothing else shares is written in place.
+    bool Scale(const AVFrame *frame, QSize target, QImage &image)
+    {
+        bool alpha = false;
+        if (!Prepare(frame, target, alpha))
+            return false;
+        const QImage::Format wanted = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        if (image.size() != target || image.format() != wanted || !image.isDetached())
+            image = QImage(target, wanted);
+        if (image.isNull())
+            return false;
+        uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+        const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
+            return false;
+        if (alpha) {
+            // Composed over black: the premultiplied colour with the alpha byte set.
+            QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < out.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+                for (int x = 0; x < out.width(); ++x)
+                    row[x] |= 0xFF000000u;
+            }
+            out.reinterpretAsFormat(QImage::Format_RGB32);
+            image = out;
+        }
+        return true;
+    }
+};
+
+// A decoded picture handed out for deferred scaling.
+struct TFfVideoFrame final : TVideoFrameCore
+{
+    explicit TFfVideoFrame(FramePtr f) : frame(std::move(f)) {}
+    FramePtr frame;
+};
+
+class TFfVideoScaler final : public TVideoScalerCore
+{
+public:
+    bool Scale(const TVideoFrameCore &frame, QSize target, QImage &image) override
+    {
+        // Only the reader of this module makes the frames a scaler is given.
+        return m_scaler.Scale(static_cast<const TFfVideoFrame &>(frame).frame.get(), target, image);
+    }
+
+private:
+    TFfScaler m_scaler;
+};
+
 } // namespace
+
+std::unique_ptr<TVideoScalerCore> NewFfVideoScaler()
+{
+    return std::make_unique<TFfVideoScaler>();
+}
 
 // A decoded picture waiting for its index.
 struct TFfVideoReader::TReady
@@ -116,19 +213,16 @@ struct TFfVideoReader::TState
     AVCodecContext *codec = nullptr;
     AVPacket *packet = nullptr;
     AVFrame *decoded = nullptr;
-    SwsContext *sws = nullptr;
+    TFfScaler scaler;
     AVIOContext *io = nullptr; // memory sources only
     TMemorySource memory;
     int stream = -1;
     std::deque<TReady> ready; // decoded, in index order
-    FramePtr last;            // the source of the last picture given
-    // What the scaler was last set up for (sizes, formats, range, colour space). A rebuilt
-    // scaler may come back at the same address, so the set-up is compared, not the pointer.
-    std::array<int, 7> swsSetup{};
+    // The source of the last picture given (shared with its scalers when deferred).
+    std::shared_ptr<const TFfVideoFrame> last;
 
     ~TState()
     {
-        sws_freeContext(sws);
         av_frame_free(&decoded);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -489,21 +583,23 @@ bool TFfVideoReader::Deliver(TVideoPicture &picture, bool fresh)
     // False only when a fresh picture cannot be scaled (its index is then skipped, counted).
     TState &s = *m_state;
     const QSize target = TargetSize();
+    picture.frame.reset();
     if (fresh) {
         FramePtr frame = std::move(s.ready.front().frame);
         s.ready.pop_front();
         QImage image;
-        if (!Scale(frame.get(), image)) {
+        bool alpha = false;
+        if (m_deferred ? !s.scaler.Prepare(frame.get(), target, alpha) : !s.scaler.Scale(frame.get(), target, image)) {
             ++m_unreadable;
             ++m_next;
             return false;
         }
-        s.last = std::move(frame);
+        s.last = std::make_shared<const TFfVideoFrame>(std::move(frame));
         m_lastImage = image;
-    } else if (m_lastImage.size() != target) {
+    } else if (!m_deferred && m_lastImage.size() != target) {
         // A repeat at another size: scale the last source again, or black before the first.
         QImage image;
-        if (s.last && Scale(s.last.get(), image)) {
+        if (s.last && s.scaler.Scale(s.last->frame.get(), target, image)) {
             m_lastImage = image;
         } else {
             m_lastImage = QImage(target.isEmpty() ? QSize(1, 1) : target, QImage::Format_RGB32);
@@ -511,52 +607,13 @@ bool TFfVideoReader::Deliver(TVideoPicture &picture, bool fresh)
         }
     }
     picture.index = m_next;
-    picture.image = m_lastImage;
+    if (m_deferred) {
+        picture.image = QImage();
+        picture.frame = s.last; // null before the first picture: black
+    } else {
+        picture.image = m_lastImage;
+    }
     picture.repeated = !fresh;
     ++m_next;
-    return true;
-}
-
-bool TFfVideoReader::Scale(const AVFrame *frame, QImage &image)
-{
-    TState &s = *m_state;
-    const QSize target = TargetSize();
-    if (frame->width <= 0 || frame->height <= 0 || target.isEmpty())
-        return false;
-    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
-    const AVPixelFormat format = PlainFormat(AVPixelFormat(frame->format), fullRange);
-    const bool alpha = HasAlpha(format);
-    SwsContext *sws = sws_getCachedContext(s.sws, frame->width, frame->height, format, target.width(),
-                                           target.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
-    if (!sws)
-        return false;
-    s.sws = sws;
-    const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-    const std::array<int, 7> setup = {frame->width, frame->height, int(format), target.width(), target.height(),
-                                      int(fullRange), space};
-    if (setup != s.swsSetup) {
-        const int *src = sws_getCoefficients(space);
-        const int *dst = sws_getCoefficients(SWS_CS_DEFAULT);
-        sws_setColorspaceDetails(sws, src, fullRange ? 1 : 0, dst, 1, 0, 1 << 16, 1 << 16);
-        s.swsSetup = setup;
-    }
-    QImage out(target, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (out.isNull())
-        return false;
-    uint8_t *dst[4] = {out.bits(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {int(out.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
-        return false;
-    if (alpha) {
-        // Composed over black: the premultiplied colour with the alpha byte set.
-        out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < out.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x)
-                row[x] |= 0xFF000000u;
-        }
-        out.reinterpretAsFormat(QImage::Format_RGB32);
-    }
-    image = out;
     return true;
 }

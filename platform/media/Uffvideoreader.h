@@ -48,6 +48,7 @@ public:
     // It may change between pictures.
     void SetTargetSize(QSize size) override { m_target = size; }
     QSize TargetSize() const override;
+    void SetDeferredScaling(bool deferred) override { m_deferred = deferred; }
 
     // The next picture in index order; false when there is none left (or the reader stopped).
     bool Next(TVideoPicture &picture) override;
@@ -72,7 +73,6 @@ private:
     void Drain();
     void EndOfInput();
     bool Deliver(TVideoPicture &picture, bool fresh);
-    bool Scale(const struct AVFrame *frame, QImage &image);
     static int InterruptCallback(void *opaque);
 
     TVideoLimits m_limits;
@@ -91,6 +91,7 @@ private:
     QSize m_sourceSize;
     QSize m_refusedSize;
     QSize m_target;
+    bool m_deferred = false;
 
     qint64 m_next = 0;       // the index Next() gives next
     qint64 m_frontier = 0;   // every chunk before this index has been read
@@ -101,3 +102,6 @@ private:
 
     QImage m_lastImage; // the last picture given (scaled), for repeats
 };
+
+// The scaler of deferred pictures (TVideoScaler).
+std::unique_ptr<TVideoScalerCore> NewFfVideoScaler();

@@ -14,6 +14,7 @@ public:
     {
         return std::make_unique<TFfVideoReader>(limits);
     }
+    std::unique_ptr<TVideoScalerCore> NewVideoScaler() const override { return NewFfVideoScaler(); }
     bool WriteAnimatedGif(const QString &path, const std::vector<TGifFrame> &frames, QString *error) const override
     {
         return FfWriteAnimatedGif(path, frames, error);

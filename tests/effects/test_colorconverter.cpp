@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -76,6 +77,91 @@ TLevelBitmap Reference(const QImage &picture, bool dithering, bool maxChannel)
             out.SetPixel(c, r, static_cast<uint8_t>(level));
         }
     return out;
+}
+
+// The dithering as the converter did it one pixel after the other, with its level search
+// that started near the value: the reference the converter's rows-at-once form must match
+// bit for bit.
+namespace serial {
+
+int DitherLevel(float value, float step)
+{
+    if (!(value > -1.0e9f))
+        return 0;
+    if (value > 1.0e9f)
+        return 15;
+    auto distance = [value, step](int n) { return std::abs(static_cast<int>(static_cast<float>(n) * step - value)); };
+    int start = 0;
+    if (step > 0.0f && value > 0.0f) {
+        const float quotient = value / step;
+        start = quotient >= 16.0f ? 15 : std::max(static_cast<int>(quotient) - 1, 0);
+        while (start > 0 && static_cast<float>(start) * step - value > 0.0f)
+            --start;
+    }
+    int best = distance(start);
+    for (int n = start + 1; n <= 15; ++n) {
+        const int d = distance(n);
+        if (d > best)
+            return n - 1;
+        best = d;
+    }
+    return 15;
+}
+
+TLevelBitmap Dither(const QImage &picture, bool maxChannel)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    const QImage rgb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint8_t> brightness(static_cast<size_t>(w) * h);
+    int brightest = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = reinterpret_cast<const QRgb *>(rgb.constScanLine(y))[x];
+            const int v = maxChannel ? std::max({qRed(p), qGreen(p), qBlue(p)})
+                                     : (114 * qBlue(p) + 587 * qGreen(p) + 299 * qRed(p)) / 1000;
+            brightness[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(v);
+            brightest = std::max(brightest, v);
+        }
+    if (brightest == 0)
+        brightest = 16;
+    const float step = static_cast<float>(brightest * (maxChannel ? 1.0 / 16.0 : 1.0 / 15.0));
+    const size_t errorRow = static_cast<size_t>(w) + 2;
+    std::vector<float> error(2 * errorRow, 0.0f);
+    float *current = error.data();
+    float *next = error.data() + errorRow;
+    TLevelBitmap out(w, h);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *in = brightness.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const float value = static_cast<float>(in[x]) + current[x + 1];
+            const int level = DitherLevel(value, step);
+            const float err = value - static_cast<float>(level) * step;
+            current[x + 2] += (err * 7.0f) * 0.0625f;
+            next[x] += (err * 3.0f) * 0.0625f;
+            next[x + 1] += (err * 5.0f) * 0.0625f;
+            next[x + 2] += (err * 1.0f) * 0.0625f;
+            out.ScanLine(y)[x] = static_cast<uint8_t>(level);
+        }
+        std::swap(current, next);
+        std::fill(next, next + errorRow, 0.0f);
+    }
+    return out;
+}
+
+} // namespace serial
+
+// Smooth gradients with a little noise, like a photograph.
+QImage Photo(int w, int h, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int n = random.bounded(24);
+            image.setPixel(x, y, qRgb((x * 255 / w + n) % 256, (y * 255 / h + n) % 256, ((x + y) * 255 / (w + h) + n) % 256));
+        }
+    return image;
 }
 
 int MaxLevel(const TLevelBitmap &b)
@@ -192,7 +278,8 @@ TEST(ColorConverter, DitherLevelSearch)
     const Case cases[] = {
         {8.5f, 17.0f, 1},  {8.0f, 17.0f, 0},   {0.0f, 17.0f, 0},    {255.0f, 17.0f, 15},
         {300.0f, 17.0f, 15}, {-20.0f, 17.0f, 0}, {25.6f, 17.0f, 2},  {25.0f, 17.0f, 1},
-        {64.0f, 64.0f / 15.0f, 15},
+        {64.0f, 64.0f / 15.0f, 15}, {2.0e9f, 17.0f, 15},  {-2.0e9f, 17.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 17.0f, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TColorConverter::DitherLevel(c.value, c.step), c.level) << c.value << " / " << c.step;
@@ -209,8 +296,10 @@ TEST(ColorConverter, DitherLevelSearch)
         return 15;
     };
     for (const float step : {16.0f / 15.0f, 64.0f / 15.0f, 17.0f, 255.0f / 16.0f, 1.0f / 15.0f})
-        for (float value = -40.0f; value < 320.0f; value += 0.125f)
+        for (float value = -40.0f; value < 320.0f; value += 0.125f) {
             ASSERT_EQ(TColorConverter::DitherLevel(value, step), fromZero(value, step)) << value << " / " << step;
+            ASSERT_EQ(TColorConverter::DitherLevel(value, step), serial::DitherLevel(value, step)) << value << " / " << step;
+        }
 }
 
 TEST(ColorConverter, BuffersFollowThePictureSize)
@@ -264,4 +353,55 @@ TEST(ColorConverter, AnyPictureFormatGivesTheSameLevels)
     ASSERT_TRUE(converter.Convert(alpha, t, false));
     EXPECT_EQ(t.Pixel(0, 0), 0);
     EXPECT_EQ(t.Pixel(1, 0), 15);
+}
+
+TEST(ColorConverter, DitheringRowsAtOnceMatchesThePixelByPixelScan)
+{
+    QImage dark = Noise(96, 32, 31, 64);
+    dark.setPixel(5, 5, qRgb(64, 64, 64));
+    struct Case
+    {
+        const char *what;
+        QImage picture;
+    };
+    const Case cases[] = {
+        {"black", Picture(40, 20, qRgb(0, 0, 0))},
+        {"white", Picture(24, 9, qRgb(255, 255, 255))},
+        {"dark: brightest 64", dark},
+        {"darkest: brightest 1, steps of a fifteenth", Noise(37, 19, 32, 1)},
+        {"full range noise at 512 x 128", Noise(512, 128, 33)},
+        {"photograph at 128 x 64", Photo(128, 64, 34)},
+        {"photograph at 333 x 77", Photo(333, 77, 35)},
+        // Large enough that one addition out of the scan's order shows in the levels.
+        {"full range noise at 640 x 480", Noise(640, 480, 35)},
+        {"one channel", Picture(20, 10, qRgb(200, 0, 0))},
+        {"tiny: 1 x 1", Noise(1, 1, 36)},
+        {"tiny: 1 x 9", Noise(1, 9, 37)},
+        {"tiny: 9 x 1", Noise(9, 1, 38)},
+        {"tiny: 3 x 2", Noise(3, 2, 39)},
+        {"eight rows", Noise(7, 8, 40)},
+        {"nine rows", Noise(8, 9, 41)},
+        {"two columns, seventeen rows", Noise(2, 17, 42)},
+    };
+    const bool wide = TColorConverter::WideInstructions();
+    TColorConverter converter;
+    for (const Case &c : cases)
+        for (const bool maxChannel : {false, true})
+            for (const bool wideInstructions : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.what << (maxChannel ? ", brightest channel" : ", luminance")
+                                                << (wideInstructions ? ", wide instructions" : ", plain instructions"));
+                TColorConverter::UseWideInstructions(wideInstructions);
+                TLevelBitmap target;
+                ASSERT_TRUE(maxChannel ? converter.ConvertByMaxChannel(c.picture, target, true)
+                                       : converter.Convert(c.picture, target, true));
+                const TLevelBitmap expected = serial::Dither(c.picture, maxChannel);
+                ASSERT_EQ(target.Width(), expected.Width());
+                ASSERT_EQ(target.Height(), expected.Height());
+                int differing = 0;
+                for (size_t i = 0; i < target.ByteCount(); ++i)
+                    differing += target.Bits()[i] != expected.Bits()[i];
+                EXPECT_EQ(differing, 0);
+            }
+    TColorConverter::UseWideInstructions(true);
+    EXPECT_EQ(TColorConverter::WideInstructions(), wide);
 }

@@ -1,4 +1,4 @@
-// The movie extraction worker: what it reports for each kind of file, the pictures it hands
+// The movie extraction thread: what it reports for each kind of file, the frames it hands
 // over in order through its bounded queue, and stopping it at any moment.
 #include "effects/Utmovieextractorthread.h"
 
@@ -22,6 +22,14 @@ using namespace vx5test;
 namespace {
 
 const QSize Display(32, 16);
+
+// Frames of the display's size, dithered, without text.
+TFrameRecipe Recipe()
+{
+    TFrameRecipe recipe;
+    recipe.display = Display;
+    return recipe;
+}
 
 TMovieShape MovieOf(int frames, int rateNum = 25)
 {
@@ -55,11 +63,13 @@ struct TReceiver
 
     void Take(TMovieExtractorThread &worker)
     {
-        TMoviePicture picture;
-        while (worker.TakePicture(picture)) {
-            wrongSize = wrongSize || picture.image.size() != Display;
-            numbers.push_back(MoviePictureNumber(picture.image));
-            indices.push_back(picture.index);
+        TExtractedFrame frame;
+        while (worker.TakePicture(frame)) {
+            wrongSize = wrongSize || frame.picture.size() != Display ||
+                        frame.levels.Width() != Display.width() || frame.levels.Height() != Display.height();
+            numbers.push_back(MoviePictureNumber(frame.picture));
+            indices.push_back(frame.index);
+            worker.GiveBack(std::move(frame));
         }
     }
 
@@ -193,7 +203,7 @@ TEST_F(MovieExtractorThreadTest, ReportsInfoPicturesAndResultPerFile)
     for (const TWorkerCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = c.bytes.isEmpty() && c.message ? folder.filePath(QStringLiteral("none.avi")) : Put(c.bytes);
-        TMovieExtractorThread worker(path, Display, c.limits);
+        TMovieExtractorThread worker(path, Recipe(), c.limits);
         TReceiver receiver;
         receiver.Connect(worker, &context);
         worker.start();
@@ -230,23 +240,23 @@ TEST_F(MovieExtractorThreadTest, ReportsInfoPicturesAndResultPerFile)
 
 TEST_F(MovieExtractorThreadTest, QueueHoldsAtMostItsSizeAndTheWorkerWaitsForRoom)
 {
-    TMovieExtractorThread worker(Put(MovieBytes(MovieOf(30))), Display);
+    TMovieExtractorThread worker(Put(MovieBytes(MovieOf(30))), Recipe());
     QSignalSpy finished(&worker, &TMovieExtractorThread::Finished);
     worker.start();
-    // Nobody takes pictures: the worker fills the queue and waits for room.
+    // Nobody takes frames: the thread fills the queue and waits for room.
     QDeadlineTimer deadline(30000);
-    while (worker.Waiting() < TMovieExtractorThread::QueueSize && !deadline.hasExpired())
+    while (worker.Waiting() < worker.QueueSize() && !deadline.hasExpired())
         QThread::yieldCurrentThread();
-    ASSERT_EQ(worker.Waiting(), TMovieExtractorThread::QueueSize);
+    ASSERT_EQ(worker.Waiting(), worker.QueueSize());
     EXPECT_FALSE(worker.wait(QDeadlineTimer(100)));
-    EXPECT_EQ(worker.Waiting(), TMovieExtractorThread::QueueSize);
+    EXPECT_EQ(worker.Waiting(), worker.QueueSize());
 
     // Taking makes room; everything arrives in order.
     std::vector<qint64> indices;
-    TMoviePicture picture;
+    TExtractedFrame frame;
     while (indices.size() < 30 && !deadline.hasExpired()) {
-        if (worker.TakePicture(picture))
-            indices.push_back(picture.index);
+        if (worker.TakePicture(frame))
+            indices.push_back(frame.index);
         else
             QThread::yieldCurrentThread();
     }
@@ -259,18 +269,18 @@ TEST_F(MovieExtractorThreadTest, QueueHoldsAtMostItsSizeAndTheWorkerWaitsForRoom
 
 TEST_F(MovieExtractorThreadTest, StopEndsTheRunWithoutFurtherSignals)
 {
-    TMovieExtractorThread worker(Put(MovieBytes(MovieOf(40))), Display);
+    TMovieExtractorThread worker(Put(MovieBytes(MovieOf(40))), Recipe());
     QSignalSpy finished(&worker, &TMovieExtractorThread::Finished);
     QSignalSpy ready(&worker, &TMovieExtractorThread::PicturesReady);
     worker.start();
-    ASSERT_TRUE(ready.wait(30000));
+    ASSERT_TRUE(!ready.isEmpty() || ready.wait(30000)); // the notice may come before the wait
     worker.StopAndWait();
     EXPECT_TRUE(worker.StopRequested());
     EXPECT_EQ(worker.Waiting(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
-    TMoviePicture picture;
-    EXPECT_FALSE(worker.TakePicture(picture));
+    TExtractedFrame frame;
+    EXPECT_FALSE(worker.TakePicture(frame));
 }
 
 TEST_F(MovieExtractorThreadTest, DestroyedAtAnyMomentOfTheRun)
@@ -285,7 +295,7 @@ TEST_F(MovieExtractorThreadTest, DestroyedAtAnyMomentOfTheRun)
         size_t finished = 0;
         {
             auto owner = std::make_unique<QObject>();
-            auto worker = std::make_unique<TMovieExtractorThread>(path, Display);
+            auto worker = std::make_unique<TMovieExtractorThread>(path, Recipe());
             receiver.Connect(*worker, owner.get());
             worker->start();
             QDeadlineTimer deadline(30000);

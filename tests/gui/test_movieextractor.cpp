@@ -1,8 +1,8 @@
 // The video extractor run as the main window runs it: the generator's video effect calls
 // OnMovie, which shows the extractor modally and drops the frames when it was cancelled.
 // The information line and frame time, files that cannot be read, frames that cannot be
-// read, the generator's limits, dithering, cancelling (also with the window destroyed at
-// once) and a user's way from the video explorer to the frames.
+// read, the generator's limits, dithering, the frames bit for bit, cancelling (also with the
+// window destroyed at once) and a user's way from the video explorer to the frames.
 #include "ExtractorFixture.h"
 
 #include "common/MovieFixtures.h"
@@ -10,6 +10,7 @@
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
 #include "model/Uhelpers.h"
+#include "platform/Uvideoreader.h"
 #include "model/Ulngstrings.h"
 #include "model/Utsizehelper.h"
 #include "widgets/Upicturepane.h"
@@ -217,6 +218,64 @@ TEST_F(MovieExtractor, DitheringFollowsThePreset)
     }
     EXPECT_EQ(band[0].size(), 1u);
     EXPECT_GE(band[1].size(), 2u);
+}
+
+TEST_F(MovieExtractor, FramesAreThoseOfConvertingEachPictureInTurn)
+{
+    // The frames the window adds are, bit for bit, those of reading every picture at the
+    // display's size and converting it with the generator's converter and effect text one
+    // after the other; the window's own converter is not used for them.
+    TMovieShape bFrames = Clip(24);
+    bFrames.codec = eMovieCodec::Mpeg4BFrames;
+    bFrames.width = 160;
+    bFrames.height = 120;
+    TMovieShape gaps = Clip(0);
+    gaps.numbers = {1, 2, 5, 6, 9};
+    struct Case
+    {
+        const char *what;
+        TMovieShape movie;
+        bool dithering;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {"MPEG-4 with B-pictures, dithered, text with its shadow", bFrames, true, true},
+        {"MPEG-4 with B-pictures, plain levels", bFrames, false, true},
+        {"drop frames and black first, text without shadow", gaps, true, false},
+    };
+    TEffectGenerator &g = Dm().Generator;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDithering(c.dithering);
+        g.CreationHelper->Text1.Text = QStringLiteral("Film");
+        g.CreationHelper->Text1.Shadow = c.shadow;
+        g.Frames.clear();
+        TLevelBitmap untouched;
+        ASSERT_TRUE(g.Converter.Convert(QImage(3, 2, QImage::Format_RGB32), untouched, false));
+        const QString path = Write(QStringLiteral("clip.avi"), c.movie);
+        const TRun run = Generate(path);
+        ASSERT_EQ(run.result, 1);
+        EXPECT_EQ(g.Converter.CachedWidth(), 3) << "converted off the window's thread";
+
+        std::vector<TFrm> expected;
+        TVideoReader reader;
+        ASSERT_EQ(int(reader.Open(path)), int(eVideoError::None));
+        reader.SetTargetSize(QSize(DisplayWidth, DisplayHeight));
+        TLevelBitmap frame;
+        g.PrepareFrameBitmap(&frame);
+        for (TVideoPicture picture; reader.Next(picture);) {
+            ASSERT_TRUE(g.Converter.Convert(picture.image, frame, c.dithering));
+            g.DrawEffectText(&frame);
+            ASSERT_EQ(g.AddFrameTo(&frame, &expected, unsigned(run.frameTime)), ecOK);
+        }
+        ASSERT_EQ(g.Frames.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(g.Frames[i].Pixels, expected[i].Pixels);
+            EXPECT_EQ(g.Frames[i].DisplayTime, expected[i].DisplayTime);
+        }
+    }
+    g.Frames.clear();
 }
 
 TEST_F(MovieExtractor, CancelStopsAtOnceAndTheFramesAreDropped)

@@ -205,6 +205,63 @@ TEST_F(SwfExtractor, TheEffectsTextIsDrawnOverEveryFrame)
     }
 }
 
+TEST_F(SwfExtractor, FramesAreThoseOfDrawingAndConvertingEachFrameInTurn)
+{
+    // The frames the window adds are, bit for bit, those of drawing every frame of the movie
+    // at the display's size and converting it with the generator's converter and effect text
+    // one after the other; the window's own converter is not used for them.
+    const QList<QColor> colours{Qt::white, QColor(40, 90, 200), Qt::black, QColor(250, 120, 10), Qt::gray};
+    const QByteArray pictures = FfmpegSwf(QStringLiteral("mjpeg"), colours, 80, 40);
+    struct Case
+    {
+        const char *what;
+        QByteArray movie;
+        int32_t fillColor;
+    };
+    std::vector<Case> cases = {
+        {"a moving square over level 8", MovingSquare(12, 25), LevelColors[8]},
+        {"a moving square over a colour of no level", MovingSquare(6, 25), 0x3060A0},
+    };
+    if (!pictures.isEmpty())
+        cases.push_back({"JPEG frames of FFmpeg's muxer", pictures, LevelColors[0]});
+    TEffectGenerator &g = Dm().Generator;
+    g.CreationHelper->Text1.Text = QStringLiteral("Go");
+    g.CreationHelper->Text1.Shadow = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g.Frames.clear();
+        TLevelBitmap untouched;
+        ASSERT_TRUE(g.Converter.Convert(QImage(3, 2, QImage::Format_RGB32), untouched, false));
+        const QString path = Write(QStringLiteral("movie.swf"), c.movie);
+        const TRun run = Generate(path, c.fillColor);
+        ASSERT_EQ(run.result, 1);
+        EXPECT_EQ(g.Converter.CachedWidth(), 3) << "converted off the window's thread";
+
+        std::vector<TFrm> expected;
+        eSwfStatus status = eSwfStatus::FileError;
+        const auto movie = TSwfMovie::Open(path, status);
+        ASSERT_TRUE(movie);
+        QImage picture(DisplayWidth, DisplayHeight, QImage::Format_RGB32);
+        TLevelBitmap frame;
+        g.PrepareFrameBitmap(&frame);
+        for (int i = 0; i < movie->Info().frameCount; ++i) {
+            movie->GoToFrame(i);
+            movie->Render(picture, FlashBackground(c.fillColor));
+            ASSERT_TRUE(g.Converter.Convert(picture, frame, true));
+            g.DrawEffectText(&frame);
+            ASSERT_EQ(g.AddFrameTo(&frame, &expected, unsigned(run.frameTime)), ecOK);
+        }
+        ASSERT_EQ(g.Frames.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(g.Frames[i].Pixels, expected[i].Pixels);
+            EXPECT_EQ(g.Frames[i].DisplayTime, expected[i].DisplayTime);
+        }
+        EXPECT_EQ(run.shown, picture) << "the last frame drawn is on show";
+    }
+    g.Frames.clear();
+}
+
 TEST_F(SwfExtractor, AHeaderCountingNoFramesTakesTheFramesTheMovieShows)
 {
     // FFmpeg's muxer leaves the header's count at 0 in a movie of JPEG frames.
@@ -300,7 +357,7 @@ TEST_F(SwfExtractor, ContentNotShownIsToldOnceAfterTheRun)
 TEST_F(SwfExtractor, TheEventLoopIsServedBetweenFrames)
 {
     // A long movie: a timer set while it runs fires before the run has ended, and the frames
-    // come one a pass.
+    // come at most a queue's worth a pass.
     const QString path = Write(QStringLiteral("long.swf"), MovingSquare(600, 25));
     int atTimer = -1;
     int atEnd = -1;
@@ -309,7 +366,7 @@ TEST_F(SwfExtractor, TheEventLoopIsServedBetweenFrames)
         QTimer::singleShot(0, &x, [&] { atTimer = x.FramesAdded(); });
         const int before = x.FramesAdded();
         QCoreApplication::processEvents();
-        EXPECT_LE(x.FramesAdded() - before, 1) << "one frame a pass";
+        EXPECT_LE(x.FramesAdded() - before, x.QueueSize()) << "a queue's worth a pass at most";
         // Passes of the event loop without a pause between them (the test's waits sleep).
         QElapsedTimer clock;
         clock.start();

@@ -256,6 +256,65 @@ TEST_F(VideoReaderTest, TargetSizeMayChangeBetweenPicturesAndRepeatsFollowIt)
     EXPECT_FALSE(reader.Next(picture));
 }
 
+TEST_F(VideoReaderTest, DeferredPicturesScaleToTheReadersPixels)
+{
+    // Each fixture read twice: scaled by the reader, and handed out decoded and scaled by a
+    // scaler afterwards (out of order, two scalers, images written in place): the same
+    // pictures bit for bit, the same indices, repeats and unreadable indices.
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {2, 3, 6, 9};
+    TMovieShape resized = MovieOf(eMovieCodec::Mjpeg, 6);
+    resized.resizeAt = 3;
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QSize target;
+    };
+    const Case cases[] = {
+        {"mjpeg, full range", MovieBytes(MovieOf(eMovieCodec::Mjpeg, 6)), Target},
+        {"raw bgr24", MovieBytes(MovieOf(eMovieCodec::RawBgr24, 4)), QSize(512, 128)},
+        {"raw pal8", MovieBytes(MovieOf(eMovieCodec::RawPal8, 4)), QSize(17, 5)},
+        {"mpeg-4 with b-frames, limited range", MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 9)), QSize(128, 64)},
+        {"gaps: black first, then repeats", MovieBytes(gaps), Target},
+        {"picture size changes", MovieBytes(resized), Target},
+        {"cut in two", CutMovie(MovieBytes(MovieOf(eMovieCodec::Mjpeg, 8)), 5), Target},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVideoReader scaling;
+        TVideoReader deferring;
+        ASSERT_EQ(int(scaling.OpenMemory(c.bytes)), int(eVideoError::None));
+        ASSERT_EQ(int(deferring.OpenMemory(c.bytes)), int(eVideoError::None));
+        scaling.SetTargetSize(c.target);
+        deferring.SetTargetSize(c.target);
+        deferring.SetDeferredScaling(true);
+        std::vector<TVideoPicture> expected, deferred;
+        for (TVideoPicture picture; scaling.Next(picture);)
+            expected.push_back(picture);
+        for (TVideoPicture picture; deferring.Next(picture);) {
+            EXPECT_TRUE(picture.image.isNull()) << "index " << picture.index;
+            deferred.push_back(picture);
+        }
+        EXPECT_EQ(deferring.Unreadable(), scaling.Unreadable());
+        ASSERT_EQ(deferred.size(), expected.size());
+        TVideoScaler scalers[2];
+        QImage images[2];
+        for (size_t k = deferred.size(); k-- > 0;) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(deferred[k].index, expected[k].index);
+            EXPECT_EQ(deferred[k].repeated, expected[k].repeated);
+            QImage &image = images[k % 2];
+            const uchar *before = image.constBits();
+            ASSERT_TRUE(scalers[k % 2].Scale(deferred[k].frame, c.target, image));
+            if (before) {
+                EXPECT_EQ(image.constBits(), before) << "written in place";
+            }
+            EXPECT_EQ(image, expected[k].image);
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, RewindStartsAgainAtIndexZero)
 {
     TVideoReader reader;
