@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 TDM *DM = nullptr;
 
 namespace {
@@ -29,7 +31,16 @@ constexpr TStartupText StartupTexts[] = {
     {176, "Unsuccessful attempt to read"},
     {183, "Bitmap must have 24 bits per pixel:"},
     {184, "No bitmap file"},
+    {MsgDisplaysSkipped, "Entries of the display list %s that could not be read were left out: %d"},
+    {MsgDisplaySkippedAttribute, "%s: the attribute %s is missing or not valid"},
+    {MsgDisplaySkippedTooLarge, "%s: more modules than the program can hold"},
+    {MsgDisplaySkippedBoards, "%s: the list of modules is missing or not valid"},
+    {MsgDisplaySkippedBrightness, "%s: the brightness settings are missing or not valid"},
+    {MsgDisplaysSkippedMore, "and %d more"},
 };
+
+// The longest part of an entry's name a report shows.
+constexpr int ShownNameLength = 40;
 
 uint32_t Le32(const QByteArray &b, int at)
 {
@@ -84,6 +95,42 @@ int BmpBitsPerPixel(const QByteArray &header)
     if (infoSize < 40 || header.size() < 30)
         return 0;
     return Le16(header, 28);
+}
+
+QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &result)
+{
+    if (result.skipped <= 0)
+        return QString();
+    const auto shown = [](const QString &text) {
+        return text.size() > ShownNameLength ? text.left(ShownNameLength) + QChar(0x2026) : text;
+    };
+    QStringList lines{FormatText(StartupMessage(MsgDisplaysSkipped), fileName, result.skipped)};
+    for (const TSkippedDisplay &entry : result.firstSkipped) {
+        QString label = shown(entry.element);
+        if (!entry.name.isEmpty())
+            label += QStringLiteral(" \"") + shown(entry.name) + QLatin1Char('"');
+        switch (entry.fault.kind) {
+        case eDisplayNodeFault::Attribute:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedAttribute), label, shown(entry.fault.attribute));
+            break;
+        case eDisplayNodeFault::TooLarge:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedTooLarge), label);
+            break;
+        case eDisplayNodeFault::Boards:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedBoards), label);
+            break;
+        case eDisplayNodeFault::Brightness:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedBrightness), label);
+            break;
+        case eDisplayNodeFault::None:
+            lines << label + QStringLiteral(": ") + StartupMessage(172);
+            break;
+        }
+    }
+    const int more = result.skipped - static_cast<int>(result.firstSkipped.size());
+    if (more > 0)
+        lines << FormatText(StartupMessage(MsgDisplaysSkippedMore), more);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // ---- Construction and destruction -----------------------------------------------------
@@ -239,6 +286,12 @@ bool TDM::LoadLanguage()
     }
     FormatFrameTimeMessages();
     ApplyDeviceCodePage();
+    m_languageLoaded = true;
+    if (m_waitingSkipped.skipped > 0) {
+        // What start-up left out of the display list, now in the user's language.
+        const TDisplaysReadResult waiting = std::exchange(m_waitingSkipped, TDisplaysReadResult());
+        PlainMessage(SkippedDisplaysText(m_waitingSkippedFile, waiting));
+    }
     return loaded;
 }
 
@@ -290,8 +343,14 @@ bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *display
             m_keepDisplaysCopy = true;
         return false;
     }
-    for (int i = 0; i < result.skipped; ++i)
-        PlainMessage(StartupMessage(172));
+    if (result.skipped > 0) {
+        if (m_languageLoaded) {
+            PlainMessage(SkippedDisplaysText(FileNameOf(source), result));
+        } else {
+            m_waitingSkippedFile = FileNameOf(source);
+            m_waitingSkipped = result;
+        }
+    }
     if (own && result.skipped > 0)
         m_keepDisplaysCopy = true;
     return true;

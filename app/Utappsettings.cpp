@@ -610,10 +610,13 @@ TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5D
     const QDomElement displays = doc.documentElement().firstChildElement(QStringLiteral("Displays"));
     for (QDomElement e = displays.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         TVX5Display d;
-        if (d.ReadXml(e)) {
+        TDisplayNodeFault fault;
+        if (d.ReadXml(e, &fault)) {
             list.push_back(std::move(d));
             ++result.appended;
         } else {
+            if (result.skipped < SkippedDisplaysKept)
+                result.firstSkipped.push_back({e.tagName(), e.attribute(QStringLiteral("Name")), fault});
             ++result.skipped;
         }
     }

@@ -165,14 +165,25 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &defaults,
                            const TAppSettings &settings, const QString &version, QString *backupSuffix = nullptr);
 
+// An entry of a display-list file that could not be read.
+struct TSkippedDisplay
+{
+    QString element; // the entry's element name ("Display7")
+    QString name;    // its Name attribute; empty when it has none
+    TDisplayNodeFault fault;
+};
+
 struct TDisplaysReadResult
 {
     eFileState state = eFileState::Missing;
     int appended = 0;
     // Display entries that could not be read and were left out.
     int skipped = 0;
+    // The first SkippedDisplaysKept of them, in document order.
+    std::vector<TSkippedDisplay> firstSkipped;
     QString error;
 };
+constexpr int SkippedDisplaysKept = 5;
 
 // Appends the displays of a display-list file to the list, in document order. The root's
 // name is not checked; a file without Displays appends nothing. Every element child of

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 429;
+constexpr int MessageCount = 435;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -90,6 +90,18 @@ constexpr int MsgInfoUploaded = 425;
 constexpr int MsgInfoUnknownState = 426;
 constexpr int MsgInfoLastGoodSpot = 427;
 constexpr int MsgInfoGoodFrames = 428;
+
+// Entries of a display-list file that could not be read: one box with the file's name and
+// how many were left out ("%s", "%d"), then one line for each of the first few ("%s" the
+// entry, then why: an attribute "%s" missing or not valid, more modules than the program
+// holds, the module list or the brightness settings missing or not valid), and "and %d
+// more" for the rest.
+constexpr int MsgDisplaysSkipped = 429;
+constexpr int MsgDisplaySkippedAttribute = 430;
+constexpr int MsgDisplaySkippedTooLarge = 431;
+constexpr int MsgDisplaySkippedBoards = 432;
+constexpr int MsgDisplaySkippedBrightness = 433;
+constexpr int MsgDisplaysSkippedMore = 434;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
