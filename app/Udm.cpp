@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 TDM *DM = nullptr;
@@ -37,6 +39,16 @@ constexpr TStartupText StartupTexts[] = {
     {MsgDisplaySkippedBoards, "%s: the list of modules is missing or not valid"},
     {MsgDisplaySkippedBrightness, "%s: the brightness settings are missing or not valid"},
     {MsgDisplaysSkippedMore, "and %d more"},
+    {MsgReasonNoSpace, "no space left on the disk"},
+    {MsgReasonQuotaExceeded, "the disk quota is used up"},
+    {MsgReasonPermissionDenied, "permission denied"},
+    {MsgReasonReadOnly, "the disk is read-only"},
+    {MsgReasonNotFound, "the file or folder does not exist"},
+    {MsgReasonFileTooLarge, "the file is too large"},
+    {MsgReasonTooManyFiles, "too many files are open"},
+    {MsgReasonInputOutput, "input/output error of the disk"},
+    {MsgReasonNameTooLong, "the name is too long"},
+    {MsgReasonIsFolder, "it is a folder"},
 };
 
 // The longest part of an entry's name a report shows.
@@ -95,6 +107,43 @@ int BmpBitsPerPixel(const QByteArray &header)
     if (infoSize < 40 || header.size() < 30)
         return 0;
     return Le16(header, 28);
+}
+
+QString SystemReasonText(const TSystemError &error)
+{
+    switch (error.Reason()) {
+    case eSystemReason::None:
+        return QString();
+    case eSystemReason::NoSpace:
+        return StartupMessage(MsgReasonNoSpace);
+    case eSystemReason::QuotaExceeded:
+        return StartupMessage(MsgReasonQuotaExceeded);
+    case eSystemReason::PermissionDenied:
+        return StartupMessage(MsgReasonPermissionDenied);
+    case eSystemReason::ReadOnly:
+        return StartupMessage(MsgReasonReadOnly);
+    case eSystemReason::NotFound:
+        return StartupMessage(MsgReasonNotFound);
+    case eSystemReason::FileTooLarge:
+        return StartupMessage(MsgReasonFileTooLarge);
+    case eSystemReason::TooManyFiles:
+        return StartupMessage(MsgReasonTooManyFiles);
+    case eSystemReason::InputOutput:
+        return StartupMessage(MsgReasonInputOutput);
+    case eSystemReason::NameTooLong:
+        return StartupMessage(MsgReasonNameTooLong);
+    case eSystemReason::IsFolder:
+        return StartupMessage(MsgReasonIsFolder);
+    case eSystemReason::Other:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(error.code));
+}
+
+QString WithSystemReason(const QString &message, const TSystemError &error)
+{
+    const QString reason = SystemReasonText(error);
+    return reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
 }
 
 QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &result)
@@ -175,9 +224,10 @@ void TDM::SetUpFolders()
     // One box for whatever could not be made; later saves into such a folder stay quiet.
     QStringList problems;
     for (const QString &folder : {ConfigFolder, DocumentsFolder}) {
+        errno = 0;
         if (!EnsureFolder(folder) && !m_reported.contains(folder)) {
             m_reported.append(folder);
-            problems.append(StartupMessage(175) + QLatin1Char(' ') + folder);
+            problems.append(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, LastSystemError()));
         }
     }
     if (!problems.isEmpty())
@@ -189,12 +239,12 @@ QString TDM::ConfigFilePath(const QString &fileName) const
     return PathInFolder(ConfigFolder, fileName);
 }
 
-void TDM::ReportFolderOnce(const QString &folder)
+void TDM::ReportFolderOnce(const QString &folder, const TSystemError &why)
 {
     if (m_reported.contains(folder))
         return;
     m_reported.append(folder);
-    MsgError(StartupMessage(175) + QLatin1Char(' ') + folder);
+    MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, why));
 }
 
 // ---- Digit strips ----------------------------------------------------------------------
@@ -309,8 +359,9 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
 {
     const bool own = path.isEmpty();
     const QString target = own ? ConfigFilePath(DisplaysFileName) : path;
+    errno = 0;
     if (own && !EnsureFolder(ConfigFolder)) {
-        ReportFolderOnce(ConfigFolder);
+        ReportFolderOnce(ConfigFolder, LastSystemError());
         return false;
     }
     if (own && m_keepDisplaysCopy && QFileInfo::exists(target)) {
@@ -323,8 +374,9 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
     m_keepDisplaysCopy = m_keepDisplaysCopy && !own;
 
     QString error;
-    if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error)) {
-        MsgError(StartupMessage(175) + QLatin1Char(' ') + target);
+    TSystemError why;
+    if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error, &why)) {
+        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + target, why));
         return false;
     }
     return true;
@@ -338,7 +390,7 @@ bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *display
     if (result.state == eFileState::Missing)
         return false;
     if (result.state == eFileState::Damaged) {
-        MsgError(StartupMessage(176) + QLatin1Char(' ') + source);
+        MsgError(WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + source, result.why));
         if (own)
             m_keepDisplaysCopy = true;
         return false;
@@ -361,7 +413,7 @@ bool TDM::LoadConfigXml()
     const QString path = ConfigFilePath(ConfigFileName);
     const TConfigReadResult result = ReadConfigFile(path, Settings);
     if (result.state == eFileState::Damaged) {
-        QString text = StartupMessage(176) + QLatin1Char(' ') + path;
+        QString text = WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + path, result.why);
         if (!result.keptAs.isEmpty())
             text += QLatin1Char('\n') + result.keptAs;
         MsgError(text);
@@ -396,8 +448,9 @@ bool TDM::BindGenerator()
 
 bool TDM::SaveConfigXml()
 {
+    errno = 0;
     if (!EnsureFolder(ConfigFolder)) {
-        ReportFolderOnce(ConfigFolder);
+        ReportFolderOnce(ConfigFolder, LastSystemError());
         return false;
     }
     const TSizeHelper &size = Composition.Size;
@@ -406,7 +459,7 @@ bool TDM::SaveConfigXml()
     const QString path = ConfigFilePath(ConfigFileName);
     const TConfigWriteResult result = WriteConfigFile(path, defaults, Settings, ProgramVersion);
     if (!result.ok) {
-        MsgError(StartupMessage(175) + QLatin1Char(' ') + path);
+        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + path, result.why));
         return false;
     }
     return true;

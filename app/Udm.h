@@ -127,7 +127,7 @@ private:
     void SetUpFolders();
     void ApplyDeviceCodePage();
     // Reports a folder that cannot be made, once per run for each folder.
-    void ReportFolderOnce(const QString &folder);
+    void ReportFolderOnce(const QString &folder, const TSystemError &why);
 
     // displays.xml must be copied aside before it is next rewritten.
     bool m_keepDisplaysCopy = false;
@@ -146,6 +146,13 @@ extern TDM *DM;
 // Message n, or its English text while no language is loaded yet (start-up reports come
 // before the first language is loaded). Known for the messages start-up can show.
 QString StartupMessage(int n);
+
+// The system's reason for a failed file operation in the language's words (the English
+// words before a language is loaded; the system's own for a reason the message table does
+// not name); "" when none is known.
+QString SystemReasonText(const TSystemError &error);
+// The failure message followed by ": " and the reason, or alone when none is known.
+QString WithSystemReason(const QString &message, const TSystemError &error);
 
 // The one report of the entries a display-list file had to leave out: the file's name and
 // how many, then why for each of the first few, then how many more; empty when none was.

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 435;
+constexpr int MessageCount = 445;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -102,6 +102,21 @@ constexpr int MsgDisplaySkippedTooLarge = 431;
 constexpr int MsgDisplaySkippedBoards = 432;
 constexpr int MsgDisplaySkippedBrightness = 433;
 constexpr int MsgDisplaysSkippedMore = 434;
+
+// Why the system refused a file operation, shown after a failure message (platform/Ufileio.h,
+// eSystemReason): no space left, the quota used up, permission denied, a read-only disk, no
+// such file or folder, a file too large, too many files open, an input/output error, a name
+// too long, a folder where a file was expected.
+constexpr int MsgReasonNoSpace = 435;
+constexpr int MsgReasonQuotaExceeded = 436;
+constexpr int MsgReasonPermissionDenied = 437;
+constexpr int MsgReasonReadOnly = 438;
+constexpr int MsgReasonNotFound = 439;
+constexpr int MsgReasonFileTooLarge = 440;
+constexpr int MsgReasonTooManyFiles = 441;
+constexpr int MsgReasonInputOutput = 442;
+constexpr int MsgReasonNameTooLong = 443;
+constexpr int MsgReasonIsFolder = 444;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

@@ -262,6 +262,28 @@ TEST_F(DataModule, HundredRejectedEntriesGiveOneBoxInTheUsersLanguage)
     }
 }
 
+TEST_F(DataModule, FailedSavesAndReadsOfTheListNameTheSystemsReasonInTheLanguage)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Displays.resize(1);
+    const QString missing = temp.path() + "/no/such/folder/out.krvvx5c";
+    for (const char *language : {"EN", "FR", "PL"}) {
+        SCOPED_TRACE(language);
+        dm.Settings.LangId = language;
+        ASSERT_TRUE(dm.LoadLanguage());
+        script->Clear();
+        script->AnswerMessageBox(dbOk);
+        EXPECT_FALSE(dm.SaveDisplaysXml(missing, &dm.Displays));
+        script->AnswerMessageBox(dbOk);
+        std::vector<TVX5Display> into;
+        EXPECT_FALSE(dm.LoadDisplaysXml(temp.path(), &into)) << "a folder is no file";
+        ASSERT_EQ(script->Asked().size(), 2u);
+        EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + missing + ": " + Msg(MsgReasonNotFound));
+        EXPECT_EQ(script->Asked()[1].text, Msg(176) + " " + temp.path() + ": " + Msg(MsgReasonIsFolder));
+    }
+}
+
 TEST_F(DataModule, DisplayListExportAndImportUseTheGivenFileAndList)
 {
     TDM dm;
