@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 TDM *DM = nullptr;
 
 namespace {
@@ -29,7 +33,26 @@ constexpr TStartupText StartupTexts[] = {
     {176, "Unsuccessful attempt to read"},
     {183, "Bitmap must have 24 bits per pixel:"},
     {184, "No bitmap file"},
+    {MsgDisplaysSkipped, "Entries of the display list %s that could not be read were left out: %d"},
+    {MsgDisplaySkippedAttribute, "%s: the attribute %s is missing or not valid"},
+    {MsgDisplaySkippedTooLarge, "%s: more modules than the program can hold"},
+    {MsgDisplaySkippedBoards, "%s: the list of modules is missing or not valid"},
+    {MsgDisplaySkippedBrightness, "%s: the brightness settings are missing or not valid"},
+    {MsgDisplaysSkippedMore, "and %d more"},
+    {MsgReasonNoSpace, "no space left on the disk"},
+    {MsgReasonQuotaExceeded, "the disk quota is used up"},
+    {MsgReasonPermissionDenied, "permission denied"},
+    {MsgReasonReadOnly, "the disk is read-only"},
+    {MsgReasonNotFound, "the file or folder does not exist"},
+    {MsgReasonFileTooLarge, "the file is too large"},
+    {MsgReasonTooManyFiles, "too many files are open"},
+    {MsgReasonInputOutput, "input/output error of the disk"},
+    {MsgReasonNameTooLong, "the name is too long"},
+    {MsgReasonIsFolder, "it is a folder"},
 };
+
+// The longest part of an entry's name a report shows.
+constexpr int ShownNameLength = 40;
 
 uint32_t Le32(const QByteArray &b, int at)
 {
@@ -86,6 +109,79 @@ int BmpBitsPerPixel(const QByteArray &header)
     return Le16(header, 28);
 }
 
+QString SystemReasonText(const TSystemError &error)
+{
+    switch (error.Reason()) {
+    case eSystemReason::None:
+        return QString();
+    case eSystemReason::NoSpace:
+        return StartupMessage(MsgReasonNoSpace);
+    case eSystemReason::QuotaExceeded:
+        return StartupMessage(MsgReasonQuotaExceeded);
+    case eSystemReason::PermissionDenied:
+        return StartupMessage(MsgReasonPermissionDenied);
+    case eSystemReason::ReadOnly:
+        return StartupMessage(MsgReasonReadOnly);
+    case eSystemReason::NotFound:
+        return StartupMessage(MsgReasonNotFound);
+    case eSystemReason::FileTooLarge:
+        return StartupMessage(MsgReasonFileTooLarge);
+    case eSystemReason::TooManyFiles:
+        return StartupMessage(MsgReasonTooManyFiles);
+    case eSystemReason::InputOutput:
+        return StartupMessage(MsgReasonInputOutput);
+    case eSystemReason::NameTooLong:
+        return StartupMessage(MsgReasonNameTooLong);
+    case eSystemReason::IsFolder:
+        return StartupMessage(MsgReasonIsFolder);
+    case eSystemReason::Other:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(error.code));
+}
+
+QString WithSystemReason(const QString &message, const TSystemError &error)
+{
+    const QString reason = SystemReasonText(error);
+    return reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
+}
+
+QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &result)
+{
+    if (result.skipped <= 0)
+        return QString();
+    const auto shown = [](const QString &text) {
+        return text.size() > ShownNameLength ? text.left(ShownNameLength) + QChar(0x2026) : text;
+    };
+    QStringList lines{FormatText(StartupMessage(MsgDisplaysSkipped), fileName, result.skipped)};
+    for (const TSkippedDisplay &entry : result.firstSkipped) {
+        QString label = shown(entry.element);
+        if (!entry.name.isEmpty())
+            label += QStringLiteral(" \"") + shown(entry.name) + QLatin1Char('"');
+        switch (entry.fault.kind) {
+        case eDisplayNodeFault::Attribute:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedAttribute), label, shown(entry.fault.attribute));
+            break;
+        case eDisplayNodeFault::TooLarge:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedTooLarge), label);
+            break;
+        case eDisplayNodeFault::Boards:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedBoards), label);
+            break;
+        case eDisplayNodeFault::Brightness:
+            lines << FormatText(StartupMessage(MsgDisplaySkippedBrightness), label);
+            break;
+        case eDisplayNodeFault::None:
+            lines << label + QStringLiteral(": ") + StartupMessage(172);
+            break;
+        }
+    }
+    const int more = result.skipped - static_cast<int>(result.firstSkipped.size());
+    if (more > 0)
+        lines << FormatText(StartupMessage(MsgDisplaysSkippedMore), more);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // ---- Construction and destruction -----------------------------------------------------
 
 TDM::TDM()
@@ -128,9 +224,10 @@ void TDM::SetUpFolders()
     // One box for whatever could not be made; later saves into such a folder stay quiet.
     QStringList problems;
     for (const QString &folder : {ConfigFolder, DocumentsFolder}) {
+        errno = 0;
         if (!EnsureFolder(folder) && !m_reported.contains(folder)) {
             m_reported.append(folder);
-            problems.append(StartupMessage(175) + QLatin1Char(' ') + folder);
+            problems.append(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, LastSystemError()));
         }
     }
     if (!problems.isEmpty())
@@ -142,12 +239,12 @@ QString TDM::ConfigFilePath(const QString &fileName) const
     return PathInFolder(ConfigFolder, fileName);
 }
 
-void TDM::ReportFolderOnce(const QString &folder)
+void TDM::ReportFolderOnce(const QString &folder, const TSystemError &why)
 {
     if (m_reported.contains(folder))
         return;
     m_reported.append(folder);
-    MsgError(StartupMessage(175) + QLatin1Char(' ') + folder);
+    MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, why));
 }
 
 // ---- Digit strips ----------------------------------------------------------------------
@@ -244,6 +341,12 @@ bool TDM::LoadLanguage()
     // The help window, once made, takes the texts of the new language too.
     if (m_help)
         LanguageChanger.Apply(m_help.get(), QStringLiteral("fHelp"));
+    m_languageLoaded = true;
+    if (m_waitingSkipped.skipped > 0) {
+        // What start-up left out of the display list, now in the user's language.
+        const TDisplaysReadResult waiting = std::exchange(m_waitingSkipped, TDisplaysReadResult());
+        PlainMessage(SkippedDisplaysText(m_waitingSkippedFile, waiting));
+    }
     return loaded;
 }
 
@@ -261,8 +364,9 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
 {
     const bool own = path.isEmpty();
     const QString target = own ? ConfigFilePath(DisplaysFileName) : path;
+    errno = 0;
     if (own && !EnsureFolder(ConfigFolder)) {
-        ReportFolderOnce(ConfigFolder);
+        ReportFolderOnce(ConfigFolder, LastSystemError());
         return false;
     }
     if (own && m_keepDisplaysCopy && QFileInfo::exists(target)) {
@@ -275,8 +379,9 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
     m_keepDisplaysCopy = m_keepDisplaysCopy && !own;
 
     QString error;
-    if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error)) {
-        MsgError(StartupMessage(175) + QLatin1Char(' ') + target);
+    TSystemError why;
+    if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error, &why)) {
+        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + target, why));
         return false;
     }
     return true;
@@ -290,13 +395,19 @@ bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *display
     if (result.state == eFileState::Missing)
         return false;
     if (result.state == eFileState::Damaged) {
-        MsgError(StartupMessage(176) + QLatin1Char(' ') + source);
+        MsgError(WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + source, result.why));
         if (own)
             m_keepDisplaysCopy = true;
         return false;
     }
-    for (int i = 0; i < result.skipped; ++i)
-        PlainMessage(StartupMessage(172));
+    if (result.skipped > 0) {
+        if (m_languageLoaded) {
+            PlainMessage(SkippedDisplaysText(FileNameOf(source), result));
+        } else {
+            m_waitingSkippedFile = FileNameOf(source);
+            m_waitingSkipped = result;
+        }
+    }
     if (own && result.skipped > 0)
         m_keepDisplaysCopy = true;
     return true;
@@ -307,7 +418,7 @@ bool TDM::LoadConfigXml()
     const QString path = ConfigFilePath(ConfigFileName);
     const TConfigReadResult result = ReadConfigFile(path, Settings);
     if (result.state == eFileState::Damaged) {
-        QString text = StartupMessage(176) + QLatin1Char(' ') + path;
+        QString text = WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + path, result.why);
         if (!result.keptAs.isEmpty())
             text += QLatin1Char('\n') + result.keptAs;
         MsgError(text);
@@ -342,8 +453,9 @@ bool TDM::BindGenerator()
 
 bool TDM::SaveConfigXml()
 {
+    errno = 0;
     if (!EnsureFolder(ConfigFolder)) {
-        ReportFolderOnce(ConfigFolder);
+        ReportFolderOnce(ConfigFolder, LastSystemError());
         return false;
     }
     const TSizeHelper &size = Composition.Size;
@@ -352,7 +464,7 @@ bool TDM::SaveConfigXml()
     const QString path = ConfigFilePath(ConfigFileName);
     const TConfigWriteResult result = WriteConfigFile(path, defaults, Settings, ProgramVersion);
     if (!result.ok) {
-        MsgError(StartupMessage(175) + QLatin1Char(' ') + path);
+        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + path, result.why));
         return false;
     }
     return true;

@@ -101,8 +101,9 @@ public:
     bool SaveDisplaysXml(const QString &path = QString(), const std::vector<TVX5Display> *displays = nullptr);
     // Appends the displays of a file (displays.xml in the configuration folder when the path
     // is empty) to a list (the own list when none is given). False when the file does not
-    // exist or cannot be parsed (reported); true otherwise. Every entry that cannot be read
-    // is reported with message 172 and left out.
+    // exist or cannot be parsed (reported); true otherwise. Entries that cannot be read are
+    // left out and reported in one message box (SkippedDisplaysText); before the first
+    // language is loaded that box waits for LoadLanguage.
     bool LoadDisplaysXml(const QString &path = QString(), std::vector<TVX5Display> *displays = nullptr);
     // Reads config.xml: the composition's size and mode (binding the generator to it) and
     // the settings. True when the file held complete composition parameters. A file that
@@ -127,10 +128,14 @@ private:
     void SetUpFolders();
     void ApplyDeviceCodePage();
     // Reports a folder that cannot be made, once per run for each folder.
-    void ReportFolderOnce(const QString &folder);
+    void ReportFolderOnce(const QString &folder, const TSystemError &why);
 
     // displays.xml must be copied aside before it is next rewritten.
     bool m_keepDisplaysCopy = false;
+    // A language has been loaded; until then the report of skipped display entries waits.
+    bool m_languageLoaded = false;
+    QString m_waitingSkippedFile;
+    TDisplaysReadResult m_waitingSkipped;
     // Folders already reported as impossible to make.
     QStringList m_reported;
     std::unique_ptr<TfHelp> m_help;
@@ -142,6 +147,17 @@ extern TDM *DM;
 // Message n, or its English text while no language is loaded yet (start-up reports come
 // before the first language is loaded). Known for the messages start-up can show.
 QString StartupMessage(int n);
+
+// The system's reason for a failed file operation in the language's words (the English
+// words before a language is loaded; the system's own for a reason the message table does
+// not name); "" when none is known.
+QString SystemReasonText(const TSystemError &error);
+// The failure message followed by ": " and the reason, or alone when none is known.
+QString WithSystemReason(const QString &message, const TSystemError &error);
+
+// The one report of the entries a display-list file had to leave out: the file's name and
+// how many, then why for each of the first few, then how many more; empty when none was.
+QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &result);
 
 // Bits per pixel stored in a BMP file's header; 0 when the bytes are not a BMP header.
 int BmpBitsPerPixel(const QByteArray &header);

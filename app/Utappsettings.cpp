@@ -1,6 +1,7 @@
 #include "app/Utappsettings.h"
 
 #include "model/Utsendblocks.h"
+#include "platform/Ufileio.h"
 #include "platform/Ufolders.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -97,20 +99,16 @@ constexpr uint8_t MaxModeValue = 4;
 
 const QByteArray DeclarationBytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
-// The file's bytes, or an error text.
-bool ReadWhole(const QString &path, QByteArray &bytes, QString &error)
+// The file's bytes, or an error text and the system's reason.
+bool ReadWhole(const QString &path, QByteArray &bytes, QString &error, TSystemError *why = nullptr)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    TSystemError reason;
+    if (ReadFileBytes(path, bytes, &reason))
+        return true;
+    error = QStringLiteral("cannot read %1 (error %2)").arg(path).arg(reason.code);
+    if (why)
+        *why = reason;
+    return false;
 }
 
 bool Parse(const QByteArray &bytes, QDomDocument &doc, QString &error)
@@ -126,15 +124,16 @@ bool Parse(const QByteArray &bytes, QDomDocument &doc, QString &error)
     return false;
 }
 
-bool SaveBytes(const QString &path, const QByteArray &bytes, QString *error)
+bool SaveBytes(const QString &path, const QByteArray &bytes, QString *error, TSystemError *why = nullptr)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    TSystemError reason;
+    if (SaveFileBytes(path, bytes, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot write %1 (error %2)").arg(path).arg(reason.code);
+    if (why)
+        *why = reason;
+    return false;
 }
 
 QString GuardText(const TEraseGuard &guard)
@@ -510,7 +509,7 @@ TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
         return result;
 
     QByteArray bytes;
-    if (!ReadWhole(path, bytes, result.error)) {
+    if (!ReadWhole(path, bytes, result.error, &result.why)) {
         result.state = eFileState::Damaged;
         return result;
     }
@@ -569,7 +568,9 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 {
     TConfigWriteResult result;
     const QString folder = QFileInfo(path).absolutePath();
+    errno = 0;
     if (!EnsureFolder(folder)) {
+        result.why = LastSystemError();
         result.error = QStringLiteral("cannot create the folder %1").arg(folder);
         return result;
     }
@@ -591,7 +592,7 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
         }
         result.backup = backup;
     }
-    result.ok = SaveBytes(path, bytes, &result.error);
+    result.ok = SaveBytes(path, bytes, &result.error, &result.why);
     return result;
 }
 
@@ -610,10 +611,13 @@ TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5D
     const QDomElement displays = doc.documentElement().firstChildElement(QStringLiteral("Displays"));
     for (QDomElement e = displays.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         TVX5Display d;
-        if (d.ReadXml(e)) {
+        TDisplayNodeFault fault;
+        if (d.ReadXml(e, &fault)) {
             list.push_back(std::move(d));
             ++result.appended;
         } else {
+            if (result.skipped < SkippedDisplaysKept)
+                result.firstSkipped.push_back({e.tagName(), e.attribute(QStringLiteral("Name")), fault});
             ++result.skipped;
         }
     }
@@ -627,7 +631,7 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
         return result;
 
     QByteArray bytes;
-    if (!ReadWhole(path, bytes, result.error)) {
+    if (!ReadWhole(path, bytes, result.error, &result.why)) {
         result.state = eFileState::Damaged;
         return result;
     }
@@ -655,9 +659,9 @@ QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString
 }
 
 bool WriteDisplaysFile(const QString &path, const std::vector<TVX5Display> &list, const QString &version,
-                       QString *error)
+                       QString *error, TSystemError *why)
 {
-    return SaveBytes(path, DisplaysFileBytes(list, version), error);
+    return SaveBytes(path, DisplaysFileBytes(list, version), error, why);
 }
 
 bool KeepCopyOf(const QString &path, const QString &copyPath)

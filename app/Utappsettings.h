@@ -21,6 +21,7 @@
 #include "devices/Uprotocol.h"
 #include "model/Uglobaldefs.h"
 #include "model/Utvx5display.h"
+#include "platform/Ufileio.h"
 
 #include <QByteArray>
 #include <QString>
@@ -136,6 +137,8 @@ struct TConfigReadResult
     // copy could not be made).
     QString error;
     QString keptAs;
+    // Why the system did not let the file be read (none for a file that could not be parsed).
+    TSystemError why;
 };
 
 // Reads config.xml: the root element, whatever its name; its first DefaultSettings child
@@ -152,6 +155,8 @@ struct TConfigWriteResult
     // parseable: path + ".bad"; another root element: path + ".bak"); "" when none.
     QString backup;
     QString error;
+    // Why the system did not let the file be written.
+    TSystemError why;
 };
 
 // Writes config.xml: updates the existing document in place (creating the folder when
@@ -165,14 +170,27 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &defaults,
                            const TAppSettings &settings, const QString &version, QString *backupSuffix = nullptr);
 
+// An entry of a display-list file that could not be read.
+struct TSkippedDisplay
+{
+    QString element; // the entry's element name ("Display7")
+    QString name;    // its Name attribute; empty when it has none
+    TDisplayNodeFault fault;
+};
+
 struct TDisplaysReadResult
 {
     eFileState state = eFileState::Missing;
     int appended = 0;
     // Display entries that could not be read and were left out.
     int skipped = 0;
+    // The first SkippedDisplaysKept of them, in document order.
+    std::vector<TSkippedDisplay> firstSkipped;
     QString error;
+    // Why the system did not let the file be read (none for a file that could not be parsed).
+    TSystemError why;
 };
+constexpr int SkippedDisplaysKept = 5;
 
 // Appends the displays of a display-list file to the list, in document order. The root's
 // name is not checked; a file without Displays appends nothing. Every element child of
@@ -181,10 +199,10 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
 // The same on the bytes of a display-list file.
 TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list);
 
-// Writes a display list, replacing the file. False (with the parser-free reason in error)
-// when it could not be written.
+// Writes a display list, replacing the file. False (with a description in error and the
+// system's reason in why) when it could not be written.
 bool WriteDisplaysFile(const QString &path, const std::vector<TVX5Display> &list, const QString &version,
-                       QString *error = nullptr);
+                       QString *error = nullptr, TSystemError *why = nullptr);
 
 // The bytes of a display-list file (what WriteDisplaysFile writes).
 QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version);

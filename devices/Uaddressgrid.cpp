@@ -1,11 +1,12 @@
 #include "devices/Uaddressgrid.h"
 
+#include "platform/Ufileio.h"
+
 #include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -544,16 +545,9 @@ QByteArray TAddressGrid::ExportBytes()
     return AddressingFileBytes(m_display.boards, m_columns, m_rows);
 }
 
-bool TAddressGrid::ExportFile(const QString &path, QString *error)
+bool TAddressGrid::ExportFile(const QString &path, TSystemError *why)
 {
-    const QByteArray bytes = ExportBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileBytes(path, ExportBytes(), why);
 }
 
 // ---- addressing file ------------------------------------------------------------------------

@@ -138,6 +138,8 @@ bool IsAddressEditorChar(QChar c);
 // unknown), else from the symbols of the common layouts' shifted digit row.
 int ShowPortShortcut(int key, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
 
+struct TSystemError;
+
 class TAddressGrid
 {
 public:
@@ -227,8 +229,8 @@ public:
     // ---- addressing file ----
     // The file's bytes for the grid as it is (StoreGrid runs first).
     QByteArray ExportBytes();
-    // Writes the file atomically; false with the reason.
-    bool ExportFile(const QString &path, QString *error);
+    // Writes the file atomically; false with the system's reason.
+    bool ExportFile(const QString &path, TSystemError *why = nullptr);
 
 private:
     size_t Index(int column, int row) const

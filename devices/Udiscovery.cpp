@@ -5,8 +5,35 @@
 #include "model/Utvx5display.h"
 
 #include <limits>
+#include <utility>
 
 // ---- discovery ----------------------------------------------------------------------------
+
+TDiscoveryAnswerQueue::eOffer TDiscoveryAnswerQueue::Offer(QByteArray data, const QString &peer)
+{
+    if (m_known.contains(peer))
+        return aoKnownAddress;
+    if (Waiting() >= MaxWaitingAnswers)
+        return aoQueueFull;
+    m_known.insert(peer);
+    m_waiting.push_back({std::move(data), peer});
+    return aoQueued;
+}
+
+std::optional<TDiscoveryAnswerQueue::TAnswer> TDiscoveryAnswerQueue::Take()
+{
+    if (m_waiting.empty())
+        return std::nullopt;
+    TAnswer next = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    return next;
+}
+
+void TDiscoveryAnswerQueue::Clear()
+{
+    m_waiting.clear();
+    m_known.clear();
+}
 
 uint16_t DiscoveryCommandPort(QByteArrayView answer, uint16_t probePort)
 {

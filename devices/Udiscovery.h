@@ -17,10 +17,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <vector>
 
 class TComposition;
@@ -37,6 +40,38 @@ struct TDiscoverySettings
     int connectTimeoutMs = 50;
     int probeAnswerTimeoutMs = 100;
     int deviceInfoTimeoutMs = 3000;
+};
+
+// The answers of one search that wait to be handled, in arrival order. Each address is taken
+// once per search: an answer from an address that waits, is being handled or was handled
+// (listed or not) is dropped, so a controller that answers many times is probed once. At
+// most MaxWaitingAnswers wait; an answer beyond them is dropped too (and taken should the
+// same address answer again once there is room).
+class TDiscoveryAnswerQueue
+{
+public:
+    struct TAnswer
+    {
+        QByteArray data;
+        QString peer; // dotted IPv4 address of the sender
+    };
+    enum eOffer : uint8_t {
+        aoQueued,
+        aoKnownAddress,
+        aoQueueFull,
+    };
+    static constexpr int MaxWaitingAnswers = 256;
+
+    eOffer Offer(QByteArray data, const QString &peer);
+    // The next answer, taken out; its address stays known. None when none waits.
+    std::optional<TAnswer> Take();
+    int Waiting() const { return static_cast<int>(m_waiting.size()); }
+    // A new search (or the end of one): nothing waits and every address may answer again.
+    void Clear();
+
+private:
+    std::deque<TAnswer> m_waiting;
+    QSet<QString> m_known;
 };
 
 // The TCP command port of a discovery answer: its port record, or the probe port when the

@@ -804,17 +804,43 @@ void TSenderEventRelay::Push(const TSenderEvent &event)
         m_posted = true;
     }
     if (post)
-        QMetaObject::invokeMethod(this, &TSenderEventRelay::Deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TSenderEventRelay::DeliverSlice, Qt::QueuedConnection);
+}
+
+bool TSenderEventRelay::EmitNext()
+{
+    if (m_next == m_taken.size()) {
+        m_taken.clear();
+        m_next = 0;
+        QMutexLocker lock(&m_lock);
+        m_taken.swap(m_pending);
+        if (m_taken.empty()) {
+            m_posted = false; // the next event that arrives posts a slice again
+            return false;
+        }
+    }
+    // The index moves first: a receiver that runs the event loop or calls Deliver goes on
+    // from the next event.
+    const TSenderEvent event = std::move(m_taken[m_next++]);
+    emit Event(event);
+    return true;
 }
 
 void TSenderEventRelay::Deliver()
 {
-    std::vector<TSenderEvent> events;
-    {
-        QMutexLocker lock(&m_lock);
-        events.swap(m_pending);
-        m_posted = false;
+    while (EmitNext()) {
     }
-    for (const TSenderEvent &event : events)
-        emit Event(event);
+}
+
+void TSenderEventRelay::DeliverSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (EmitNext()) {
+        if (slice.elapsed() >= SliceMs) {
+            // More may wait: the rest after what else the event loop has to do.
+            QMetaObject::invokeMethod(this, &TSenderEventRelay::DeliverSlice, Qt::QueuedConnection);
+            return;
+        }
+    }
 }

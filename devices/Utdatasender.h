@@ -201,9 +201,11 @@ private:
 
 // Hands a sender's events to the thread this object lives in (a window's), in order and by
 // value, waking that thread once for all the events that arrived since it last looked
-// instead of once per event: an upload reports every frame. The window connects to Event
-// and attaches each sender it starts. The sender must be destroyed (stopped and joined)
-// before the relay.
+// instead of once per event: an upload reports every frame. When that thread fell behind,
+// it takes the waiting events in slices of at most SliceMs and lets its event loop run
+// between two slices, so the window keeps answering however many events wait. The window
+// connects to Event and attaches each sender it starts. The sender must be destroyed
+// (stopped and joined) before the relay.
 class TSenderEventRelay : public QObject
 {
     Q_OBJECT
@@ -216,14 +218,23 @@ public:
     // Emits the events that have arrived and not been emitted yet, now.
     void Deliver();
 
+    // The longest a posted delivery emits before it lets the event loop run again.
+    static constexpr int SliceMs = 15;
+
 signals:
     // One event of an attached sender, emitted on this object's thread.
     void Event(const TSenderEvent &event);
 
 private:
     void Push(const TSenderEvent &event); // on the sender's thread
+    // Emits the next waiting event; false when none waits.
+    bool EmitNext();
+    void DeliverSlice(); // posted by Push
 
     QMutex m_lock;
-    std::vector<TSenderEvent> m_pending;
-    bool m_posted = false; // a Deliver is on its way
+    std::vector<TSenderEvent> m_pending; // arrived, under m_lock
+    bool m_posted = false;               // a slice is on its way, under m_lock
+    // Taken from m_pending and not emitted yet; this object's thread only.
+    std::vector<TSenderEvent> m_taken;
+    size_t m_next = 0;
 };

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 435;
+constexpr int MessageCount = 451;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -107,6 +107,33 @@ constexpr int MsgCountingAboveLimit = 433;
 // A run of frames cut short by the frame limit or the frame memory keeps what it made: the
 // line after the reason, with the frames kept ("%d").
 constexpr int MsgGenerationCut = 434;
+
+// Entries of a display-list file that could not be read: one box with the file's name and
+// how many were left out ("%s", "%d"), then one line for each of the first few ("%s" the
+// entry, then why: an attribute "%s" missing or not valid, more modules than the program
+// holds, the module list or the brightness settings missing or not valid), and "and %d
+// more" for the rest.
+constexpr int MsgDisplaysSkipped = 435;
+constexpr int MsgDisplaySkippedAttribute = 436;
+constexpr int MsgDisplaySkippedTooLarge = 437;
+constexpr int MsgDisplaySkippedBoards = 438;
+constexpr int MsgDisplaySkippedBrightness = 439;
+constexpr int MsgDisplaysSkippedMore = 440;
+
+// Why the system refused a file operation, shown after a failure message (platform/Ufileio.h,
+// eSystemReason): no space left, the quota used up, permission denied, a read-only disk, no
+// such file or folder, a file too large, too many files open, an input/output error, a name
+// too long, a folder where a file was expected.
+constexpr int MsgReasonNoSpace = 441;
+constexpr int MsgReasonQuotaExceeded = 442;
+constexpr int MsgReasonPermissionDenied = 443;
+constexpr int MsgReasonReadOnly = 444;
+constexpr int MsgReasonNotFound = 445;
+constexpr int MsgReasonFileTooLarge = 446;
+constexpr int MsgReasonTooManyFiles = 447;
+constexpr int MsgReasonInputOutput = 448;
+constexpr int MsgReasonNameTooLong = 449;
+constexpr int MsgReasonIsFolder = 450;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

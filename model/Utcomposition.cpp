@@ -2,6 +2,7 @@
 
 #include "model/Ulngstrings.h"
 #include "model/Ustreams.h"
+#include "platform/Ufileio.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -54,6 +56,9 @@ public:
     }
 
     bool isSequential() const override { return true; }
+
+    // Nothing the file was given has been refused so far.
+    bool Ok() const { return m_ok; }
 
     // Writes what is collected; false when the file refused it.
     bool Flush()
@@ -358,18 +363,29 @@ bool TComposition::SaveToStream(TBinaryWriter &out)
     return true;
 }
 
-bool TComposition::WriteFile(const QString &path, const TWriteProgress &progress) const
+bool TComposition::WriteFile(const QString &path, const TWriteProgress &progress, TSystemError *why) const
 {
+    // The reason of a failure the system caused; none when the composition itself could
+    // not be written.
+    errno = 0;
+    const auto refused = [why] {
+        if (why)
+            *why = LastSystemError();
+        return false;
+    };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return refused();
     TChunkedWriter chunks(file);
     TBinaryWriter out(&chunks);
-    if (!WriteToStream(out, progress) || !chunks.Flush()) {
+    const bool written = WriteToStream(out, progress);
+    if (!written || !chunks.Flush()) {
+        if (!chunks.Ok())
+            refused();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || refused();
 }
 
 bool TComposition::SaveToFile(const QString &path)

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct TSystemError;
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -101,8 +103,9 @@ public:
     // Writes the composition file (through a temporary file, as SaveToFile) and changes
     // nothing of the composition: no flag, no file name. For a worker thread while the
     // composition stays as it is; the caller takes the saved state afterwards (file name,
-    // change flags).
-    bool WriteFile(const QString &path, const TWriteProgress &progress = {}) const;
+    // change flags). False, with the system's reason in why when one is known, when not
+    // written.
+    bool WriteFile(const QString &path, const TWriteProgress &progress = {}, TSystemError *why = nullptr) const;
     bool WriteToStream(TBinaryWriter &out, const TWriteProgress &progress = {}) const;
 
     // Checks the magic and reads mode and size record of a composition file.

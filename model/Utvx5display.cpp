@@ -386,23 +386,39 @@ void TVX5Display::WriteXml(QXmlStreamWriter &writer) const
     writer.writeEndElement();
 }
 
-bool TVX5Display::ReadXml(const QDomElement &node)
+bool TVX5Display::ReadXml(const QDomElement &node, TDisplayNodeFault *fault)
 {
+    const auto fail = [fault](eDisplayNodeFault kind, const QString &attribute = QString()) {
+        if (fault)
+            *fault = TDisplayNodeFault{kind, attribute};
+        return false;
+    };
     // Everything is read into a copy, so a node that fails leaves this display as it was.
     TVX5Display d(*this);
 
     uint32_t port = 0, width = 0, height = 0;
-    if (!node.hasAttribute(QStringLiteral("Name")) || !node.hasAttribute(QStringLiteral("IP"))
-        || !ReadUIntAttr(node, QStringLiteral("Port"), 65535, port)
-        || !ReadUIntAttr(node, QStringLiteral("Width"), MaxModulesPerSide, width)
-        || !ReadUIntAttr(node, QStringLiteral("Height"), MaxModulesPerSide, height)
-        || !ReadByteAttr(node, QStringLiteral("DisplayType"), d.DisplayType)
-        || !ReadByteAttr(node, QStringLiteral("BoardType"), d.BoardType)
-        || !ReadBoolAttr(node, QStringLiteral("Checked"), d.Checked)
-        || !ReadBoolAttr(node, QStringLiteral("Halves"), d.Halves))
-        return false;
-    d.Name = node.attribute(QStringLiteral("Name"));
-    d.IP = node.attribute(QStringLiteral("IP"));
+    const QString name = QStringLiteral("Name"), ip = QStringLiteral("IP");
+    for (const QString &attribute : {name, ip})
+        if (!node.hasAttribute(attribute))
+            return fail(eDisplayNodeFault::Attribute, attribute);
+    const struct
+    {
+        QString attribute;
+        bool read;
+    } attributes[] = {
+        {QStringLiteral("Port"), ReadUIntAttr(node, QStringLiteral("Port"), 65535, port)},
+        {QStringLiteral("Width"), ReadUIntAttr(node, QStringLiteral("Width"), MaxModulesPerSide, width)},
+        {QStringLiteral("Height"), ReadUIntAttr(node, QStringLiteral("Height"), MaxModulesPerSide, height)},
+        {QStringLiteral("DisplayType"), ReadByteAttr(node, QStringLiteral("DisplayType"), d.DisplayType)},
+        {QStringLiteral("BoardType"), ReadByteAttr(node, QStringLiteral("BoardType"), d.BoardType)},
+        {QStringLiteral("Checked"), ReadBoolAttr(node, QStringLiteral("Checked"), d.Checked)},
+        {QStringLiteral("Halves"), ReadBoolAttr(node, QStringLiteral("Halves"), d.Halves)},
+    };
+    for (const auto &a : attributes)
+        if (!a.read)
+            return fail(eDisplayNodeFault::Attribute, a.attribute);
+    d.Name = node.attribute(name);
+    d.IP = node.attribute(ip);
     d.Port = static_cast<int>(port);
 
     // A grid no controller could drive (a frame packet carries at most 511 boards) is not
@@ -411,37 +427,37 @@ bool TVX5Display::ReadXml(const QDomElement &node)
     const qint64 cells = static_cast<qint64>(dim.boardsAcross) * width * dim.boardsDown * height
                          * (d.IsDoubleSided() ? 2 : 1);
     if (cells > MaxReadableBoards)
-        return false;
+        return fail(eDisplayNodeFault::TooLarge);
     d.boards.clear();
     const QDomElement boardsNode = node.firstChildElement(QStringLiteral("Boards"));
     d.SetSize(static_cast<int>(width), static_cast<int>(height));
     if (boardsNode.isNull())
-        return false;
+        return fail(eDisplayNodeFault::Boards);
     size_t k = 0;
     for (QDomElement child = boardsNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (k >= d.boards.size())
-            return false;
+            return fail(eDisplayNodeFault::Boards);
         TBoard board;
         if (!board.ReadXml(child))
-            return false;
+            return fail(eDisplayNodeFault::Boards);
         d.boards[k++] = board;
     }
 
     const QDomElement bright = node.firstChildElement(QStringLiteral("Brightness"));
     if (bright.isNull())
-        return false;
+        return fail(eDisplayNodeFault::Brightness);
     const QDomNodeList children = bright.childNodes();
     for (int i = 0; i < children.size(); ++i)
         if (!children.at(i).isText())
-            return false;
+            return fail(eDisplayNodeFault::Brightness);
     std::array<uint8_t, 7> curve{};
     if (!ReadBoolAttr(bright, QStringLiteral("BrightnessForAllDays"), d.BrightnessForAllDays))
-        return false;
+        return fail(eDisplayNodeFault::Brightness);
     const char *const curveNames[7] = {"Bright_J1", "Bright_J2", "Bright_J3", "Bright_J4",
                                        "Bright_P1", "Bright_P2", "Bright_P3"};
     for (size_t i = 0; i < curve.size(); ++i)
         if (!ReadByteAttr(bright, QString::fromLatin1(curveNames[i]), curve[i]))
-            return false;
+            return fail(eDisplayNodeFault::Brightness);
     if (std::all_of(curve.begin(), curve.end(), [](uint8_t v) { return v == 0; }))
         curve = DefaultCurve;
     d.Bright_J1 = curve[0];
@@ -454,10 +470,10 @@ bool TVX5Display::ReadXml(const QDomElement &node)
 
     const QString text = bright.text();
     if (text.size() != ScheduleSize)
-        return false;
+        return fail(eDisplayNodeFault::Brightness);
     for (int i = 0; i < ScheduleSize; ++i)
         if (!ScheduleValue(text[i], d.schedule[static_cast<size_t>(i)]))
-            return false;
+            return fail(eDisplayNodeFault::Brightness);
 
     d.previousWidth = previousWidth;
     d.previousHeight = previousHeight;

@@ -60,6 +60,21 @@ constexpr int MaxBoardCells = 320;
 // Most boards a display read from a file may have.
 constexpr int MaxReadableBoards = 65536;
 
+// Why a display node was not read.
+enum class eDisplayNodeFault : uint8_t {
+    None,
+    Attribute,  // an attribute of the node is missing or not valid (TDisplayNodeFault::attribute)
+    TooLarge,   // more boards than MaxReadableBoards
+    Boards,     // no Boards child, a bad board node, or more board nodes than the grid has
+    Brightness, // no Brightness child, or a bad curve attribute, child or schedule text in it
+};
+
+struct TDisplayNodeFault
+{
+    eDisplayNodeFault kind = eDisplayNodeFault::None;
+    QString attribute; // the node's attribute for Attribute
+};
+
 // Days and hours of the brightness schedule; the schedule is day-major, day 0 = Monday.
 constexpr int ScheduleDays = 7;
 constexpr int ScheduleHours = 24;
@@ -174,8 +189,8 @@ public:
     // Reads a display node. False, with the display unchanged, for a missing or
     // unconvertible attribute, a size above 999 modules or MaxReadableBoards boards, a
     // missing Boards or Brightness child, a bad board node, more board nodes than the grid
-    // has boards, or a bad schedule text.
-    bool ReadXml(const QDomElement &node);
+    // has boards, or a bad schedule text; fault (when given) then says which.
+    bool ReadXml(const QDomElement &node, TDisplayNodeFault *fault = nullptr);
 
     // What keeps the display from being written into a configuration record (message 0
     // when nothing does).

@@ -40,7 +40,11 @@
 //
 // Limits against hostile files (TVideoLimits): the decoder refuses pictures above a pixel
 // count, and reading stops at a frame limit however many frames the header claims or however
-// far the chunks jump.
+// far the chunks jump. Opening decodes no picture when the AVI headers name the video's
+// codec and picture size, so a file of a few KB whose pictures claim to be huge opens as fast
+// as any other (its pictures are refused as they are read); headers that leave either open
+// are completed by probing the stream, for at most 1 MB, one second of the stream and a time
+// budget, after which the reader goes on with what it learnt.
 //
 // Failures are eVideoError values, never texts: the reader runs on worker threads, which do
 // not read the message table; the caller turns them into message numbers.
@@ -74,6 +78,9 @@ struct TVideoLimits
     qint64 maxFrames = 65535;
     // Largest picture the decoder accepts, in pixels.
     qint64 maxPixels = 4096LL * 4096;
+    // Longest the stream is probed at opening (when its headers leave the codec or the picture
+    // size open), in milliseconds.
+    int probeBudgetMs = 250;
 };
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever

@@ -175,7 +175,7 @@ void TfAutoFillDisplays::acStartExecute()
 
 void TfAutoFillDisplays::StopSearch()
 {
-    m_queue.clear();
+    m_answers.Clear();
     if (m_probe && m_probe->IsRunning()) {
         m_probe->Abort();
         m_handling = false;
@@ -194,19 +194,21 @@ void TfAutoFillDisplays::UDPServerUDPRead()
         const QNetworkDatagram datagram = m_udp->receiveDatagram(MaxAnswerSize);
         if (!datagram.isValid())
             continue;
-        m_queue.push_back({datagram.data(), PeerText(datagram.senderAddress())});
+        m_answers.Offer(datagram.data(), PeerText(datagram.senderAddress()));
     }
     HandleNext();
 }
 
 void TfAutoFillDisplays::HandleNext()
 {
-    if (m_handling || m_closing || m_queue.empty())
+    if (m_handling || m_closing)
+        return;
+    std::optional<TAnswer> next = m_answers.Take();
+    if (!next)
         return;
     m_handling = true;
     acStart->setEnabled(false);
-    m_current = std::move(m_queue.front());
-    m_queue.pop_front();
+    m_current = std::move(*next);
     m_probe->Start(m_current.peer, m_settings);
 }
 

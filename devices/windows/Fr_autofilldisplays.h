@@ -15,7 +15,8 @@
 //      for a failed download or a record the program refuses) and, when configured, the
 //      kind, size and module type.
 //
-// Answers that come while one is handled (its sending windows are modal) wait in a queue;
+// Answers that come while one is handled (its sending windows are modal) wait in a queue
+// (TDiscoveryAnswerQueue: each address once per search, a bounded number waiting);
 // Cancel, OK, a new search and closing the window drop the queue and abort a probe under
 // way. acStart is disabled from the start of a search until an answer has been handled.
 //
@@ -34,7 +35,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <deque>
 #include <vector>
 
 class QAction;
@@ -79,7 +79,7 @@ public:
     std::vector<TVX5Display> CheckedDisplays() const;
     const std::vector<TLV_TVX5Display_Placeholder> &Found() const { return m_found; }
     // Answers received and not handled yet.
-    int QueuedAnswers() const { return static_cast<int>(m_queue.size()); }
+    int QueuedAnswers() const { return m_answers.Waiting(); }
     // An answer is being handled (probe or sending windows).
     bool IsHandling() const { return m_handling; }
     // Lists a found controller as a search would (the smoke run shows sample rows).
@@ -115,11 +115,7 @@ public slots:
     void done(int result) override;
 
 private:
-    struct TAnswer
-    {
-        QByteArray data;
-        QString peer; // dotted IPv4 address of the sender
-    };
+    using TAnswer = TDiscoveryAnswerQueue::TAnswer;
 
     void BuildComponents();
     // Ends the search under way: queued answers are dropped, a probe is aborted.
@@ -136,7 +132,7 @@ private:
     TDiscoverySettings m_settings;
     QUdpSocket *m_udp = nullptr; // one per search
     TDiscoveryProbe *m_probe = nullptr;
-    std::deque<TAnswer> m_queue;
+    TDiscoveryAnswerQueue m_answers;
     TAnswer m_current;
     bool m_handling = false;
     bool m_closing = false;

@@ -454,9 +454,9 @@ void TfDisplayAdresses::acExportExecute()
     if (path.isEmpty())
         return;
     EndCellEdit(false);
-    QString error;
-    if (!m_grid.ExportFile(path, &error))
-        MsgError(Msg(175) + QLatin1Char(' ') + path + (error.isEmpty() ? QString() : QStringLiteral(": ") + error), this);
+    TSystemError why;
+    if (!m_grid.ExportFile(path, &why))
+        MsgError(WithSystemReason(Msg(175) + QLatin1Char(' ') + path, why), this);
 }
 
 // ---- the window -------------------------------------------------------------------------------

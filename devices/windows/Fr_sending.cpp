@@ -42,6 +42,8 @@ constexpr int ClosingPanelHeight = 71;
 constexpr int BarHeight = 10;
 constexpr int StartDelayMs = 500;
 constexpr int ClosingDelayMs = 1000;
+// About 30 paints of the progress bars a second while an upload steps them.
+constexpr int BarPaintIntervalMs = 33;
 
 const QString Section = QStringLiteral("fSending");
 
@@ -222,6 +224,10 @@ void TfSending::BuildComponents()
     ClosingTimer = new QTimer(this);
     ClosingTimer->setObjectName(QStringLiteral("ClosingTimer"));
     ClosingTimer->setInterval(ClosingDelayMs);
+    BarPaintTimer = new QTimer(this);
+    BarPaintTimer->setObjectName(QStringLiteral("BarPaintTimer"));
+    BarPaintTimer->setSingleShot(true);
+    BarPaintTimer->setInterval(BarPaintIntervalMs);
 
     connect(acStart, &QAction::triggered, this, &TfSending::acStartExecute);
     connect(acStop, &QAction::triggered, this, &TfSending::acStopExecute);
@@ -229,6 +235,7 @@ void TfSending::BuildComponents()
     connect(acCopyToClipboard, &QAction::triggered, this, &TfSending::acCopyToClipboardExecute);
     connect(Timer, &QTimer::timeout, this, &TfSending::TimerTimer);
     connect(ClosingTimer, &QTimer::timeout, this, &TfSending::ClosingTimerTimer);
+    connect(BarPaintTimer, &QTimer::timeout, this, &TfSending::ShowBars);
     connect(cbShowMatched, &QCheckBox::clicked, this, &TfSending::FillDisplayList);
     connect(lvDisplays, &QTreeWidget::itemChanged, this, &TfSending::RowChanged);
 }
@@ -429,8 +436,28 @@ void TfSending::SetBarPosition(int bar, int position)
 void TfSending::StepBar(int bar)
 {
     if (QProgressBar *b = Bar(bar)) {
+        HoldBarPaints();
         b->setValue(std::min(b->value() + 1, b->maximum()));
-        b->repaint();
+    }
+}
+
+void TfSending::HoldBarPaints()
+{
+    if (BarPaintTimer->isActive())
+        return;
+    for (QProgressBar *b : {pbDisplays, pbSpots, pbFrames})
+        b->setUpdatesEnabled(false);
+    BarPaintTimer->start();
+}
+
+void TfSending::ShowBars()
+{
+    BarPaintTimer->stop();
+    for (QProgressBar *b : {pbDisplays, pbSpots, pbFrames}) {
+        if (b->updatesEnabled())
+            continue;
+        b->setUpdatesEnabled(true);
+        b->repaint(); // now: the next steps may hold the paints again before a later update
     }
 }
 
@@ -443,6 +470,7 @@ void TfSending::SetBarMaximum(int bar, int maximum)
 
 void TfSending::Finished(const TSenderEvent &event)
 {
+    ShowBars();
     btnStart->SetAction(acStart);
     acStop->setEnabled(true);
     m_success = event.lParam != 0;

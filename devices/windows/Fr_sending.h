@@ -137,6 +137,7 @@ public:
     TActionButton *btnClose = nullptr;
     QTimer *Timer = nullptr;
     QTimer *ClosingTimer = nullptr;
+    QTimer *BarPaintTimer = nullptr;
     QAction *acClose = nullptr;
     QAction *acStart = nullptr;
     QAction *acStop = nullptr;
@@ -166,7 +167,12 @@ private:
     void Attach(std::unique_ptr<TDataSender> sender);
     void Finished(const TSenderEvent &event);
     void SetBarPosition(int bar, int position);
+    // A step counts at once; the bars are painted with their values at most every
+    // BarPaintIntervalMs while steps come in (a fast upload steps thousands of times a
+    // second), and at the end.
     void StepBar(int bar);
+    void HoldBarPaints();
+    void ShowBars();
     void SetBarMaximum(int bar, int maximum);
     QProgressBar *Bar(int bar) const;
     // Stops a running thread, waits for it and takes its last events.

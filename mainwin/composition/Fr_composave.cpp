@@ -105,10 +105,13 @@ void TfCompoSave::StartWriting()
     const TComposition &composition = m_document->Composition();
     const QString path = m_path;
     m_job = std::make_unique<TBackgroundJob>([this, &composition, path]() {
-        const bool written = composition.WriteFile(path, [this](qint64 done, qint64 total) {
-            m_total = total;
-            m_done = done;
-        });
+        const bool written = composition.WriteFile(
+            path,
+            [this](qint64 done, qint64 total) {
+                m_total = total;
+                m_done = done;
+            },
+            &m_why);
         return written ? ecOK : ecWriteError;
     });
     connect(m_job.get(), &TBackgroundJob::Finished, this, &TfCompoSave::WriteFinished);
@@ -165,7 +168,7 @@ bool SaveCompositionFile(QWidget *owner, const QString &path, TCompositionDocume
         return true;
     TMessageBoxRequest box;
     box.caption = ProgramTitle();
-    box.text = Msg(175);
+    box.text = WithSystemReason(Msg(175), save.Why());
     box.buttons = dbOk;
     Dialogs().MessageBox(owner, box);
     return false;

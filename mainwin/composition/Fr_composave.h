@@ -8,7 +8,9 @@
 // The composition must not change while the window is shown: the window is modal, and
 // nothing else may edit the composition meanwhile (the worker reads it as it stands).
 //
-//   if (!SaveCompositionFile(owner, path, DM->Document)) ...   // message 175 shown
+//   if (!SaveCompositionFile(owner, path, DM->Document)) ...   // message 175 and why shown
+
+#include "platform/Ufileio.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,6 +37,8 @@ public:
     const QString &Path() const { return m_path; }
     // The write has started and not yet ended.
     bool Writing() const;
+    // Why the system did not let the file be written (after a failed write).
+    const TSystemError &Why() const { return m_why; }
 
     QFrame *Panel1 = nullptr;
     QLabel *Label1 = nullptr; // "Saving composition:"
@@ -60,12 +64,14 @@ private:
     // Frame records written and of the composition, published by the worker.
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_total{0};
+    // Written by the worker, read once it has been joined.
+    TSystemError m_why;
     // Declared last: destroyed (and joined) first.
     std::unique_ptr<TBackgroundJob> m_job;
 };
 
 // Writes the document's composition to the path behind the save window, shown modally over
 // the owner. On success the file name becomes the path and the change flags are cleared;
-// on failure message 175 shows in a plain message box and nothing changes. True when
-// written.
+// on failure message 175 with the system's reason shows in a plain message box and nothing
+// changes. True when written.
 bool SaveCompositionFile(QWidget *owner, const QString &path, TCompositionDocument &document);

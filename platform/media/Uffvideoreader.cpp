@@ -18,6 +18,9 @@ extern "C" {
 namespace {
 
 constexpr int IoBufferSize = 64 * 1024;
+// What opening probes of a stream at most: bytes, and stream time in AV_TIME_BASE units.
+constexpr int64_t ProbeBytes = 1 << 20;
+constexpr int64_t ProbeDuration = AV_TIME_BASE;
 
 struct FrameFree
 {
@@ -298,10 +301,15 @@ bool TFfVideoReader::Rewind()
     return e == eVideoError::None;
 }
 
+bool TFfVideoReader::InterruptRaised() const
+{
+    return m_interrupt && m_interrupt->load();
+}
+
 int TFfVideoReader::InterruptCallback(void *opaque)
 {
     const auto *reader = static_cast<const TFfVideoReader *>(opaque);
-    return reader->m_interrupt && reader->m_interrupt->load() ? 1 : 0;
+    return reader->InterruptRaised() || reader->m_probeDeadline.hasExpired() ? 1 : 0;
 }
 
 eVideoError TFfVideoReader::OpenSource()
@@ -376,9 +384,8 @@ eVideoError TFfVideoReader::OpenStreams()
         m_interrupted = opened == AVERROR_EXIT;
         return m_interrupted ? eVideoError::Cancelled : eVideoError::Open;
     }
-    const int info = avformat_find_stream_info(s.format, nullptr);
-    if (info < 0) {
-        m_interrupted = info == AVERROR_EXIT;
+    if (const int probed = ProbeWhereHeadersLeaveOpen(); probed < 0) {
+        m_interrupted = probed == AVERROR_EXIT;
         return m_interrupted ? eVideoError::Cancelled : eVideoError::Info;
     }
 
@@ -417,6 +424,33 @@ eVideoError TFfVideoReader::OpenStreams()
     m_sourceSize = QSize(par->width, par->height);
     m_length = std::max<int64_t>(0, st->nb_frames);
     return eVideoError::None;
+}
+
+int TFfVideoReader::ProbeWhereHeadersLeaveOpen()
+{
+    // The AVI headers name the codec and the picture size of every stream, which is all the
+    // reader needs before the first picture; a probe would decode pictures at once, and one
+    // picture that claims to be huge costs a decoder a long time however small the file.
+    // Only a video stream whose headers leave the codec or the size open is probed, within
+    // ProbeBytes, ProbeDuration and the time budget (between two pictures); what the probe
+    // learnt until then is taken.
+    TState &s = *m_state;
+    bool open = false;
+    for (unsigned i = 0; i < s.format->nb_streams; ++i) {
+        const AVCodecParameters *par = s.format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+            open = par->codec_id == AV_CODEC_ID_NONE || par->width <= 0 || par->height <= 0;
+            break;
+        }
+    }
+    if (!open)
+        return 0;
+    s.format->probesize = ProbeBytes;
+    s.format->max_analyze_duration = ProbeDuration;
+    m_probeDeadline = QDeadlineTimer(std::max(0, m_limits.probeBudgetMs));
+    const int info = avformat_find_stream_info(s.format, nullptr);
+    m_probeDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    return info == AVERROR_EXIT && !InterruptRaised() ? 0 : std::min(info, 0);
 }
 
 bool TFfVideoReader::CountChunks()

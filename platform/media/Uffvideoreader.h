@@ -5,6 +5,8 @@
 
 #include "platform/Uvideoreader.h"
 
+#include <QDeadlineTimer>
+
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -66,6 +68,9 @@ private:
 
     eVideoError OpenSource();
     eVideoError OpenStreams();
+    // Probes the streams when the headers leave the video's codec or size open; FFmpeg's
+    // result (negative for a failure; AVERROR_EXIT for the caller's interrupt).
+    int ProbeWhereHeadersLeaveOpen();
     bool CountChunks();
     // Reads one more chunk of the stream and hands it to the decoder; false when the file
     // has nothing more (the decoder has then been flushed).
@@ -74,9 +79,13 @@ private:
     void EndOfInput();
     bool Deliver(TVideoPicture &picture, bool fresh);
     static int InterruptCallback(void *opaque);
+    // The caller's interrupt flag is raised.
+    bool InterruptRaised() const;
 
     TVideoLimits m_limits;
     const std::atomic<bool> *m_interrupt = nullptr;
+    // Until when the stream information may be probed (forever outside the probing).
+    QDeadlineTimer m_probeDeadline{QDeadlineTimer::Forever};
     bool m_interrupted = false;
 
     QString m_path;       // the source: a path, or

@@ -182,7 +182,7 @@ TEST_F(DataModule, UnparsableConfigIsReportedKeptAsBadAndReplacedAtTheEnd)
     EXPECT_TRUE(doc.setContent(ReadText(ConfigXml())));
 }
 
-TEST_F(DataModule, BadDisplayEntryIsSkippedWithMessage172AndTheFileKeptBeforeTheNextRewrite)
+TEST_F(DataModule, BadDisplayEntryIsSkippedAndReportedOnceTheLanguageIsThereAndTheFileKept)
 {
     std::vector<TVX5Display> three(3);
     for (size_t i = 0; i < three.size(); ++i) {
@@ -197,15 +197,21 @@ TEST_F(DataModule, BadDisplayEntryIsSkippedWithMessage172AndTheFileKeptBeforeThe
     file.replace(width, 9, "Width=\"x\"");
     WriteText(DisplaysXml(), file);
 
-    script->AnswerMessageBox(dbOk);
     TDM dm;
-    ASSERT_EQ(script->Asked().size(), 1u);
-    EXPECT_EQ(script->Asked()[0].text, "Error"); // no language loaded yet: the English text
-    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::None);
-    EXPECT_EQ(script->Asked()[0].caption, ApplicationTitle);
+    EXPECT_TRUE(script->Asked().empty()) << "nothing is said before the user's language is loaded";
     ASSERT_EQ(dm.Displays.size(), 2u);
     EXPECT_EQ(dm.Displays[0].Name, "D1");
     EXPECT_EQ(dm.Displays[1].Name, "D3");
+    dm.Settings.LangId = "EN";
+    script->AnswerMessageBox(dbOk);
+    ASSERT_TRUE(dm.LoadLanguage());
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, MsgFormat(MsgDisplaysSkipped, "displays.xml", 1) + "\n"
+                                           + MsgFormat(MsgDisplaySkippedAttribute, "Display2 \"D2\"", "Width"));
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::None);
+    EXPECT_EQ(script->Asked()[0].caption, ApplicationTitle);
+    ASSERT_TRUE(dm.LoadLanguage());
+    EXPECT_EQ(script->Asked().size(), 1u) << "told once";
 
     // The first rewrite keeps the file as it was; later ones leave that copy alone.
     ASSERT_TRUE(dm.SaveDisplaysXml());
@@ -218,6 +224,64 @@ TEST_F(DataModule, BadDisplayEntryIsSkippedWithMessage172AndTheFileKeptBeforeThe
     EXPECT_TRUE(dm.LoadDisplaysXml(QString(), &back));
     EXPECT_EQ(back.size(), 1u);
     dm.Terminating = true;
+}
+
+TEST_F(DataModule, HundredRejectedEntriesGiveOneBoxInTheUsersLanguage)
+{
+    // 100 entries that no reader takes, one of them with a name.
+    QByteArray file = "<KRVWT5 ver=\"5.08\"><Displays>";
+    for (int i = 1; i <= 100; ++i)
+        file += i == 3 ? QByteArray("<Display3 Name=\"Hall\"/>") : "<Display" + QByteArray::number(i) + "/>";
+    file += "</Displays></KRVWT5>";
+    WriteText(DisplaysXml(), file);
+
+    for (const char *language : {"EN", "FR", "PL"}) {
+        SCOPED_TRACE(language);
+        script->Clear();
+        TDM dm;
+        dm.Terminating = true;
+        EXPECT_TRUE(dm.Displays.empty());
+        dm.Settings.LangId = language;
+        script->AnswerMessageBox(dbOk);
+        ASSERT_TRUE(dm.LoadLanguage());
+        ASSERT_EQ(script->Asked().size(), 1u) << "one box for all of them";
+        const QStringList lines = script->Asked()[0].text.split('\n');
+        const QStringList expected{
+            MsgFormat(MsgDisplaysSkipped, "displays.xml", 100),
+            MsgFormat(MsgDisplaySkippedAttribute, "Display1", "Name"),
+            MsgFormat(MsgDisplaySkippedAttribute, "Display2", "Name"),
+            MsgFormat(MsgDisplaySkippedAttribute, "Display3 \"Hall\"", "IP"),
+            MsgFormat(MsgDisplaySkippedAttribute, "Display4", "Name"),
+            MsgFormat(MsgDisplaySkippedAttribute, "Display5", "Name"),
+            MsgFormat(MsgDisplaysSkippedMore, 95),
+        };
+        EXPECT_EQ(lines, expected);
+        if (QString(language) != "EN") {
+            EXPECT_FALSE(lines[0].startsWith("Entries")) << "not the English words";
+        }
+    }
+}
+
+TEST_F(DataModule, FailedSavesAndReadsOfTheListNameTheSystemsReasonInTheLanguage)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Displays.resize(1);
+    const QString missing = temp.path() + "/no/such/folder/out.krvvx5c";
+    for (const char *language : {"EN", "FR", "PL"}) {
+        SCOPED_TRACE(language);
+        dm.Settings.LangId = language;
+        ASSERT_TRUE(dm.LoadLanguage());
+        script->Clear();
+        script->AnswerMessageBox(dbOk);
+        EXPECT_FALSE(dm.SaveDisplaysXml(missing, &dm.Displays));
+        script->AnswerMessageBox(dbOk);
+        std::vector<TVX5Display> into;
+        EXPECT_FALSE(dm.LoadDisplaysXml(temp.path(), &into)) << "a folder is no file";
+        ASSERT_EQ(script->Asked().size(), 2u);
+        EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + missing + ": " + Msg(MsgReasonNotFound));
+        EXPECT_EQ(script->Asked()[1].text, Msg(176) + " " + temp.path() + ": " + Msg(MsgReasonIsFolder));
+    }
 }
 
 TEST_F(DataModule, DisplayListExportAndImportUseTheGivenFileAndList)

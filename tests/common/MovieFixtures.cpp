@@ -419,6 +419,66 @@ QByteArray ZeroFrameCounts(QByteArray bytes)
     return bytes;
 }
 
+QByteArray ZeroPictureSize(QByteArray bytes)
+{
+    const qsizetype strf = bytes.indexOf("strf");
+    if (strf >= 0 && strf + 8 + 12 <= bytes.size())
+        bytes.replace(strf + 8 + 4, 8, QByteArray(8, '\0')); // biWidth, biHeight
+    return bytes;
+}
+
+QByteArray ClaimMpeg4PictureSize(QByteArray bytes, int width, int height)
+{
+    // The video object layer header as the fixtures' encoder writes it: after its start
+    // code, the fields up to the picture size, then marker, width (13 bits), marker,
+    // height (13 bits), marker.
+    const qsizetype vol = bytes.indexOf(QByteArray::fromHex("00000120"));
+    if (vol < 0 || vol + 4 + 16 > bytes.size())
+        return bytes;
+    const qsizetype start = vol + 4;
+    qsizetype bit = 0;
+    const auto read = [&](int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i, ++bit)
+            v = v << 1 | ((uint8_t(bytes[start + bit / 8]) >> (7 - bit % 8)) & 1);
+        return v;
+    };
+    const auto write = [&](uint32_t v, int n) {
+        for (int i = n - 1; i >= 0; --i, ++bit) {
+            const char mask = char(1 << (7 - bit % 8));
+            char &byte = bytes[start + bit / 8];
+            byte = char(((v >> i) & 1) ? byte | mask : byte & ~mask);
+        }
+    };
+    read(1); // random accessible
+    read(8); // object type
+    if (read(1)) // object layer identifier: version and priority
+        read(7);
+    if (read(4) == 15) // extended aspect ratio
+        read(16);
+    if (read(1)) { // control parameters
+        read(3);
+        if (read(1)) // buffer parameters: not written by the fixtures
+            return bytes;
+    }
+    if (read(2) != 0) // not rectangular
+        return bytes;
+    read(1);
+    const uint32_t resolution = read(16);
+    read(1);
+    if (read(1)) { // fixed rate: the increment in as many bits as the resolution needs
+        int n = 1;
+        while ((1u << n) < resolution)
+            ++n;
+        read(n);
+    }
+    read(1);
+    write(uint32_t(width), 13);
+    read(1);
+    write(uint32_t(height), 13);
+    return bytes;
+}
+
 QByteArray RandomBytes(int size, unsigned seed)
 {
     QByteArray bytes(size, '\0');

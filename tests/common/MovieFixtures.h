@@ -81,6 +81,13 @@ QByteArray CutMovie(const QByteArray &bytes, int chunk);
 // `bytes` with the frame counts of the main header and of the first stream header set to
 // 0, as some writers leave them: a reader must count the chunks.
 QByteArray ZeroFrameCounts(QByteArray bytes);
+// `bytes` with the picture size of the first stream format header (strf) set to 0 x 0: the
+// headers leave the size open.
+QByteArray ZeroPictureSize(QByteArray bytes);
+// `bytes` of an MPEG-4 AVI (eMovieCodec::Mpeg4, no B-pictures) whose first video object
+// layer header claims pictures of width x height (at most 8191 each) instead of its own;
+// the AVI headers keep the true size. Unchanged when there is no such header.
+QByteArray ClaimMpeg4PictureSize(QByteArray bytes, int width, int height);
 // Reproducible random bytes (not an AVI).
 QByteArray RandomBytes(int size, unsigned seed);
 // Writes bytes to a file; false when it cannot.

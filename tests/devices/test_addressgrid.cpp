@@ -8,9 +8,11 @@
 #include "model/Ulngstrings.h"
 #include "model/Utsizehelper.h"
 #include "model/Uversion.h"
+#include "platform/Ufileio.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -506,8 +508,8 @@ TEST(AddressingFile, ExportThenImportRestoresTheGrid)
     TAddressGrid grid = GridOf(AddressedDisplay(3, 2, dtRectDouble, 0));
     grid.Select({4, 2, 6, 2});
     grid.SetPortOnSelection(6);
-    QString error;
-    ASSERT_TRUE(grid.ExportFile(path, &error)) << error.toStdString();
+    TSystemError why;
+    ASSERT_TRUE(grid.ExportFile(path, &why)) << why.code;
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -527,8 +529,9 @@ TEST(AddressingFile, ExportThenImportRestoresTheGrid)
     EXPECT_EQ(other.GetDisplay().boards, grid.GetDisplay().boards);
 
     // A failed write names the reason and leaves nothing behind.
-    EXPECT_FALSE(grid.ExportFile(dir.filePath(QStringLiteral("missing/x.krvvx5a")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(grid.ExportFile(dir.filePath(QStringLiteral("missing/x.krvvx5a")), &why));
+    EXPECT_EQ(why.Reason(), eSystemReason::NotFound);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 TEST(AddressingFile, DamagedFiles)

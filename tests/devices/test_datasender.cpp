@@ -11,6 +11,10 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+
 using namespace vx5test;
 
 namespace {
@@ -410,6 +414,55 @@ TEST_F(SingleCommandTest, LeadingZerosOfAnAddressAreDecimal)
                                              Ev(WM_SENDER_CHECKING_DEVICE, 0x7F00000A, port, host), Ex(seTimeout),
                                              Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_PROGRESS_POS, pgAll, 0),
                                              St(ssDisconnecting), St(ssDisconnected), Ev(WM_SENDER_FINISHED, 0)}));
+}
+
+TEST(SenderEventRelay, HandsALongBatchOverInSlicesThatLetTheEventLoopRun)
+{
+    TSenderEventRelay relay;
+    TDataSender sender(QStringLiteral("127.0.0.1"), 1, cmdReset, {}, 0); // never started: only its signal
+    relay.Attach(sender);
+    // What the thread saw, in order: event numbers, and -1 for every turn of its event loop.
+    std::vector<int> seen;
+    QObject::connect(&relay, &TSenderEventRelay::Event, &relay, [&](const TSenderEvent &e) {
+        QElapsedTimer busy; // a window that takes its time over each event
+        busy.start();
+        while (busy.nsecsElapsed() < 1000000) {
+        }
+        seen.push_back(int(e.wParam));
+    });
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, &relay, [&] { seen.push_back(-1); });
+
+    // 200 events arrive before the thread looks: one batch of 200 ms of work.
+    constexpr int Count = 200;
+    for (int i = 0; i < Count; ++i)
+        emit sender.Event(Ev(WM_SENDER_PROGRESS_STEP, uint32_t(i)));
+    beat.start();
+    QElapsedTimer limit;
+    limit.start();
+    while ((seen.empty() || std::count(seen.begin(), seen.end(), -1) == 0 || seen.size() < size_t(Count) + 1
+            || std::find(seen.rbegin(), seen.rend(), Count - 1) == seen.rend())
+           && limit.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    beat.stop();
+
+    std::vector<int> events;
+    std::copy_if(seen.begin(), seen.end(), std::back_inserter(events), [](int v) { return v >= 0; });
+    std::vector<int> inOrder(Count);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(events, inOrder) << "every event once, in order";
+    const auto first = std::find(seen.begin(), seen.end(), 0);
+    const auto last = std::find(seen.begin(), seen.end(), Count - 1);
+    ASSERT_TRUE(first != seen.end() && last != seen.end());
+    EXPECT_GE(std::count(first, last, -1), 3) << "the event loop turns between slices of the batch";
+
+    // Deliver hands over everything that arrived, at once (a window ending its sender).
+    seen.clear();
+    for (int i = 0; i < 50; ++i)
+        emit sender.Event(Ev(WM_SENDER_PROGRESS_STEP, uint32_t(i)));
+    relay.Deliver();
+    EXPECT_EQ(seen.size(), 50u);
 }
 
 TEST_F(SingleCommandTest, TheRelayHandsEveryEventToItsThreadInOrder)

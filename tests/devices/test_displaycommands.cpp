@@ -438,6 +438,50 @@ TEST(Discovery, ConfigurationAndStatusOfAFoundController)
     EXPECT_EQ(DiscoveryStateMessage(dsNoConfiguration), 62);
 }
 
+TEST(Discovery, EachAddressIsTakenOncePerSearchAndTheQueueIsBounded)
+{
+    using Queue = TDiscoveryAnswerQueue;
+    Queue queue;
+    struct Step
+    {
+        const char *what;
+        const char *peer;
+        Queue::eOffer offer;
+    };
+    const Step steps[] = {
+        {"a first answer", "10.0.0.5", Queue::aoQueued},
+        {"the same controller again while it waits", "10.0.0.5", Queue::aoKnownAddress},
+        {"another controller", "10.0.0.6", Queue::aoQueued},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(queue.Offer(QByteArray("answer"), QString::fromLatin1(s.peer)), s.offer);
+    }
+    EXPECT_EQ(queue.Waiting(), 2);
+    std::optional<Queue::TAnswer> next = queue.Take();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->peer, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(next->data, QByteArray("answer"));
+    EXPECT_EQ(queue.Offer({}, QStringLiteral("10.0.0.5")), Queue::aoKnownAddress) << "being handled";
+    EXPECT_EQ(queue.Take()->peer, QStringLiteral("10.0.0.6"));
+    EXPECT_FALSE(queue.Take());
+    EXPECT_EQ(queue.Offer({}, QStringLiteral("10.0.0.6")), Queue::aoKnownAddress) << "handled in this search";
+
+    // A flood of controllers: no more than the bound wait; one that came too late may
+    // answer again once there is room.
+    for (int i = 0; i < Queue::MaxWaitingAnswers; ++i)
+        ASSERT_EQ(queue.Offer({}, QStringLiteral("10.1.%1.%2").arg(i / 256).arg(i % 256)), Queue::aoQueued);
+    EXPECT_EQ(queue.Offer({}, QStringLiteral("10.2.0.1")), Queue::aoQueueFull);
+    EXPECT_EQ(queue.Waiting(), Queue::MaxWaitingAnswers);
+    ASSERT_TRUE(queue.Take());
+    EXPECT_EQ(queue.Offer({}, QStringLiteral("10.2.0.1")), Queue::aoQueued);
+
+    // A new search forgets everything.
+    queue.Clear();
+    EXPECT_EQ(queue.Waiting(), 0);
+    EXPECT_EQ(queue.Offer({}, QStringLiteral("10.0.0.5")), Queue::aoQueued);
+}
+
 // ---- memory estimate ----------------------------------------------------------------------
 
 TEST(MemoryEstimate, CapacityOfCardSizes)

@@ -16,10 +16,13 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QNetworkDatagram>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUdpSocket>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -223,6 +226,44 @@ TEST_F(Discovery, AnswersAreHandledOneAtATimeInArrivalOrder)
         [&] { return finder->lvDisplays->topLevelItemCount() == 3 && !finder->IsHandling() && finder->QueuedAnswers() == 0; },
         20000));
     EXPECT_EQ(Row(*finder, 0).at(1), QStringLiteral("127.0.0.2"));
+}
+
+TEST_F(Discovery, AControllerAnsweringManyTimesIsProbedAndListedOnce)
+{
+    TSimGroup group;
+    ASSERT_TRUE(group.Start(1));
+    TDeviceSimulator &sim = group[0];
+    sim.SetConfigRecord(ConfigRecord());
+    // The controller's answer comes 12 times, from its own address.
+    QUdpSocket repeater;
+    ASSERT_TRUE(repeater.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    QByteArray answer;
+    AppendDiscoveryRecord(answer, dtTcpPort, sim.TcpPort(), 2);
+    AppendDiscoveryRecord(answer, dtCardSizeMB, 512, 2);
+    int queries = 0;
+    QObject::connect(&repeater, &QUdpSocket::readyRead, [&] {
+        while (repeater.hasPendingDatagrams()) {
+            const QNetworkDatagram query = repeater.receiveDatagram();
+            ++queries;
+            for (int i = 0; i < 12; ++i)
+                repeater.writeDatagram(answer, query.senderAddress(), quint16(query.senderPort()));
+        }
+    });
+    DM->Discovery = group.Settings(1000);
+    DM->Discovery.queryAddress = QStringLiteral("127.0.0.2");
+    DM->Discovery.queryPort = repeater.localPort();
+    TFastSending fast;
+    auto finder = std::make_unique<TfAutoFillDisplays>();
+    finder->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queries == 1 && sim.Record().probes >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return finder->lvDisplays->topLevelItemCount() >= 1 && !finder->IsHandling() && finder->QueuedAnswers() == 0; },
+        10000));
+    QTest::qWait(300); // room for any further probe
+    EXPECT_EQ(finder->lvDisplays->topLevelItemCount(), 1);
+    const std::vector<uint16_t> ports = sim.Record().connectionPorts;
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), sim.ProbePort()), 1) << "probed once";
+    EXPECT_EQ(fast.Windows(), 2) << "one configuration and one status request";
 }
 
 TEST_F(Discovery, EditingNamesAndChecks)

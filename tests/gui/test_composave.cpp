@@ -1,6 +1,7 @@
 // The save window: the composition written on its worker thread to the bytes the model
 // writes, the document taking the name and the saved state afterwards; a failing save
-// leaving everything as it was with message 175 in a plain box; no Cancel.
+// leaving everything as it was with message 175 and the system's reason in a plain box; no
+// Cancel.
 #include "GuiFixture.h"
 
 #include "mainwin/composition/Fr_composave.h"
@@ -12,6 +13,10 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace vx5test;
 
@@ -47,6 +52,37 @@ QByteArray ModelBytes(const TComposition &c)
     return bytes;
 }
 
+// While it lives, no file of this process grows past the given size (a write beyond it
+// fails as on a full disk, with "file too large"); -1 leaves the limit alone.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes) : m_active(bytes != rlim_t(-1))
+    {
+        if (!m_active)
+            return;
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        if (!m_active)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    bool m_active;
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
 QByteArray FileBytes(const QString &path)
 {
     QFile f(path);
@@ -80,7 +116,7 @@ TEST_F(CompoSave, TheWorkerWritesTheFileAndTheDocumentTakesItsName)
     EXPECT_FALSE(modified[0][0].toBool());
 }
 
-TEST_F(CompoSave, AFailedSaveChangesNothingAndSays175)
+TEST_F(CompoSave, AFailedSaveChangesNothingAndSays175AndWhy)
 {
     const QString good = File(QStringLiteral("kept.krvvx5"));
     ASSERT_TRUE(SaveCompositionFile(nullptr, good, DM->Document));
@@ -91,24 +127,36 @@ TEST_F(CompoSave, AFailedSaveChangesNothingAndSays175)
     {
         const char *what;
         QString path;
+        const char *language;
+        int reason; // 0: none
+        bool tooLarge = false; // the system lets no file grow past 64 KB
     };
     const Case cases[] = {
-        {"a folder that does not exist", File(QStringLiteral("no/such/folder/x.krvvx5"))},
-        {"a composition the reader would refuse", good},
+        {"a folder that does not exist", File(QStringLiteral("no/such/folder/x.krvvx5")), "EN", MsgReasonNotFound},
+        {"a folder that does not exist, in French", File(QStringLiteral("no/such/folder/x.krvvx5")), "FR",
+         MsgReasonNotFound},
+        {"the file cannot grow as large as the composition", File(QStringLiteral("large.krvvx5")), "PL",
+         MsgReasonFileTooLarge, true},
+        {"a composition the reader would refuse: no reason of the system", good, "EN", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        UseLanguage(QString::fromLatin1(c.language));
         if (c.path == good)
             DM->Composition.Spots[0].Hour = 24; // no writer may produce it
         Script().AnswerMessageBox(dbOk);
-        EXPECT_FALSE(SaveCompositionFile(nullptr, c.path, DM->Document));
+        {
+            const TFileSizeLimit limit(c.tooLarge ? 64 * 1024 : -1);
+            EXPECT_FALSE(SaveCompositionFile(nullptr, c.path, DM->Document));
+        }
         ASSERT_EQ(Script().Asked().size(), 1u);
-        EXPECT_EQ(Script().Asked()[0].text, Msg(175));
+        EXPECT_EQ(Script().Asked()[0].text, c.reason ? Msg(175) + QStringLiteral(": ") + Msg(c.reason) : Msg(175));
         EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::None);
         EXPECT_EQ(Script().Asked()[0].buttons, uint32_t{dbOk});
         EXPECT_EQ(DM->Document.FileName(), good);
         EXPECT_TRUE(DM->Document.IsModified());
         EXPECT_EQ(FileBytes(good), kept);
+        EXPECT_FALSE(QFile::exists(File(QStringLiteral("large.krvvx5"))));
         Script().Clear();
     }
 }

@@ -328,7 +328,7 @@ TEST_F(Addressing, DamagedFilesChangeNothingAndSayWhy)
     }
 }
 
-TEST_F(Addressing, AFailedExportNamesThePath)
+TEST_F(Addressing, AFailedExportNamesThePathAndWhy)
 {
     auto form = Open(Display(2, 1, dtRectSingle));
     const QString path = DocumentsHome() + QStringLiteral("/no such folder/grid.krvvx5a");
@@ -336,7 +336,7 @@ TEST_F(Addressing, AFailedExportNamesThePath)
     Script().AnswerMessageBox(dbOk);
     form->acExport->trigger();
     ASSERT_EQ(Script().Asked().size(), 2u);
-    EXPECT_TRUE(Script().Asked()[1].text.startsWith(Msg(175) + QLatin1Char(' ') + path));
+    EXPECT_EQ(Script().Asked()[1].text, Msg(175) + QLatin1Char(' ') + path + QStringLiteral(": ") + Msg(MsgReasonNotFound));
     EXPECT_FALSE(QFile::exists(path));
 }
 

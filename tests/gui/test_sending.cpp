@@ -178,6 +178,99 @@ TEST_F(Sending, MessageMapMovesBarsAndPanel)
     EXPECT_TRUE(page.btnClose->isHidden());
 }
 
+// Every paint of the three bars, with the value each showed.
+class TBarPaints : public QObject
+{
+public:
+    explicit TBarPaints(const TfSending &w) : m_bars{w.pbDisplays, w.pbSpots, w.pbFrames}
+    {
+        for (QProgressBar *bar : m_bars)
+            bar->installEventFilter(this);
+    }
+    int Count() const { return int(painted.size()); }
+    // The value the bar showed at its last paint; -1 when it was not painted.
+    int LastShown(const QProgressBar *bar) const
+    {
+        for (auto it = painted.rbegin(); it != painted.rend(); ++it)
+            if (it->first == bar)
+                return it->second;
+        return -1;
+    }
+    std::vector<std::pair<const QProgressBar *, int>> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (QProgressBar *bar : m_bars)
+                if (bar == watched)
+                    painted.emplace_back(bar, bar->value());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<QProgressBar *> m_bars;
+};
+
+TEST_F(Sending, StepsCountAtOnceAndArePaintedLater)
+{
+    TfSending page(nullptr, nullptr, cmdComposition);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.Dispatch(Ev(WM_SENDER_PROGRESS_MAX, pgFrames, 3000));
+    page.Dispatch(Ev(WM_SENDER_PROGRESS_MAX, pgSpots, 2));
+    QTest::qWait(100);
+    TBarPaints paints(page);
+    // One batch of steps, as the relay hands over what a fast sender reported meanwhile.
+    for (int i = 0; i < 3000; ++i)
+        page.Dispatch(Ev(WM_SENDER_PROGRESS_STEP, pgFrames));
+    page.Dispatch(Ev(WM_SENDER_PROGRESS_STEP, pgSpots));
+    EXPECT_EQ(page.pbFrames->value(), 3000) << "every step counts at once";
+    EXPECT_EQ(page.pbSpots->value(), 1);
+    EXPECT_EQ(paints.Count(), 0) << "nothing is painted while the steps come in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.LastShown(page.pbFrames) == 3000; }, 1000))
+        << "the bar shows its value soon after";
+    EXPECT_EQ(paints.LastShown(page.pbSpots), 1);
+
+    // The end of an upload shows the bars' last values at once.
+    for (int i = 0; i < 10; ++i)
+        page.Dispatch(Ev(WM_SENDER_PROGRESS_STEP, pgSpots));
+    page.Dispatch(Ev(WM_SENDER_FINISHED, 0, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.pbSpots->value(), 2) << "a step never passes the maximum";
+    EXPECT_EQ(paints.LastShown(page.pbSpots), 2);
+}
+
+TEST_F(Sending, FastUploadPaintsTheBarsAFewTimesASecond)
+{
+    TDeviceSimulator sim;
+    const TVX5Display display = Display(QStringLiteral("Front"), 0);
+    ASSERT_TRUE(Start(sim, display));
+    sim.SetRecording(false);
+    TVX5Display target = display;
+    target.Port = sim.TcpPort();
+    Dm().DisplayList.Append(target);
+    FillComposition({4000, 4000});
+
+    TfSending page(nullptr, nullptr, cmdComposition, Fast());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TBarPaints paints(page);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    page.acStart->trigger();
+    ASSERT_TRUE(WaitIdle(page, 120000));
+    const qint64 ms = elapsed.elapsed();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ConsoleTexts(page).contains(Msg(201) + QStringLiteral(": Spot 2"))) << "the upload went through";
+    // About 30 paints a second for each bar, the first and the last ones.
+    EXPECT_LE(paints.Count(), 3 * (int(ms / 25) + 4)) << ms << " ms";
+    for (const QProgressBar *bar : {page.pbDisplays, page.pbSpots, page.pbFrames}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        EXPECT_EQ(paints.LastShown(bar), bar->value()) << "the bars end showing their last values";
+    }
+}
+
 TEST_F(Sending, StatusDecodesTheReplyBuffer)
 {
     TfSending w(nullptr, nullptr, cmdInfo);

@@ -315,41 +315,51 @@ TEST(Vx5Display, RejectsBadNodesAndStaysUnchanged)
     const QString good = ScheduleText('A');
     const QString attrs = QStringLiteral(
         R"(Name="A" IP="10.0.0.1" Port="2101" Width="2" Height="1" DisplayType="0" BoardType="0" Checked="true" %1)");
+    using enum eDisplayNodeFault;
     struct Case {
         const char *what;
         QString xml;
+        eDisplayNodeFault fault;
+        QString attribute = QString();
     };
     const Case cases[] = {
         {"no Boards", QStringLiteral("<D %1><Brightness %2>%3</Brightness></D>")
-                          .arg(attrs.arg(QStringLiteral(R"(Halves="false")")), kCurveAttrs, good)},
-        {"no Brightness", QStringLiteral("<D %1><Boards>%2</Boards></D>").arg(attrs.arg(QStringLiteral(R"(Halves="false")")), board1)},
-        {"missing display attribute", MinimalNode(board1, kCurveAttrs, good, attrs.arg(QString()))},
-        {"boolean that is not one", MinimalNode(board1, kCurveAttrs, good, attrs.arg(QStringLiteral(R"(Halves="yes")")))},
+                          .arg(attrs.arg(QStringLiteral(R"(Halves="false")")), kCurveAttrs, good), Boards},
+        {"no Brightness", QStringLiteral("<D %1><Boards>%2</Boards></D>").arg(attrs.arg(QStringLiteral(R"(Halves="false")")), board1), Brightness},
+        {"no Name", MinimalNode(board1, kCurveAttrs, good, QStringLiteral(R"(IP="" Port="1" Width="2" Height="1" DisplayType="0" BoardType="0" Checked="true" Halves="false")")), Attribute, QStringLiteral("Name")},
+        {"missing display attribute", MinimalNode(board1, kCurveAttrs, good, attrs.arg(QString())), Attribute, QStringLiteral("Halves")},
+        {"boolean that is not one", MinimalNode(board1, kCurveAttrs, good, attrs.arg(QStringLiteral(R"(Halves="yes")"))), Attribute, QStringLiteral("Halves")},
         {"port that is not a number", MinimalNode(board1, kCurveAttrs, good,
-                                                  QStringLiteral(R"(Name="A" IP="" Port="x" Width="2" Height="1" DisplayType="0" BoardType="0" Checked="true" Halves="false")"))},
+                                                  QStringLiteral(R"(Name="A" IP="" Port="x" Width="2" Height="1" DisplayType="0" BoardType="0" Checked="true" Halves="false")")), Attribute, QStringLiteral("Port")},
         {"display type above 255", MinimalNode(board1, kCurveAttrs, good,
-                                               QStringLiteral(R"(Name="A" IP="" Port="1" Width="2" Height="1" DisplayType="256" BoardType="0" Checked="true" Halves="false")"))},
+                                               QStringLiteral(R"(Name="A" IP="" Port="1" Width="2" Height="1" DisplayType="256" BoardType="0" Checked="true" Halves="false")")), Attribute, QStringLiteral("DisplayType")},
         {"grid of more than 65536 boards", MinimalNode(board1, kCurveAttrs, good,
-                                                       QStringLiteral(R"(Name="A" IP="" Port="1" Width="999" Height="999" DisplayType="1" BoardType="2" Checked="true" Halves="false")"))},
+                                                       QStringLiteral(R"(Name="A" IP="" Port="1" Width="999" Height="999" DisplayType="1" BoardType="2" Checked="true" Halves="false")")), TooLarge},
         {"width above 999 modules", MinimalNode(board1, kCurveAttrs, good,
-                                                QStringLiteral(R"(Name="A" IP="" Port="1" Width="1000" Height="1" DisplayType="0" BoardType="0" Checked="true" Halves="false")"))},
-        {"board without y", MinimalNode(QStringLiteral(R"(<BD1 Adress="0001" Port="0" x="0"/>)"), kCurveAttrs, good)},
-        {"board port 8", MinimalNode(QStringLiteral(R"(<BD1 Adress="0001" Port="8" x="0" y="0"/>)"), kCurveAttrs, good)},
-        {"board port not a number", MinimalNode(QStringLiteral(R"(<BD1 Adress="0001" Port="-1" x="0" y="0"/>)"), kCurveAttrs, good)},
-        {"more board nodes than boards", MinimalNode(board1 + board2 + board2, kCurveAttrs, good)},
-        {"Brightness with an element", MinimalNode(board1, kCurveAttrs, good + QStringLiteral("<b/>"))},
-        {"missing curve attribute", MinimalNode(board1, QStringLiteral(R"(BrightnessForAllDays="true")"), good)},
-        {"short schedule", MinimalNode(board1, kCurveAttrs, good.left(167))},
-        {"long schedule", MinimalNode(board1, kCurveAttrs, good + QStringLiteral("A"))},
-        {"schedule letter L", MinimalNode(board1, kCurveAttrs, QStringLiteral("L") + good.mid(1))},
-        {"lower-case schedule letter", MinimalNode(board1, kCurveAttrs, QStringLiteral("a") + good.mid(1))},
+                                                QStringLiteral(R"(Name="A" IP="" Port="1" Width="1000" Height="1" DisplayType="0" BoardType="0" Checked="true" Halves="false")")), Attribute, QStringLiteral("Width")},
+        {"board without y", MinimalNode(QStringLiteral(R"(<BD1 Adress="0001" Port="0" x="0"/>)"), kCurveAttrs, good), Boards},
+        {"board port 8", MinimalNode(QStringLiteral(R"(<BD1 Adress="0001" Port="8" x="0" y="0"/>)"), kCurveAttrs, good), Boards},
+        {"board port not a number", MinimalNode(QStringLiteral(R"(<BD1 Adress="0001" Port="-1" x="0" y="0"/>)"), kCurveAttrs, good), Boards},
+        {"more board nodes than boards", MinimalNode(board1 + board2 + board2, kCurveAttrs, good), Boards},
+        {"Brightness with an element", MinimalNode(board1, kCurveAttrs, good + QStringLiteral("<b/>")), Brightness},
+        {"missing curve attribute", MinimalNode(board1, QStringLiteral(R"(BrightnessForAllDays="true")"), good), Brightness},
+        {"short schedule", MinimalNode(board1, kCurveAttrs, good.left(167)), Brightness},
+        {"long schedule", MinimalNode(board1, kCurveAttrs, good + QStringLiteral("A")), Brightness},
+        {"schedule letter L", MinimalNode(board1, kCurveAttrs, QStringLiteral("L") + good.mid(1)), Brightness},
+        {"lower-case schedule letter", MinimalNode(board1, kCurveAttrs, QStringLiteral("a") + good.mid(1)), Brightness},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         TVX5Display d = TwoBoardDisplay();
         d.Name = QStringLiteral("Kept");
         const QString before = NodeText(d);
-        EXPECT_FALSE(ReadNode(d, c.xml)) << c.what;
-        EXPECT_EQ(NodeText(d), before) << c.what;
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(c.xml));
+        TDisplayNodeFault fault;
+        EXPECT_FALSE(d.ReadXml(doc.documentElement(), &fault));
+        EXPECT_EQ(NodeText(d), before);
+        EXPECT_EQ(fault.kind, c.fault);
+        EXPECT_EQ(fault.attribute, c.attribute);
     }
 }
 

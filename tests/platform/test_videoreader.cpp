@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -157,6 +159,14 @@ TEST_F(VideoReaderTest, FixturesReadAsTheirFramesFromFileAndMemory)
         Reads("zero frames", [] { return MovieBytes(MovieOf(eMovieCodec::Mjpeg, 0)); }, 0, 0, {}),
         Reads("frame counts left at zero", [] { return ZeroFrameCounts(MovieBytes(MovieOf(eMovieCodec::Mjpeg, 12))); },
               12, 480, Numbers(12)),
+        Reads("size left open in the headers: probed",
+              [] { return ZeroPictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 6))); }, 6, 240, Numbers(6)),
+        With(Reads("size left open, no time to probe: opens without it",
+                   [] { return ZeroPictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 6))); }, 6, 240, Numbers(6)),
+             [](TReaderCase &c) {
+                 c.limits.probeBudgetMs = 0;
+                 c.source = QSize(0, 0);
+             }),
         Reads("first video after audio", [&] { return MovieBytes(twoVideos); }, 4, 160, Numbers(4)),
         Reads("picture size changes", [&] { return MovieBytes(resized); }, 6, 240, Numbers(6)),
         Reads("30000/1001 frames per second", [&] { return MovieBytes(ntsc); }, 30, 1001, Numbers(30)),
@@ -352,6 +362,50 @@ TEST_F(VideoReaderTest, InterruptStopsOpeningAndReading)
     EXPECT_LT(more, 5);
     EXPECT_TRUE(reader.Interrupted());
     EXPECT_EQ(reader.Unreadable(), 0);
+}
+
+TEST_F(VideoReaderTest, AFewKilobytesClaimingHugePicturesOpenAsFastAsAnyOther)
+{
+    // The headers of the file say 96 x 64; its video object layer claims 8191 x 8191, which
+    // costs a decoder a long time before it can refuse the picture. Opening decodes nothing,
+    // so it costs what opening the same file without the claim costs.
+    const QByteArray plain = MovieBytes(MovieOf(eMovieCodec::Mpeg4, 40));
+    const QByteArray claiming = ClaimMpeg4PictureSize(plain, 8191, 8191);
+    ASSERT_NE(claiming, plain);
+    ASSERT_LT(claiming.size(), 16 * 1024);
+    const QString plainPath = Put(QStringLiteral("plain.avi"), plain);
+    const QString claimingPath = Put(QStringLiteral("claiming.avi"), claiming);
+    TVideoLimits limits;
+    limits.maxFrames = 3;
+    for (const bool memory : {false, true}) {
+        SCOPED_TRACE(memory ? "memory" : "file");
+        // The quickest of three openings of each, taken side by side.
+        qint64 plainNs = std::numeric_limits<qint64>::max();
+        qint64 claimingNs = plainNs;
+        for (int round = 0; round < 3; ++round) {
+            for (const bool claim : {false, true}) {
+                TVideoReader reader(limits);
+                QElapsedTimer opening;
+                opening.start();
+                const eVideoError error = memory ? reader.OpenMemory(claim ? claiming : plain)
+                                                 : reader.Open(claim ? claimingPath : plainPath);
+                const qint64 ns = opening.nsecsElapsed();
+                ASSERT_EQ(int(error), int(eVideoError::None));
+                (claim ? claimingNs : plainNs) = std::min(claim ? claimingNs : plainNs, ns);
+            }
+        }
+        EXPECT_LT(claimingNs, 4 * plainNs + 30000000) << claimingNs / 1000 << " us against " << plainNs / 1000;
+
+        TVideoReader reader(limits);
+        ASSERT_EQ(int(memory ? reader.OpenMemory(claiming) : reader.Open(claimingPath)), int(eVideoError::None));
+        EXPECT_EQ(reader.SourceSize(), QSize(96, 64)) << "as the headers say";
+        EXPECT_EQ(reader.Length(), 40);
+        // The pictures themselves are refused as they are read, each one as unreadable.
+        reader.SetTargetSize(Target);
+        TVideoPicture picture;
+        EXPECT_FALSE(reader.Next(picture));
+        EXPECT_EQ(reader.Unreadable(), 3);
+    }
 }
 
 TEST_F(VideoReaderTest, MissingFileAndFolderDoNotOpen)
