@@ -14,6 +14,7 @@
 
 #include "devices/Uaddressgrid.h"
 #include "devices/windows/Uaddressgridview.h"
+#include "platform/Ufileio.h"
 #include "support/BenchProgram.h"
 #include "support/RunRecorder.h"
 
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <map>
 #include <string>
@@ -119,9 +121,9 @@ void BM_Export(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("grid.krvvx5a"));
     TAddressGrid grid = Grid(Boards(state));
     for (auto _ : state) {
-        QString error;
+        TSystemError error;
         if (!grid.ExportFile(path, &error))
-            state.SkipWithError(error.toStdString().c_str());
+            state.SkipWithError(std::strerror(error.code));
     }
 }
 
@@ -130,9 +132,9 @@ void BM_Import(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.krvvx5a"));
     TAddressGrid grid = Grid(Boards(state));
-    QString error;
+    TSystemError error;
     if (!grid.ExportFile(path, &error))
-        state.SkipWithError(error.toStdString().c_str());
+        state.SkipWithError(std::strerror(error.code));
     for (auto _ : state) {
         const TAddressFileRead read = ImportAddressingFile(grid, path);
         if (read.outcome != TAddressFileRead::afBoards)

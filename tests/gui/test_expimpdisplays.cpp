@@ -1,7 +1,7 @@
 // Export and import of display lists through the display list window: a part of the list
 // with a rename exported and imported into an empty list twice, the checklist's Ctrl-click
-// and rename rules, Cancel at every step, entries that cannot be read (172 each), files
-// that cannot be read at all, and a file that cannot be written.
+// and rename rules, Cancel at every step, entries that cannot be read (one box naming them), files
+// that cannot be read at all, and a file that cannot be written (with the reason).
 #include "GuiFixture.h"
 
 #include "devices/UploadWiring.h"
@@ -211,7 +211,7 @@ TEST_F(ExportImport, CancelAtEveryStepChangesNothing)
     EXPECT_EQ(DM->Displays.size(), 5u);
 }
 
-TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithAMessageEach)
+TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithOneMessage)
 {
     auto form = Open();
     const QString path = folder.filePath(QStringLiteral("mixed.krvvx5c"));
@@ -239,7 +239,11 @@ TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithAMessageEach)
         d.acOk->trigger();
     });
     ASSERT_EQ(Script().Asked().size(), 2u);
-    EXPECT_EQ(Script().Asked()[1].text, Msg(172));
+    // One box: the file, how many were left out, and which entry and why.
+    EXPECT_EQ(Script().Asked()[1].text,
+              FormatText(Msg(MsgDisplaysSkipped), QStringLiteral("mixed.krvvx5c"), 1) + QLatin1Char('\n') +
+                  FormatText(Msg(MsgDisplaySkippedAttribute), QStringLiteral("Display2 \"B\""),
+                             QStringLiteral("Port")));
     EXPECT_EQ(Names(), (QStringList{"A", "C"}));
 }
 
@@ -280,7 +284,9 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
     Script().AnswerMessageBox(dbOk);
     WorkChecklist(form->acExport, [](TfExpImpDisplays &d) { d.acOk->trigger(); });
     ASSERT_EQ(Script().Asked().size(), 2u);
-    EXPECT_EQ(Script().Asked()[1].text, Msg(175) + QLatin1Char(' ') + nowhere);
+    // The system's reason follows: the folder does not exist.
+    EXPECT_EQ(Script().Asked()[1].text,
+              Msg(175) + QLatin1Char(' ') + nowhere + QStringLiteral(": ") + Msg(MsgReasonNotFound));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
