@@ -152,6 +152,10 @@ struct TFfScaler
         if (!Prepare(frame, target, alpha))
             return false;
         const QImage::Format wanted = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        // A picture with alpha is handed out as RGB32 (composed over black): the same memory
+        // takes the next one.
+        if (alpha && image.format() == QImage::Format_RGB32 && image.isDetached())
+            image.reinterpretAsFormat(QImage::Format_ARGB32);
         if (image.size() != target || image.format() != wanted || !image.isDetached())
             image = QImage(target, wanted);
         if (image.isNull())
@@ -161,15 +165,13 @@ struct TFfScaler
         if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)
             return false;
         if (alpha) {
-            // Composed over black: the premultiplied colour with the alpha byte set.
-            QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < out.height(); ++y) {
-                auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-                for (int x = 0; x < out.width(); ++x)
-                    row[x] |= 0xFF000000u;
+            // Composed over black, in place: the premultiplied colour with the alpha byte set.
+            for (int y = 0; y < image.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    row[x] = qPremultiply(row[x]) | 0xFF000000u;
             }
-            out.reinterpretAsFormat(QImage::Format_RGB32);
-            image = out;
+            image.reinterpretAsFormat(QImage::Format_RGB32);
         }
         return true;
     }
