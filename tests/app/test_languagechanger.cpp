@@ -125,7 +125,10 @@ TEST(MemIniFile, ReadingRules)
                                "[first]\r\n"
                                "only=in the second copy\r\n"
                                "[Other]\r\n"
-                               "x=\r\n"));
+                               "x=\r\n"
+                               "[Étape]\r\n"
+                               "Zażółć=Polish letters\r\n"
+                               "\U00010400=a letter beyond the first plane\r\n"));
     struct Case
     {
         const char *section, *key;
@@ -141,6 +144,9 @@ TEST(MemIniFile, ReadingRules)
         {"First", "stray", false, ""},
         {"Other", "x", true, ""},
         {"Missing", "x", false, ""},
+        {"éTAPE", "ZAŻÓŁĆ", true, "Polish letters"},   // letters beyond ASCII fold too
+        {"Étape", "\U00010428", true, "a letter beyond the first plane"},
+        {"Etape", "Zazolc", false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -148,7 +154,8 @@ TEST(MemIniFile, ReadingRules)
         EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString()),
                   QString::fromUtf8(c.value));
     }
-    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("First"), QStringLiteral("first"), QStringLiteral("Other")}));
+    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("First"), QStringLiteral("first"), QStringLiteral("Other"),
+                                           QStringLiteral("Étape")}));
     EXPECT_EQ(ini.Keys(QStringLiteral("first")),
               (QStringList{QStringLiteral("Key"), QStringLiteral("key"), QStringLiteral("eq")}));
 }
