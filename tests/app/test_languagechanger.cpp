@@ -163,7 +163,11 @@ TEST(MemIniFile, ReadingRules)
 TEST_F(LanguageChanger, FillsMessagesWithEscapesAndMissingKeys)
 {
     changer.LoadText(Lines({"[MSG]", "5=first\\r\\nsecond", "6=a\\tb\\T c", "7=upper\\R\\Nbreak",
-                            "8=kept \\r\\D and \\n alone", "172=Error", "293=never shown", "374=shared slot"}));
+                            "8=kept \\r\\D and \\n alone", "172=Error", "293=never shown", "374=shared slot",
+                            "9=first nine", "9=second nine", "010=not ten", "+11=not eleven"}));
+    EXPECT_EQ(Msg(9), QStringLiteral("first nine")) << "the first of equal keys";
+    EXPECT_EQ(Msg(10), QString()) << "a number is written without leading zeros";
+    EXPECT_EQ(Msg(11), QString()) << "nor with a sign";
     EXPECT_EQ(Msg(5), QStringLiteral("first\r\nsecond"));
     EXPECT_EQ(Msg(6), QStringLiteral("a\tb\t c"));
     EXPECT_EQ(Msg(7), QStringLiteral("upper\r\nbreak"));
