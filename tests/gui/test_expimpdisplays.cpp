@@ -211,7 +211,7 @@ TEST_F(ExportImport, CancelAtEveryStepChangesNothing)
     EXPECT_EQ(DM->Displays.size(), 5u);
 }
 
-TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithAMessageEach)
+TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithOneMessage)
 {
     auto form = Open();
     const QString path = folder.filePath(QStringLiteral("mixed.krvvx5c"));
@@ -239,7 +239,8 @@ TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithAMessageEach)
         d.acOk->trigger();
     });
     ASSERT_EQ(Script().Asked().size(), 2u);
-    EXPECT_EQ(Script().Asked()[1].text, Msg(172));
+    EXPECT_EQ(Script().Asked()[1].text, MsgFormat(MsgDisplaysSkipped, "mixed.krvvx5c", 1) + "\n"
+                                            + MsgFormat(MsgDisplaySkippedAttribute, "Display2 \"B\"", "Port"));
     EXPECT_EQ(Names(), (QStringList{"A", "C"}));
 }
 
@@ -273,14 +274,15 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
         EXPECT_EQ(DM->Displays.size(), 5u);
     }
 
-    // A folder that does not exist: 175 with the path, nothing else changes.
+    // A folder that does not exist: 175 with the path and the reason, nothing else changes.
     const QString nowhere = folder.filePath(QStringLiteral("missing/out.krvvx5c"));
     Script().Clear();
     Script().AnswerSaveFile(nowhere);
     Script().AnswerMessageBox(dbOk);
     WorkChecklist(form->acExport, [](TfExpImpDisplays &d) { d.acOk->trigger(); });
     ASSERT_EQ(Script().Asked().size(), 2u);
-    EXPECT_EQ(Script().Asked()[1].text, Msg(175) + QLatin1Char(' ') + nowhere);
+    EXPECT_EQ(Script().Asked()[1].text,
+              Msg(175) + QLatin1Char(' ') + nowhere + QStringLiteral(": ") + Msg(MsgReasonNotFound));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
