@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -428,29 +428,37 @@ void WriteLeaf(QXmlStreamWriter &w, const QDomNode &node)
     }
 }
 
-// A document type declaration the file had, as the DOM writes it (entities it declared are
-// already replaced in the text), without the line break the DOM puts after it.
-void WriteDocumentType(QXmlStreamWriter &w, const QDomDocumentType &type)
+// The document type declaration as the file writes it ("<!DOCTYPE ...>"), or an empty text.
+// Taken from the bytes, because the document model keeps only the part of the name after a
+// colon, and a declaration written from it ("<!DOCTYPE 5>" for "KRVW:5") does not parse.
+QString DocumentTypeText(const QByteArray &bytes)
 {
-    if (type.isNull() || type.name().isEmpty())
-        return;
-    QString text;
-    QTextStream stream(&text);
-    type.save(stream, -1);
-    stream.flush();
-    w.writeDTD(text.trimmed());
+    QXmlStreamReader r(bytes);
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::DTD:
+            return r.text().toString().trimmed();
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::Invalid:
+            return QString();
+        default:
+            break;
+        }
+    }
+    return QString();
 }
 
 // The bytes of config.xml: the declaration, then the document's nodes in document order
 // without whitespace between them. Walks the tree without recursion, so nesting depth in a
 // damaged or foreign file does not matter.
-QByteArray ConfigFileBytes(const QDomDocument &doc)
+QByteArray ConfigFileBytes(const QDomDocument &doc, const QString &documentType)
 {
     QByteArray body;
     {
         QXmlStreamWriter w(&body);
         w.setAutoFormatting(false);
-        WriteDocumentType(w, doc.doctype());
+        if (!documentType.isEmpty())
+            w.writeDTD(documentType);
         QStringList open; // tag names of the elements written but not yet closed
         QDomNode n = doc.firstChild();
         while (!n.isNull()) {
@@ -528,6 +536,7 @@ QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &d
                            const TAppSettings &settings, const QString &version, QString *backupSuffix)
 {
     QDomDocument doc;
+    QString documentType; // of the file kept and updated
     if (backupSuffix)
         backupSuffix->clear();
     if (existing) {
@@ -541,6 +550,8 @@ QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &d
             if (backupSuffix)
                 *backupSuffix = suffix;
             doc = QDomDocument();
+        } else {
+            documentType = DocumentTypeText(*existing);
         }
     }
     RemoveDeclaration(doc);
@@ -560,7 +571,7 @@ QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &d
 
     QDomElement app = ChildOrAppend(root, QStringLiteral("AppSettings"));
     settings.Write(app);
-    return ConfigFileBytes(doc);
+    return ConfigFileBytes(doc, documentType);
 }
 
 TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,

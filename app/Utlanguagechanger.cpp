@@ -35,7 +35,24 @@ const QString ErrorLoadingText = QStringLiteral("ERROR_LOADING_TEXT");
 // Replaces every occurrence of the escape, ignoring case.
 QString ReplaceEscape(QString text, const QString &escape, const QString &by)
 {
+    if (!text.contains(QLatin1Char('\\')))
+        return text; // no escape at all: the usual message, taken as it is
     return text.replace(escape, by, Qt::CaseInsensitive);
+}
+
+// The message number a key of the MSG section names: the decimal text of 0..MessageCount-1
+// as QString::number writes it; -1 for any other key.
+int MessageNumberOfKey(const QString &key)
+{
+    if (key.isEmpty() || key.size() > 9 || (key.size() > 1 && key.front() == QLatin1Char('0')))
+        return -1;
+    int n = 0;
+    for (const QChar c : key) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n < MessageCount ? n : -1;
 }
 
 // ---- component kinds -----------------------------------------------------------------
@@ -362,10 +379,17 @@ void TLanguageChanger::LoadText(const QString &text)
     m_ini.SetText(text);
     if (!m_ini.SectionExists(MsgSection))
         return;
+    // The section's text of every message it names, gathered in one pass over its keys.
+    std::vector<const QString *> found(MessageCount, nullptr);
+    m_ini.ForEachFound(MsgSection, [&found](const QString &key, const QString &value) {
+        if (const int n = MessageNumberOfKey(key); n >= 0)
+            found[static_cast<size_t>(n)] = &value;
+    });
     const QString lineBreak = QStringLiteral("\r\n");
     const QString tab = QStringLiteral("\t");
     for (int i = 0; i < MessageCount; ++i) {
-        QString value = m_ini.ReadString(MsgSection, QString::number(i), Msg(172));
+        const QString *given = found[static_cast<size_t>(i)];
+        QString value = given ? *given : Msg(172);
         value = ReplaceEscape(value, QStringLiteral("\\r\\n"), lineBreak);
         value = ReplaceEscape(value, QStringLiteral("\\t"), tab);
         SetMsg(i, value);

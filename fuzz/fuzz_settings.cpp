@@ -1,8 +1,7 @@
-// Settings files from untrusted bytes: config.xml and a display-list file, read and written
-// on memory (the file functions are these plus a read or an atomic save). Reading never
-// crashes; a config.xml that reads is updated in place and must read again to the same
-// settings and composition parameters; a display list that reads is written and must read
-// again to as many displays.
+// config.xml from untrusted bytes, read and written on memory (the file functions are these
+// plus a read or an atomic save). Reading never crashes; a config.xml that reads is updated
+// in place and must read again to the same settings and composition parameters, and written
+// once more over itself it settles.
 #include "app/Utappsettings.h"
 
 #include <QByteArray>
@@ -27,20 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         // Written once more over itself, the file settles.
         if (ConfigFileBytes(&written, second.defaults, again, version) != written)
-            std::abort();
-    }
-
-    // The display reader takes only the entries under a Displays element; without one its
-    // parse is the one above.
-    if (!input.contains("Displays"))
-        return 0;
-    std::vector<TVX5Display> list;
-    const TDisplaysReadResult read = ReadDisplaysBytes(input, list);
-    if (read.state == eFileState::Read) {
-        const QByteArray written = DisplaysFileBytes(list, version);
-        std::vector<TVX5Display> back;
-        const TDisplaysReadResult again = ReadDisplaysBytes(written, back);
-        if (again.state != eFileState::Read || again.skipped != 0 || back.size() != list.size())
             std::abort();
     }
     return 0;

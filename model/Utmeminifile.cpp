@@ -1,6 +1,23 @@
 #include "model/Utmeminifile.h"
 
+#include <QChar>
+#include <QHashFunctions>
 #include <QStringView>
+
+size_t qHash(const TMemIniFile::TName &name, size_t seed) noexcept
+{
+    // The simple case folding of every code point, as the case-insensitive comparison
+    // folds them.
+    size_t h = 14695981039346656037ULL;
+    const QString &t = name.text;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char32_t c = t.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), t.at(++i).unicode());
+        h = (h ^ QChar::toCaseFolded(c)) * 1099511628211ULL;
+    }
+    return qHash(h, seed);
+}
 
 void TMemIniFile::Clear()
 {
@@ -33,24 +50,24 @@ void TMemIniFile::SetText(const QString &text)
         if (eq < 0)
             continue;
         TEntry entry{line.left(eq).trimmed().toString(), line.mid(eq + 1).trimmed().toString()};
-        const QString folded = Fold(entry.key);
-        if (!current->firstOf.contains(folded))
-            current->firstOf.insert(folded, current->entries.size());
+        const TName name{entry.key};
+        if (!current->firstOf.contains(name))
+            current->firstOf.insert(name, current->entries.size());
         current->entries.append(entry);
     }
 
     // Only the first section of a name is ever found.
     m_firstSection.clear();
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        const QString folded = Fold(m_sections.at(i).name);
-        if (!m_firstSection.contains(folded))
-            m_firstSection.insert(folded, i);
+        const TName name{m_sections.at(i).name};
+        if (!m_firstSection.contains(name))
+            m_firstSection.insert(name, i);
     }
 }
 
 const TMemIniFile::TSection *TMemIniFile::Find(const QString &section) const
 {
-    const auto it = m_firstSection.constFind(Fold(section));
+    const auto it = m_firstSection.constFind(TName{section});
     if (it == m_firstSection.cend())
         return nullptr;
     return &m_sections.at(it.value());
@@ -64,7 +81,7 @@ bool TMemIniFile::SectionExists(const QString &section) const
 bool TMemIniFile::ValueExists(const QString &section, const QString &key) const
 {
     const TSection *s = Find(section);
-    return s && s->firstOf.contains(Fold(key));
+    return s && s->firstOf.contains(TName{key});
 }
 
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
@@ -72,7 +89,7 @@ QString TMemIniFile::ReadString(const QString &section, const QString &key, cons
     const TSection *s = Find(section);
     if (!s)
         return def;
-    const auto it = s->firstOf.constFind(Fold(key));
+    const auto it = s->firstOf.constFind(TName{key});
     if (it == s->firstOf.cend())
         return def;
     return s->entries.at(it.value()).value;

@@ -33,8 +33,27 @@ public:
     QStringList Sections() const;
     // The keys of the section that lookups find, in file order, repeated keys included.
     QStringList Keys(const QString &section) const;
+    // Calls f(key, value) for every key of the section that a lookup finds (the first of
+    // equal keys), in file order; nothing for a missing section.
+    template <typename F>
+    void ForEachFound(const QString &section, F f) const
+    {
+        if (const TSection *s = Find(section))
+            for (qsizetype i = 0; i < s->entries.size(); ++i)
+                if (s->firstOf.value(TName{s->entries.at(i).key}, -1) == i)
+                    f(s->entries.at(i).key, s->entries.at(i).value);
+    }
 
 private:
+    // A section name or key as the file holds it, equal to every name that differs only in
+    // letter case; hashed letter by letter, without a folded copy.
+    struct TName
+    {
+        QString text;
+        bool operator==(const TName &other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+    };
+    friend size_t qHash(const TName &name, size_t seed) noexcept;
+
     struct TEntry
     {
         QString key;
@@ -44,12 +63,11 @@ private:
     {
         QString name;
         QList<TEntry> entries;
-        QHash<QString, qsizetype> firstOf; // folded key -> index of its first entry
+        QHash<TName, qsizetype> firstOf; // key -> index of its first entry
     };
 
     const TSection *Find(const QString &section) const;
-    static QString Fold(const QString &s) { return s.toCaseFolded(); }
 
     QList<TSection> m_sections;
-    QHash<QString, qsizetype> m_firstSection; // folded name -> index of its first section
+    QHash<TName, qsizetype> m_firstSection; // name -> index of its first section
 };

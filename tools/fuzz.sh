@@ -34,9 +34,14 @@ if [ "$jobs" -gt 1 ]; then
     fork="-fork=$jobs"
 fi
 cd "$findings"
-# No allocation stacks: recording them at every allocation costs three times the target
-# itself in the Qt-heavy readers. A report keeps the stack of the fault; for the stacks of
-# the allocation, replay the finding with the target's _replay program of a sanitizer build.
-ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} QT_QPA_PLATFORM=offscreen \
+# The address sanitizer at full speed: no allocation stacks (recording them at every
+# allocation costs three times the target itself in the Qt-heavy readers; a report keeps the
+# stack of the fault, and replaying the finding with the target's _replay program of a
+# sanitizer build gives the allocation's), no filling of large allocations, a small
+# quarantine and no returning of freed memory to the system (the decoders and the Flash
+# renderer allocate and free large buffers for every input). Options given in ASAN_OPTIONS
+# come after these and win.
+ASAN_OPTIONS="malloc_context_size=0:max_malloc_fill_size=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    QT_QPA_PLATFORM=offscreen \
     "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 $fork \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work"

@@ -232,6 +232,21 @@ TEST_F(SettingsFiles, ConfigBytesAreTheSameWhateverTheHashSeed)
          "PictureDisplayMode=\"2\" PicturePath=\"\" PictureBackground=\"0\"/>"
          "<EmptyFrameRepeatQuestion>true</EmptyFrameRepeatQuestion></SpecialFrameAdvancedSettings>"
          "<LangId>F&#13;R</LangId></AppSettings></KRVWT5>"},
+        {"a document type whose name has a colon is kept whole",
+         "<!DOCTYPE KRVW:5><KRVWT5 ver=\"1\"/>",
+         {},
+         TAppSettings{},
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE KRVW:5><KRVWT5 ver=\"5.08\">"
+         "<DefaultSettings Width=\"1\" Height=\"1\" DisplayType=\"255\" BoardType=\"255\" Mode=\"0\" "
+         "Halves=\"false\"/>"
+         "<AppSettings><SpecialFrameAdvancedSettings>"
+         "<Time ShowFrame=\"false\" Color=\"15\"/><Date ShowFrame=\"false\" Color=\"15\"/>"
+         "<Temp ShowFrame=\"false\" Color=\"15\"/>"
+         "<Clock FrameColor=\"15\" HourColor=\"13\" MinuteColor=\"14\" SecondColor=\"15\"/>"
+         "<Background Type=\"0\" Color1=\"0\" Color2=\"15\" GradientDirection=\"0\" Color3=\"0\" "
+         "PictureDisplayMode=\"2\" PicturePath=\"\" PictureBackground=\"0\"/>"
+         "<EmptyFrameRepeatQuestion>true</EmptyFrameRepeatQuestion></SpecialFrameAdvancedSettings>"
+         "</AppSettings></KRVWT5>"},
     };
     for (const TCase &c : cases) {
         for (int seed = 0; seed < 4; ++seed) {

@@ -125,7 +125,10 @@ TEST(MemIniFile, ReadingRules)
                                "[first]\r\n"
                                "only=in the second copy\r\n"
                                "[Other]\r\n"
-                               "x=\r\n"));
+                               "x=\r\n"
+                               "[Étape]\r\n"
+                               "Zażółć=Polish letters\r\n"
+                               "\U00010400=a letter beyond the first plane\r\n"));
     struct Case
     {
         const char *section, *key;
@@ -141,6 +144,9 @@ TEST(MemIniFile, ReadingRules)
         {"First", "stray", false, ""},
         {"Other", "x", true, ""},
         {"Missing", "x", false, ""},
+        {"éTAPE", "ZAŻÓŁĆ", true, "Polish letters"},   // letters beyond ASCII fold too
+        {"Étape", "\U00010428", true, "a letter beyond the first plane"},
+        {"Etape", "Zazolc", false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -148,7 +154,8 @@ TEST(MemIniFile, ReadingRules)
         EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString()),
                   QString::fromUtf8(c.value));
     }
-    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("First"), QStringLiteral("first"), QStringLiteral("Other")}));
+    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("First"), QStringLiteral("first"), QStringLiteral("Other"),
+                                           QStringLiteral("Étape")}));
     EXPECT_EQ(ini.Keys(QStringLiteral("first")),
               (QStringList{QStringLiteral("Key"), QStringLiteral("key"), QStringLiteral("eq")}));
 }
@@ -156,7 +163,11 @@ TEST(MemIniFile, ReadingRules)
 TEST_F(LanguageChanger, FillsMessagesWithEscapesAndMissingKeys)
 {
     changer.LoadText(Lines({"[MSG]", "5=first\\r\\nsecond", "6=a\\tb\\T c", "7=upper\\R\\Nbreak",
-                            "8=kept \\r\\D and \\n alone", "172=Error", "293=never shown", "374=shared slot"}));
+                            "8=kept \\r\\D and \\n alone", "172=Error", "293=never shown", "374=shared slot",
+                            "9=first nine", "9=second nine", "010=not ten", "+11=not eleven"}));
+    EXPECT_EQ(Msg(9), QStringLiteral("first nine")) << "the first of equal keys";
+    EXPECT_EQ(Msg(10), QString()) << "a number is written without leading zeros";
+    EXPECT_EQ(Msg(11), QString()) << "nor with a sign";
     EXPECT_EQ(Msg(5), QStringLiteral("first\r\nsecond"));
     EXPECT_EQ(Msg(6), QStringLiteral("a\tb\t c"));
     EXPECT_EQ(Msg(7), QStringLiteral("upper\r\nbreak"));

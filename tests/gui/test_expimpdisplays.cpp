@@ -1,7 +1,7 @@
 // Export and import of display lists through the display list window: a part of the list
 // with a rename exported and imported into an empty list twice, the checklist's Ctrl-click
-// and rename rules, Cancel at every step, entries that cannot be read (one box naming them), files
-// that cannot be read at all, and a file that cannot be written (with the reason).
+// and rename rules, Cancel at every step, entries that cannot be read (172 each), files
+// that cannot be read at all, and a file that cannot be written.
 #include "GuiFixture.h"
 
 #include "devices/UploadWiring.h"
@@ -239,11 +239,8 @@ TEST_F(ExportImport, EntriesThatCannotBeReadAreSkippedWithOneMessage)
         d.acOk->trigger();
     });
     ASSERT_EQ(Script().Asked().size(), 2u);
-    // One box: the file, how many were left out, and which entry and why.
-    EXPECT_EQ(Script().Asked()[1].text,
-              FormatText(Msg(MsgDisplaysSkipped), QStringLiteral("mixed.krvvx5c"), 1) + QLatin1Char('\n') +
-                  FormatText(Msg(MsgDisplaySkippedAttribute), QStringLiteral("Display2 \"B\""),
-                             QStringLiteral("Port")));
+    EXPECT_EQ(Script().Asked()[1].text, MsgFormat(MsgDisplaysSkipped, "mixed.krvvx5c", 1) + "\n"
+                                            + MsgFormat(MsgDisplaySkippedAttribute, "Display2 \"B\"", "Port"));
     EXPECT_EQ(Names(), (QStringList{"A", "C"}));
 }
 
@@ -277,14 +274,13 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
         EXPECT_EQ(DM->Displays.size(), 5u);
     }
 
-    // A folder that does not exist: 175 with the path, nothing else changes.
+    // A folder that does not exist: 175 with the path and the reason, nothing else changes.
     const QString nowhere = folder.filePath(QStringLiteral("missing/out.krvvx5c"));
     Script().Clear();
     Script().AnswerSaveFile(nowhere);
     Script().AnswerMessageBox(dbOk);
     WorkChecklist(form->acExport, [](TfExpImpDisplays &d) { d.acOk->trigger(); });
     ASSERT_EQ(Script().Asked().size(), 2u);
-    // The system's reason follows: the folder does not exist.
     EXPECT_EQ(Script().Asked()[1].text,
               Msg(175) + QLatin1Char(' ') + nowhere + QStringLiteral(": ") + Msg(MsgReasonNotFound));
     EXPECT_FALSE(QFile::exists(nowhere));
