@@ -1,6 +1,6 @@
 // Export and import of display lists through the display list window: a part of the list
 // with a rename exported and imported into an empty list twice, the checklist's Ctrl-click
-// and rename rules, Cancel at every step, entries that cannot be read (172 each), files
+// and rename rules, Cancel at every step, entries that cannot be read (one box naming them), files
 // that cannot be read at all, and a file that cannot be written.
 #include "GuiFixture.h"
 
