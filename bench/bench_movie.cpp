@@ -63,6 +63,8 @@ extern "C" {
 namespace {
 
 using vx5bench::PeakAbove;
+using vx5bench::Timed;
+using vx5bench::TTimes;
 using vx5bench::StartPeak;
 using vx5bench::TPauseMeter;
 
@@ -322,41 +324,6 @@ BENCHMARK(BM_WindowPath)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// Processor time of the calling thread and of the whole process, in seconds.
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double ProcessCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// What one run took: wall-clock time, processor time of the calling (window's) thread and of
-// the whole process.
-struct TTimes
-{
-    double wall = 0;
-    double thread = 0;
-    double process = 0;
-};
-
-template <typename F>
-TTimes Timed(F &&run)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const double thread = ThreadCpuSeconds();
-    const double process = ProcessCpuSeconds();
-    run();
-    return TTimes{double(clock.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - thread, ProcessCpuSeconds() - process};
-}
 
 // One run of the extractor window to its end; false when it did not add every frame.
 bool WindowRun(QSize display, const QString &path, TTimes &times)

@@ -56,6 +56,8 @@ using namespace swftest;
 namespace {
 
 using vx5bench::PeakAbove;
+using vx5bench::Timed;
+using vx5bench::TTimes;
 using vx5bench::StartPeak;
 
 constexpr int Shapes = 200;
@@ -415,39 +417,6 @@ BENCHMARK(BM_SwfExtraction)
     ->Args({1, 512, 128})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double ProcessCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Wall-clock time, processor time of the calling thread and of the whole process.
-struct TTimes
-{
-    double wall = 0;
-    double thread = 0;
-    double process = 0;
-};
-
-template <typename F>
-TTimes Timed(F &&run)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const double thread = ThreadCpuSeconds();
-    const double process = ProcessCpuSeconds();
-    run();
-    return TTimes{double(clock.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - thread, ProcessCpuSeconds() - process};
-}
 
 // Arguments as BM_SwfExtraction. Rounds of drawing alone and the window's run, one after the
 // other, so that the machine's drift hits both alike.

@@ -31,6 +31,7 @@
 namespace {
 
 using vx5bench::Median;
+using vx5bench::ThreadCpuSeconds;
 
 // ---- The former Wind ---------------------------------------------------------------------
 
@@ -307,22 +308,13 @@ void Prepare(TEffectGenerator &generator, TSizeHelper &size, const TCase &c)
     helper.Text1.SizeMode = 0;
 }
 
-// Processor seconds of this thread: what the machine's other work takes from a round's wall
-// time does not count.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Seconds of one generation by the effect (former: by its former form); frames: how many.
 double TimedRun(TEffectGenerator &generator, const TCase &c, uint32_t seed, bool former, size_t &frames, bool &ok)
 {
     eErrorCode status = ecOK;
     generator.Frames.clear();
     generator.RandomSource.Seed(seed);
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     if (former) {
         generator.PrepareGeneration();
         if (c.id == eefWind)
@@ -332,7 +324,7 @@ double TimedRun(TEffectGenerator &generator, const TCase &c, uint32_t seed, bool
     } else {
         generator.GenerateEffect(status);
     }
-    const double seconds = ThreadSeconds() - start;
+    const double seconds = ThreadCpuSeconds() - start;
     frames += generator.Frames.size();
     generator.Frames.clear();
     ok = ok && status == ecOK;

@@ -1,7 +1,12 @@
 // Figures over the rounds of a benchmark.
 #pragma once
 
+#include <QElapsedTimer>
+
+#include <time.h>
+
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vx5bench {
@@ -14,6 +19,43 @@ inline double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Processor seconds of the calling thread: what the machine's other work takes from a round's
+// wall time does not count.
+inline double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Processor seconds of the whole process, every thread.
+inline double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// What one run took: wall-clock time, processor time of the calling thread and of the whole
+// process, in seconds.
+struct TTimes
+{
+    double wall = 0;
+    double thread = 0;
+    double process = 0;
+};
+
+template <typename F>
+TTimes Timed(F &&run)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double thread = ThreadCpuSeconds();
+    const double process = ProcessCpuSeconds();
+    std::forward<F>(run)();
+    return TTimes{double(clock.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - thread, ProcessCpuSeconds() - process};
 }
 
 } // namespace vx5bench
