@@ -49,6 +49,13 @@ T *Named(T *object, const char *name)
     return object;
 }
 
+// sbEditorEffects or sbEffects: the boxes of tiles the wheel scrolls. By the form's names:
+// the effect area puts its own box in place of the shell's sbEffects.
+bool IsTileBox(const QScrollArea &box)
+{
+    return box.objectName() == QLatin1String("sbEditorEffects") || box.objectName() == QLatin1String("sbEffects");
+}
+
 QWidget *Page(QStackedWidget *pages, const char *name)
 {
     auto *page = Named(new QWidget(pages), name);
@@ -700,10 +707,4 @@ bool TfMain::RouteWheel(const QPoint &globalPos, int delta)
         if (area->WheelOverWindow(delta, under))
             return true;
     return false;
-}
-
-bool TfMain::IsTileBox(const QScrollArea &box)
-{
-    // By the form's names: the effect area puts its own box in place of the shell's sbEffects.
-    return box.objectName() == QLatin1String("sbEditorEffects") || box.objectName() == QLatin1String("sbEffects");
 }

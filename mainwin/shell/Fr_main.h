@@ -136,8 +136,6 @@ public:
     // else the areas may use it (the frame strip pages). True when the turn ends here: the
     // widget under the cursor does not get it (over a tile box and over the strip).
     bool RouteWheel(const QPoint &globalPos, int delta);
-    // sbEditorEffects or sbEffects: the boxes of tiles the wheel scrolls.
-    static bool IsTileBox(const QScrollArea &box);
 
     // ---- state ----
     int SpotNumberDigits = 1;

@@ -264,13 +264,12 @@ void TfFrameStrip::UpdateStripRange()
     sbFrames->setRange(0, m_spot < 0 ? 0 : StripScrollMaximum(count, m_visible));
 }
 
-bool TfFrameStrip::PageByWheel(int delta)
+void TfFrameStrip::PageByWheel(int delta)
 {
     if (m_spot < 0)
-        return false;
+        return;
     if (const int pages = m_wheel.Pages(delta); pages != 0)
         sbFrames->setValue(sbFrames->value() + pages * std::max(1, m_visible));
-    return true;
 }
 
 int TfFrameStrip::FrameUnder(int x) const

@@ -90,8 +90,8 @@ public:
     void UpdateStripRange();
     void UpdateFrameActions();
     // A wheel turn over the main window: one page of visible cells per turn (TWheelPager),
-    // back for a turn away from the user. False, nothing moved, while no spot is shown.
-    bool PageByWheel(int delta);
+    // back for a turn away from the user. Nothing while no spot is shown.
+    void PageByWheel(int delta);
 
     const TStripGeometry &Geometry() const { return m_geometry; }
     int VisibleCount() const { return m_visible; }
@@ -105,7 +105,6 @@ public:
     // (false), which gives it the state it had before. For the time a modal window covers
     // the main window (About).
     void PauseClock(bool paused);
-    bool ClockPaused() const { return m_clockPaused; }
 
     // The clock special frames are drawn with, and the random source of the drag picture.
     void SetWallClock(const TWallClock *clock);
