@@ -178,14 +178,13 @@ void TEffectGenerator::GenerateFire(eErrorCode &status)
     }
 
     // What burns: the last frame as the sink reads it; on a cross display the corners stay
-    // dark (a full bitmap read through the cross mask shows where they are).
+    // dark (the cross mask over full cells shows where they are).
     std::vector<TPixelLevel> heat(count);
     ReadFramePixels(&frame, heat.data());
     std::vector<uint8_t> canBurn;
     if (Cross48 || Cross96) {
-        TLevelBitmap full(Width, Height, LevelMax);
-        canBurn.resize(count);
-        ReadFramePixels(&full, canBurn.data());
+        canBurn.assign(count, LevelMax);
+        ApplyCrossMask(canBurn.data());
     }
     TFire fire(Width, Height, std::move(heat), std::move(canBurn), frame.Bits());
     // At least one pass, even over a source with nothing to burn.

@@ -52,8 +52,8 @@ public:
 
     // The level a dithered brightness value goes to with the given step: the search runs up
     // the levels while the truncated distance |trunc(n x step - value)| does not grow, so on
-    // equal distances the higher level wins. The dithering runs the same search on eight
-    // rows at once.
+    // equal distances the higher level wins. The dithering finds the same levels on a band
+    // of rows at once.
     static int DitherLevel(float value, float step);
 
     // The dithering uses AVX2 instructions where the processor has them; tests switch them

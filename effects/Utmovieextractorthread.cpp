@@ -3,7 +3,6 @@
 #include "model/Uglobaldefs.h"
 #include "model/Ulngstrings.h"
 
-
 #include <algorithm>
 
 int VideoErrorMessage(eVideoError error)
@@ -28,8 +27,7 @@ int VideoErrorMessage(eVideoError error)
 
 TMovieExtractorThread::TMovieExtractorThread(QString path, TFrameRecipe recipe, const TVideoLimits &limits,
                                              QObject *parent)
-    : TExtractionThread(std::move(recipe), parent), m_path(std::move(path)), m_target(m_workers.Recipe().display),
-      m_limits(limits)
+    : TExtractionThread(std::move(recipe), parent), m_path(std::move(path)), m_limits(limits)
 {
     qRegisterMetaType<TMovieInfo>("TMovieInfo");
     qRegisterMetaType<TMovieResult>("TMovieResult");
@@ -68,7 +66,7 @@ void TMovieExtractorThread::run()
     emit InfoReady(info);
 
     // This thread decodes; the workers scale, convert and draw the text side by side.
-    reader.SetTargetSize(m_target);
+    reader.SetTargetSize(m_workers.Recipe().display);
     reader.SetDeferredScaling(true);
     TVideoPicture picture;
     qint64 submitted = 0;

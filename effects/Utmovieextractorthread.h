@@ -90,6 +90,5 @@ protected:
 
 private:
     const QString m_path;
-    const QSize m_target;
     const TVideoLimits m_limits;
 };

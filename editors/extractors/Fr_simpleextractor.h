@@ -56,10 +56,11 @@ protected:
 
     // Takes at most a queue's worth of the frames waiting in `thread`, in order: each
     // picture is shown in `pane`, each frame added to the generator with `frameTime`, and
-    // the progress advances by the frames added (once for the batch). Frames whose picture could not be read are passed over (the
-    // thread counts them). ecOK, or the generator's refusal (ecNoMemory for a frame that
-    // could not be converted), which ends the taking. `added` counts the frames added; with
-    // `notes` the notes of the last frame taken are kept there.
+    // the progress advances by the frames added (once for the batch). Frames whose picture
+    // could not be read are passed over (the thread counts them). ecOK, or the generator's
+    // refusal (ecNoMemory for a frame that could not be converted), which ends the taking.
+    // `added` counts the frames added; with `notes` the notes of the last frame taken are
+    // kept there.
     eErrorCode TakeFrames(TExtractionThread &thread, TPicturePane &pane, unsigned frameTime, int &added,
                           uint32_t *notes = nullptr);
     // Takes every frame waiting (at the end of a run), as TakeFrames.

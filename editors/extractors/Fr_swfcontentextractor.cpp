@@ -30,11 +30,8 @@ TfSWFContentExtractor::TfSWFContentExtractor(QWidget *owner) : TfSimpleContentEx
     connect(&m_drain, &QTimer::timeout, this, &TfSWFContentExtractor::TakePictures);
 }
 
-TfSWFContentExtractor::~TfSWFContentExtractor()
-{
-    if (m_thread)
-        m_thread->StopAndWait();
-}
+// The thread's own destructor stops and joins it and its workers.
+TfSWFContentExtractor::~TfSWFContentExtractor() = default;
 
 QSize TfSWFContentExtractor::DisplaySize() const
 {
@@ -147,9 +144,8 @@ void TfSWFContentExtractor::Finish(eErrorCode refused)
 {
     m_over = true;
     m_drain.stop();
-    // The thread, its workers and the movie they drew are not needed any more.
-    if (m_thread)
-        m_thread->StopAndWait();
+    // The thread, its workers and the movie they drew are not needed any more (the thread
+    // stops and joins them as it goes).
     m_thread.reset();
     m_movie.reset();
     // A stop asked of the generator is no fault to tell.
