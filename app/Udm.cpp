@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 TDM *DM = nullptr;
@@ -111,33 +112,19 @@ int BmpBitsPerPixel(const QByteArray &header)
 
 QString SystemReasonText(const TSystemError &error)
 {
-    switch (error.Reason()) {
-    case eSystemReason::None:
+    // The message of each reason the table names, in the order of eSystemReason.
+    constexpr int ReasonMessages[] = {
+        MsgReasonNoSpace,     MsgReasonQuotaExceeded, MsgReasonPermissionDenied, MsgReasonReadOnly,
+        MsgReasonNotFound,    MsgReasonFileTooLarge,  MsgReasonTooManyFiles,     MsgReasonInputOutput,
+        MsgReasonNameTooLong, MsgReasonIsFolder,
+    };
+    static_assert(std::size(ReasonMessages) == size_t(eSystemReason::Other) - size_t(eSystemReason::NoSpace));
+    const eSystemReason reason = error.Reason();
+    if (reason == eSystemReason::None)
         return QString();
-    case eSystemReason::NoSpace:
-        return StartupMessage(MsgReasonNoSpace);
-    case eSystemReason::QuotaExceeded:
-        return StartupMessage(MsgReasonQuotaExceeded);
-    case eSystemReason::PermissionDenied:
-        return StartupMessage(MsgReasonPermissionDenied);
-    case eSystemReason::ReadOnly:
-        return StartupMessage(MsgReasonReadOnly);
-    case eSystemReason::NotFound:
-        return StartupMessage(MsgReasonNotFound);
-    case eSystemReason::FileTooLarge:
-        return StartupMessage(MsgReasonFileTooLarge);
-    case eSystemReason::TooManyFiles:
-        return StartupMessage(MsgReasonTooManyFiles);
-    case eSystemReason::InputOutput:
-        return StartupMessage(MsgReasonInputOutput);
-    case eSystemReason::NameTooLong:
-        return StartupMessage(MsgReasonNameTooLong);
-    case eSystemReason::IsFolder:
-        return StartupMessage(MsgReasonIsFolder);
-    case eSystemReason::Other:
-        break;
-    }
-    return QString::fromLocal8Bit(std::strerror(error.code));
+    if (reason == eSystemReason::Other)
+        return QString::fromLocal8Bit(std::strerror(error.code));
+    return StartupMessage(ReasonMessages[size_t(reason) - size_t(eSystemReason::NoSpace)]);
 }
 
 QString WithSystemReason(const QString &message, const TSystemError &error)

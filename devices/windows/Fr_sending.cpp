@@ -255,12 +255,12 @@ void TfSending::FillDisplayList()
     bool listable = false;
     if (DM) {
         const std::vector<TVX5Display> &displays = DM->DisplayList.Displays();
-        listable = std::any_of(displays.begin(), displays.end(), [](const TVX5Display &d) { return d.DisplayType != 255; });
         const bool matchedOnly = cbShowMatched->isChecked();
         for (size_t i = 0; i < displays.size(); ++i) {
             const TVX5Display &display = displays[i];
             if (display.DisplayType == 255)
                 continue;
+            listable = true; // listed unless the matched filter hides it
             if (matchedOnly && !MatchesComposition(display, SentComposition()))
                 continue;
             auto *item = new QTreeWidgetItem(lvDisplays);
