@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -211,10 +210,10 @@ void TDM::SetUpFolders()
     // One box for whatever could not be made; later saves into such a folder stay quiet.
     QStringList problems;
     for (const QString &folder : {ConfigFolder, DocumentsFolder}) {
-        errno = 0;
-        if (!EnsureFolder(folder) && !m_reported.contains(folder)) {
+        TSystemError why;
+        if (!EnsureFolder(folder, &why) && !m_reported.contains(folder)) {
             m_reported.append(folder);
-            problems.append(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, LastSystemError()));
+            problems.append(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, why));
         }
     }
     if (!problems.isEmpty())
@@ -351,9 +350,9 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
 {
     const bool own = path.isEmpty();
     const QString target = own ? ConfigFilePath(DisplaysFileName) : path;
-    errno = 0;
-    if (own && !EnsureFolder(ConfigFolder)) {
-        ReportFolderOnce(ConfigFolder, LastSystemError());
+    TSystemError why;
+    if (own && !EnsureFolder(ConfigFolder, &why)) {
+        ReportFolderOnce(ConfigFolder, why);
         return false;
     }
     if (own && m_keepDisplaysCopy && QFileInfo::exists(target)) {
@@ -366,7 +365,6 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
     m_keepDisplaysCopy = m_keepDisplaysCopy && !own;
 
     QString error;
-    TSystemError why;
     if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error, &why)) {
         MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + target, why));
         return false;
@@ -440,9 +438,9 @@ bool TDM::BindGenerator()
 
 bool TDM::SaveConfigXml()
 {
-    errno = 0;
-    if (!EnsureFolder(ConfigFolder)) {
-        ReportFolderOnce(ConfigFolder, LastSystemError());
+    TSystemError why;
+    if (!EnsureFolder(ConfigFolder, &why)) {
+        ReportFolderOnce(ConfigFolder, why);
         return false;
     }
     const TSizeHelper &size = Composition.Size;

@@ -13,7 +13,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace {
@@ -579,9 +578,7 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 {
     TConfigWriteResult result;
     const QString folder = QFileInfo(path).absolutePath();
-    errno = 0;
-    if (!EnsureFolder(folder)) {
-        result.why = LastSystemError();
+    if (!EnsureFolder(folder, &result.why)) {
         result.error = QStringLiteral("cannot create the folder %1").arg(folder);
         return result;
     }

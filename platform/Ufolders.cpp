@@ -1,5 +1,7 @@
 #include "platform/Ufolders.h"
 
+#include "platform/Ufileio.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -99,11 +102,12 @@ QString PathInFolder(const QString &folder, const QString &fileName)
     return folder + QLatin1Char('/') + fileName;
 }
 
-bool EnsureFolder(const QString &folder)
+bool EnsureFolder(const QString &folder, TSystemError *why)
 {
-    if (folder.isEmpty())
-        return false;
-    if (QFileInfo(folder).isDir())
-        return true;
-    return QDir().mkpath(folder) && QFileInfo(folder).isDir();
+    errno = 0;
+    const bool made =
+        !folder.isEmpty() && (QFileInfo(folder).isDir() || (QDir().mkpath(folder) && QFileInfo(folder).isDir()));
+    if (!made && why)
+        *why = LastSystemError();
+    return made;
 }

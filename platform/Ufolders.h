@@ -16,6 +16,8 @@
 
 #include <QString>
 
+struct TSystemError;
+
 enum class eFolderKind : uint8_t {
     ConfigBase,
     DocumentsBase,
@@ -42,5 +44,6 @@ QString PerVersionFolder(const QString &base, const QString &company, const QStr
 // Path of a file in a folder: one '/' between them, whether or not the folder ends in one.
 QString PathInFolder(const QString &folder, const QString &fileName);
 
-// Creates the folder with every missing parent. True when it exists afterwards.
-bool EnsureFolder(const QString &folder);
+// Creates the folder with every missing parent. True when it exists afterwards; otherwise
+// `why` (when given) takes the system's reason.
+bool EnsureFolder(const QString &folder, TSystemError *why = nullptr);
