@@ -3,7 +3,23 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
+
+namespace {
+
+// Per allocation site: how many more may pass before one fails; below 0 none fails.
+std::atomic<int> AllocationsBeforeFailure[WorkerAllocationCount] = {-1, -1, -1, -1};
+
+// Marks an allocation of the workers: throws std::bad_alloc where a test asked for it.
+void Allocating(eWorkerAllocation site)
+{
+    std::atomic<int> &left = AllocationsBeforeFailure[static_cast<size_t>(site)];
+    if (left.load(std::memory_order_relaxed) >= 0 && left.fetch_sub(1, std::memory_order_relaxed) == 0)
+        throw std::bad_alloc();
+}
+
+} // namespace
 
 TExtractionWorkers::TExtractionWorkers(TFrameRecipe recipe, int threads, int capacity) : m_recipe(std::move(recipe))
 {
@@ -29,6 +45,11 @@ void TExtractionWorkers::Join()
         thread->wait();
 }
 
+void TExtractionWorkers::FailAllocation(eWorkerAllocation site, int passes)
+{
+    AllocationsBeforeFailure[static_cast<size_t>(site)].store(passes < 0 ? -1 : passes, std::memory_order_relaxed);
+}
+
 int TExtractionWorkers::DefaultThreads()
 {
     // QThread::idealThreadCount counts the cores this process may run on.
@@ -47,6 +68,7 @@ bool TExtractionWorkers::Submit(TExtractionJob job)
     m_room.wait(lock, [this] { return m_stop || m_submitted - m_taken < m_capacity; });
     if (m_stop)
         return false;
+    Allocating(eWorkerAllocation::Queue);
     m_jobs.emplace_back(m_submitted++, std::move(job));
     lock.unlock();
     m_jobReady.notify_one();
@@ -114,8 +136,10 @@ void TExtractionWorkers::GiveBack(TExtractedFrame &&frame)
     const std::lock_guard<std::mutex> lock(m_lock);
     // A few more than can be in flight: the rest goes.
     const size_t keep = size_t(m_capacity) + 2;
-    if (!frame.levels.IsEmpty() && m_spareLevels.size() < keep)
+    if (!frame.levels.IsEmpty() && m_spareLevels.size() < keep) {
+        Allocating(eWorkerAllocation::Spare);
         m_spareLevels.push_back(std::move(frame.levels));
+    }
     if (frame.picture.size() == m_recipe.display && frame.picture.format() == QImage::Format_RGB32 &&
         frame.picture.isDetached() && m_sparePictures.size() < keep)
         m_sparePictures.push_back(std::move(frame.picture));
@@ -174,6 +198,7 @@ void TExtractionWorkers::Work()
                 return;
             if (frame.state == eExtracted::Unreadable)
                 ++m_unreadable;
+            Allocating(eWorkerAllocation::HandOver);
             m_finished.emplace(number, std::move(frame));
             ++m_convertedCount;
             if (number == m_taken && !m_noticed && m_notice) {
@@ -195,8 +220,10 @@ void TExtractionWorkers::Convert(TExtractionJob &job, TExtractedFrame &frame, TC
     frame.notes = job.notes;
     frame.state = eExtracted::Ready;
     if (job.fromVideo) {
-        if (!scaler)
+        if (!scaler) {
+            Allocating(eWorkerAllocation::Scaler);
             scaler = std::make_unique<TVideoScaler>();
+        }
         if (!scaler->Scale(job.video, m_recipe.display, frame.picture)) {
             frame.state = eExtracted::Unreadable;
             return;

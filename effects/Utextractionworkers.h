@@ -68,6 +68,15 @@ enum class eExtracted : uint8_t {
     NoMemory,   // the conversion found no memory
 };
 
+// The allocations of the workers that may find no memory.
+enum class eWorkerAllocation : uint8_t {
+    Queue,    // a submitted job joins the waiting ones (Submit)
+    Scaler,   // a worker makes its scaler for the first video picture
+    HandOver, // a converted frame joins those ready to be taken
+    Spare,    // a frame given back is kept to serve a later one (GiveBack)
+};
+constexpr int WorkerAllocationCount = 4;
+
 // One frame handed back.
 struct TExtractedFrame
 {
@@ -90,6 +99,10 @@ public:
     ~TExtractionWorkers();
     TExtractionWorkers(const TExtractionWorkers &) = delete;
     TExtractionWorkers &operator=(const TExtractionWorkers &) = delete;
+
+    // For tests: the allocation at `site` fails (std::bad_alloc, as when memory runs out) once,
+    // after `passes` more of them have been made; -1 lets every one pass again. Program-wide.
+    static void FailAllocation(eWorkerAllocation site, int passes);
 
     // The cores the process may use, less one for the producer, from 1 to 6.
     static int DefaultThreads();
