@@ -80,11 +80,13 @@ protected:
         return run;
     }
 
-    // Waits until the box has been asked for, then presses Cancel.
+    // Waits until the box has been asked for (one more than were asked before), then presses
+    // Cancel.
     std::function<void(TfMovieContentExtractor &)> CancelAfterBox()
     {
-        return [this](TfMovieContentExtractor &x) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !Script().Asked().empty(); }, 10000));
+        const size_t asked = Script().Asked().size();
+        return [this, asked](TfMovieContentExtractor &x) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Script().Asked().size() > asked; }, 10000));
             QTest::qWait(20);
             EXPECT_TRUE(x.isVisible()) << "the window stays after the error";
             EXPECT_TRUE(ClickButton(x, QStringLiteral("btnCancel")));
