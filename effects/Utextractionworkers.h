@@ -19,9 +19,9 @@
 // the values the generator gives (TFrameRecipe).
 //
 // Memory: a job for which memory runs out (to queue it, to scale, convert or draw it, or to
-// keep its finished frame) comes as a frame in state NoMemory in its place, with its index
-// and nothing else; the consumer ends the run there and keeps the frames before it. Every
-// later job still comes, so no wait is left hanging.
+// keep its finished frame) comes as a frame in state NoMemory in its place, with its index;
+// the consumer ends the run there and keeps the frames before it. Every later job still
+// comes, so no wait is left hanging. A frame given back that cannot be kept for reuse goes.
 //
 // Notice: the function given to SetNotice runs on a worker's thread (or the producer's, for a
 // job it could not queue) when the next frame in order is ready, once until the consumer's
@@ -70,7 +70,7 @@ struct TExtractionJob
 enum class eExtracted : uint8_t {
     Ready,      // converted, the text drawn
     Unreadable, // the video picture could not be scaled
-    NoMemory,   // no memory was found for it (the frame holds its index only)
+    NoMemory,   // memory ran out for it: only its index counts
 };
 
 // The allocations of the workers that may find no memory.

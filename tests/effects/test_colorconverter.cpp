@@ -352,13 +352,15 @@ TEST(ColorConverter, WorkBuffersFitEveryPictureWhateverCameBefore)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"portrait dithered, landscape plain, landscape dithered", {{480, 640, true}, {640, 480, false}, {640, 480, true}}},
+        {"portrait dithered, landscape plain, landscape dithered",
+         {{480, 640, true}, {640, 480, false}, {640, 480, true}}},
         {"the same pixels wider after a plain one", {{30, 80, true}, {80, 30, false}, {80, 30, true}}},
         {"the same pixels narrower after a plain one", {{80, 30, true}, {30, 80, false}, {30, 80, true}}},
         {"plain first, then dithered", {{40, 60, false}, {60, 40, true}, {40, 60, true}}},
         {"dithered, then plain, then dithered again", {{60, 40, true}, {60, 40, false}, {60, 40, true}}},
         {"the same pixels in every shape",
-         {{24, 1, true}, {1, 24, true}, {12, 2, false}, {2, 12, true}, {6, 4, true, true}, {4, 6, false}, {24, 1, true}}},
+         {{24, 1, true}, {1, 24, true}, {12, 2, false}, {2, 12, true}, {6, 4, true, true}, {4, 6, false},
+          {24, 1, true}}},
         {"growing", {{8, 8, true}, {17, 8, false}, {16, 8, true}, {64, 16, true}, {333, 77, true}}},
         {"shrinking", {{333, 77, true}, {64, 16, false}, {64, 16, true}, {9, 31, true}, {1, 1, true}}},
     };

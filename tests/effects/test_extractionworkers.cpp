@@ -1,7 +1,7 @@
 // The extraction workers: the frames they make are the generator's own (its converter, then
 // its effect text) bit for bit, whatever worker makes which; they come back in the order of
 // submission through a bounded window; video pictures are scaled as the reader scales them;
-// stopping ends every wait at any moment.
+// stopping ends every wait at any moment; memory running out costs the frame it hits only.
 #include "effects/Utextractionworkers.h"
 
 #include "EffectFixture.h"
