@@ -186,13 +186,15 @@ bool TBackgroundRenderer::Render(const TBackgroundLook &look, int width, int hei
         target.Fill(0);
         break;
     }
-    // A background that failed is drawn again next time (the file may have come).
-    m_lastDrawn = drawn;
+    // A background that failed is drawn again next time (the file may have come). The copy
+    // is kept first: when memory runs out on the way, nothing claims it holds this one.
+    m_lastDrawn = false;
+    if (drawn)
+        m_last.Assign(target);
     m_lastLook = look;
     m_lastWidth = width;
     m_lastHeight = height;
     m_lastProblem = m_problem;
-    if (drawn)
-        m_last.Assign(target);
+    m_lastDrawn = drawn;
     return drawn;
 }

@@ -369,6 +369,14 @@ void DitherPlain(const QImage &rows, int width, int height, bool maxChannel, uin
     Dither<4>(rows, width, height, maxChannel, brightness, target, work, levelWork);
 }
 
+// A work buffer of exactly `size` elements.
+template <typename T>
+void Fit(std::vector<T> &buffer, size_t size)
+{
+    if (buffer.size() != size)
+        buffer.assign(size, T{});
+}
+
 std::atomic<bool> &WideAllowed()
 {
     static std::atomic<bool> allowed{true};
@@ -454,14 +462,14 @@ bool TColorConverter::Run(const QImage &source, TLevelBitmap &target, bool dithe
         return true;
     }
 
+    // Each work buffer takes the size this picture needs, whatever the pictures before left
+    // it at (the dithering writes every element before it reads it).
     const size_t steps = static_cast<size_t>(w) + 2 * (MaxRows - 1);
     const size_t edge = static_cast<size_t>(w) + EdgeRoom;
     try {
-        if (w != m_cachedWidth || h != m_cachedHeight || m_brightness.size() != static_cast<size_t>(w) * h) {
-            m_brightness.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-            m_error.assign(steps * MaxRows + 2 * edge, 0.0f);
-            m_levels.assign(steps * MaxRows, 0);
-        }
+        Fit(m_brightness, static_cast<size_t>(w) * static_cast<size_t>(h));
+        Fit(m_error, steps * MaxRows + 2 * edge);
+        Fit(m_levels, steps * MaxRows);
     } catch (const std::bad_alloc &) {
         m_brightness.clear();
         m_error.clear();

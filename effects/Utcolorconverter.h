@@ -61,7 +61,8 @@ public:
     static void UseWideInstructions(bool use);
     static bool WideInstructions();
 
-    // Size of the last picture converted successfully (0 x 0 before the first).
+    // Size of the last picture converted successfully (0 x 0 before the first). The work
+    // buffers do not go by it: each conversion sizes them for its own picture.
     int CachedWidth() const { return m_cachedWidth; }
     int CachedHeight() const { return m_cachedHeight; }
 

@@ -18,11 +18,16 @@
 // picture alone, each worker has its own converter and scaler, and the text is drawn from
 // the values the generator gives (TFrameRecipe).
 //
-// Notice: the function given to SetNotice runs on a worker's thread when the next frame in
-// order is ready, once until the consumer's next Take; the consumer then takes every frame
-// Take gives. Stop() (any thread) ends every wait and nothing more is converted or noticed;
-// the destructor stops and joins the workers. Workers never read the message table; a frame
-// that cannot be made says why in its state.
+// Memory: a job for which memory runs out (to queue it, to scale, convert or draw it, or to
+// keep its finished frame) comes as a frame in state NoMemory in its place, with its index;
+// the consumer ends the run there and keeps the frames before it. Every later job still
+// comes, so no wait is left hanging. A frame given back that cannot be kept for reuse goes.
+//
+// Notice: the function given to SetNotice runs on a worker's thread (or the producer's, for a
+// job it could not queue) when the next frame in order is ready, once until the consumer's
+// next Take; the consumer then takes every frame Take gives. Stop() (any thread) ends every
+// wait and nothing more is converted or noticed; the destructor stops and joins the workers.
+// Workers never read the message table; a frame that cannot be made says why in its state.
 
 #include "effects/Utcolorconverter.h"
 #include "effects/Uttextstamp.h"
@@ -65,8 +70,17 @@ struct TExtractionJob
 enum class eExtracted : uint8_t {
     Ready,      // converted, the text drawn
     Unreadable, // the video picture could not be scaled
-    NoMemory,   // the conversion found no memory
+    NoMemory,   // memory ran out for it: only its index counts
 };
+
+// The allocations of the workers that may find no memory.
+enum class eWorkerAllocation : uint8_t {
+    Queue,    // a submitted job joins the waiting ones (Submit)
+    Scaler,   // a worker makes its scaler for the first video picture
+    HandOver, // a converted frame joins those ready to be taken
+    Spare,    // a frame given back is kept to serve a later one (GiveBack)
+};
+constexpr int WorkerAllocationCount = 4;
 
 // One frame handed back.
 struct TExtractedFrame
@@ -90,6 +104,10 @@ public:
     ~TExtractionWorkers();
     TExtractionWorkers(const TExtractionWorkers &) = delete;
     TExtractionWorkers &operator=(const TExtractionWorkers &) = delete;
+
+    // For tests: the allocation at `site` fails (std::bad_alloc, as when memory runs out) once,
+    // after `passes` more of them have been made; -1 lets every one pass again. Program-wide.
+    static void FailAllocation(eWorkerAllocation site, int passes);
 
     // The cores the process may use, less one for the producer, from 1 to 6.
     static int DefaultThreads();
@@ -127,9 +145,22 @@ public:
     void Join();
 
 private:
+    // A job that found no memory: its place in the order, kept without memory of its own.
+    struct TLostJob
+    {
+        bool lost = false;
+        qint64 index = -1;
+    };
+
     void Work();
     void Convert(TExtractionJob &job, TExtractedFrame &frame, TColorConverter &converter,
                  std::unique_ptr<TVideoScaler> &scaler);
+    // With the lock held: job `number` is done, its frame among the finished ones or lost;
+    // true when the consumer is to be noticed.
+    bool DoneLocked(qint64 number);
+    void LoseLocked(qint64 number, qint64 index);
+    TLostJob &LostSlot(qint64 number) { return m_lost[static_cast<size_t>(number % m_capacity)]; }
+    bool FinishedLocked(qint64 number) const;
     int ReadyLocked() const;
 
     const TFrameRecipe m_recipe;
@@ -143,6 +174,9 @@ private:
     bool m_stop = false;
     std::deque<std::pair<qint64, TExtractionJob>> m_jobs; // waiting, by submission number
     std::map<qint64, TExtractedFrame> m_finished;         // converted, by submission number
+    // Jobs lost for want of memory, by submission number modulo the capacity (the jobs in
+    // flight have different slots); made with the workers, so losing one needs no memory.
+    std::vector<TLostJob> m_lost;
     qint64 m_submitted = 0;  // jobs submitted so far
     qint64 m_convertedCount = 0;
     qint64 m_taken = 0;      // frames taken so far: the next to take is this submission

@@ -570,10 +570,11 @@ void TfPreview::DrawCurrentFrame()
         DrawLevelsZoomed(frame->Pixels.data(), width, height, width, Palette().constData(), m_zoom, m_screen);
     } else {
         // A special frame (its elements at this moment), or a damaged one, through the frame
-        // bitmap.
+        // bitmap, drawn at the bitmap's own size (empty when it could not take the spot's).
         RenderFrame(m_frameBitmap, *frame, width, height, m_clock ? *m_clock : SystemWallClock());
         m_frameIsRgb = false;
-        DrawLevelsZoomed(m_frameBitmap.Bits(), width, height, width, Palette().constData(), m_zoom, m_screen);
+        DrawLevelsZoomed(m_frameBitmap.Bits(), m_frameBitmap.Width(), m_frameBitmap.Height(), m_frameBitmap.Width(),
+                         Palette().constData(), m_zoom, m_screen);
     }
     if (m_gridStyle != 0 && m_maskKey == TMaskKey{m_gridStyle, m_zoom, width, height})
         DrawGridMask(m_screen, m_gridMask);

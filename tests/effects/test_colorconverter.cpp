@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -330,6 +331,55 @@ TEST(ColorConverter, BuffersFollowThePictureSize)
     EXPECT_FALSE(converter.Convert(QImage(), empty, true));
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_EQ(converter.CachedWidth(), 9);
+}
+
+TEST(ColorConverter, WorkBuffersFitEveryPictureWhateverCameBefore)
+{
+    // One converter takes the pictures of each case in turn, as the generator's converter
+    // does over a session; every result is the one worked out the long way, whatever size
+    // and kind of conversion came before. Most sequences keep the pixel count and change the
+    // width, the way a photograph and the same photograph rotated do.
+    struct Step
+    {
+        int width;
+        int height;
+        bool dithering;
+        bool maxChannel = false;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"portrait dithered, landscape plain, landscape dithered",
+         {{480, 640, true}, {640, 480, false}, {640, 480, true}}},
+        {"the same pixels wider after a plain one", {{30, 80, true}, {80, 30, false}, {80, 30, true}}},
+        {"the same pixels narrower after a plain one", {{80, 30, true}, {30, 80, false}, {30, 80, true}}},
+        {"plain first, then dithered", {{40, 60, false}, {60, 40, true}, {40, 60, true}}},
+        {"dithered, then plain, then dithered again", {{60, 40, true}, {60, 40, false}, {60, 40, true}}},
+        {"the same pixels in every shape",
+         {{24, 1, true}, {1, 24, true}, {12, 2, false}, {2, 12, true}, {6, 4, true, true}, {4, 6, false},
+          {24, 1, true}}},
+        {"growing", {{8, 8, true}, {17, 8, false}, {16, 8, true}, {64, 16, true}, {333, 77, true}}},
+        {"shrinking", {{333, 77, true}, {64, 16, false}, {64, 16, true}, {9, 31, true}, {1, 1, true}}},
+    };
+    quint32 seed = 500;
+    for (const Case &c : cases) {
+        TColorConverter converter;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &s = c.steps[i];
+            SCOPED_TRACE(testing::Message() << c.what << ", step " << i << ": " << s.width << " x " << s.height
+                                            << (s.dithering ? " dithered" : " plain"));
+            const QImage picture = Noise(s.width, s.height, ++seed);
+            TLevelBitmap target;
+            ASSERT_TRUE(s.maxChannel ? converter.ConvertByMaxChannel(picture, target, s.dithering)
+                                     : converter.Convert(picture, target, s.dithering));
+            EXPECT_TRUE(target.SameLevels(Reference(picture, s.dithering, s.maxChannel)));
+            EXPECT_EQ(converter.CachedWidth(), s.width);
+            EXPECT_EQ(converter.CachedHeight(), s.height);
+        }
+    }
 }
 
 TEST(ColorConverter, AnyPictureFormatGivesTheSameLevels)

@@ -1,7 +1,7 @@
 // The extraction workers: the frames they make are the generator's own (its converter, then
 // its effect text) bit for bit, whatever worker makes which; they come back in the order of
 // submission through a bounded window; video pictures are scaled as the reader scales them;
-// stopping ends every wait at any moment.
+// stopping ends every wait at any moment; memory running out costs the frame it hits only.
 #include "effects/Utextractionworkers.h"
 
 #include "EffectFixture.h"
@@ -279,5 +279,78 @@ TEST_F(ExtractionWorkers, StopEndsEveryWaitAtAnyMoment)
         EXPECT_FALSE(workers.Submit(std::move(late)));
         workers.Join();
         EXPECT_EQ(noticesAfterStop.load(), 0);
+    }
+}
+
+TEST_F(ExtractionWorkers, MemoryRunningOutGivesANoMemoryFrameInItsPlaceAndTheRestGoOn)
+{
+    // One worker, so that its allocations come in the order of the jobs. Where one finds no
+    // memory, that frame comes as NoMemory in its place (the consumer ends the run there,
+    // with the frames before it added); nothing ends the program, nothing waits for ever.
+    QuietVideoLog();
+    TMovieShape shape;
+    shape.frames = 6;
+    const QSize display(Width(), Height());
+    TVideoReader scaling;
+    ASSERT_EQ(int(scaling.OpenMemory(MovieBytes(shape))), int(eVideoError::None));
+    scaling.SetTargetSize(display);
+    std::vector<QImage> expected;
+    for (TVideoPicture picture; scaling.Next(picture);)
+        expected.push_back(picture.image);
+    ASSERT_EQ(expected.size(), 6u);
+    SetText(QStringLiteral("Hi"), 12, true);
+    ASSERT_EQ(Generator->PrepareGeneration(), ecOK);
+
+    struct Case
+    {
+        const char *what;
+        eWorkerAllocation site;
+        int passes;
+        int lost; // the frame that comes as NoMemory; -1 none
+    };
+    const Case cases[] = {
+        {"a job joining the queue", eWorkerAllocation::Queue, 2, 2},
+        {"the worker's scaler", eWorkerAllocation::Scaler, 0, 0},
+        {"a frame handed over", eWorkerAllocation::HandOver, 3, 3},
+        {"a frame given back for reuse", eWorkerAllocation::Spare, 1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVideoReader deferring;
+        ASSERT_EQ(int(deferring.OpenMemory(MovieBytes(shape))), int(eVideoError::None));
+        deferring.SetTargetSize(display);
+        deferring.SetDeferredScaling(true);
+        TExtractionWorkers workers(ExtractionRecipe(*Generator, true), 1, 16); // room for every picture
+        TExtractionWorkers::FailAllocation(c.site, c.passes);
+        int count = 0;
+        for (TVideoPicture picture; deferring.Next(picture); ++count) {
+            TExtractionJob job;
+            job.index = picture.index;
+            job.fromVideo = true;
+            job.video = picture.frame;
+            ASSERT_TRUE(workers.Submit(std::move(job)));
+        }
+        ASSERT_EQ(count, 6);
+        EXPECT_TRUE(workers.WaitConverted());
+        std::vector<TExtractedFrame> frames;
+        for (TExtractedFrame frame; int(frames.size()) < count && workers.Take(frame);) {
+            frames.push_back(frame);
+            workers.GiveBack(std::move(frame));
+        }
+        TExtractionWorkers::FailAllocation(c.site, -1);
+        ASSERT_EQ(frames.size(), expected.size()) << "every frame comes, in order";
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(frames[i].index, qint64(i));
+            if (int(i) == c.lost) {
+                EXPECT_EQ(frames[i].state, eExtracted::NoMemory);
+                continue;
+            }
+            ASSERT_EQ(frames[i].state, eExtracted::Ready);
+            EXPECT_EQ(frames[i].picture, expected[i]);
+            EXPECT_TRUE(frames[i].levels.SameLevels(GeneratorsFrame(expected[i], true)));
+        }
+        EXPECT_EQ(workers.Ready(), 0);
+        EXPECT_EQ(workers.Unreadable(), 0);
     }
 }

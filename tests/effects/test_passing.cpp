@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <QTransform>
+
 using vx5test::EffectFixture;
 using vx5test::TBox;
 
@@ -202,6 +205,55 @@ TEST_F(PassingEffect, TextRidesOnThePicture)
     const TBox later = f.BoxOf(f.Frames()[74], 11);
     ASSERT_FALSE(atZero.Empty());
     EXPECT_EQ(later.left, atZero.left - 10);
+}
+
+TEST_F(PassingEffect, APictureAndThenTheSamePictureRotatedPassAsAFreshGeneratorPassesThem)
+{
+    // Fitted to the height or the width, a picture is converted twice a run with the
+    // generator's one converter: plainly as the source, then dithered for the strip. A
+    // photograph and then the same one rotated have as many pixels in other widths.
+    QRandomGenerator random(77);
+    QImage portrait(480, 640, QImage::Format_RGB32);
+    for (int y = 0; y < portrait.height(); ++y)
+        for (int x = 0; x < portrait.width(); ++x)
+            portrait.setPixel(x, y, qRgb(x * 255 / 480, y * 255 / 640, random.bounded(256)));
+    const QImage landscape = portrait.transformed(QTransform().rotate(90));
+    const QString portraitPath = f.WritePicture(QStringLiteral("portrait.png"), portrait);
+    const QString landscapePath = f.WritePicture(QStringLiteral("landscape.png"), landscape);
+    struct Case
+    {
+        const char *what;
+        uint8_t mode;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {"fit height, portrait then landscape", idmFitHeight, portraitPath, landscapePath},
+        {"fit height, landscape then portrait", idmFitHeight, landscapePath, portraitPath},
+        {"fit width, portrait then landscape", idmFitWidth, portraitPath, landscapePath},
+        {"fit width, landscape then portrait", idmFitWidth, landscapePath, portraitPath},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EffectFixture g;
+        g.Bind(64, 16);
+        g.SetText(QString());
+        g.Choose(eefMove, 0, ckImage);
+        g.SetPicture(c.first, c.mode, 2);
+        ASSERT_EQ(g.Generate(), ecOK);
+        g.SetPicture(c.second, c.mode, 2);
+        ASSERT_EQ(g.Generate(), ecOK);
+
+        EffectFixture fresh;
+        fresh.Bind(64, 16);
+        fresh.SetText(QString());
+        fresh.Choose(eefMove, 0, ckImage);
+        fresh.SetPicture(c.second, c.mode, 2);
+        ASSERT_EQ(fresh.Generate(), ecOK);
+        ASSERT_EQ(g.Frames().size(), fresh.Frames().size());
+        for (size_t i = 0; i < g.Frames().size(); ++i)
+            ASSERT_EQ(g.Frames()[i].Pixels, fresh.Frames()[i].Pixels) << i;
+    }
 }
 
 TEST_F(PassingEffect, MissingDirectionOtherKindsAndDirections)

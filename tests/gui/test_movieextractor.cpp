@@ -1,14 +1,16 @@
 // The video extractor run as the main window runs it: the generator's video effect calls
 // OnMovie, which shows the extractor modally and drops the frames when it was cancelled.
 // The information line and frame time, files that cannot be read, frames that cannot be
-// read, the generator's limits, dithering, the frames bit for bit, cancelling (also with the
-// window destroyed at once) and a user's way from the video explorer to the frames.
+// read, the generator's limits, memory running out, dithering, the frames bit for bit,
+// cancelling (also with the window destroyed at once) and a user's way from the video
+// explorer to the frames.
 #include "ExtractorFixture.h"
 
 #include "common/MovieFixtures.h"
 #include "editors/explorers/Fr_movieexplorer.h"
 #include "editors/explorers/Uexplorerlistview.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
+#include "effects/Utextractionworkers.h"
 #include "model/Uhelpers.h"
 #include "platform/Uvideoreader.h"
 #include "model/Ulngstrings.h"
@@ -78,11 +80,13 @@ protected:
         return run;
     }
 
-    // Waits until the box has been asked for, then presses Cancel.
+    // Waits until the box has been asked for (one more than were asked before), then presses
+    // Cancel.
     std::function<void(TfMovieContentExtractor &)> CancelAfterBox()
     {
-        return [this](TfMovieContentExtractor &x) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !Script().Asked().empty(); }, 10000));
+        const size_t asked = Script().Asked().size();
+        return [this, asked](TfMovieContentExtractor &x) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Script().Asked().size() > asked; }, 10000));
             QTest::qWait(20);
             EXPECT_TRUE(x.isVisible()) << "the window stays after the error";
             EXPECT_TRUE(ClickButton(x, QStringLiteral("btnCancel")));
@@ -200,6 +204,20 @@ TEST_F(MovieExtractor, TheGeneratorsLimitsEndTheRunWithTheFramesAdded)
 {
     const QString path = Write(QStringLiteral("clip.avi"), Clip(10));
     ExpectTheGeneratorsLimitsEndTheRun([&] { return Generate(path); });
+}
+
+TEST_F(MovieExtractor, MemoryRunningOutEndsTheRunWithTheFramesAdded)
+{
+    // The pictures are submitted in order: the fifth finds no memory.
+    const QString path = Write(QStringLiteral("clip.avi"), Clip(10));
+    Script().AnswerMessageBox(dbOk);
+    TExtractionWorkers::FailAllocation(eWorkerAllocation::Queue, 4);
+    const TRun run = Generate(path);
+    TExtractionWorkers::FailAllocation(eWorkerAllocation::Queue, -1);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(Dm().Generator.Frames.size(), 4u) << "the frames before it stay";
+    ASSERT_EQ(Script().Asked().size(), 1u) << "said once";
+    EXPECT_EQ(Script().Asked()[0].text.toStdString(), Msg(ErrorMessageNumber(ecNoMemory)).toStdString());
 }
 
 TEST_F(MovieExtractor, DitheringFollowsThePreset)
