@@ -165,8 +165,9 @@ TEST(FramePacket, RunLengthStopsAtItsLimit)
 
 
 // Random inputs built from runs and literals of every length that matters (around the
-// word and vector widths and the token limits), against the plain rule: the same bytes from
-// the encoder's fast scans and from its baseline, and -1 exactly when the limit is passed.
+// word, vector and mask widths and the token limits), against the plain rule: the same
+// bytes from the encoder's wide build and from its baseline, and -1 exactly when the limit
+// is passed.
 TEST(FramePacket, RunLengthMatchesThePlainRule)
 {
     std::mt19937 rng(77001);
@@ -208,11 +209,12 @@ TEST(FramePacket, RunLengthMatchesThePlainRule)
 namespace {
 // The encoder's answer for in with the given limit: the bytes, or nullopt for -1. The bytes
 // beyond what it reports may be anything.
-std::optional<QByteArray> EncodeWithLimit(const QByteArray &in, qsizetype limit)
+std::optional<QByteArray> EncodeWithLimit(const QByteArray &in, qsizetype limit, bool baseline)
 {
     std::vector<uint8_t> out(static_cast<size_t>(limit + 600), 0xEE);
     const auto *src = reinterpret_cast<const uint8_t *>(in.constData());
-    const qsizetype n = RunLengthEncode(src, in.size(), out.data(), limit);
+    const qsizetype n = baseline ? RunLengthEncodeBaseline(src, in.size(), out.data(), limit)
+                                 : RunLengthEncode(src, in.size(), out.data(), limit);
     if (n < 0)
         return std::nullopt;
     return QByteArray(reinterpret_cast<const char *>(out.data()), n);
@@ -221,7 +223,8 @@ std::optional<QByteArray> EncodeWithLimit(const QByteArray &in, qsizetype limit)
 
 // One run of every length that matters put at every place that matters in a literal that
 // has no equal neighbours (or in one of pairs), in inputs whose lengths end around a
-// multiple of 64: the plain rule's bytes, and -1 exactly one byte below their length.
+// multiple of 64: the plain rule's bytes from both builds of the encoder, and -1 exactly
+// one byte below their length.
 TEST(FramePacket, RunLengthAroundWordEdges)
 {
     const qsizetype sizes[] = {1, 2, 3, 63, 64, 65, 66, 127, 128, 129, 130, 600};
@@ -241,10 +244,13 @@ TEST(FramePacket, RunLengthAroundWordEdges)
                     SCOPED_TRACE(testing::Message() << "length " << n << ", run of " << run << " at " << place
                                                     << (pairs ? ", in pairs" : ""));
                     const QByteArray expected = PlainRunLength(in);
-                    const std::optional<QByteArray> exact = EncodeWithLimit(in, expected.size());
-                    ASSERT_TRUE(exact.has_value());
-                    ASSERT_EQ(Hex(*exact), Hex(expected));
-                    ASSERT_FALSE(EncodeWithLimit(in, expected.size() - 1).has_value());
+                    for (const bool baseline : {false, true}) {
+                        const std::optional<QByteArray> exact = EncodeWithLimit(in, expected.size(), baseline);
+                        ASSERT_TRUE(exact.has_value()) << "baseline " << baseline;
+                        ASSERT_EQ(Hex(*exact), Hex(expected)) << "baseline " << baseline;
+                        ASSERT_FALSE(EncodeWithLimit(in, expected.size() - 1, baseline).has_value())
+                            << "baseline " << baseline;
+                    }
                 }
             }
         }
