@@ -504,9 +504,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
                 copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
                 queueBound / 1e6,
-                encodeNs / n / 1e6, sink.uploadNs / n / 1e6, sink.rawNs / n / 1e6, sink.Min(), sink.Median(), sink.Max(),
-                sink.bestUpload / sink.bestRaw, vx5bench::Median(sink.startMs), vx5bench::Median(sink.exchangeMs),
-                vx5bench::Median(sink.endMs));
+                encodeNs / n / 1e6, sink.uploadNs / n / 1e6, sink.rawNs / n / 1e6, sink.Min(), sink.Median(),
+                sink.Max(), sink.bestUpload / sink.bestRaw, vx5bench::Median(sink.startMs),
+                vx5bench::Median(sink.exchangeMs), vx5bench::Median(sink.endMs));
 }
 // The encoder queue alone feeding a byte sink, as the sender takes its batches (each written
 // whole before the next is taken), against the same frame packets written in one go.
