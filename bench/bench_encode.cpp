@@ -2,19 +2,30 @@
 // into frame packets for a 32 x 8-board display, against copying the same pixel bytes with
 // memcpy. Prints the ratio of the two throughputs at the end, for frames coming from memory
 // and for frames that stay in the caches.
+//
+// Also the run-length encoding alone: the packed payloads of such frames, of text over a
+// gradient, of noise and of flat frames, each encoded with the packet's limit (four fifths
+// of the packed size) by the encoder and by the plain rule written out one comparison at a
+// time (tests/model/PlainRunLength.h), in alternating order in every round, on the thread's
+// processor time. Prints min / median / max of the rounds' speed-ups.
 #include <benchmark/benchmark.h>
 
+#include "model/FramePacketDecoder.h"
+#include "model/PlainRunLength.h"
 #include "model/Utframepacket.h"
 #include "model/Utfrm.h"
 #include "model/Utporthelper.h"
 #include "model/Utvx5display.h"
+#include "support/BenchStats.h"
 #include "support/RunRecorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +128,110 @@ void BM_MemcpyFrames(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyFrames)->Arg(10000)->Arg(32)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// ---- the run-length encoding alone ----------------------------------------------------------
+
+// Kinds of frames whose packed payloads are encoded.
+enum ePayloadKind : int {
+    pkMixed = 0, // the frames above: flat blocks left of a moving column, noise right of it
+    pkText = 1,  // glyph-like blocks moving over a gradient
+    pkNoise = 2, // every pixel random (gives up at the limit)
+    pkFlat = 3,  // one level
+};
+constexpr int PayloadFrames = 64;
+const char *const PayloadKindNames[] = {"mixed", "text", "noise", "flat"};
+
+TFrm PayloadFrame(int kind, int f, uint64_t &seed)
+{
+    if (kind == pkMixed)
+        return MakeFrame(f, seed);
+    TFrm frame(Width * Height, 40);
+    uint8_t *p = frame.Pixels.MutableData();
+    const int shift = f * 3;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            const bool glyph = ((x + shift) / 6 + y / 8) % 3 == 0 && y > Height / 4 && y < Height * 3 / 4;
+            uint8_t v = 5;
+            if (kind == pkText)
+                v = glyph ? 15 : static_cast<uint8_t>((y * 16 / Height) / 4);
+            else if (kind == pkNoise)
+                v = static_cast<uint8_t>(seed & 15);
+            p[y * Width + x] = v;
+        }
+    return frame;
+}
+
+// The packed payloads of the frames of a kind, as the packets carry them before the
+// run-length encoding.
+const std::vector<QByteArray> &Payloads(int kind)
+{
+    static std::map<int, std::vector<QByteArray>> cache;
+    std::vector<QByteArray> &payloads = cache[kind];
+    if (payloads.empty()) {
+        uint64_t seed = 0x2545F4914F6CDD1Dull;
+        QByteArray packet;
+        for (int f = 0; f < PayloadFrames; ++f) {
+            EncodeFramePacket(PayloadFrame(kind, f, seed), Ports(), packet);
+            const vx5test::TDecodedPacket decoded = vx5test::DecodeFramePacket(packet, Ports().PackedSize());
+            if (decoded.ok)
+                payloads.push_back(decoded.packed);
+        }
+    }
+    return payloads;
+}
+
+using TEncoder = qsizetype (*)(const uint8_t *, qsizetype, uint8_t *, qsizetype);
+
+// Every payload once with the packet's limit; the thread's processor seconds. sum: the
+// encoded lengths (-1 for those given up).
+double EncodeAllPayloads(const std::vector<QByteArray> &payloads, TEncoder encode, std::vector<uint8_t> &out,
+                         qint64 &sum)
+{
+    const double start = vx5bench::ThreadCpuSeconds();
+    for (const QByteArray &payload : payloads) {
+        const qsizetype limit = payload.size() * 4 / 5;
+        sum += encode(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size(), out.data(), limit);
+        benchmark::DoNotOptimize(out.data());
+    }
+    return vx5bench::ThreadCpuSeconds() - start;
+}
+
+// Argument: the payload kind. Each round encodes the payloads with both encoders, the plain
+// one first every other round; the round's time is the encoder's.
+void BM_RunLength(benchmark::State &state)
+{
+    const std::vector<QByteArray> &payloads = Payloads(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> out(static_cast<size_t>(Ports().PackedSize() + 600));
+    std::vector<double> speedUps;
+    qint64 encodedSum = 0;
+    qint64 plainSum = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const bool plainFirst = speedUps.size() % 2 == 1;
+        double plain = plainFirst ? EncodeAllPayloads(payloads, vx5test::PlainRunLengthEncode, out, plainSum) : 0;
+        const double encoded = EncodeAllPayloads(payloads, RunLengthEncode, out, encodedSum);
+        if (!plainFirst)
+            plain = EncodeAllPayloads(payloads, vx5test::PlainRunLengthEncode, out, plainSum);
+        speedUps.push_back(encoded > 0 ? plain / encoded : 0.0);
+        state.SetIterationTime(encoded);
+        for (const QByteArray &payload : payloads)
+            bytes += payload.size();
+    }
+    if (encodedSum != plainSum)
+        state.SkipWithError("the encoder and the plain rule disagree");
+    state.SetBytesProcessed(bytes);
+    state.counters["speed_up_min"] = *std::min_element(speedUps.begin(), speedUps.end());
+    state.counters["speed_up_median"] = vx5bench::Median(speedUps);
+    state.counters["speed_up_max"] = *std::max_element(speedUps.begin(), speedUps.end());
+}
+BENCHMARK(BM_RunLength)
+    ->DenseRange(pkMixed, pkFlat)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,6 +246,15 @@ int main(int argc, char **argv)
         if (encode > 0 && copy > 0)
             std::printf("%s distinct frames: encoding %.2f GB/s, memcpy %.2f GB/s, ratio %.1f%% (goal: at least 25%%)\n",
                         arg, encode / 1e9, copy / 1e9, 100.0 * encode / copy);
+    }
+    for (int kind = pkMixed; kind <= pkFlat; ++kind) {
+        const std::string name = "BM_RunLength/" + std::to_string(kind) + "/iterations:15/manual_time";
+        const double median = reporter.Counter(name, "speed_up_median");
+        if (median > 0)
+            std::printf("run-length encoding of %s payloads against the plain rule: speed-up min / median / max "
+                        "%.2f / %.2f / %.2f\n",
+                        PayloadKindNames[kind], reporter.Counter(name, "speed_up_min"), median,
+                        reporter.Counter(name, "speed_up_max"));
     }
     benchmark::Shutdown();
     return 0;

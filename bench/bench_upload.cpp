@@ -13,9 +13,12 @@
 // the targets) against a copy of the same pixels into fresh memory (goal: at most 2x); the
 // process's peak memory during the upload above what it held before, and the same during
 // the raw send (the simulated controller runs in this process and buffers what it reads);
-// one thread encoding every frame; and the same bytes into a receiver that only counts them,
-// with each round's upload over that byte sink, min / median / max (goal: at most 1.5 at
-// 128 x 32 and 512 x 128, on 3 cores and on 8: run under taskset -c to choose them).
+// one thread encoding every frame; and the upload into a byte sink on 127.0.0.1, a receiver
+// that reads and discards and answers only what the sender waits for (probe, device
+// information, OK replies), against the same bytes sent in one go into such a sink: each
+// round's ratio, min / median / max (goal: at most 1.5 at 128 x 32 and 512 x 128, on 3 cores
+// and on 8: run under taskset -c to choose them). The simulated controller takes bytes two
+// to three times slower than the sink, so only the sink shows the sender's own cost.
 // Uploads with the sender's own number of encoders use one for every core the process may
 // use but the sender's, at least two, at most eight. BM_EncodedIntoSink leaves the protocol
 // out: the encoder queue alone feeding the byte sink as the sender takes its batches, against
@@ -95,43 +98,111 @@ TComposition BenchComposition(const TUploadCase &u)
     return c;
 }
 
-// Sends `total` bytes over a fresh loopback connection to a receiver thread that only counts
-// them until it has them all: `begin` runs when the clock starts, `write` writes them once
-// the connection stands. Returns the nanoseconds from `begin` to the last byte read.
-qint64 SendToSink(qint64 total, const std::function<void()> &begin, const std::function<void(QTcpSocket &)> &write)
+// What the byte sink writes back once it has read `after` bytes.
+struct TAnswer
 {
-    std::promise<uint16_t> listening;
-    std::future<uint16_t> port = listening.get_future();
-    std::thread receiver([&listening, total] {
+    qsizetype after;
+    QByteArray bytes;
+};
+
+// The least a controller must answer for the sender to go on with an upload (the stream
+// lengths of UploadBytes): "Ok" and a version after the probe, a device information it
+// accepts, then an OK device reply after the schedule block, every spot header and every
+// spot's last frame packet.
+std::vector<TAnswer> UploadAnswers(const std::vector<qsizetype> &answersAt)
+{
+    constexpr uint8_t version = 2;
+    std::vector<TAnswer> answers;
+    for (size_t i = 0; i < answersAt.size(); ++i) {
+        QByteArray bytes = BuildDeviceReply(drOk);
+        if (i == 0)
+            bytes = QByteArray(ProbeAnswerOk) + char(version);
+        else if (i == 1)
+            bytes = QByteArray(DeviceTag) + QByteArray(DeviceInfoAnswerSize(version) - DeviceTagSize, '\0');
+        answers.push_back({answersAt[i], bytes});
+    }
+    return answers;
+}
+
+// A receiver on 127.0.0.1 on a thread of its own for one connection: it reads `total` bytes
+// into one buffer, over and over, and writes each answer once its byte count is reached.
+// Nothing is decoded: what the sender costs beyond moving its bytes shows against it.
+class TByteSink
+{
+public:
+    TByteSink(qsizetype total, std::vector<TAnswer> answers) : m_total(total), m_answers(std::move(answers))
+    {
+        std::future<uint16_t> port = m_listening.get_future();
+        m_thread = std::thread([this] { Serve(); });
+        m_port = port.get();
+    }
+    ~TByteSink() { Join(); }
+
+    uint16_t Port() const { return m_port; }
+    // Waits until the connection is served; true when every byte arrived.
+    bool Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_received == m_total;
+    }
+
+private:
+    void Serve()
+    {
         QTcpServer server;
         if (!server.listen(QHostAddress::LocalHost, 0)) {
-            listening.set_value(0);
+            m_listening.set_value(0);
             return;
         }
-        listening.set_value(server.serverPort());
+        m_listening.set_value(server.serverPort());
         if (!server.waitForNewConnection(10000))
             return;
-        QTcpSocket *socket = server.nextPendingConnection();
-        qint64 got = 0;
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        std::vector<char> buffer(ReadBytes);
+        size_t next = 0;
         QDeadlineTimer deadline(30000);
-        while (got < total && !deadline.hasExpired()) {
-            if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(1000))
+        while (m_received < m_total && !deadline.hasExpired()) {
+            if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(1000)) {
+                if (socket->state() != QAbstractSocket::ConnectedState)
+                    break;
                 continue;
-            got += socket->readAll().size();
+            }
+            m_received += socket->read(buffer.data(), qint64(buffer.size()));
+            for (; next < m_answers.size() && m_answers[next].after <= m_received; ++next)
+                socket->write(m_answers[next].bytes);
+            socket->flush();
         }
-        delete socket;
-    });
-    const uint16_t p = port.get();
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(1000)) {
+        }
+    }
+
+    static constexpr qsizetype ReadBytes = 1 << 20;
+    const qsizetype m_total;
+    const std::vector<TAnswer> m_answers;
+    qsizetype m_received = 0; // the thread's until it is joined
+    std::promise<uint16_t> m_listening;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+// Sends `total` bytes over a fresh loopback connection to a byte sink (with the answers
+// given): `begin` runs when the clock starts, `write` writes them once the connection
+// stands. Returns the nanoseconds from `begin` to the last byte read.
+qint64 SendToSink(qint64 total, const std::function<void()> &begin, const std::function<void(QTcpSocket &)> &write,
+                  std::vector<TAnswer> answers = {})
+{
+    TByteSink sink(total, std::move(answers));
     QElapsedTimer timer;
     timer.start();
     begin();
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, p);
+    client.connectToHost(QHostAddress::LocalHost, sink.Port());
     if (client.waitForConnected(5000)) {
         client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         write(client);
     }
-    receiver.join();
+    sink.Join();
     return timer.nsecsElapsed();
 }
 
@@ -143,10 +214,12 @@ void WriteAll(QTcpSocket &client, const QByteArray &bytes)
     }
 }
 
-// The bytes in one go into the byte sink.
-qint64 SendRaw(const QByteArray &bytes)
+// The bytes in one go into the byte sink, which answers as it would answer an upload (the
+// answers are left unread).
+qint64 SendRaw(const QByteArray &bytes, std::vector<TAnswer> answers = {})
 {
-    return SendToSink(bytes.size(), [] {}, [&bytes](QTcpSocket &client) { WriteAll(client, bytes); });
+    return SendToSink(
+        bytes.size(), [] {}, [&bytes](QTcpSocket &client) { WriteAll(client, bytes); }, std::move(answers));
 }
 
 // Sends the same bytes to the simulated controller in one go, reading its answers only at
@@ -220,11 +293,22 @@ qint64 CopyPixels(const TComposition &c)
     return timer.nsecsElapsed();
 }
 
+// Where an upload's time goes, in nanoseconds from its start, as the sender thread reports
+// it: the connection begun (before it: the thread, the schedule block, the encoders'
+// start), the last spot's end reply, the end event sent.
+struct TUploadMarks
+{
+    qint64 connecting = 0;
+    qint64 lastSpot = 0;
+    qint64 finished = 0;
+};
+
 // One upload as the sending window runs it: the thread on the snapshot, every event
 // delivered queued to this thread, which waits in its event loop for the end. Returns the
 // nanoseconds from start to the end event; peak: the most memory above what the process
 // held at the start.
-qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint64 &pausesMs)
+qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint64 &pausesMs,
+                  TUploadMarks *marks = nullptr)
 {
     TFastClock clock;
     TSenderSettings settings;
@@ -243,9 +327,23 @@ qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint
         }
     });
     relay.Attach(sender);
+    QElapsedTimer timer;
+    if (marks) {
+        // Taken on the sender thread, read after it is joined.
+        QObject::connect(
+            &sender, &TDataSender::Event, &sender,
+            [marks, &timer](const TSenderEvent &e) {
+                if (e.message == WM_SENDER_CONNECTING)
+                    marks->connecting = timer.nsecsElapsed();
+                else if (e.message == WM_SENDER_SPOT_SENT)
+                    marks->lastSpot = timer.nsecsElapsed();
+                else if (e.message == WM_SENDER_FINISHED)
+                    marks->finished = timer.nsecsElapsed();
+            },
+            Qt::DirectConnection);
+    }
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     const qint64 start = vx5bench::StartPeak(false); // the heap as it is
-    QElapsedTimer timer;
     timer.start();
     sender.start();
     loop.exec();
@@ -256,6 +354,54 @@ qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint
     pausesMs = clock.slept();
     return elapsed;
 }
+
+// The upload into a byte sink that answers what it needs, against the same bytes sent in
+// one go into such a sink, round after round.
+struct TSinkRounds
+{
+    std::vector<double> ratios; // each round's upload over its send in one go
+    // Each round's upload: its start until the connection, the exchange until the last
+    // spot's end reply, then until the end reached this thread.
+    std::vector<double> startMs, exchangeMs, endMs;
+    double uploadNs = 0;
+    double rawNs = 0;
+    double bestUpload = 1e30;
+    double bestRaw = 1e30;
+    bool allGood = true;
+
+    // One round; every other round the send in one go comes first.
+    void Round(const TComposition &c, TVX5Display display, int encoders, const QByteArray &bytes,
+               const std::vector<TAnswer> &answers)
+    {
+        const bool rawFirst = ratios.size() % 2 == 1;
+        qint64 raw = rawFirst ? SendRaw(bytes, answers) : 0;
+        qint64 upload = 0;
+        {
+            TByteSink sink(bytes.size(), answers);
+            display.Port = sink.Port();
+            bool finished = false;
+            qint64 peak = 0;
+            qint64 pausesMs = 0;
+            TUploadMarks marks;
+            upload = UploadOnce(TSnapshot{c, {display}}, encoders, finished, peak, pausesMs, &marks);
+            allGood = sink.Join() && finished && allGood;
+            startMs.push_back(double(marks.connecting) / 1e6);
+            exchangeMs.push_back(double(marks.lastSpot - marks.connecting) / 1e6);
+            endMs.push_back(double(upload - marks.lastSpot) / 1e6);
+        }
+        if (!rawFirst)
+            raw = SendRaw(bytes, answers);
+        uploadNs += double(upload);
+        rawNs += double(raw);
+        bestUpload = std::min(bestUpload, double(upload));
+        bestRaw = std::min(bestRaw, double(raw));
+        ratios.push_back(raw > 0 ? double(upload) / double(raw) : 0.0);
+    }
+
+    double Min() const { return ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()); }
+    double Median() const { return vx5bench::Median(ratios); }
+    double Max() const { return ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()); }
+};
 
 // encoders: as TSenderSettings::encoders (0: the sender's choice).
 void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
@@ -274,7 +420,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     display.Port = sim.TcpPort();
     const TComposition composition = BenchComposition(u);
     bool built = false;
-    const QByteArray bytes = UploadBytes(composition, display, built);
+    std::vector<qsizetype> answersAt;
+    const QByteArray bytes = UploadBytes(composition, display, built, &answersAt);
+    const std::vector<TAnswer> answers = UploadAnswers(answersAt);
     if (!built) {
         state.SkipWithError("the composition could not be encoded");
         return;
@@ -287,15 +435,12 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     double rawNs = 0;
     double snapshotNs = 0;
     double copyNs = 0;
-    double sinkNs = 0;
     double encodeNs = 0;
     qint64 peak = 0;
     qint64 rawPeak = 0; // the same during the raw send: the controller's share and the bytes
     qint64 pausesMs = 0;
     bool allGood = true;
-    std::vector<double> sinkRatios; // each round's upload over its byte sink
-    double bestUpload = 1e30;
-    double bestSink = 1e30;
+    TSinkRounds sink;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -316,15 +461,11 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
         rawNs += double(raw);
         snapshotNs += double(snap);
         copyNs += double(copy);
-        const qint64 sink = SendRaw(bytes);
-        sinkNs += double(sink);
-        sinkRatios.push_back(sink > 0 ? double(upload) / double(sink) : 0.0);
-        bestUpload = std::min(bestUpload, double(upload));
-        bestSink = std::min(bestSink, double(sink));
+        sink.Round(composition, display, encoders, bytes, answers);
         encodeNs += double(EncodeAll(composition, display));
         state.SetIterationTime(double(upload) / 1e9);
     }
-    if (!allGood)
+    if (!allGood || !sink.allGood)
         state.SkipWithError("an upload failed");
     const double n = double(state.iterations());
     // The queue's bound: MaxBatches batches of at most BatchBytes and half a packet.
@@ -341,29 +482,31 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     state.counters["raw_peak_MB"] = double(rawPeak) / 1e6;
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
-    state.counters["sink_ms"] = sinkNs / n / 1e6;
-    const double sinkMin = sinkRatios.empty() ? 0.0 : *std::min_element(sinkRatios.begin(), sinkRatios.end());
-    const double sinkMax = sinkRatios.empty() ? 0.0 : *std::max_element(sinkRatios.begin(), sinkRatios.end());
-    const double sinkMedian = vx5bench::Median(sinkRatios);
-    state.counters["sink_ratio_min"] = sinkMin;
-    state.counters["sink_ratio_median"] = sinkMedian;
-    state.counters["sink_ratio_max"] = sinkMax;
-    state.counters["sink_best_ratio"] = bestUpload / bestSink;
+    state.counters["sink_upload_ms"] = sink.uploadNs / n / 1e6;
+    state.counters["sink_ms"] = sink.rawNs / n / 1e6;
+    state.counters["sink_ratio_min"] = sink.Min();
+    state.counters["sink_ratio_median"] = sink.Median();
+    state.counters["sink_ratio_max"] = sink.Max();
+    state.counters["sink_best_ratio"] = sink.bestUpload / sink.bestRaw;
     state.counters["encoders"] = TFramePacketQueue::EncoderCount(encoders);
     std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
                 "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
                 "  Start snapshot %.1f ms, the same pixels into fresh memory %.1f ms, ratio %.2f (goal: at most 2)\n"
                 "  peak memory during the upload %.1f MB above the start, during the raw send %.1f MB (encoder queue "
                 "bound %.1f MB)\n"
-                "  one thread encoding every frame %.1f ms; raw into a byte sink %.1f ms\n"
-                "  upload over the byte sink, min / median / max of the rounds: %.2f / %.2f / %.2f, best over best %.2f "
-                "(goal: at most 1.5)\n",
+                "  one thread encoding every frame %.1f ms\n"
+                "  upload into a byte sink %.1f ms, the same bytes in one go into it %.1f ms; upload over one go, "
+                "min / median / max of the rounds: %.2f / %.2f / %.2f, best over best %.2f (goal: at most 1.5)\n"
+                "  the upload's medians: start until the connection %.2f ms, the exchange until the last spot's "
+                "reply %.2f ms, then until the end arrived %.2f ms\n",
                 composition.Size.widthPx, composition.Size.heightPx, u.spots * u.framesPerSpot,
                 static_cast<long long>(bytes.size()), TFramePacketQueue::EncoderCount(encoders), uploadNs / n / 1e6, rawNs / n / 1e6,
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
                 copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
                 queueBound / 1e6,
-                encodeNs / n / 1e6, sinkNs / n / 1e6, sinkMin, sinkMedian, sinkMax, bestUpload / bestSink);
+                encodeNs / n / 1e6, sink.uploadNs / n / 1e6, sink.rawNs / n / 1e6, sink.Min(), sink.Median(),
+                sink.Max(), sink.bestUpload / sink.bestRaw, vx5bench::Median(sink.startMs),
+                vx5bench::Median(sink.exchangeMs), vx5bench::Median(sink.endMs));
 }
 // The encoder queue alone feeding a byte sink, as the sender takes its batches (each written
 // whole before the next is taken), against the same frame packets written in one go.
@@ -446,13 +589,13 @@ BENCHMARK_CAPTURE(BM_EncodedIntoSink, 512x128, Large, 0)->Iterations(15)->UseMan
 BENCHMARK_CAPTURE(BM_EncodedIntoSink, 128x32_one_encoder, Tiny, 1)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EncodedIntoSink, 512x128_one_encoder, Large, 1)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_Upload, 128x32, Tiny, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, 512x128, Large, 0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 128x32, Tiny, 0)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 128x64, Small, 0)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 512x128, Large, 0)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 // One encoder: the encoding overlaps the sending but is not shared out.
-BENCHMARK_CAPTURE(BM_Upload, 128x32_one_encoder, Tiny, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, 128x64_one_encoder, Small, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, 512x128_one_encoder, Large, 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 128x32_one_encoder, Tiny, 1)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 128x64_one_encoder, Small, 1)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, 512x128_one_encoder, Large, 1)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

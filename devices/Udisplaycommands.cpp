@@ -16,6 +16,8 @@ QString TUploadCheck::Text() const
         return MsgFormat(188, config.port + 1, QString::number(config.column + 1), QString::number(config.row + 1));
     case MsgTooManyBoardCells:
         return TooManyBoardCellsText(boardType);
+    case MsgBoardsSharePosition:
+        return MsgFormat(MsgBoardsSharePosition, displayName);
     default:
         return Msg(config.message);
     }
@@ -26,6 +28,7 @@ TUploadCheck CheckUpload(const TVX5Display &display, const TDigitStrips &strips)
     TUploadCheck check;
     check.config = display.CheckConfig();
     check.boardType = display.BoardType;
+    check.displayName = display.Name;
     if (check.config.message == 0)
         check.strips = CheckDigitStrips(strips);
     return check;

@@ -6,6 +6,7 @@
 
 #include "devices/Ufontblock.h"
 #include "devices/Uprotocol.h"
+#include "model/Ulngstrings.h"
 #include "model/Utvx5display.h"
 
 #include <QByteArray>
@@ -15,21 +16,27 @@
 
 // What keeps a display from having its configuration sent, in the order the user is told:
 // display type (185), boards (257), addresses (256, the addressing window opens), the size
-// of the grid (MsgTooManyBoardCells), a port's capacity (188, the addressing window opens),
-// then the digit strips (184, MsgDigitStripSize).
+// of the grid (MsgTooManyBoardCells), boards at one grid position (MsgBoardsSharePosition,
+// the addressing window opens), a port's capacity (188, the addressing window opens), then
+// the digit strips (184, MsgDigitStripSize).
 struct TUploadCheck
 {
     TConfigProblem config; // message 0 when the display fits
     TStripProblem strips;  // message 0 when the strips are fine
     uint8_t boardType = BoardTypeNone; // the display's module type, named by MsgTooManyBoardCells
+    QString displayName;               // named by MsgBoardsSharePosition
 
     // The message number of the first problem; 0 when the upload may go.
     int Message() const { return config.message != 0 ? config.message : strips.message; }
-    // After 256 and 188 the addressing window opens for the display.
-    bool OpensAddressing() const { return config.message == 256 || config.message == 188; }
+    // After 256, MsgBoardsSharePosition and 188 the addressing window opens for the display.
+    bool OpensAddressing() const
+    {
+        return config.message == 256 || config.message == MsgBoardsSharePosition || config.message == 188;
+    }
     // The message to show: 188 filled with the port (1..8) and the cell (column:row from
-    // 1); MsgTooManyBoardCells with the limit in modules of the display's type; the strip
-    // problems with their file name.
+    // 1); MsgTooManyBoardCells with the limit in modules of the display's type;
+    // MsgBoardsSharePosition with the display's name; the strip problems with their file
+    // name.
     QString Text() const;
 };
 TUploadCheck CheckUpload(const TVX5Display &display, const TDigitStrips &strips);

@@ -527,6 +527,12 @@ TConfigProblem TVX5Display::CheckConfig() const
         problem.message = MsgTooManyBoardCells;
         return problem;
     }
+    // Boards that share a cell would leave the others of the board map empty: the display
+    // needs its addressing first (the sender refuses it for the same reason).
+    if (BoardsSharePosition()) {
+        problem.message = MsgBoardsSharePosition;
+        return problem;
+    }
     // Port capacity in column order (each column from the top), as the addressing window
     // walks the grid, so both name the same board.
     std::vector<size_t> order(boards.size());

@@ -92,8 +92,9 @@ struct TConfigProblem
     // 0 when the display fits; otherwise the message number to show, the first of, in this
     // order: 185 display type not chosen, 257 no boards, 256 an address that is not four
     // hexadecimal digits (or a board off the grid or without a port 0..7),
-    // MsgTooManyBoardCells a grid of more than 320 cells, 188 a port's 41st board (the grid
-    // walked column by column, each column from the top).
+    // MsgTooManyBoardCells a grid of more than 320 cells, MsgBoardsSharePosition two boards
+    // at one grid position, 188 a port's 41st board (the grid walked column by column, each
+    // column from the top).
     int message = 0;
     // For 188: the port (0..7) and the position (column x, row y, from 0) of the board that
     // did not fit.

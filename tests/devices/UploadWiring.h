@@ -10,6 +10,8 @@
 #include "model/Utvx5display.h"
 #include "tools/simulator/Udevicesimulator.h"
 
+#include <vector>
+
 // A rectangle of widthModules x heightModules 16 x 16 modules at 127.0.0.1:port.
 inline TVX5Display LoopbackDisplay(int widthModules, int heightModules, uint16_t port, const QString &name = "D")
 {
@@ -36,13 +38,21 @@ inline TSimDisplay SimDisplayOf(const TVX5Display &d)
 
 // What the controller must receive for the composition on the display: device check,
 // schedule block, and per spot its header and its frame packets. ok tells whether every
-// block and packet could be built.
-inline QByteArray UploadBytes(const TComposition &c, const TVX5Display &d, bool &ok)
+// block and packet could be built. answersAt (when given) receives the lengths of the stream
+// after which the controller answers before the sender goes on: the probe, the information
+// request, the schedule block, then per spot its header and its last frame packet.
+inline QByteArray UploadBytes(const TComposition &c, const TVX5Display &d, bool &ok,
+                              std::vector<qsizetype> *answersAt = nullptr)
 {
-    QByteArray bytes = BuildProbe() + BuildDeviceInfoRequest();
+    std::vector<qsizetype> at;
+    QByteArray bytes = BuildProbe();
+    at.push_back(bytes.size());
+    bytes += BuildDeviceInfoRequest();
+    at.push_back(bytes.size());
     QByteArray block;
     ok = BuildCompositionScheduleBlock(c, block);
     bytes += BuildCommandHead(cmdComposition) + block;
+    at.push_back(bytes.size());
     TPortHelper ports;
     ok = ports.Build(d.columns, d.rows, d.boards, d.Halves, false) == ecOK && ok;
     QByteArray packet;
@@ -50,11 +60,15 @@ inline QByteArray UploadBytes(const TComposition &c, const TVX5Display &d, bool 
         QByteArray header;
         BuildSpotHeader(c.Spots[s].Name, uint16_t(s), DeviceCodePage(), header);
         bytes += BuildCommandHead(cmdSpot) + header;
+        at.push_back(bytes.size());
         for (size_t f = 0; f < c.Spots[s].Frames.size(); ++f) {
             ports.frameNumber = uint32_t(f);
             ok = EncodeFramePacket(c.Spots[s].Frames[f], ports, packet) == ecOK && ok;
             bytes += packet;
         }
+        at.push_back(bytes.size());
     }
+    if (answersAt)
+        *answersAt = std::move(at);
     return bytes;
 }

@@ -1,9 +1,9 @@
 // The device commands of the display list against the simulated controller, through real
 // sending windows: the configuration upload (the controller decodes the display and the ten
 // fonts of the digit strips), its refusals (nothing sent; the addressing window where the
-// fault is an address), the download (good, empty, refused, failed), the erase question,
-// date and time from the clock or the inputs, reset, the information lines, and the network
-// settings taken over.
+// fault is an address or a board's place), the download (good, empty, refused, failed), the
+// erase question, date and time from the clock or the inputs, reset, the information lines,
+// and the network settings taken over.
 #include "FastSending.h"
 #include "GuiFixture.h"
 
@@ -138,6 +138,18 @@ TEST_F(DisplayCommands, RefusedUploadsSendNothing)
             b.address = QStringLiteral("0001");
         return d;
     };
+    // Complete addresses, but boards that were never given their cells.
+    const auto allAtOnePlace = [](TVX5Display d) {
+        d.SetKind(2, 2, dtRectSingle, eBoardType(0), false);
+        d = Addressed(d);
+        for (TBoard &b : d.boards)
+            b.x = 0, b.y = 0;
+        return d;
+    };
+    const auto oneOntoAnother = [](TVX5Display d) {
+        d.boards[1].x = 0;
+        return d;
+    };
     const auto same = [](TVX5Display d) { return d; };
     const Case cases[] = {
         // (A display without boards cannot reach the list: a copy of it gets fresh boards.)
@@ -148,6 +160,10 @@ TEST_F(DisplayCommands, RefusedUploadsSendNothing)
          QStringLiteral("Too many modules: a controller drives at most 320 boards of 16 x 16 pixels, that is 320 "
                         "modules of type MA"),
          false},
+        {"every board at one place", allAtOnePlace, {}, MsgFormat(MsgBoardsSharePosition, QStringLiteral("Sim")),
+         true},
+        {"one board moved onto another", oneOntoAnother, {},
+         MsgFormat(MsgBoardsSharePosition, QStringLiteral("Sim")), true},
         {"a strip missing", same, [] { DM->DigitStrips[2].reset(); }, Msg(184) + QStringLiteral(" KRV_3.bmp"), false},
         {"a strip of another size",
          same,

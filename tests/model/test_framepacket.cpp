@@ -4,17 +4,23 @@
 
 #include "common/TestSupport.h"
 #include "model/FramePacketDecoder.h"
+#include "model/PlainRunLength.h"
 #include "model/Utframepacket.h"
 #include "model/Utfrm.h"
 #include "model/Utporthelper.h"
 #include "model/Utvx5display.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 
 using vx5test::FromHex;
 using vx5test::Hex;
+using vx5test::PlainRunLength;
 
 namespace {
 
@@ -157,45 +163,11 @@ TEST(FramePacket, RunLengthStopsAtItsLimit)
     EXPECT_EQ(RunLengthEncode(reinterpret_cast<const uint8_t *>(flat.constData()), flat.size(), out.data(), 6), 6);
 }
 
-// The run-length rule written out plainly, one comparison at a time: a stretch of e equal
-// neighbours gives e / 254 tokens (253, v) and then (e % 254 - 1, v) when e % 254 > 0; a
-// stretch of unequal neighbours gives literals of 255 bytes and one of the rest; the last
-// byte ends the payload as (0, v).
-namespace {
-QByteArray PlainRunLength(const QByteArray &in)
-{
-    QByteArray out;
-    const qsizetype n = in.size();
-    if (n == 0)
-        return out;
-    qsizetype i = 0;
-    while (i < n - 1) {
-        const bool equal = in[i] == in[i + 1];
-        qsizetype j = i;
-        while (j < n - 1 && (in[j] == in[j + 1]) == equal)
-            ++j;
-        if (equal) {
-            qsizetype e = j - i;
-            for (; e >= 254; e -= 254)
-                out.append(char(253)).append(in[i]);
-            if (e > 0)
-                out.append(char(e - 1)).append(in[i]);
-        } else {
-            for (qsizetype at = i; at < j; at += 255) {
-                const qsizetype len = std::min<qsizetype>(255, j - at);
-                out.append(char(255)).append(char(len - 1)).append(in.mid(at, len));
-            }
-        }
-        i = j;
-    }
-    out.append(char(0)).append(in[n - 1]);
-    return out;
-}
-} // namespace
 
 // Random inputs built from runs and literals of every length that matters (around the
-// word and vector widths and the token limits), against the plain rule: the same bytes from
-// the encoder's fast scans and from its baseline, and -1 exactly when the limit is passed.
+// word, vector and mask widths and the token limits), against the plain rule: the same
+// bytes from the encoder's wide build and from its baseline, and -1 exactly when the limit
+// is passed.
 TEST(FramePacket, RunLengthMatchesThePlainRule)
 {
     std::mt19937 rng(77001);
@@ -231,6 +203,128 @@ TEST(FramePacket, RunLengthMatchesThePlainRule)
                 }
             }
         }
+    }
+}
+
+namespace {
+// The encoder's answer for in with the given limit: the bytes, or nullopt for -1. The bytes
+// beyond what it reports may be anything.
+std::optional<QByteArray> EncodeWithLimit(const QByteArray &in, qsizetype limit, bool baseline)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(limit + 600), 0xEE);
+    const auto *src = reinterpret_cast<const uint8_t *>(in.constData());
+    const qsizetype n = baseline ? RunLengthEncodeBaseline(src, in.size(), out.data(), limit)
+                                 : RunLengthEncode(src, in.size(), out.data(), limit);
+    if (n < 0)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char *>(out.data()), n);
+}
+} // namespace
+
+// One run of every length that matters put at every place that matters in a literal that
+// has no equal neighbours (or in one of pairs), in inputs whose lengths end around a
+// multiple of 64: the plain rule's bytes from both builds of the encoder, and -1 exactly
+// one byte below their length.
+TEST(FramePacket, RunLengthAroundWordEdges)
+{
+    const qsizetype sizes[] = {1, 2, 3, 63, 64, 65, 66, 127, 128, 129, 130, 600};
+    const qsizetype places[] = {0, 1, 62, 63, 64, 65, 127, 128};
+    const qsizetype runs[] = {1, 2, 3, 253, 254, 255, 256, 508, 509};
+    for (const bool pairs : {false, true}) {
+        for (const qsizetype n : sizes) {
+            for (const qsizetype place : places) {
+                for (const qsizetype run : runs) {
+                    if (place >= n)
+                        continue;
+                    QByteArray in(n, '\0');
+                    for (qsizetype k = 0; k < n; ++k)
+                        in[k] = static_cast<char>(pairs ? 16 + (k / 2) % 64 : 16 + k % 64);
+                    for (qsizetype k = place; k < std::min(n, place + run); ++k)
+                        in[k] = 7;
+                    SCOPED_TRACE(testing::Message() << "length " << n << ", run of " << run << " at " << place
+                                                    << (pairs ? ", in pairs" : ""));
+                    const QByteArray expected = PlainRunLength(in);
+                    for (const bool baseline : {false, true}) {
+                        const std::optional<QByteArray> exact = EncodeWithLimit(in, expected.size(), baseline);
+                        ASSERT_TRUE(exact.has_value()) << "baseline " << baseline;
+                        ASSERT_EQ(Hex(*exact), Hex(expected)) << "baseline " << baseline;
+                        ASSERT_FALSE(EncodeWithLimit(in, expected.size() - 1, baseline).has_value())
+                            << "baseline " << baseline;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Frames as they are made (flat, noise, stripes, text over a gradient, levels above 15,
+// runs broken at the token limits) on displays of 1, 15, 14 (half-height) and 256 boards:
+// every packet keeps the bytes recorded for it (the digest of a kind's packets), and its
+// payload is the plain rule's encoding of the packed pixels exactly when that is at most
+// four fifths of them.
+TEST(FramePacket, FramesKeepTheirBytes)
+{
+    struct Display
+    {
+        uint32_t wb;
+        int32_t hb;
+        bool halves;
+    };
+    const Display displays[] = {{1, 1, false}, {5, 3, false}, {7, 2, true}, {32, 8, false}};
+    struct Kind
+    {
+        const char *what;
+        std::function<int(int x, int y, std::mt19937 &rng)> level;
+        const char *digest; // the first 16 hexadecimal digits of the packets' SHA-1
+    };
+    const Kind kinds[] = {
+        {"flat", [](int, int, std::mt19937 &) { return 7; }, "96eb543844ad13ee"},
+        {"noise", [](int, int, std::mt19937 &rng) { return int(rng() % 16); }, "e0a007039a5f90fb"},
+        {"sparse noise", [](int, int, std::mt19937 &rng) { return rng() % 10 == 0 ? int(rng() % 16) : 3; },
+         "d90b8e821015207d"},
+        {"columns of 3", [](int x, int, std::mt19937 &) { return (x / 3) % 2 == 0 ? 15 : 0; }, "72c7896e9f7c3d68"},
+        {"rows of 2", [](int, int y, std::mt19937 &) { return (y / 2) % 2 == 0 ? 9 : 2; }, "e562a65403001c93"},
+        {"checkerboard", [](int x, int y, std::mt19937 &) { return (x + y) % 2; }, "977d85feae06e9dd"},
+        {"text over a gradient",
+         [](int x, int y, std::mt19937 &) {
+             const bool glyph = ((x + 5) / 6 + y / 8) % 3 == 0 && y % 16 > 3 && y % 16 < 12;
+             return glyph ? 15 : (y * 16 / 128) / 4;
+         },
+         "3bee0e8f1357791e"},
+        {"levels above 15", [](int, int, std::mt19937 &rng) { return rng() % 3 == 0 ? int(rng() % 256) : 1; },
+         "37e82daafb6c73fc"},
+        {"runs broken at the token limits",
+         [](int x, int y, std::mt19937 &) {
+             const int k = y * 512 + x;
+             return k % 508 == 0 || k % 509 == 0 || k % 510 == 0 || k % 511 == 0 ? 4 : 0;
+         },
+         "67942dc28717adc6"},
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::mt19937 rng(4242);
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        for (const Display &d : displays) {
+            std::vector<TBoard> boards;
+            for (int32_t y = 0; y < d.hb; ++y)
+                for (uint32_t x = 0; x < d.wb; ++x)
+                    boards.push_back(Board(static_cast<uint8_t>((x + static_cast<uint32_t>(y)) % 8), x, y));
+            TPortHelper ports;
+            ASSERT_EQ(ports.Build(d.wb, d.hb, boards, d.halves, false), 0);
+            const int w = static_cast<int>(d.wb) * 16;
+            const int h = d.hb * 16 - (d.halves ? 8 : 0);
+            const TFrm frame = MakeFrame(w, h, 40, [&](int x, int y) { return kind.level(x, y, rng); });
+            const QByteArray packet = Encode(frame, ports);
+            digest.addData(packet);
+
+            const auto decoded = vx5test::DecodeFramePacket(packet, ports.PackedSize());
+            ASSERT_TRUE(decoded.ok) << decoded.error.toStdString();
+            const QByteArray plain = PlainRunLength(decoded.packed);
+            const bool pays = plain.size() <= ports.PackedSize() * 4 / 5;
+            EXPECT_EQ(decoded.compressed, pays) << w << " x " << h;
+            EXPECT_EQ(Hex(decoded.payload), Hex(pays ? plain : decoded.packed)) << w << " x " << h;
+        }
+        EXPECT_EQ(digest.result().toHex().left(16).toStdString(), kind.digest);
     }
 }
 

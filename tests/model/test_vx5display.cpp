@@ -528,6 +528,14 @@ TEST(Vx5DisplayConfig, RefusesDisplaysThatDoNotFitTheRecord)
              }
          },
          MsgTooManyBoardCells},
+        {"both boards at one place", [](TVX5Display &d) { d.boards[1].x = 0; }, MsgBoardsSharePosition},
+        {"41 boards at one place on one port",
+         [](TVX5Display &d) {
+             d.SetKind(41, 1, dtRectSingle, 0, false);
+             for (TBoard &b : d.boards)
+                 b = {QStringLiteral("0100"), 0, 0, 0};
+         },
+         MsgBoardsSharePosition},
     };
     for (const Case &c : cases) {
         TVX5Display d = TwoBoardDisplay();
