@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -163,7 +164,13 @@ QWidget *TEditorPage::BuildEditorColumn()
     auto *editorsRow = new QHBoxLayout(pEditors);
     editorsRow->setContentsMargins(0, 0, 0, 0);
     editorsRow->setSpacing(2);
-    editorsRow->addWidget(BuildInputPages(), 1);
+    // The input editors keep the room their columns need: a window narrower than that scrolls
+    // them rather than squeezing them over each other, and OK and Cancel stay in view.
+    sbEditors = Named(new QScrollArea(pEditors), "sbEditors");
+    sbEditors->setFrameShape(QFrame::NoFrame);
+    sbEditors->setWidgetResizable(true);
+    sbEditors->setWidget(BuildInputPages());
+    editorsRow->addWidget(sbEditors, 1);
 
     Panel5 = Named(new QWidget(pEditors), "Panel5");
     auto *buttons = new QVBoxLayout(Panel5);
@@ -185,9 +192,8 @@ QWidget *TEditorPage::BuildEditorColumn()
 
     EditorPreview = Named(new TfPreview(Splitter2, false), "EditorPreview");
     Splitter2->addWidget(EditorPreview);
-    // The input editors and the preview take the width the window has: a narrow window cuts
-    // their right side rather than pushing OK and Cancel out of it.
-    pcEditors->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The preview takes the width the window has: a narrow window cuts its picture's right
+    // side rather than pushing OK and Cancel out of it.
     EditorPreview->setSizePolicy(QSizePolicy::Ignored, EditorPreview->sizePolicy().verticalPolicy());
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
@@ -199,7 +205,7 @@ QWidget *TEditorPage::BuildEditorColumn()
 
 QWidget *TEditorPage::BuildInputPages()
 {
-    pcEditors = Named(new QStackedWidget(pEditors), "pcEditors");
+    pcEditors = Named(new QStackedWidget(sbEditors), "pcEditors");
     tbText = NewSite(pcEditors, "tbText");
     tbImageExplorer = NewSite(pcEditors, "tbImageExplorer");
     tbTwoImages = NewSite(pcEditors, "tbTwoImages");

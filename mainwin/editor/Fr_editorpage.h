@@ -51,6 +51,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
@@ -140,6 +141,7 @@ public:
     QWidget *pEditor = nullptr;
     QSplitter *Splitter2 = nullptr;
     QWidget *pEditors = nullptr;
+    QScrollArea *sbEditors = nullptr; // holds pcEditors
     QStackedWidget *pcEditors = nullptr;
     QWidget *tbText = nullptr;
     QWidget *tbImageExplorer = nullptr;
