@@ -62,6 +62,26 @@ QWidget *AddSideTab(QTabWidget *tabs, const char *name)
     return page;
 }
 
+// Name of the property that keeps a page's own horizontal size policy while another page of
+// its page control is shown, and of the one that marks a page control already followed.
+constexpr char OwnPolicy[] = "vx5OwnHorizontalPolicy";
+constexpr char FitsShownPage[] = "vx5FitsShownPage";
+
+// A page control as wide as the page it shows needs: the other pages' wishes are ignored until
+// they are shown (a hidden tab's long caption does not widen the page control).
+void FitToShownPage(QStackedWidget *stack)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget *page = stack->widget(i);
+        QSizePolicy policy = page->sizePolicy();
+        if (!page->property(OwnPolicy).isValid())
+            page->setProperty(OwnPolicy, int(policy.horizontalPolicy()));
+        const auto own = static_cast<QSizePolicy::Policy>(page->property(OwnPolicy).toInt());
+        policy.setHorizontalPolicy(i == stack->currentIndex() ? own : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
+}
+
 } // namespace
 
 TEditorPage::TEditorPage(TEditorHost &host, QWidget *parent)
@@ -291,6 +311,20 @@ void TEditorPage::DockPanels()
     EditorPreview->SetPlayerVisible(false);
     DM->LanguageChanger.Apply(EditorPreview, QStringLiteral("fPreview"));
     DM->LanguageChanger.Apply(this, QStringLiteral("fMain"));
+    FitInputsToShownPages();
+}
+
+void TEditorPage::FitInputsToShownPages()
+{
+    QList<QStackedWidget *> stacks = pcEditors->findChildren<QStackedWidget *>();
+    stacks.prepend(pcEditors);
+    for (QStackedWidget *stack : stacks) {
+        if (!stack->property(FitsShownPage).isValid()) {
+            stack->setProperty(FitsShownPage, true);
+            connect(stack, &QStackedWidget::currentChanged, this, [stack] { FitToShownPage(stack); });
+        }
+        FitToShownPage(stack);
+    }
 }
 
 void TEditorPage::WireGenerator()

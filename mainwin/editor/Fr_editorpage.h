@@ -193,6 +193,9 @@ private:
     QWidget *BuildInputPages();
     QWidget *BuildGenerationLine();
     void DockPanels();
+    // Each page control of the inputs as wide as the page it shows (the input area scrolls
+    // when that is more than the window leaves); again for the explorers made later.
+    void FitInputsToShownPages();
     void WireGenerator();
 
     QRadioButton *RadioOf(eContentInput input) const;

@@ -317,11 +317,14 @@ private:
     }
 };
 
-// Lets the layouts do their work.
+// Lets the layouts do their work (a page that grows a scroll area's content takes a few
+// rounds: the page, the content, the area).
 void Settle()
 {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     QApplication::processEvents();
 }
 
