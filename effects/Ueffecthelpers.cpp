@@ -158,7 +158,7 @@ eErrorCode TFrameRun::Finish(eErrorCode result, bool reverse)
     if (reverse)
         std::reverse(m_frames.begin(), m_frames.end());
     std::vector<TFrm> &target = m_generator.Frames;
-    const size_t room = target.size() >= MaxFramesPerSpot ? 0 : MaxFramesPerSpot - target.size();
+    const size_t room = m_generator.RoomLeft();
     eErrorCode appended = ecOK;
     if (m_frames.size() > room) {
         m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(room), m_frames.end());

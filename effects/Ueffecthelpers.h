@@ -40,7 +40,7 @@ void OrBytes(uint8_t *out, const uint8_t *in, size_t n);
 void TextExtent(const TLevelBitmap &bitmap, const QString &text, int &width, int &height);
 
 // Frames an effect collects in a list of its own, to reverse them or to append them only
-// when the run is complete. The sink's limit of 65535 counts this list; the memory budget
+// when the run is complete. The run's room (TRunRoom) counts this list; the memory budget
 // counts it with the generator's frames.
 class TFrameRun
 {
@@ -53,7 +53,7 @@ public:
     const std::vector<TFrm> &Frames() const { return m_frames; }
 
     // Ends the run: with `reverse` the list is turned round first; then the frames are moved
-    // to the end of the generator's frame list as far as it takes them (65535 in all).
+    // to the end of the generator's frame list as far as the run's room takes them.
     // Returns `result` when it is not ecOK, else ecTooManyFrames when frames did not fit,
     // ecNoMemory when the list could not grow, else ecOK.
     eErrorCode Finish(eErrorCode result, bool reverse);

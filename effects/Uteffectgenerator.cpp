@@ -185,7 +185,7 @@ eErrorCode TEffectGenerator::AddFrameTo(const TLevelBitmap *bitmap, std::vector<
         return ecInputDataError;
     if (StopRequested())
         return ecAborted;
-    if (list->size() >= MaxFramesPerSpot)
+    if (list->size() >= m_runRoom)
         return ecTooManyFrames;
     if (bitmap->Width() != Width || bitmap->Height() != Height)
         return ecDataError;
@@ -211,7 +211,7 @@ eErrorCode TEffectGenerator::AddFrameWithTemplate(const TLevelBitmap *bitmap, TF
 {
     if (bitmap == nullptr)
         return ecInputDataError;
-    if (Frames.size() >= MaxFramesPerSpot)
+    if (Frames.size() >= m_runRoom)
         return ecTooManyFrames;
     if (bitmap->Width() != Width || bitmap->Height() != Height ||
         frame.Pixels.size() != static_cast<size_t>(Width) * Height)
@@ -232,7 +232,7 @@ eErrorCode TEffectGenerator::AddFrameWithTemplate(const TLevelBitmap *bitmap, TF
 
 bool TEffectGenerator::PushFrame(const TFrm &frame)
 {
-    if (Frames.size() >= MaxFramesPerSpot ||
+    if (Frames.size() >= m_runRoom ||
         frame.Pixels.size() != static_cast<size_t>(Width) * Height ||
         !FitsMemoryBudget(Frames.size() + 1))
         return false;
@@ -405,8 +405,9 @@ const TGeneratorRow *GeneratorRowOf(uint8_t effectType)
 
 } // namespace
 
-void TEffectGenerator::GenerateEffect(eErrorCode &status)
+void TEffectGenerator::GenerateEffect(eErrorCode &status, size_t room)
 {
+    const TRunRoom runRoom(*this, room);
     m_stopRequested.store(false, std::memory_order_relaxed);
     m_framesMade.store(0, std::memory_order_relaxed);
     const TGeneratorRow *row = GeneratorRowOf(CreationHelper->EffectType);
@@ -417,6 +418,17 @@ void TEffectGenerator::GenerateEffect(eErrorCode &status)
     if (status != ecOK || row == nullptr)
         return;
     (this->*(row->generate))(status);
+}
+
+TRunRoom::TRunRoom(TEffectGenerator &generator, size_t room)
+    : m_generator(generator), m_former(generator.m_runRoom)
+{
+    m_generator.m_runRoom = std::min<size_t>(room, MaxFramesPerSpot);
+}
+
+TRunRoom::~TRunRoom()
+{
+    m_generator.m_runRoom = m_former;
 }
 
 void TEffectGenerator::GenerateFromFlash(eErrorCode &)

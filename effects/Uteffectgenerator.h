@@ -7,7 +7,8 @@
 // font over a background, or a placed picture), then runs the generator of the chosen effect,
 // which draws every frame into a level bitmap and hands it to the frame sink. The sink reads
 // exactly the display's pixels into a TFrm, blacks out the corners of cross displays, turns
-// transparent pixels of plain frames into 0 and keeps at most 65535 frames.
+// transparent pixels of plain frames into 0 and keeps no more frames than the run's room: what
+// the spot the frames are for can still take (TRunRoom), 65535 at most.
 //
 // A generation may run on a worker thread: nothing here calls the GUI. Another thread may
 // ask it to stop (RequestStop) and read how many frames it has made (FramesMade); every
@@ -77,11 +78,11 @@ public:
 
     // ---- Frame sink ----
     // Appends a frame of Width x Height pixels read from `bitmap`, shown `ms` milliseconds.
-    // 6 null bitmap, 2 a stop was asked for, 13 the list already holds 65535 frames, 5 the
-    // bitmap is not of the display's size, 3 the frame memory budget or the allocator
+    // 6 null bitmap, 2 a stop was asked for, 13 the list already holds RunRoom() frames, 5
+    // the bitmap is not of the display's size, 3 the frame memory budget or the allocator
     // refuses, 0 added. Nothing is added unless the result is 0.
     eErrorCode AddFrame(const TLevelBitmap *bitmap, const unsigned &ms = MinFrameTime);
-    // The same into the caller's list (6 also for a null list); the limit counts that list,
+    // The same into the caller's list (6 also for a null list); the room counts that list,
     // the memory budget that list and Frames together.
     eErrorCode AddFrameTo(const TLevelBitmap *bitmap, std::vector<TFrm> *list,
                           const unsigned &ms = MinFrameTime);
@@ -89,7 +90,7 @@ public:
     // appends a copy of it. As AddFrame; a frame whose pixel count is not the display's
     // is refused with 5.
     eErrorCode AddFrameWithTemplate(const TLevelBitmap *bitmap, TFrm &frame);
-    // Appends a copy of a ready frame; false (nothing added) when the list is full, the
+    // Appends a copy of a ready frame; false (nothing added) when the run's room is used up, the
     // frame's pixel count is not the display's or the memory budget refuses.
     bool PushFrame(const TFrm &frame);
     // A frame of Width x Height zero pixels, shown 17 ms.
@@ -116,6 +117,13 @@ public:
     void ClearStopRequest() { m_stopRequested.store(false, std::memory_order_relaxed); }
     // Frames the sink has made since GenerateEffect started (into any list).
     int FramesMade() const { return m_framesMade.load(std::memory_order_relaxed); }
+
+    // ---- Room of a run ----
+    // Frames the run under way may make in all (TRunRoom); MaxFramesPerSpot when no run for
+    // a spot is on.
+    size_t RunRoom() const { return m_runRoom; }
+    // Frames the generated list may still take in this run: RunRoom() less Frames.
+    size_t RoomLeft() const { return Frames.size() >= m_runRoom ? 0 : m_runRoom - Frames.size(); }
 
     // ---- Work bitmaps ----
     // Display size, the font of the source; the pixels are not cleared.
@@ -150,12 +158,13 @@ public:
     // Sets the choices of every "StripesH" and "StripesV" setting back to null, so that the
     // main window builds the strip counts anew for a new display size.
     void ResetStripeSettings();
-    // Prepares the source and runs the generator of the creation settings' effect. The
+    // Prepares the source and runs the generator of the creation settings' effect, in a
+    // room of `room` frames (TRunRoom): the room left in the spot the frames are for. The
     // frames are appended to Frames. `status` is written only on failure: 7 a picture the
     // source needs cannot be loaded, 11 or 12 a missing or unusable option or setting, 13 the
-    // list reached 65535 frames, 3 out of memory, 2 stopped.
+    // list reached the room, 3 out of memory, 2 stopped.
     // The frames made before a failure stay.
-    void GenerateEffect(eErrorCode &status);
+    void GenerateEffect(eErrorCode &status, size_t room = MaxFramesPerSpot);
 
     // ---- Source (text, backgrounds, pictures, previews) ----
     // Prepares the source from the creation settings: line ends of the texts, font and text
@@ -287,6 +296,8 @@ public:
     TPictureProblem PictureProblem;
 
 private:
+    friend class TRunRoom;
+
     bool BuildCrossMask(TLevelBitmap &mask, int side);
     void ApplyCrossMask(TPixelLevel *pixels) const;
     bool FitsMemoryBudget(size_t frameCount) const;
@@ -295,7 +306,29 @@ private:
 
     std::atomic<bool> m_stopRequested{false};
     std::atomic<int> m_framesMade{0};
+    // Set and read on the thread that runs the generation only.
+    size_t m_runRoom = MaxFramesPerSpot;
     std::map<std::type_index, std::unique_ptr<TEffectState>> m_effectStates;
+};
+
+// The room of the runs made while it lives. Frames are made for a spot, which holds at most
+// MaxFramesPerSpot: a run stops at what that spot can still take (MaxFramesPerSpot less the
+// frames it holds, the count its append checks), so that every frame it keeps can be
+// appended. The sink refuses a frame with ecTooManyFrames once the list it adds to holds
+// `room` frames (an effect's own run joins Frames as far as RoomLeft() takes it); a room above
+// MaxFramesPerSpot counts as MaxFramesPerSpot. GenerateEffect makes one for its run, the text
+// dialogs one around their frame loops; the former room comes back at its end.
+class TRunRoom
+{
+public:
+    TRunRoom(TEffectGenerator &generator, size_t room);
+    ~TRunRoom();
+    TRunRoom(const TRunRoom &) = delete;
+    TRunRoom &operator=(const TRunRoom &) = delete;
+
+private:
+    TEffectGenerator &m_generator;
+    size_t m_former;
 };
 
 // Largest extent, in pixels, a scaled picture is given: a picture thousands of times wider

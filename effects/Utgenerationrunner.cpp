@@ -29,11 +29,12 @@ bool TGenerationRunner::RunsOnWorker(uint8_t effectType)
     return effectType != eefPicturesFromFlash && effectType != eefPicturesFromMovie;
 }
 
-bool TGenerationRunner::Start()
+bool TGenerationRunner::Start(size_t room)
 {
     if (m_running)
         return false;
     m_running = true;
+    m_room = room;
     m_cancel.store(false);
     if (!RunsOnWorker(m_generator.CreationHelper->EffectType)) {
         const eErrorCode status = Run();
@@ -70,7 +71,7 @@ eErrorCode TGenerationRunner::Run()
     if (m_cancel.load())
         return ecAborted;
     try {
-        m_generator.GenerateEffect(status);
+        m_generator.GenerateEffect(status, m_room);
     } catch (const std::bad_alloc &) {
         status = ecNoMemory;
     } catch (...) {

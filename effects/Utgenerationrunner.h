@@ -3,11 +3,12 @@
 // thread, so that a long effect neither freezes the windows nor lets them paint a half-made
 // frame list. The runner lives on the user-interface thread; its signals arrive there.
 //
-//   runner.Start()        the generation of the creation settings as they are now; the frames
-//                         are appended to the generator's frame list (the caller empties it
-//                         first). The Flash and video effects run on the calling thread
-//                         instead (they open their extraction windows), then finish the same
-//                         way.
+//   runner.Start(room)    the generation of the creation settings as they are now, at most
+//                         `room` frames (the room left in the spot they are for, TRunRoom);
+//                         the frames are appended to the generator's frame list (the caller
+//                         empties it first). The Flash and video effects run on the calling
+//                         thread instead (they open their extraction windows), then finish
+//                         the same way.
 //   Progress(frames)      every ProgressIntervalMs while it runs: the frames made so far.
 //   Cancel()              asks it to stop at the next frame; the frames made are thrown away
 //                         and Finished reports ecAborted. A stop asked before the worker has
@@ -47,8 +48,9 @@ public:
     TGenerationRunner(const TGenerationRunner &) = delete;
     TGenerationRunner &operator=(const TGenerationRunner &) = delete;
 
-    // Starts a generation; false, nothing started, while one runs.
-    bool Start();
+    // Starts a generation that makes at most `room` frames; false, nothing started, while one
+    // runs.
+    bool Start(size_t room = MaxFramesPerSpot);
     // Asks the running generation to stop (nothing when none runs).
     void Cancel();
     // From Start until Finished is emitted.
@@ -78,5 +80,6 @@ private:
     std::unique_ptr<QThread> m_worker;
     std::atomic<bool> m_cancel{false};
     bool m_running = false;
+    size_t m_room = MaxFramesPerSpot; // of the run under way
     QTimer m_progress;
 };

@@ -1,6 +1,7 @@
 #include "editors/extractors/Fr_moviecontentextractor.h"
 
 #include "app/Udm.h"
+#include "app/Ugenerationcut.h"
 #include "app/Umsgroutines.h"
 #include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
@@ -73,9 +74,10 @@ void TfMovieContentExtractor::Extract()
     }
     TEffectGenerator &generator = DM->Generator;
     const QString path = generator.CreationHelper ? generator.CreationHelper->Image1.Path : QString();
-    // No more frames are read than the generator's list can still take.
+    // No more frames are read than the generator's list can still take in this run: the
+    // room left in the spot they are for.
     TVideoLimits limits;
-    limits.maxFrames = std::max<qint64>(0, qint64(MaxFramesPerSpot) - qint64(generator.Frames.size()));
+    limits.maxFrames = qint64(generator.RoomLeft());
 
     m_thread = std::make_unique<TMovieExtractorThread>(path, ExtractionRecipe(generator, m_dithering), limits);
     connect(m_thread.get(), &TMovieExtractorThread::InfoReady, this, &TfMovieContentExtractor::InfoReady,
@@ -140,7 +142,7 @@ void TfMovieContentExtractor::Finished(const TMovieResult &result)
     m_over = true;
     QStringList notes;
     if (result.limitReached)
-        notes << ErrorText(ecTooManyFrames);
+        notes << RunEndText(ecTooManyFrames, m_added);
     if (result.unreadable > 0)
         notes << MsgFormat(MsgVideoFramesUnreadable, result.unreadable, result.frames);
     if (!notes.isEmpty())
@@ -153,7 +155,7 @@ void TfMovieContentExtractor::Refused(eErrorCode code)
     m_over = true;
     m_drain.stop();
     StopWorker();
-    ShowError(uint8_t(code), this);
+    MsgWarning(RunEndText(code, m_added), this);
     done(1);
 }
 

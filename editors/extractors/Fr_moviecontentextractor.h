@@ -15,9 +15,11 @@
 //   if (extractor.exec() == 2)
 //       DM->Generator.Frames.clear(); // cancelled: the frames added so far are dropped
 //
-// Results: 1 when the video has been read to its end (also with no frames at all, with
-// frames that could not be read: one warning says how many, or when the generator refused a
-// frame: one message says why, the frames added stay); 2 when the user cancelled. A video
+// No more frames are read than the run's room leaves (the frames the spot they are for can
+// still take, TRunRoom). Results: 1 when the video has been read to its end (also with no
+// frames at all, with frames that could not be read: one warning says how many, or when the
+// room or the generator ended the run: one message says why and how many frames were kept,
+// the frames added stay); 2 when the user cancelled. A video
 // that cannot be opened shows its error once and the window stays until Cancel (2).
 //
 // Cancel, Esc and the destructor stop the thread and its workers, drop what waits and join

@@ -1,6 +1,7 @@
 #include "editors/extractors/Fr_swfcontentextractor.h"
 
 #include "app/Udm.h"
+#include "app/Ugenerationcut.h"
 #include "app/Umsgroutines.h"
 #include "editors/extractors/Uswftexts.h"
 #include "model/Uhelpers.h"
@@ -148,9 +149,10 @@ void TfSWFContentExtractor::Finish(eErrorCode refused)
     // stops and joins them as it goes).
     m_thread.reset();
     m_movie.reset();
-    // A stop asked of the generator is no fault to tell.
+    // A stop asked of the generator is no fault to tell; a cut by the spot's room or the
+    // frame memory says how many frames were kept.
     if (refused != ecOK && refused != ecAborted)
-        ShowError(uint8_t(refused), this);
+        MsgWarning(RunEndText(refused, m_added), this);
     const QString notice = SwfNoticeText(m_notices);
     if (!notice.isEmpty())
         MsgWarning(notice, this);

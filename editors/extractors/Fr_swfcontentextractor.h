@@ -22,8 +22,8 @@
 // The run cannot be stopped (Cancel stays hidden; Esc does nothing); the window always
 // closes with 1. The destructor stops and joins the thread and its workers. A file that
 // cannot be read: one error box (46, or the LZMA message), no frames. A frame the generator
-// refuses (the spot's frame limit, the memory budget) ends the run: one box says why, the
-// frames added stay. Content of the movie that is not shown is told in one box after the
+// refuses (the room of the run, what the spot can still take; the memory budget) ends the
+// run: one box says why and how many frames were kept, the frames added stay. Content of the movie that is not shown is told in one box after the
 // run.
 
 #include "editors/extractors/Fr_simpleextractor.h"

@@ -33,7 +33,11 @@ bool TTextDialog::RunFrames(int count, const std::function<eErrorCode(int)> &fra
 {
     TEffectGenerator &generator = m_context.Generator();
     generator.ClearStopRequest();
-    const eErrorCode result = m_run.Run(count, frame);
+    eErrorCode result = ecOK;
+    {
+        const TRunRoom room(generator, FrameRoom);
+        result = m_run.Run(count, frame);
+    }
     if (result == ecOK)
         return true;
     if (!m_run.CancelRequested() && KeepsFramesWhenCut(result) && m_run.FramesMade() > 0) {

@@ -26,6 +26,9 @@ class TTextDialog : public QDialog
 public:
     // The frames of the last generation, bound to the composition's size.
     TSpot Spot;
+    // Frames the spot that Spot's frames go to can still take: a generation stops there
+    // (RunTextDialog sets it before the dialog is shown).
+    size_t FrameRoom = MaxFramesPerSpot;
 
     // Cancel, Esc and the title bar's close button: while frames are being made this only
     // asks the run to stop; the dialog then closes with Cancel once the run has ended.
@@ -40,9 +43,10 @@ public:
 protected:
     explicit TTextDialog(QWidget *owner);
 
-    // Runs `count` frames (TGenerationRun::Run). Afterwards the made frames stay in the
-    // generator's list (or the dialog's own) when every frame was made, and also when the
-    // frame limit or the frame memory cut the run short after some frames: then the user is
+    // Runs `count` frames (TGenerationRun::Run) in a room of FrameRoom frames (TRunRoom).
+    // Afterwards the made frames stay in the generator's list (or the dialog's own) when every
+    // frame was made, and also when that room or the frame memory cut the run short after
+    // some frames: then the user is
     // told why and how many were kept (app/Ugenerationcut.h); both give true. A cancel
     // empties the generator's list and closes the dialog with Cancel; any other refusal of
     // the sink empties it and shows its message; both give false.

@@ -1,6 +1,7 @@
 #include "editors/text/Utextdialogs.h"
 
 #include "app/Ucompositiondocument.h"
+#include "app/Ugenerationcut.h"
 #include "app/Umsgroutines.h"
 #include "editors/text/Fr_counting.h"
 #include "editors/text/Fr_manylines.h"
@@ -37,6 +38,13 @@ eErrorCode AppendDialogSpot(TCompositionDocument &document, int spot, TSpot &dia
 TTextDialogOutcome RunTextDialog(eTextDialog kind, QWidget *owner, TCompositionDocument &document,
                                  TEffectGenerator &generator, int spot)
 {
+    TTextDialogOutcome outcome;
+    const size_t room = FrameRoomOf(document, spot);
+    if (room == 0) {
+        outcome.result = ecTooManyFrames;
+        ShowError(outcome.result, owner);
+        return outcome;
+    }
     std::unique_ptr<TTextDialog> dialog;
     switch (kind) {
     case eTextDialog::TwoLines:
@@ -49,7 +57,7 @@ TTextDialogOutcome RunTextDialog(eTextDialog kind, QWidget *owner, TCompositionD
         dialog = std::make_unique<TfCounting>(owner);
         break;
     }
-    TTextDialogOutcome outcome;
+    dialog->FrameRoom = room;
     const int result = dialog->exec();
     outcome.confirmed = result == QDialog::Accepted;
     const bool append = kind == eTextDialog::Counting ? outcome.confirmed : result != QDialog::Rejected;

@@ -7,6 +7,8 @@
 //       if (outcome.appended) { ...refresh the spot list, back to the edit page... }
 //   }
 //
+// A spot that already holds 65535 frames opens no dialog: the user reads message 380. Else a
+// dialog's runs stop at the room left in the spot (app/Ugenerationcut.h).
 // Two lines (preset 0) and many lines (preset 1): Cancel empties the generator's frame list;
 // any other close appends the dialog's frames. Counting: only OK appends. Appending moves the
 // dialog spot's frames, in their order, to the end of the selected spot through the editing
@@ -37,7 +39,7 @@ struct TTextDialogOutcome
 {
     bool confirmed = false; // the dialog closed with OK
     int framesAppended = 0; // frames moved into the spot
-    eErrorCode result = ecOK; // of the append (ecTooManyFrames: refused, message shown)
+    eErrorCode result = ecOK; // of the append (ecTooManyFrames: refused or the spot full, message shown)
 };
 
 // Shows the dialog modally, owned by `owner`, then hands its frames to spot `spot` of the

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -59,6 +60,26 @@ QWidget *AddSideTab(QTabWidget *tabs, const char *name)
     QWidget *page = NewSite(tabs, name);
     tabs->addTab(page, QString::fromLatin1(name));
     return page;
+}
+
+// Name of the property that keeps a page's own horizontal size policy while another page of
+// its page control is shown, and of the one that marks a page control already followed.
+constexpr char OwnPolicy[] = "vx5OwnHorizontalPolicy";
+constexpr char FitsShownPage[] = "vx5FitsShownPage";
+
+// A page control as wide as the page it shows needs: the other pages' wishes are ignored until
+// they are shown (a hidden tab's long caption does not widen the page control).
+void FitToShownPage(QStackedWidget *stack)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget *page = stack->widget(i);
+        QSizePolicy policy = page->sizePolicy();
+        if (!page->property(OwnPolicy).isValid())
+            page->setProperty(OwnPolicy, int(policy.horizontalPolicy()));
+        const auto own = static_cast<QSizePolicy::Policy>(page->property(OwnPolicy).toInt());
+        policy.setHorizontalPolicy(i == stack->currentIndex() ? own : QSizePolicy::Ignored);
+        page->setSizePolicy(policy);
+    }
 }
 
 } // namespace
@@ -163,7 +184,13 @@ QWidget *TEditorPage::BuildEditorColumn()
     auto *editorsRow = new QHBoxLayout(pEditors);
     editorsRow->setContentsMargins(0, 0, 0, 0);
     editorsRow->setSpacing(2);
-    editorsRow->addWidget(BuildInputPages(), 1);
+    // The input editors keep the room their columns need: a window narrower than that scrolls
+    // them rather than squeezing them over each other, and OK and Cancel stay in view.
+    sbEditors = Named(new QScrollArea(pEditors), "sbEditors");
+    sbEditors->setFrameShape(QFrame::NoFrame);
+    sbEditors->setWidgetResizable(true);
+    sbEditors->setWidget(BuildInputPages());
+    editorsRow->addWidget(sbEditors, 1);
 
     Panel5 = Named(new QWidget(pEditors), "Panel5");
     auto *buttons = new QVBoxLayout(Panel5);
@@ -185,9 +212,8 @@ QWidget *TEditorPage::BuildEditorColumn()
 
     EditorPreview = Named(new TfPreview(Splitter2, false), "EditorPreview");
     Splitter2->addWidget(EditorPreview);
-    // The input editors and the preview take the width the window has: a narrow window cuts
-    // their right side rather than pushing OK and Cancel out of it.
-    pcEditors->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The preview takes the width the window has: a narrow window cuts its picture's right
+    // side rather than pushing OK and Cancel out of it.
     EditorPreview->setSizePolicy(QSizePolicy::Ignored, EditorPreview->sizePolicy().verticalPolicy());
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
@@ -199,7 +225,7 @@ QWidget *TEditorPage::BuildEditorColumn()
 
 QWidget *TEditorPage::BuildInputPages()
 {
-    pcEditors = Named(new QStackedWidget(pEditors), "pcEditors");
+    pcEditors = Named(new QStackedWidget(sbEditors), "pcEditors");
     tbText = NewSite(pcEditors, "tbText");
     tbImageExplorer = NewSite(pcEditors, "tbImageExplorer");
     tbTwoImages = NewSite(pcEditors, "tbTwoImages");
@@ -285,6 +311,20 @@ void TEditorPage::DockPanels()
     EditorPreview->SetPlayerVisible(false);
     DM->LanguageChanger.Apply(EditorPreview, QStringLiteral("fPreview"));
     DM->LanguageChanger.Apply(this, QStringLiteral("fMain"));
+    FitInputsToShownPages();
+}
+
+void TEditorPage::FitInputsToShownPages()
+{
+    QList<QStackedWidget *> stacks = pcEditors->findChildren<QStackedWidget *>();
+    stacks.prepend(pcEditors);
+    for (QStackedWidget *stack : stacks) {
+        if (!stack->property(FitsShownPage).isValid()) {
+            stack->setProperty(FitsShownPage, true);
+            connect(stack, &QStackedWidget::currentChanged, this, [stack] { FitToShownPage(stack); });
+        }
+        FitToShownPage(stack);
+    }
 }
 
 void TEditorPage::WireGenerator()

@@ -7,21 +7,25 @@
 // The road from an effect tile to frames in a spot:
 //   OnEffectTileClick(n, j)  a main-page tile: without a selected spot message 293; Two lines,
 //                            Many lines and Counting open their dialogs, whose frames go
-//                            straight to the selected spot; every other effect opens this
+//                            straight to the selected spot; for a spot that holds 65535 frames
+//                            message 380 and nothing more; every other effect opens this
 //                            page with its presets (ShowEffectVariants) and inputs
 //                            (SelectEditorForEffect), the work-mode actions off.
-//   RegenerateFrames(k, j)   a preset tile: the inputs go into the generator's creation
+//   RegenerateFrames(k, j)   a preset tile: message 380 and no run when the spot has filled up
+//                            meanwhile; else the inputs go into the generator's creation
 //                            settings (FillCreationHelper) and the generation runs off the
 //                            user-interface thread (TGenerationRunner); meanwhile the inputs,
 //                            the preset tiles and OK are disabled, and after a short delay a
 //                            progress line with a Cancel button shows the frames made so far.
 //                            The generated frames are then moved into PendingSpot, which the
-//                            editor preview plays: the frames exist once. A run cut short by
-//                            the frame limit or the frame memory keeps the frames made until
-//                            then and says why, with their number (app/Ugenerationcut.h).
+//                            editor preview plays: the frames exist once. The run stops at
+//                            the room left in the selected spot; a run cut short by that room
+//                            or the frame memory keeps the frames made until then and says
+//                            why, with their number (app/Ugenerationcut.h).
 //   acInsertFramesOk         moves PendingSpot's frames to the end of the selected spot
 //                            through the editing seam (message 380, page kept, when the spot
-//                            would pass 65535 frames), then back to the edit page.
+//                            has filled meanwhile so that they would pass 65535 frames), then
+//                            back to the edit page.
 //   acInsertFramesCancel     drops the frames and goes back.
 // A change in any input editor redraws the still source preview and drops the generated
 // frames (OK then gives message 74); a change that comes while a generation runs, and a
@@ -47,6 +51,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
@@ -136,6 +141,7 @@ public:
     QWidget *pEditor = nullptr;
     QSplitter *Splitter2 = nullptr;
     QWidget *pEditors = nullptr;
+    QScrollArea *sbEditors = nullptr; // holds pcEditors
     QStackedWidget *pcEditors = nullptr;
     QWidget *tbText = nullptr;
     QWidget *tbImageExplorer = nullptr;
@@ -187,6 +193,9 @@ private:
     QWidget *BuildInputPages();
     QWidget *BuildGenerationLine();
     void DockPanels();
+    // Each page control of the inputs as wide as the page it shows (the input area scrolls
+    // when that is more than the window leaves); again for the explorers made later.
+    void FitInputsToShownPages();
     void WireGenerator();
 
     QRadioButton *RadioOf(eContentInput input) const;

@@ -64,6 +64,10 @@ void TEditorPage::OnEffectTileClick(int effectNumber, int presetIndex)
     }
     if (effect.Id == eefTwoLines || effect.Id == eefCounting)
         return; // a tile of these effects without a dialog of its own
+    if (FrameRoomOf(DM->Document, spot) == 0) {
+        ShowError(ecTooManyFrames, window()); // a full spot takes no frames: the page stays shut
+        return;
+    }
 
     SetStripesChoices(entry);
     ShowEffectVariants(entry);
@@ -126,6 +130,12 @@ void TEditorPage::RegenerateFrames(int entry, int preset)
 {
     if (m_runner.IsRunning())
         return;
+    // The run stops at what the spot can still take (it may have filled since the page opened).
+    const size_t room = FrameRoomOf(DM->Document, m_host.SelectedSpotIndex());
+    if (room == 0) {
+        ShowError(ecTooManyFrames, window());
+        return;
+    }
     const eErrorCode status = FillCreationHelper(entry, preset);
     if (status != ecOK) {
         ShowError(status, window());
@@ -136,7 +146,7 @@ void TEditorPage::RegenerateFrames(int entry, int preset)
     std::vector<TFrm>().swap(DM->Generator.Frames); // a new run starts from no storage
     m_dropResult = false;
     SetGenerating(true);
-    if (!m_runner.Start())
+    if (!m_runner.Start(room))
         SetGenerating(false);
 }
 

@@ -176,6 +176,7 @@ void TEditorPage::MakeImageExplorer()
     ImageExplorer->ApplyLanguage();
     tbImageExplorer->layout()->addWidget(ImageExplorer);
     ImageExplorer->show();
+    FitInputsToShownPages();
     ImageExplorer->OnChange = [this](QObject *) { RegeneratePreview(false); };
     ImageExplorer->BindLevelColors();
 }
@@ -189,6 +190,7 @@ void TEditorPage::MakeSWFExplorer()
     SWFExplorer->ApplyLanguage();
     tbSWFExplorer->layout()->addWidget(SWFExplorer);
     SWFExplorer->show();
+    FitInputsToShownPages();
     SWFExplorer->OnChange = [this](QObject *) { RegeneratePreview(false); };
     SWFExplorer->BindLevelColors();
 }
@@ -202,6 +204,7 @@ void TEditorPage::MakeMovieExplorer()
     MovieExplorer->ApplyLanguage();
     tbMovieExplorer->layout()->addWidget(MovieExplorer);
     MovieExplorer->show();
+    FitInputsToShownPages();
     MovieExplorer->OnChange = [this](QObject *) { RegeneratePreview(false); };
 }
 

@@ -1,6 +1,7 @@
-// The rule of a run of frames cut short: which results keep the frames made, and what the
-// user reads about it.
+// The rule of a run of frames cut short: the room a spot leaves a run, which results keep the
+// frames made, and what the user reads about it.
 #include "app/Ugenerationcut.h"
+#include "app/Ucompositiondocument.h"
 #include "app/Utlanguagechanger.h"
 
 #include <gtest/gtest.h>
@@ -33,4 +34,36 @@ TEST(GenerationCut, TheTextGivesTheReasonThenTheFramesKept)
         }
     }
     ResetMessages();
+}
+
+TEST(GenerationCut, TheRoomOfASpotIsWhatItsAppendStillTakes)
+{
+    TComposition composition;
+    composition.SetSize(1, 1, dtRectSingle, eBoardType(0), false);
+    const TFrm frame(16 * 16, 100);
+    const int held[] = {0, 1, 65000, MaxFramesPerSpot};
+    for (const int frames : held) {
+        composition.AddSpot();
+        composition.Spots.back().Frames.assign(size_t(frames), frame);
+    }
+    TCompositionDocument document(composition);
+    for (int spot = 0; spot < 4; ++spot) {
+        SCOPED_TRACE(held[spot]);
+        const size_t room = FrameRoomOf(document, spot);
+        EXPECT_EQ(room, size_t(MaxFramesPerSpot - held[spot]));
+        // Exactly that many more frames are appended; one more is refused.
+        std::vector<TFrm> more(room + 1, frame);
+        EXPECT_EQ(document.AppendFrames(spot, more), ecTooManyFrames);
+        more.pop_back();
+        EXPECT_EQ(document.AppendFrames(spot, more), ecOK);
+    }
+    EXPECT_EQ(FrameRoomOf(document, 4), size_t(MaxFramesPerSpot)) << "no such spot: its append refuses it";
+}
+
+TEST(GenerationCut, ARunEndsWithTheCutOrWithItsReasonAlone)
+{
+    EXPECT_EQ(RunEndText(ecTooManyFrames, 4), GenerationCutText(ecTooManyFrames, 4));
+    EXPECT_EQ(RunEndText(ecNoMemory, 3), GenerationCutText(ecNoMemory, 3));
+    EXPECT_EQ(RunEndText(ecTooManyFrames, 0), ErrorText(ecTooManyFrames)) << "nothing kept";
+    EXPECT_EQ(RunEndText(ecDataError, 4), ErrorText(ecDataError)) << "not a cut";
 }

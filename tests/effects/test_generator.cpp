@@ -241,6 +241,75 @@ TEST(FrameSink, LimitOf65535Frames)
     EXPECT_EQ(f.Frames().size(), 65535u);
 }
 
+// A run for a spot makes no more frames than the spot can still take: every way into the
+// sink stops at the room while it lives, and the former room comes back afterwards.
+TEST(FrameSink, TheRoomOfARunBoundsEveryWayIn)
+{
+    EffectFixture f;
+    f.Generator->BindDisplay(nullptr);
+    TEffectGenerator &g = *f.Generator;
+    const TLevelBitmap pixel = Filled(1, 1, 4);
+    TFrm frame = g.NewBlankFrame();
+    std::vector<TFrm> own;
+    {
+        const TRunRoom room(g, 3);
+        EXPECT_EQ(g.RunRoom(), 3u);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(g.AddFrame(&pixel), ecOK);
+        EXPECT_EQ(g.RoomLeft(), 0u);
+        EXPECT_EQ(g.AddFrame(&pixel), ecTooManyFrames);
+        EXPECT_EQ(g.AddFrameWithTemplate(&pixel, frame), ecTooManyFrames);
+        EXPECT_FALSE(g.PushFrame(frame));
+        // A list of the caller's own counts by itself.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(g.AddFrameTo(&pixel, &own), ecOK);
+        EXPECT_EQ(g.AddFrameTo(&pixel, &own), ecTooManyFrames);
+        {
+            const TRunRoom wider(g, 100000);
+            EXPECT_EQ(g.RunRoom(), size_t(MaxFramesPerSpot)) << "never beyond a spot";
+        }
+        EXPECT_EQ(g.RunRoom(), 3u);
+    }
+    EXPECT_EQ(g.RunRoom(), size_t(MaxFramesPerSpot));
+    EXPECT_EQ(g.AddFrame(&pixel), ecOK);
+    EXPECT_EQ(f.Frames().size(), 4u);
+    EXPECT_EQ(own.size(), 3u);
+}
+
+// GenerateEffect runs in the room it is given: an effect that adds straight to the list and
+// one that collects a run of its own and turns it round both keep that many frames.
+TEST(FrameSink, GenerateEffectStopsAtTheRoomGiven)
+{
+    EffectFixture f;
+    f.Bind(16, 8);
+    f.SetText(QStringLiteral("A"), 6);
+    struct Case
+    {
+        eEffectType effect;
+        int preset;
+        const char *what;
+    };
+    const Case cases[] = {{eefStatic, 1, "straight to the list"}, {eefRotate, 1, "a run of its own, reversed"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        f.Choose(c.effect, c.preset);
+        ASSERT_EQ(f.Generate(), ecOK);
+        const std::vector<TFrm> whole = f.Frames();
+        ASSERT_GT(whole.size(), 5u);
+        f.Generator->Frames.clear();
+        eErrorCode status = ecOK;
+        f.Generator->GenerateEffect(status, 5);
+        EXPECT_EQ(status, ecTooManyFrames);
+        ASSERT_EQ(f.Frames().size(), 5u);
+        EXPECT_EQ(f.Generator->RunRoom(), size_t(MaxFramesPerSpot)) << "the room ends with the run";
+        // The first five of the run: of the reversed run, the last five turned round.
+        const size_t skip = c.effect == eefRotate ? whole.size() - 5 : 0;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(f.Frames()[i].Pixels, whole[skip + i].Pixels) << i;
+        f.Generator->Frames.clear();
+    }
+}
+
 TEST(FrameSink, MemoryBudgetRefusesWithOutOfMemory)
 {
     EffectFixture f;

@@ -2,7 +2,7 @@
 // What the tests of the Flash and the video extractor share: a display of 96 x 32 pixels with
 // the effect's first preset chosen, files written into a folder of the test, one run of the
 // extractor as the generator's callback makes it (worked by the test once shown, or left to
-// run to its end), and the generator's two limits ending a run.
+// run to its end), and the generator's limits ending a run.
 //
 //   class SwfExtractor : public TExtractorFixture<TfSWFContentExtractor> { ... };
 //   SetUpExtraction(eefPicturesFromFlash, ckFlash);        // in SetUp
@@ -10,6 +10,7 @@
 #include "GuiFixture.h"
 #include "common/MovieFixtures.h"
 
+#include "app/Ugenerationcut.h"
 #include "effects/Uteffectgenerator.h"
 #include "model/Ulngstrings.h"
 #include "model/Utsizehelper.h"
@@ -87,23 +88,30 @@ protected:
         run.progressMaximum = extractor.pbProgress->maximum();
     }
 
-    // The spot's frame limit and the frame memory each end a run of a ten-frame file with the
-    // frames added so far and one message; `stoppedBefore` > 0: the progress stayed below it.
-    void ExpectTheGeneratorsLimitsEndTheRun(const std::function<TExtractorRun()> &generate, int stoppedBefore = 0)
+    // The run's room (what the spot can still take), the frame limit of the list and the
+    // frame memory each end a run of a ten-frame file with the frames added so far and one
+    // message that says why and how many were kept; `stoppedBefore` > 0: the progress stayed
+    // below it.
+    // `generate` runs the extractor in a generation of the room it is given.
+    void ExpectTheGeneratorsLimitsEndTheRun(const std::function<TExtractorRun(size_t room)> &generate,
+                                            int stoppedBefore = 0)
     {
         TEffectGenerator &g = Dm().Generator;
         struct Case
         {
             const char *what;
             std::function<void()> prepare;
+            size_t room;
             size_t framesAfter;
-            int message;
+            eErrorCode why;
+            int kept;
         };
         const qint64 perFrame = qint64(DisplayWidth) * DisplayHeight + qint64(sizeof(TFrm));
         const Case cases[] = {
+            {"the run's room", [] {}, 4, 4, ecTooManyFrames, 4},
             {"the spot's frame limit", [&] { g.Frames.assign(MaxFramesPerSpot - 4, g.NewBlankFrame()); },
-             MaxFramesPerSpot, MsgFrameLimitReached},
-            {"the frame memory", [&] { g.FrameMemoryBudget = 3 * perFrame; }, 3, ErrorMessageNumber(ecNoMemory)},
+             MaxFramesPerSpot, MaxFramesPerSpot, ecTooManyFrames, 4},
+            {"the frame memory", [&] { g.FrameMemoryBudget = 3 * perFrame; }, MaxFramesPerSpot, 3, ecNoMemory, 3},
         };
         const qint64 budget = g.FrameMemoryBudget;
         for (const Case &c : cases) {
@@ -113,11 +121,11 @@ protected:
             c.prepare();
             Script().AnswerMessageBox(dbOk);
             const size_t asked = Script().Asked().size();
-            const TExtractorRun run = generate();
+            const TExtractorRun run = generate(c.room);
             EXPECT_EQ(run.result, 1);
             EXPECT_EQ(g.Frames.size(), c.framesAfter);
             ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
-            EXPECT_EQ(Script().Asked().back().text.toStdString(), Msg(c.message).toStdString());
+            EXPECT_EQ(Script().Asked().back().text.toStdString(), GenerationCutText(c.why, c.kept).toStdString());
             if (stoppedBefore > 0) {
                 EXPECT_LT(run.progress, stoppedBefore) << "the run stopped there";
             }

@@ -68,20 +68,43 @@ protected:
         ASSERT_TRUE(UseDisplaySize(across, down));
     }
 
-    // Frames already in spot 0, each of one level.
+    // Frames already in spot 0, each of one level (copies of one frame: they share its pixels).
     void FillSpot(int frames)
     {
-        std::vector<TFrm> list;
-        list.reserve(size_t(frames));
-        const int pixels = int(Dm().Composition.Size.PixelCount());
-        for (int i = 0; i < frames; ++i)
-            list.emplace_back(pixels, 100u);
+        std::vector<TFrm> list(size_t(frames), TFrm(int(Dm().Composition.Size.PixelCount()), 100u));
         ASSERT_EQ(Dm().Document.AppendFrames(0, list), ecOK);
         Dm().Document.ClearChangeFlags();
         Dm().Composition.Spots[0].ClearModified();
     }
 
     int Entry(eEffectType id) const { return DM->Generator.EntryOf(id); }
+
+    // A new window on a display of one module (16 x 16): a spot of 65535 frames stays small.
+    void UseOneModule()
+    {
+        window.reset();
+        UseDisplay(1, 1);
+        window = std::make_unique<TEditorStandIn>();
+        page = window->Editor;
+        page->tmProgressDelay->setInterval(0);
+        window->show();
+    }
+
+    // A white picture wider than a spot holds frames, centred in the picture explorer: Move
+    // passes it in more frames than that.
+    void ChooseWidePicture()
+    {
+        QImage wide(MaxFramesPerSpot + 100, 16, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        const QString widePath = folder.filePath(QStringLiteral("wide.png"));
+        ASSERT_TRUE(QFileInfo::exists(widePath) || wide.save(widePath));
+        page->rbImage->click();
+        TfImageExplorer &explorer = *page->ImageExplorer;
+        ASSERT_TRUE(ListFolder(explorer, folder.path(), {widePath}));
+        explorer.LV->SetCurrent(explorer.ListIndexOf(widePath));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.PreviewPending(); }, 5000));
+        explorer.acImageCenter->trigger();
+    }
 
     // Clicks the effect's first tile on the main page: its editor page opens.
     void Open(eEffectType id)
@@ -529,6 +552,57 @@ TEST_F(EditorPage, FlashEffectThroughTheExtractorIntoTheSpot)
     EXPECT_FALSE(window->EditorShown());
 }
 
+// The Flash and video extractors add to the list that OK appends to the spot: they stop at
+// the room left in it, say how many frames they kept, and OK appends them all.
+TEST_F(EditorPage, TheExtractorsStopAtTheRoomLeftInTheSpot)
+{
+    QuietVideoLog();
+    UseOneModule();
+    TMovieShape clip;
+    clip.width = 48;
+    clip.height = 32;
+    clip.frames = 12;
+    const QString video = folder.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(WriteMovieFile(video, clip));
+    const QString movie = folder.filePath(QStringLiteral("square.swf"));
+    ASSERT_TRUE(WriteBytes(movie, swftest::MovingSquareMovie()));
+    int flashFrames = 0;
+    float frameRate = 0;
+    ASSERT_TRUE(ReadSwfHeader(movie, flashFrames, frameRate));
+    constexpr int Room = 4;
+    ASSERT_GT(flashFrames, Room);
+    struct Case
+    {
+        eEffectType effect;
+        const char *what;
+        QString file;
+        std::function<TfSimpleExplorer &()> explorer;
+    };
+    const Case cases[] = {
+        {eefPicturesFromMovie, "video", video, [&]() -> TfSimpleExplorer & { return *page->MovieExplorer; }},
+        {eefPicturesFromFlash, "Flash", movie, [&]() -> TfSimpleExplorer & { return *page->SWFExplorer; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(UseDisplaySize(1, 1));
+        FillSpot(MaxFramesPerSpot - Room);
+        Open(c.effect);
+        TfSimpleExplorer &explorer = c.explorer();
+        ASSERT_TRUE(ListFolder(explorer, folder.path(), {c.file}));
+        explorer.LV->SetCurrent(explorer.ListIndexOf(c.file));
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        Generate(0);
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
+        EXPECT_EQ(Script().Asked().back().text.toStdString(), GenerationCutText(ecTooManyFrames, Room).toStdString());
+        ASSERT_EQ(page->PendingSpot.Frames.size(), size_t(Room));
+        page->acInsertFramesOk->trigger();
+        EXPECT_EQ(Script().Asked().size(), asked + 1) << "OK refuses nothing";
+        EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), unsigned(MaxFramesPerSpot));
+        EXPECT_FALSE(window->EditorShown());
+    }
+}
+
 // ---- generation ----------------------------------------------------------------------------
 
 TEST_F(EditorPage, FramesFromTheWindowAreThoseOfGenerateEffect)
@@ -715,20 +789,10 @@ TEST_F(EditorPage, OkPastTheFrameLimitSaysSoAndKeepsTheFrames)
 // and says so once, with the reason and the number kept; OK appends them.
 TEST_F(EditorPage, ARunCutByTheMemoryOrTheFrameLimitKeepsItsFrames)
 {
-    window.reset();
-    UseDisplay(1, 1); // 16 x 16: a full spot stays small
-    window = std::make_unique<TEditorStandIn>();
-    page = window->Editor;
-    page->tmProgressDelay->setInterval(0);
-    window->show();
+    UseOneModule();
     TEffectGenerator &g = Dm().Generator;
     const qint64 budget = g.FrameMemoryBudget;
     const qint64 perFrame = 16 * 16 + qint64(sizeof(TFrm));
-    // A picture wider than a spot holds frames: centred, it passes in more frames than that.
-    QImage wide(MaxFramesPerSpot + 100, 16, QImage::Format_RGB32);
-    wide.fill(Qt::white);
-    const QString widePath = folder.filePath(QStringLiteral("wide.png"));
-    ASSERT_TRUE(wide.save(widePath));
 
     struct Case
     {
@@ -736,7 +800,7 @@ TEST_F(EditorPage, ARunCutByTheMemoryOrTheFrameLimitKeepsItsFrames)
         std::function<void()> prepare;
         eErrorCode why;
         size_t kept;
-        bool ok; // OK appends them (the full run would not fit behind the first)
+        bool ok; // OK appends them (else the first frames are looked at and Cancel drops them)
     };
     const Case cases[] = {
         {"the frame memory",
@@ -745,16 +809,8 @@ TEST_F(EditorPage, ARunCutByTheMemoryOrTheFrameLimitKeepsItsFrames)
              g.FrameMemoryBudget = 5 * perFrame;
          },
          ecNoMemory, 5, true},
-        {"the frame limit",
-         [&] {
-             page->rbImage->click();
-             TfImageExplorer &explorer = *page->ImageExplorer;
-             ASSERT_TRUE(ListFolder(explorer, folder.path(), {widePath}));
-             explorer.LV->SetCurrent(explorer.ListIndexOf(widePath));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.PreviewPending(); }, 5000));
-             explorer.acImageCenter->trigger();
-         },
-         ecTooManyFrames, MaxFramesPerSpot, false},
+        // What the spot still takes behind the five frames of the first case.
+        {"the frame limit", [&] { ChooseWidePicture(); }, ecTooManyFrames, MaxFramesPerSpot - 5, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -785,6 +841,78 @@ TEST_F(EditorPage, ARunCutByTheMemoryOrTheFrameLimitKeepsItsFrames)
         EXPECT_EQ(std::count(frames[1].Pixels.begin(), frames[1].Pixels.end(), 15), 16);
         EXPECT_EQ(std::count(frames.back().Pixels.begin(), frames.back().Pixels.end(), 15), 16 * 16);
         page->acInsertFramesCancel->trigger();
+    }
+}
+
+// A run for a spot that already holds frames stops at the room left in it: the frames kept
+// are said, and OK appends every one of them. A spot that is full is told at once, and
+// nothing is generated: on the tile, or on a preset when it filled while the page was open.
+TEST_F(EditorPage, ARunStopsAtTheRoomLeftInTheSpotAndAFullSpotIsToldAtOnce)
+{
+    UseOneModule();
+    TEffectGenerator &g = Dm().Generator;
+    int runs = 0;
+    QObject::connect(page, &TEditorPage::GenerationRunningChanged, page, [&](bool running) { runs += running; });
+    struct Case
+    {
+        const char *what;
+        int held;       // frames in the spot when the tile is clicked
+        int filledTo;   // frames in the spot when the preset is clicked (0: as held)
+        size_t kept;    // frames the run keeps (0: nothing generated)
+    };
+    const Case cases[] = {
+        {"one frame held", 1, 0, MaxFramesPerSpot - 1u},
+        {"65000 frames held", 65000, 0, MaxFramesPerSpot - 65000u},
+        {"a full spot", MaxFramesPerSpot, 0, 0},
+        {"filled while the page is open", 65000, MaxFramesPerSpot, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(UseDisplaySize(1, 1));
+        FillSpot(c.held);
+        window->ShowEditorPage(false);
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        runs = 0;
+        window->Tiles->Content()->findChild<TfrmEffect *>(EffectTileName(Entry(eefMove), 0))->FrameClick();
+        if (c.held == MaxFramesPerSpot) {
+            ASSERT_EQ(Script().Asked().size(), asked + 1) << "told at once";
+            EXPECT_EQ(Script().Asked().back().text, Msg(MsgFrameLimitReached));
+            EXPECT_FALSE(window->EditorShown());
+            EXPECT_TRUE(window->ModeActionsEnabled);
+            EXPECT_EQ(runs, 0) << "nothing generated";
+            continue;
+        }
+        ASSERT_TRUE(window->EditorShown());
+        ChooseWidePicture();
+        if (c.filledTo > 0)
+            FillSpot(c.filledTo - c.held);
+        Generate(0);
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
+        if (c.kept == 0) {
+            EXPECT_EQ(Script().Asked().back().text, Msg(MsgFrameLimitReached));
+            EXPECT_EQ(runs, 0) << "nothing generated";
+            EXPECT_TRUE(page->PendingSpot.Frames.empty());
+            EXPECT_TRUE(g.Frames.empty());
+            EXPECT_TRUE(window->EditorShown());
+            page->acInsertFramesCancel->trigger();
+            continue;
+        }
+        EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Warning);
+        EXPECT_EQ(Script().Asked().back().text.toStdString(),
+                  GenerationCutText(ecTooManyFrames, int(c.kept)).toStdString());
+        ASSERT_EQ(page->PendingSpot.Frames.size(), c.kept);
+        page->acInsertFramesOk->trigger();
+        EXPECT_EQ(Script().Asked().size(), asked + 1) << "OK refuses nothing";
+        EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), unsigned(MaxFramesPerSpot));
+        EXPECT_FALSE(window->EditorShown());
+        // The run's frames follow those held, from its first: the picture enters from the
+        // right one column a frame.
+        const std::vector<TFrm> &frames = Dm().Composition.Spots[0].Frames;
+        const size_t first = size_t(c.filledTo > 0 ? c.filledTo : c.held);
+        EXPECT_EQ(std::count(frames[first].Pixels.begin(), frames[first].Pixels.end(), 15), 0);
+        EXPECT_EQ(std::count(frames[first + 1].Pixels.begin(), frames[first + 1].Pixels.end(), 15), 16);
+        EXPECT_EQ(std::count(frames.back().Pixels.begin(), frames.back().Pixels.end(), 15), 16 * 16);
     }
 }
 

@@ -3,6 +3,7 @@
 // the selected spot, and a language change.
 #include "GuiFixture.h"
 
+#include "app/Ugenerationcut.h"
 #include "editors/panels/Frm_effect.h"
 #include "editors/text/Fr_textproperties.h"
 #include "mainwin/editor/Fr_editorpage.h"
@@ -140,6 +141,53 @@ TEST_F(MainEffects, FromATileToFramesInTheSelectedSpot)
     EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
     EXPECT_TRUE(ModeActionsEnabled());
     EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), frames);
+}
+
+// The selected spot's room bounds a run: with 65000 frames in it, a long run keeps what still
+// fits, says so and OK fills the spot to 65535, its totals following; then the spot is full,
+// and the tiles of the editor page and of a text dialog say so at once and open nothing.
+TEST_F(MainEffects, ARunKeepsWhatTheSelectedSpotTakesAndAFullSpotIsToldAtOnce)
+{
+    std::vector<TFrm> held(65000, TFrm(int(Dm().Composition.Size.PixelCount()), 100u));
+    ASSERT_EQ(Dm().Document.AppendFrames(0, held), ecOK);
+    main->SelectSpot(0);
+    Tile(eefMove, 0)->FrameClick();
+    TEditorPage &page = area->EditorPage();
+    page.TextPanel1->mText->setPlainText(QStringLiteral("A long text passing by on the display. ").repeated(120));
+    Script().AnswerMessageBox(dbOk);
+    page.sbEditorEffects->Content()->findChild<TfrmEffect *>(PresetTileName(0))->FrameClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsGenerating(); }, 60000));
+    QCoreApplication::processEvents();
+    const int kept = MaxFramesPerSpot - 65000;
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked().back().text.toStdString(), GenerationCutText(ecTooManyFrames, kept).toStdString());
+    EXPECT_EQ(page.PendingSpot.Frames.size(), size_t(kept));
+    page.acInsertFramesOk->trigger();
+    EXPECT_EQ(Script().Asked().size(), 1u) << "OK refuses nothing";
+    EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv);
+    EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), unsigned(MaxFramesPerSpot));
+    EXPECT_EQ(main->lbFrameCount->text().toULongLong(), unsigned(MaxFramesPerSpot)) << "the totals follow";
+
+    struct Case
+    {
+        eEffectType effect;
+        const char *window; // the window the tile would open
+    };
+    const Case cases[] = {{eefMove, "tbEditor"}, {eefTwoLines, "fTwoLines"}, {eefCounting, "fCounting"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        Script().AnswerMessageBox(dbOk);
+        const size_t asked = Script().Asked().size();
+        QString why;
+        const bool opened = WorkModal([&] { Tile(c.effect, 0)->FrameClick(); }, QString::fromLatin1(c.window),
+                                      [](QWidget &w) { static_cast<QDialog &>(w).reject(); }, 3000, &why);
+        EXPECT_FALSE(opened) << "no dialog";
+        ASSERT_EQ(Script().Asked().size(), asked + 1) << "told at once";
+        EXPECT_EQ(Script().Asked().back().text, Msg(MsgFrameLimitReached));
+        EXPECT_EQ(main->pcMain->currentWidget(), main->tbEdtAndPrv) << "the edit page stays";
+        EXPECT_TRUE(ModeActionsEnabled());
+        EXPECT_EQ(Dm().Composition.Spots[0].FrameCount(), unsigned(MaxFramesPerSpot));
+    }
 }
 
 TEST_F(MainEffects, WhileAGenerationRunsNothingReplacesOrResizesTheComposition)

@@ -61,7 +61,8 @@ protected:
 
     // Generates the video effect of `path` as the main window does; `steps` work the
     // extractor once it is shown (null: it runs to its end by itself).
-    TRun Generate(const QString &path, const std::function<void(TfMovieContentExtractor &)> &steps = nullptr)
+    TRun Generate(const QString &path, const std::function<void(TfMovieContentExtractor &)> &steps = nullptr,
+                  size_t room = MaxFramesPerSpot)
     {
         TRun run;
         TEffectGenerator &g = Dm().Generator;
@@ -74,7 +75,7 @@ protected:
             KeepShown(extractor, run);
         };
         eErrorCode status = ecOK;
-        g.GenerateEffect(status);
+        g.GenerateEffect(status, room);
         EXPECT_EQ(status, ecOK);
         g.OnMovie = nullptr;
         return run;
@@ -203,7 +204,7 @@ TEST_F(MovieExtractor, FramesThatCannotBeReadAreCountedAfterTheRun)
 TEST_F(MovieExtractor, TheGeneratorsLimitsEndTheRunWithTheFramesAdded)
 {
     const QString path = Write(QStringLiteral("clip.avi"), Clip(10));
-    ExpectTheGeneratorsLimitsEndTheRun([&] { return Generate(path); });
+    ExpectTheGeneratorsLimitsEndTheRun([&](size_t room) -> TExtractorRun { return Generate(path, nullptr, room); });
 }
 
 TEST_F(MovieExtractor, MemoryRunningOutEndsTheRunWithTheFramesAdded)

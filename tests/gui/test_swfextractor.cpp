@@ -68,7 +68,7 @@ protected:
     // Generates the Flash effect of `path` as the main window does; `steps` run once the
     // extractor is shown (null: it runs to its end by itself).
     TRun Generate(const QString &path, int32_t fillColor = LevelColors[0],
-                  const std::function<void(TfSWFContentExtractor &)> &steps = nullptr)
+                  const std::function<void(TfSWFContentExtractor &)> &steps = nullptr, size_t room = MaxFramesPerSpot)
     {
         TRun run;
         TEffectGenerator &g = Dm().Generator;
@@ -82,7 +82,7 @@ protected:
             run.shown = extractor.Flash->Picture();
         };
         eErrorCode status = ecOK;
-        g.GenerateEffect(status);
+        g.GenerateEffect(status, room);
         EXPECT_EQ(status, ecOK);
         g.OnFlash = nullptr;
         return run;
@@ -330,7 +330,8 @@ TEST_F(SwfExtractor, AFileThatCannotBeReadIsSaidOnceAndGivesNoFrames)
 TEST_F(SwfExtractor, TheGeneratorsRefusalEndsTheRunWithTheFramesAdded)
 {
     const QString path = Write(QStringLiteral("square.swf"), MovingSquare(10, 10));
-    ExpectTheGeneratorsLimitsEndTheRun([&]() -> TExtractorRun { return Generate(path); }, 10);
+    ExpectTheGeneratorsLimitsEndTheRun([&](size_t room) -> TExtractorRun { return Generate(path, LevelColors[0], nullptr, room); },
+                                       10);
 }
 
 TEST_F(SwfExtractor, ContentNotShownIsToldOnceAfterTheRun)

@@ -1,6 +1,7 @@
 // The main window's side of the text dialogs: the tiles that open them, the frames of a
-// confirmed dialog appended in order to the selected spot through the editing seam, the
-// refusal at 65535 frames with the spot unchanged, and Cancel appending nothing.
+// confirmed dialog appended in order to the selected spot through the editing seam, a run
+// that stops at the room left in the spot, a full spot told at once, and Cancel appending
+// nothing.
 #include "GuiFixture.h"
 
 #include "app/Ucompositiondocument.h"
@@ -9,9 +10,12 @@
 #include "editors/text/Fr_manylines.h"
 #include "editors/text/Fr_simpletextproperties.h"
 #include "editors/text/Fr_twolines.h"
+#include "editors/text/Usimpletext.h"
 #include "editors/text/Utextdialogs.h"
 #include "effects/Ubackgroundrenderer.h"
 #include "effects/Ucounting.h"
+#include "effects/Utmanylines.h"
+#include "effects/Utwolines.h"
 #include "platform/Ufonts.h"
 
 #include <QTest>
@@ -28,16 +32,20 @@ protected:
         ASSERT_TRUE(UseDisplaySize(across, down));
     }
 
-    // Frames already in spot 0, each of one level.
+    // Frames already in spot 0, frame i of level i % 16 (copies of sixteen frames: they
+    // share their pixels).
     void FillSpot(int frames)
     {
+        const int pixels = static_cast<int>(DM->Composition.Size.PixelCount());
+        std::vector<TFrm> levels;
+        for (int level = 0; level < 16; ++level) {
+            levels.emplace_back(pixels, 100u);
+            std::fill(levels.back().Pixels.begin(), levels.back().Pixels.end(), static_cast<TPixelLevel>(level));
+        }
         std::vector<TFrm> list;
         list.reserve(static_cast<size_t>(frames));
-        const int pixels = static_cast<int>(DM->Composition.Size.PixelCount());
-        for (int i = 0; i < frames; ++i) {
-            list.emplace_back(pixels, 100u);
-            std::fill(list.back().Pixels.begin(), list.back().Pixels.end(), static_cast<TPixelLevel>(i % 16));
-        }
+        for (int i = 0; i < frames; ++i)
+            list.push_back(levels[static_cast<size_t>(i % 16)]);
         ASSERT_EQ(DM->Document.AppendFrames(0, list), ecOK);
         DM->Document.ClearChangeFlags();
         DM->Composition.Spots[0].ClearModified();
@@ -112,20 +120,84 @@ TEST_F(TextDialogHandOver, ConfirmedFramesAreAppendedInOrder)
     EXPECT_TRUE(DM->Generator.Frames.empty());
 }
 
-TEST_F(TextDialogHandOver, ASpotNearTheLimitRefusesWithTheMessageAndStaysUnchanged)
+// A run for a spot that already holds frames stops at the room left in it: the frames kept
+// are said, with their number, and OK appends every one of them (65535 in the spot). A spot
+// that is full is told at once: no dialog, nothing generated.
+TEST_F(TextDialogHandOver, ARunStopsAtTheRoomLeftInTheSpotAndAFullSpotIsToldAtOnce)
 {
-    UseDisplay(1, 1); // 16 x 16: a nearly full spot stays small
-    FillSpot(MaxFramesPerSpot - 2);
-    Script().AnswerMessageBox(dbOk);
-    const TTextDialogOutcome outcome = Run(eTextDialog::Counting, QStringLiteral("fCounting"), CountThree);
-    EXPECT_TRUE(outcome.confirmed);
-    EXPECT_EQ(outcome.result, ecTooManyFrames);
-    EXPECT_EQ(outcome.framesAppended, 0);
-    ASSERT_FALSE(Script().Asked().empty());
-    EXPECT_EQ(Script().Asked().back().text, Msg(MsgFrameLimitReached));
-    EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), static_cast<unsigned>(MaxFramesPerSpot - 2));
-    EXPECT_FALSE(DM->Composition.Spots[0].Modified);
-    EXPECT_FALSE(DM->Document.IsModified());
+    struct Dialog
+    {
+        eTextDialog kind;
+        const char *name;
+        int across, down; // display in modules
+        // Fills the dialog for a run of more than 65535 frames, generates and confirms.
+        std::function<void(QWidget &)> run;
+    };
+    const Dialog dialogs[] = {
+        {eTextDialog::Counting, "fCounting", 1, 1,
+         [](QWidget &w) {
+             auto &dialog = dynamic_cast<TfCounting &>(w);
+             dialog.edValue->setText(QStringLiteral("65535"));
+             dialog.acGenerate->trigger();
+             dialog.acOK->trigger();
+         }},
+        {eTextDialog::TwoLines, "fTwoLines", 1, 5, // 16 x 80: a tall font passes in many frames
+         [](QWidget &w) {
+             auto &dialog = dynamic_cast<TfTwoLines &>(w);
+             dialog.FirstLine->edText->setText(QString(SimpleTextMaxLength, QLatin1Char('W')));
+             dialog.cbMSTopLine->setCurrentIndex(tlmPassFromLeft);
+             dialog.cbMSTopLineSelect();
+             TTwoLinesRenderer plan;
+             plan.Prepare(dialog.Lines(), DM->Generator.Width, DM->Generator.Height);
+             ASSERT_GT(plan.FrameCount(), int(MaxFramesPerSpot)) << "a run longer than a spot";
+             dialog.acGenerate->trigger();
+             dialog.acOk->trigger();
+         }},
+        {eTextDialog::ManyLines, "fManyLines", 1, 1,
+         [](QWidget &w) {
+             auto &dialog = dynamic_cast<TfManyLines &>(w);
+             dialog.edText->setText(QString(12000, QLatin1Char('W')));
+             dialog.edTextChange();
+             dialog.cbEffect->setCurrentIndex(ManyLinesItemOfMotion(mlmEntryFromLeft));
+             dialog.cbEffectSelect();
+             ASSERT_GT(dialog.Lines.GetLineBitmap(0).Width(), int(MaxFramesPerSpot)) << "a run longer than a spot";
+             dialog.acGenerate->trigger();
+             dialog.acOK->trigger();
+         }},
+    };
+    for (const Dialog &d : dialogs) {
+        for (const int held : {1, 65000, int(MaxFramesPerSpot)}) {
+            SCOPED_TRACE(std::string(d.name) + ", frames held: " + std::to_string(held));
+            UseDisplay(d.across, d.down);
+            FillSpot(held);
+            Script().AnswerMessageBox(dbOk);
+            const size_t asked = Script().Asked().size();
+            TTextDialogOutcome outcome;
+            QString why;
+            const bool opened = WorkModal(
+                [&] { outcome = RunTextDialog(d.kind, nullptr, DM->Document, DM->Generator, 0); },
+                QString::fromLatin1(d.name), d.run, 60000, &why);
+            const TSpot &spot = DM->Composition.Spots[0];
+            EXPECT_EQ(spot.FrameCount(), unsigned(MaxFramesPerSpot));
+            ASSERT_EQ(Script().Asked().size(), asked + 1) << "said once";
+            EXPECT_TRUE(DM->Generator.Frames.empty());
+            if (held == MaxFramesPerSpot) {
+                EXPECT_FALSE(opened) << "told at once, no dialog";
+                EXPECT_EQ(Script().Asked().back().text, Msg(MsgFrameLimitReached));
+                EXPECT_EQ(outcome.framesAppended, 0);
+                EXPECT_FALSE(spot.Modified);
+                continue;
+            }
+            EXPECT_TRUE(opened) << why.toStdString();
+            const int kept = MaxFramesPerSpot - held;
+            EXPECT_EQ(Script().Asked().back().icon, TDialogIcon::Warning);
+            EXPECT_EQ(Script().Asked().back().text.toStdString(), GenerationCutText(ecTooManyFrames, kept).toStdString());
+            EXPECT_TRUE(outcome.confirmed);
+            EXPECT_EQ(outcome.result, ecOK);
+            EXPECT_EQ(outcome.framesAppended, kept);
+            EXPECT_TRUE(spot.Modified);
+        }
+    }
 }
 
 TEST_F(TextDialogHandOver, CancelAppendsNothingAndEmptiesTheGeneratorList)

@@ -8,6 +8,10 @@
 
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "editors/panels/Fr_effectsettings.h"
+#include "mainwin/editor/Fr_editorpage.h"
+#include "mainwin/editor/Usidetabbar.h"
+#include "mainwin/effects/Ueffectarea.h"
+#include "mainwin/shell/Fr_main.h"
 #include "program/Uformregistry.h"
 
 #include <QAbstractScrollArea>
@@ -19,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
@@ -103,6 +108,10 @@ public:
     // "name "text": covered by other".
     QStringList problems;
 
+    // Besides the texts, every widget's place: wholly in view (in a scroll area, the user
+    // scrolls to it) and covering no sibling unless one holds the other.
+    bool places = false;
+
     void Check(QWidget &root)
     {
         Visit(root);
@@ -110,6 +119,8 @@ public:
         for (QWidget *w : all)
             if (w->isVisible())
                 Visit(*w);
+        if (places)
+            CheckPlaces(root);
     }
 
 private:
@@ -137,6 +148,29 @@ private:
         }
         if (const QWidget *other = CoveringSibling(w, text))
             Report(w, shown, QStringLiteral("covered by %1").arg(NameOf(*other)));
+    }
+
+    void CheckPlaces(QWidget &root)
+    {
+        const QList<QWidget *> all = root.findChildren<QWidget *>();
+        for (QWidget *w : all) {
+            // A tab bar places its own scroll buttons (a vertical one overlaps their borders
+            // by a pixel).
+            if (!w->isVisible() || w->isWindow() || qobject_cast<QTabBar *>(w->parentWidget()))
+                continue;
+            if (RoomInView(*w) != w->rect())
+                Report(*w, QString(), QStringLiteral("out of view"));
+            const QObjectList &siblings = w->parentWidget()->children();
+            for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+                const auto *other = qobject_cast<const QWidget *>(siblings[i]);
+                if (!other || !other->isVisible() || other->isWindow())
+                    continue;
+                const QRect a = w->geometry();
+                const QRect b = other->geometry();
+                if (a.intersects(b) && !a.contains(b) && !b.contains(a))
+                    Report(*w, QString(), QStringLiteral("overlaps %1").arg(NameOf(*other)));
+            }
+        }
     }
 
     void Visit(QWidget &w)
@@ -248,7 +282,11 @@ private:
             option.rect = bar.tabRect(i);
             const QRect room = bar.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &bar);
             const int need = bar.fontMetrics().horizontalAdvance(shown);
-            const int has = vertical ? room.height() : room.width();
+            int has = vertical ? room.height() : room.width();
+            // The editor page's side tabs draw their captions themselves, down the whole tab
+            // from 8 pixels in, with 2 to spare.
+            if (qobject_cast<TSideTabBar *>(&bar))
+                has = option.rect.height() - 8 - 2;
             if (need > has)
                 Report(bar, shown, QStringLiteral("tab %1 needs %2 px, has %3 px").arg(i).arg(need).arg(has));
         }
@@ -279,27 +317,25 @@ private:
     }
 };
 
-// Lets the layouts do their work.
+// Lets the layouts do their work (a page that grows a scroll area's content takes a few
+// rounds: the page, the content, the area).
 void Settle()
 {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     QApplication::processEvents();
 }
 
 // A state of a form that the registry's first state leaves out (a choice made, a list filled).
 using TFormState = std::function<void(QWidget &)>;
 
-// The cut texts of the form as shown, then of every other page of each of its page
-// controls, then in each of the given states.
-QStringList CutTexts(QWidget &form, const std::vector<TFormState> &states = {})
+// Checks `root` on every other page of each of its page controls (each control is left on
+// the page it showed).
+void CheckEveryPage(QWidget &root, TCutTexts &check)
 {
-    TCutTexts check;
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-    Settle();
-    check.Check(form);
-    const QList<QStackedWidget *> stacks = form.findChildren<QStackedWidget *>();
+    const QList<QStackedWidget *> stacks = root.findChildren<QStackedWidget *>();
     for (QStackedWidget *stack : stacks) {
         auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
         const int first = stack->currentIndex();
@@ -312,13 +348,25 @@ QStringList CutTexts(QWidget &form, const std::vector<TFormState> &states = {})
                 stack->setCurrentIndex(i);
             Settle();
             if (stack->isVisible())
-                check.Check(form);
+                check.Check(root);
         }
         if (tabs)
             tabs->setCurrentIndex(first);
         else
             stack->setCurrentIndex(first);
     }
+}
+
+// The cut texts of the form as shown, then of every other page of each of its page
+// controls, then in each of the given states.
+QStringList CutTexts(QWidget &form, const std::vector<TFormState> &states = {})
+{
+    TCutTexts check;
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Settle();
+    check.Check(form);
+    CheckEveryPage(form, check);
     for (const TFormState &state : states) {
         state(form);
         Settle();
@@ -414,6 +462,17 @@ TEST_F(TextsFit, TheCheckFindsEveryKindOfCutText)
     EXPECT_EQ(found, (QStringList{"btnCut", "chbCut", "hdList", "lbClipped", "lbCut", "lbWrappedCut",
                                   "rbCovered covered by rbNext", "rbNext covered by rbCovered", "tbPages"}))
         << found.join(QLatin1Char('\n')).toStdString();
+
+    // The places: the clipped label is out of view, the two radio buttons overlap.
+    TCutTexts places;
+    places.places = true;
+    form.show();
+    Settle();
+    places.Check(form);
+    QStringList placed = places.problems.filter(QRegularExpression(QStringLiteral("out of view|overlaps")));
+    placed.sort();
+    EXPECT_EQ(placed, (QStringList{"lbClipped \"\": out of view", "rbCovered \"\": overlaps rbNext"}))
+        << places.problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TextsFit, EveryFormInEveryLanguage)
@@ -436,5 +495,53 @@ TEST_F(TextsFit, EveryFormInEveryLanguage)
             const QStringList cut = CutTexts(*form, MoreStates(entry.section));
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         }
+    }
+}
+
+// The main window at its smallest size on the editor page: each input of the effects, every
+// page of its page controls, in every language; no text is cut, no widget is out of reach
+// and none covers another. The page asks the window for no more room than it had.
+TEST_F(TextsFit, TheEditorPageAtTheSmallestMainWindow)
+{
+    Dm().ParametersKnown = true;
+    for (const QString &code : {QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("PL")}) {
+        SCOPED_TRACE(code.toStdString());
+        UseLanguage(code);
+        TfMain main;
+        TEffectArea *area = nullptr;
+        for (const auto &a : main.Areas())
+            if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+                area = found;
+        ASSERT_NE(area, nullptr);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        Settle();
+        // The smallest the window is before the editor page is made.
+        ASSERT_EQ(area->Editor, nullptr);
+        const QSize smallest = main.minimumSizeHint();
+        main.SelectSpot(0);
+        TEditorPage &page = area->EditorPage();
+        TCutTexts check;
+        check.places = true;
+        // Move offers the text and the picture; Two pictures, Flash, video and two texts come
+        // with the effects that take them.
+        for (const eEffectType effect : {eefMove, eefPictures, eefPicturesFromFlash, eefPicturesFromMovie, eefSlide,
+                                         eefStatic}) {
+            page.OnEffectTileClick(Dm().Generator.EntryOf(effect) + 1, 0);
+            for (QRadioButton *radio : {page.rbText, page.rbImage, page.rbTwoPictures, page.rbSWF, page.rbMovie,
+                                        page.rbTwoTexts}) {
+                if (!radio->isVisible())
+                    continue;
+                radio->click();
+                main.resize(smallest);
+                Settle();
+                ASSERT_EQ(main.size(), smallest);
+                check.Check(page);
+                CheckEveryPage(page, check);
+            }
+            page.acInsertFramesCancel->trigger();
+        }
+        EXPECT_EQ(main.minimumSizeHint(), smallest) << "the page asks for no more room";
+        EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
     }
 }
