@@ -52,3 +52,13 @@ void ShowError(uint8_t code, QWidget *parent)
 {
     Show(ErrorText(code), TDialogIcon::Warning, parent);
 }
+
+bool MsgAskYesNo(const QString &text, QWidget *parent)
+{
+    TMessageBoxRequest request;
+    request.caption = ProgramTitle();
+    request.text = text;
+    request.icon = TDialogIcon::Question;
+    request.buttons = dbYes | dbNo;
+    return Dialogs().MessageBox(parent, request) == dbYes;
+}

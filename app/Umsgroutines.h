@@ -23,3 +23,7 @@ void MsgError(const QString &text, QWidget *parent = nullptr);
 
 // The message of a result code (ErrorText) in a box with the warning icon.
 void ShowError(uint8_t code, QWidget *parent = nullptr);
+
+// A question in a box with the question icon and the buttons Yes and No; true when the user
+// answered Yes (No and closing the box answer no).
+bool MsgAskYesNo(const QString &text, QWidget *parent = nullptr);

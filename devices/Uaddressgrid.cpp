@@ -166,6 +166,9 @@ void TAddressGrid::SetDisplay(const TVX5Display &display)
     m_rows = std::max(0, static_cast<int>(m_display.rows));
     BuildCutoutMask();
     FillGrid();
+    m_givenTexts = m_texts;
+    m_givenLongTexts = m_longTexts;
+    m_givenPorts = m_ports;
     m_selection = TGridRange();
     Select(m_selection);
 }
@@ -225,6 +228,22 @@ void TAddressGrid::FillGrid()
         SetText(i, m_display.boards[i].address);
         m_ports[i] = m_display.boards[i].port;
     }
+}
+
+bool TAddressGrid::CellsChanged() const
+{
+    if (m_ports != m_givenPorts || m_texts.size() != m_givenTexts.size())
+        return true;
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        const TCellText &now = m_texts[i];
+        const TCellText &given = m_givenTexts[i];
+        if (now.length != given.length)
+            return true;
+        // A long text keeps its characters apart; the short ones are zero past their length.
+        if (now.length == TCellText::Long ? m_longTexts.at(i) != m_givenLongTexts.at(i) : now.chars != given.chars)
+            return true;
+    }
+    return false;
 }
 
 void TAddressGrid::StoreGrid()
@@ -366,7 +385,7 @@ void TAddressGrid::SetPortOnSelection(int port)
 eGridKey TAddressGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const TGridCell current = CurrentCell();
-    if (!IsDataCell(current.column, current.row))
+    if (key == Qt::Key_Escape || !IsDataCell(current.column, current.row))
         return gkPassOn;
     const bool control = modifiers & Qt::ControlModifier;
     const bool command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

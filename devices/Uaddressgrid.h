@@ -153,6 +153,9 @@ public:
     void StoreGrid();
     const TVX5Display &GetDisplay() const { return m_display; }
     TVX5Display &GetDisplay() { return m_display; }
+    // A cell's text or port differs from what SetDisplay filled in: typed, pasted, deleted,
+    // a port set, an addressing file read. Taking a text back to what it was is no change.
+    bool CellsChanged() const;
 
     // ---- shape ----
     // Data columns (n) and rows; the grid view has one more of each for the headers.
@@ -190,7 +193,8 @@ public:
     // Port (0..7) of every selected cell; on a double-sided display ports 0..3 reach only
     // front-face cells and 4..7 only back-face cells. Cut-outs keep theirs.
     void SetPortOnSelection(int port);
-    // The grid's key handling (key = Qt::Key, numeric keypad digits as digits).
+    // The grid's key handling (key = Qt::Key, numeric keypad digits as digits). Esc is passed
+    // on from every cell: it belongs to the window (Cancel), never to a cell.
     eGridKey KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Empties every selected cell but the cut-outs.
     void DeleteSelection();
@@ -257,6 +261,10 @@ private:
     std::vector<TCellText> m_texts;
     std::unordered_map<size_t, QString> m_longTexts;
     std::vector<uint8_t> m_ports;
+    // The cells as SetDisplay filled them, for CellsChanged.
+    std::vector<TCellText> m_givenTexts;
+    std::unordered_map<size_t, QString> m_givenLongTexts;
+    std::vector<uint8_t> m_givenPorts;
     std::vector<bool> m_cutouts; // per cell; empty unless a cross
     TGridRange m_selection;
     int m_currentPort = -1;

@@ -16,6 +16,7 @@ constexpr int MsgError = 172;
 constexpr int MsgNone = 239;
 constexpr int MsgFirstDisplayKind = 162;
 constexpr int MsgFramesTime = 235;
+constexpr int MsgFrameLabel = 226;
 
 bool IsDecimalDigits(const QString &piece)
 {
@@ -108,6 +109,11 @@ QString TooManyBoardCellsText(uint8_t boardType)
 QString DisplaySizeText(int widthModules, int heightModules, int widthPx, int heightPx)
 {
     return FormatText(QStringLiteral("%d x %d (%dpx x %dpx)"), widthModules, heightModules, widthPx, heightPx);
+}
+
+QString FrameCountText(qint64 frames)
+{
+    return Msg(MsgFrameLabel) + QLatin1Char(' ') + QString::number(frames);
 }
 
 QString FramesTimeTextFromRate(int count, double framesPerSecond, int *frameTimeMs)

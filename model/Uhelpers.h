@@ -27,6 +27,10 @@ QString TooManyBoardCellsText(uint8_t boardType);
 // "4 x 2 (64px x 32px)".
 QString DisplaySizeText(int widthModules, int heightModules, int widthPx, int heightPx);
 
+// A spot's frame count as the spot rows, the spot schedule and the frames' drag picture show
+// it: message 226 (the label, "Frame:"), a space, the count.
+QString FrameCountText(qint64 frames);
+
 // Message 235 filled for a movie of `count` frames at `framesPerSecond`: its length in
 // minutes, seconds and milliseconds, the count and the rate. The frame time in ms goes to
 // frameTimeMs when given. A rate that is not above 0 has no length: the text is empty and

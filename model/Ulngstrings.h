@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 451;
+constexpr int MessageCount = 502;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -134,6 +134,12 @@ constexpr int MsgReasonTooManyFiles = 447;
 constexpr int MsgReasonInputOutput = 448;
 constexpr int MsgReasonNameTooLong = 449;
 constexpr int MsgReasonIsFolder = 450;
+
+// Esc or the title bar on windows that drop what the user did: the addressing window after
+// cells were changed, the new-display wizard after anything was entered (questions, Yes
+// closes).
+constexpr int MsgDropAddressChanges = 500;
+constexpr int MsgDropCreatorInput = 501;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

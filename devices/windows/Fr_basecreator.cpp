@@ -133,5 +133,6 @@ void TfBaseCreator::acCancelExecute()
 
 void TfBaseCreator::reject()
 {
-    acCancelExecute();
+    if (MayDropInput())
+        acCancelExecute();
 }

@@ -9,7 +9,9 @@
 // pages and then calls PreparePagesAndStart, which runs PreparePages and shows the first
 // page with its buttons.
 //
-// Modal result 1 is Confirm (the last page is not validated), 2 Cancel.
+// Modal result 1 is Confirm (the last page is not validated), 2 Cancel. Esc and the title bar
+// act as Cancel once the derived window agrees (MayDropInput: it asks the user when anything
+// was entered).
 
 #include <QDialog>
 
@@ -40,7 +42,7 @@ public:
     void acPrevExecute();
     void acFinnishExecute();
     void acCancelExecute();
-    // Esc and the title bar: as Cancel.
+    // Esc and the title bar: as Cancel when MayDropInput agrees; otherwise the window stays.
     void reject() override;
 
     QAction *acPrev = nullptr;
@@ -57,6 +59,9 @@ protected:
     virtual bool ValidatePage(bool forward) = 0;
     // Fills or adjusts the pages before the first is shown.
     virtual void PreparePages() = 0;
+    // Whether Esc or the title bar may drop what the pages hold (the derived window asks the
+    // user when anything was entered); Cancel itself does not ask.
+    virtual bool MayDropInput() { return true; }
     // The second step of the set-up: PreparePages, then the first page and the buttons.
     void PreparePagesAndStart();
 

@@ -81,7 +81,7 @@ TfDisplayAdresses::TfDisplayAdresses(QWidget *owner, bool dialogMode)
         StopPortDisplay();
         done(1);
     });
-    connect(acCancel, &QAction::triggered, this, &TfDisplayAdresses::reject);
+    connect(acCancel, &QAction::triggered, this, &TfDisplayAdresses::acCancelExecute);
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -461,11 +461,19 @@ void TfDisplayAdresses::acExportExecute()
 
 // ---- the window -------------------------------------------------------------------------------
 
-void TfDisplayAdresses::reject()
+void TfDisplayAdresses::acCancelExecute()
 {
     EndCellEdit(true);
     StopPortDisplay();
     done(2);
+}
+
+void TfDisplayAdresses::reject()
+{
+    EndCellEdit(true);
+    if (DialogMode() && m_grid.CellsChanged() && !MsgAskYesNo(Msg(MsgDropAddressChanges), this))
+        return;
+    acCancelExecute();
 }
 
 void TfDisplayAdresses::showEvent(QShowEvent *event)

@@ -21,6 +21,10 @@
 //       display = dialog.GetDisplay();   // then save the display list
 //   }
 //
+// Esc and the title bar act as Cancel; after the cells were changed (TAddressGrid::
+// CellsChanged) they ask first (MsgDropAddressChanges), and No keeps the window as it is.
+// Cancel itself does not ask.
+//
 // A presentation started on the LED surface is ended (cmdShowPorts 255) by Confirm, by
 // Cancel, by Esc or the title bar, and by StopPortDisplay (the wizard leaving the page).
 
@@ -98,6 +102,9 @@ public:
     void SGMouseMove(const QPoint &point);
     void SGTopLeftChanged();
 
+    // Cancel: the changes are dropped, the window closes with result 2.
+    void acCancelExecute();
+    // Esc and the title bar: Cancel, asking first when the cells were changed.
     void reject() override;
 
     // Components, named as the language files name them.

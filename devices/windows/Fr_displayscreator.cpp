@@ -1,17 +1,49 @@
 #include "devices/windows/Fr_displayscreator.h"
 
 #include "app/Udm.h"
+#include "app/Umsgroutines.h"
 #include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displaybrightness.h"
 #include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "devices/windows/Uaddressgridview.h"
+#include "model/Ulngstrings.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The name, address and port as the first page holds them.
+QStringList BasicTexts(const TfDisplayInfo &info)
+{
+    return {info.edDisplayName->text(), info.edIP->text(), info.edPort->text()};
+}
+
+// The kind and size as the second page holds them.
+std::array<int, 5> KindValues(const TfDisplaysKindAndSize &kind)
+{
+    return {kind.GetWidthModules(), kind.GetHeightModules(), kind.GetDisplayType(), kind.GetBoardType(),
+            kind.GetHalves() ? 1 : 0};
+}
+
+// The same addresses and ports, board by board.
+bool SameAddressing(const std::vector<TBoard> &a, const std::vector<TBoard> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TBoard &x, const TBoard &y) { return x.address == y.address && x.port == y.port; });
+}
+
+// The same brightness schedule and sensor settings.
+bool SameBrightness(const TVX5Display &a, const TVX5Display &b)
+{
+    return a.schedule == b.schedule && a.BrightnessForAllDays == b.BrightnessForAllDays && a.Bright_J1 == b.Bright_J1
+           && a.Bright_J2 == b.Bright_J2 && a.Bright_J3 == b.Bright_J3 && a.Bright_J4 == b.Bright_J4
+           && a.Bright_P1 == b.Bright_P1 && a.Bright_P2 == b.Bright_P2 && a.Bright_P3 == b.Bright_P3;
+}
 
 void Dock(QWidget *form, QWidget *page)
 {
@@ -55,6 +87,9 @@ TfDisplaysCreator::TfDisplaysCreator(QWidget *owner, TVX5Display &display)
     KindAndSize->SetValues(m_display.Width, m_display.Height, static_cast<int8_t>(m_display.DisplayType),
                            static_cast<int8_t>(m_display.BoardType), m_display.Halves);
     Adresses->SetDisplay(m_display);
+    m_start = m_display;
+    m_startTexts = BasicTexts(*DisplayInfo);
+    m_startKind = KindValues(*KindAndSize);
 
     resize(820, 600);
     if (owner)
@@ -142,6 +177,18 @@ bool TfDisplaysCreator::ValidateAdress(bool forward)
     Brightness->SetDisplay(&m_display);
     Brightness->LoadSchedule();
     return true;
+}
+
+bool TfDisplaysCreator::InputEntered() const
+{
+    return BasicTexts(*DisplayInfo) != m_startTexts || KindValues(*KindAndSize) != m_startKind
+           || Adresses->Grid().CellsChanged() || !SameAddressing(m_display.boards, m_start.boards)
+           || !SameBrightness(m_display, m_start);
+}
+
+bool TfDisplaysCreator::MayDropInput()
+{
+    return !InputEntered() || MsgAskYesNo(Msg(MsgDropCreatorInput), this);
 }
 
 void TfDisplaysCreator::done(int result)

@@ -16,9 +16,16 @@
 // addressing page keeps the grid too. A presentation of ports on the LED surface is ended
 // when the addressing page is left either way, and when the wizard is cancelled or
 // closed. Confirm (on the last page) applies the one-schedule-for-all-days rule.
+//
+// Esc and the title bar leave as Cancel does, but once anything was entered on any page
+// (InputEntered) only after the user agreed to drop it (MsgDropCreatorInput).
 
 #include "devices/windows/Fr_basecreator.h"
 #include "model/Utvx5display.h"
+
+#include <QStringList>
+
+#include <array>
 
 class TfDisplayAdresses;
 class TfDisplayBrightness;
@@ -54,10 +61,15 @@ public:
     TfDisplayBrightness *Brightness = nullptr;
 
     void done(int result) override;
+    // Something differs from the display the wizard was given: the basic data, the kind and
+    // size, an address or port (on the page or taken from it), the brightness schedule or
+    // the sensor's settings.
+    bool InputEntered() const;
 
 protected:
     bool ValidatePage(bool forward) override;
     void PreparePages() override;
+    bool MayDropInput() override;
 
 private:
     bool ValidateMain();
@@ -67,4 +79,9 @@ private:
     void TakeGrid();
 
     TVX5Display &m_display;
+    // What the pages started from: the display as given, the texts of the basic data and the
+    // kind and size as the page showed them.
+    TVX5Display m_start;
+    QStringList m_startTexts;
+    std::array<int, 5> m_startKind{};
 };

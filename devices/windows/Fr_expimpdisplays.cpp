@@ -11,11 +11,13 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,13 +37,24 @@ TfExpImpDisplays::TfExpImpDisplays(QWidget *owner, int mode, std::vector<TVX5Dis
     setObjectName(Section);
     BuildComponents();
     resize(638, 591);
-    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     setWindowTitle(Msg(mode == ModeExport ? MsgExportTitle : MsgImportTitle));
     if (DM)
         DM->LanguageChanger.Apply(this, Section);
     FillList();
     acSelectAllExecute();
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    WidenForColumns(screen);
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfExpImpDisplays::WidenForColumns(const QScreen *screen)
+{
+    // The columns, the list's frame and room for its vertical scroll bar.
+    const int wanted = lvDisplays->header()->length() + 2 * lvDisplays->frameWidth()
+                       + lvDisplays->verticalScrollBar()->sizeHint().width();
+    const int widest = screen ? screen->availableGeometry().width() : wanted;
+    resize(std::max(width(), std::min(wanted, widest)), height());
 }
 
 void TfExpImpDisplays::BuildComponents()

@@ -19,6 +19,7 @@
 
 class QAction;
 class QMenu;
+class QScreen;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TVX5Display;
@@ -71,6 +72,8 @@ protected:
 private:
     void BuildComponents();
     void FillList();
+    // Widens the window (up to the screen's width) until the list shows every column whole.
+    void WidenForColumns(const QScreen *screen);
     void SetChecks(int mode); // 0 clear, 1 set, 2 invert
     const TVX5Display *DisplayOf(const QTreeWidgetItem *item) const;
 

@@ -1,5 +1,6 @@
 #include "mainwin/composition/Uspotschedule.h"
 
+#include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "model/Utcomposition.h"
 
@@ -137,7 +138,7 @@ void DrawSpotBox(QPainter &p, const TComposition &c, int position, int numberRig
     p.setFont(PointFont(12, true));
     p.drawText(upper, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, spot.Name);
     p.setFont(PointFont(10));
-    p.drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Msg(226) + QString::number(spot.FrameCount()));
+    p.drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, FrameCountText(spot.FrameCount()));
     QString duration;
     spot.GetDurationText(duration);
     p.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, duration);

@@ -1,6 +1,7 @@
 #include "mainwin/strip/Uframestrip.h"
 
 #include "effects/Uspecialframedrawing.h"
+#include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "model/Utspot.h"
 #include "platform/Ulevelbitmap.h"
@@ -198,7 +199,7 @@ QImage FrameDragPicture(const TSpot &spot, const std::vector<int> &frames, int w
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRect(QPoint(10, heightPx + 60), QPoint(widthPx + 40, heightPx + 70)), Qt::TextDontClip,
-               Msg(226) + QString::number(frames.size()));
+               FrameCountText(static_cast<qint64>(frames.size())));
     p.setPen(DragOutline);
     p.drawRect(0, 0, image.width() - 1, image.height() - 1);
     return image;

@@ -2,6 +2,7 @@
 
 #include "app/Ucompositiondocument.h"
 #include "mainwin/strip/Uframestrip.h"
+#include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ void TSpotRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
                 index.data(m_roles.name).toString());
     p->setFont(RowFont(10));
     p->drawText(upper, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                Msg(226) + index.data(m_roles.frameCount).toString());
+                FrameCountText(index.data(m_roles.frameCount).toLongLong()));
     const uint8_t mode = m_document.Composition().Mode;
     const int role = mode == cmDaily ? m_roles.dailyTime : mode == cmWeekly ? m_roles.weeklyTime : m_roles.duration;
     p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -167,6 +168,37 @@ QStringList FormProblems(const TMemIniFile &ini, const TFormEntry &entry)
     return problems;
 }
 
+// Every text of the French language file ("section/key") and every line of the French guide
+// and help pages (the page's name), with where it is.
+std::vector<std::pair<QString, QString>> FrenchTexts()
+{
+    std::vector<std::pair<QString, QString>> texts;
+    const TMemIniFile french = Parsed(QStringLiteral("FR"));
+    for (const QString &section : french.Sections())
+        for (const QString &key : french.Keys(section))
+            texts.emplace_back(section + QLatin1Char('/') + key, french.ReadString(section, key));
+    const QString source = vx5test::SourceDir();
+    for (const QString &page : {source + QStringLiteral("/tools/helppdf/guides/guide_FR.html"),
+                                source + QStringLiteral("/resources/help/ID_HLP_FCOMPOSETTING_FR.html"),
+                                source + QStringLiteral("/resources/help/ID_HLP_FDISPLAYADRESSES_FR.html")}) {
+        QFile file(page);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            texts.emplace_back(QFileInfo(page).fileName(), line);
+    }
+    return texts;
+}
+
+// The texts that match the expression, one "where: text" line each.
+QStringList Matching(const std::vector<std::pair<QString, QString>> &texts, const QRegularExpression &expression)
+{
+    QStringList found;
+    for (const auto &[where, text] : texts)
+        if (text.contains(expression))
+            found << where + QStringLiteral(": ") + text;
+    return found;
+}
+
 } // namespace
 
 TEST(LanguageCheck, ReportsStrayKeysAndComponentsWithoutKeys)
@@ -291,6 +323,37 @@ TEST(LanguageFiles, TextsThatWereWrongOnce)
         EXPECT_EQ(Parsed(QString::fromLatin1(c.code)).ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
                   QString::fromUtf8(c.text));
     }
+}
+
+// French has one word for each thing, in the language file and in the French guide and help
+// pages alike: "séquence" for a spot and "Confirmer" for the button that confirms a window.
+TEST(LanguageFiles, FrenchUsesOneWordForEachThing)
+{
+    const struct
+    {
+        const char *pattern;
+        const char *instead;
+    } words[] = {
+        {"\\bspots?\\b", "séquence"},
+        {"\\bValider\\b", "Confirmer"},
+    };
+    const std::vector<std::pair<QString, QString>> texts = FrenchTexts();
+    for (const auto &w : words) {
+        SCOPED_TRACE(w.instead);
+        const QRegularExpression other(QString::fromUtf8(w.pattern), QRegularExpression::CaseInsensitiveOption);
+        const QStringList found = Matching(texts, other);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// French sets "?", "!", ";" and ":" apart from the word before them, and the guillemets from
+// the words inside them, with a space that never breaks (U+00A0 or U+202F): a line never
+// starts with the mark alone.
+TEST(LanguageFiles, FrenchKeepsItsPunctuationWithTheWordBefore)
+{
+    const QRegularExpression breaking(QStringLiteral("[ \\t][?!;:»]|« "));
+    const QStringList found = Matching(FrenchTexts(), breaking);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(LanguageFiles, FormsAndTheirSectionsMatch)

@@ -13,6 +13,7 @@
 #include "app/Utlanguagechanger.h"
 #include "app/Umsgroutines.h"
 #include "app/Uscripteddialogs.h"
+#include "common/ShownTexts.h"
 #include "model/Ulngstrings.h"
 
 namespace {
@@ -226,6 +227,42 @@ TEST(QuestionQt, YesWithTheBoxTickedAndTheCloseButtonAnswerNo)
         EXPECT_FALSE(dialog.Ask(QStringLiteral("Add?"), QString(), true, &askAgain));
         EXPECT_TRUE(askAgain);
     }
+}
+
+// A French question keeps its mark with the last word: at every width the dialog takes (a
+// quarter of screens from 800 to 1920 pixels), no line of the question or its explanation
+// starts with "?", "!", ":" or ";".
+TEST(QuestionLanguage, AFrenchLineNeverStartsWithAPunctuationMark)
+{
+    TLanguageChanger changer{QString()};
+    ASSERT_TRUE(changer.LoadLanguage(QStringLiteral("FR")));
+    // The questions the program asks with this dialog, and an explanation.
+    const struct
+    {
+        int question;
+        int explanation;
+    } asked[] = {{207, 208}, {207, 210}, {237, 238}, {174, 355}};
+    QStringList found;
+    for (const auto &a : asked) {
+        TfQuestion dialog;
+        changer.Apply(&dialog, QStringLiteral("fQuestion"));
+        dialog.lbQuestion->setText(Msg(a.question));
+        dialog.lbExplanation->setText(Msg(a.explanation));
+        for (int screen = 800; screen <= 1920; screen += 4) {
+            dialog.LayoutForScreen(screen);
+            for (const QLabel *label : {dialog.lbQuestion, dialog.lbExplanation}) {
+                const QString text = label->text();
+                for (const auto &[start, length] : vx5test::WrappedLines(*label, label->width())) {
+                    const QString line = text.mid(start, length).trimmed();
+                    if (!line.isEmpty() && QStringLiteral("?!:;").contains(line.at(0)))
+                        found << QStringLiteral("%1 px: \"%2\"").arg(label->width()).arg(line);
+                }
+            }
+        }
+    }
+    found.removeDuplicates();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    ResetMessages();
 }
 
 TEST(QuestionLanguage, TextsComeFromTheLanguageSection)

@@ -170,14 +170,14 @@ TEST_F(CompoLoad, BarsAndLabelsFollowTheReadAndTheTextsComeFromTheLanguage)
     TfCompoLoad load(nullptr, false, good, &DM->Document);
     EXPECT_EQ(load.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
     EXPECT_EQ(load.size(), QSize(548, 127));
-    EXPECT_EQ(load.Label1->text(), QStringLiteral("Ouverture de la composition :"));
+    EXPECT_EQ(load.Label1->text(), QStringLiteral("Ouverture de la composition\u00A0:"));
     EXPECT_EQ(load.lbCompoName->toolTip(), good);
     EXPECT_EQ(Run(load), 1);
     EXPECT_EQ(load.pbSpots->maximum(), 3);
     EXPECT_EQ(load.pbSpots->value(), 3);
     EXPECT_EQ(load.pbFrames->maximum(), 2);
     EXPECT_EQ(load.pbFrames->value(), 2);
-    EXPECT_EQ(load.lbSpot->text(), QStringLiteral("3 : File 3 (images : 2)"));
+    EXPECT_EQ(load.lbSpot->text(), QStringLiteral("3\u00A0: File 3 (images\u00A0: 2)"));
 }
 
 TEST_F(CompoLoad, TheReadStartsWhenTheTimerFiresAfterShowing)

@@ -380,6 +380,73 @@ TEST_F(Addressing, ThePanelHasNoBottomPanel)
     EXPECT_TRUE(form->isVisible());
 }
 
+// Esc (from the grid, whatever its current cell holds) and the title bar act as Cancel; after a
+// change of the cells they ask first, and No keeps the window with its cells. Cancel itself is
+// the user's own choice and does not ask.
+TEST_F(Addressing, EscAndTheTitleBarCancelAndAskFirstWhenCellsChanged)
+{
+    enum eAnswer : uint8_t { NotAsked, Yes, No };
+    using TStep = std::function<void(TfDisplayAdresses &)>;
+    const TStep esc = [](TfDisplayAdresses &w) { QTest::keyClick(w.SG, Qt::Key_Escape); };
+    const TStep titleBar = [](TfDisplayAdresses &w) { w.close(); };
+    const TStep cancel = [](TfDisplayAdresses &w) { EXPECT_TRUE(ClickButton(w, QStringLiteral("btnCancel"))); };
+    const TStep typed = [](TfDisplayAdresses &w) {
+        w.SG->SelectCell(2, 1);
+        QTest::keyClick(w.SG, Qt::Key_7);
+    };
+    const TStep ported = [](TfDisplayAdresses &w) {
+        w.SG->SelectCell(1, 2);
+        w.alSetPorts[3]->trigger();
+    };
+    const TStep typedAndTakenBack = [](TfDisplayAdresses &w) {
+        w.SG->SelectCell(2, 1);
+        QTest::keyClick(w.SG, Qt::Key_7);
+        QTest::keyClick(w.SG, Qt::Key_Backspace);
+    };
+    struct Case
+    {
+        const char *what;
+        TStep change; // none: the cells as they came
+        TStep close;
+        eAnswer answer;
+    };
+    const Case cases[] = {
+        {"nothing changed, Esc on an empty cell", {}, esc, NotAsked},
+        {"an address begun, Esc, Yes", typed, esc, Yes},
+        {"an address begun, Esc, No", typed, esc, No},
+        {"a port set, title bar, Yes", ported, titleBar, Yes},
+        {"a port set, title bar, No", ported, titleBar, No},
+        {"a digit typed and taken back, Esc", typedAndTakenBack, esc, NotAsked},
+        {"an address begun, Cancel", typed, cancel, NotAsked},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = Open(Display(3, 2, dtRectSingle));
+        form->SG->setFocus();
+        if (c.change)
+            c.change(*form);
+        const QString text = form->Grid().CellText(2, 1);
+        const int port = form->Grid().CellPort(1, 2);
+        const size_t asked = Script().Asked().size();
+        if (c.answer != NotAsked)
+            Script().AnswerMessageBox(c.answer == Yes ? dbYes : dbNo);
+        c.close(*form);
+        ASSERT_EQ(Script().Asked().size(), asked + (c.answer == NotAsked ? 0 : 1));
+        if (c.answer != NotAsked) {
+            const TAskedDialog &question = Script().Asked().back();
+            EXPECT_EQ(question.text, Msg(MsgDropAddressChanges));
+            EXPECT_EQ(question.buttons, uint32_t(dbYes | dbNo));
+            EXPECT_EQ(question.icon, TDialogIcon::Question);
+        }
+        const bool closed = c.answer != No;
+        EXPECT_EQ(form->isVisible(), !closed);
+        EXPECT_EQ(form->result(), closed ? 2 : 0);
+        EXPECT_EQ(form->Grid().CellText(2, 1), text);
+        EXPECT_EQ(form->Grid().CellPort(1, 2), port);
+    }
+    EXPECT_TRUE(Script().AllAnswered());
+}
+
 // ---- the LED surface ----------------------------------------------------------------------------
 
 class ShowPorts : public Addressing

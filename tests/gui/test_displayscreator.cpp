@@ -193,6 +193,96 @@ TEST_F(Wizard, LeavingTheAddressingPageEndsThePresentation)
     EXPECT_EQ(DM->Displays.size(), displays) << "the wizard adds nothing itself";
 }
 
+// Esc and the title bar leave the wizard as Cancel does, but once anything was entered on any
+// page they ask first; No keeps the wizard on its page with what was entered.
+TEST_F(Wizard, EscAndTheTitleBarAskFirstWhenAnythingWasEntered)
+{
+    enum eAnswer : uint8_t { NotAsked, Yes, No };
+    using TStep = std::function<void(TfDisplaysCreator &)>;
+    using TCheck = std::function<bool(TfDisplaysCreator &)>;
+    const auto to = [](int page) {
+        return [page](TfDisplaysCreator &w) {
+            while (w.PageIndex() < page)
+                Next(w);
+        };
+    };
+    const TStep name = [](TfDisplaysCreator &w) {
+        ASSERT_TRUE(TypeInto(*w.DisplayInfo, QStringLiteral("edDisplayName"), QStringLiteral("Bakery")));
+    };
+    const TCheck nameKept = [](TfDisplaysCreator &w) { return w.DisplayInfo->edDisplayName->text() == "Bakery"; };
+    const TStep width = [&](TfDisplaysCreator &w) {
+        to(1)(w);
+        ASSERT_TRUE(TypeInto(*w.KindAndSize, QStringLiteral("edWidth"), QStringLiteral("3")));
+    };
+    const TCheck widthKept = [](TfDisplaysCreator &w) { return w.KindAndSize->GetWidthModules() == 3; };
+    const TStep address = [&](TfDisplaysCreator &w) {
+        to(2)(w);
+        w.Adresses->SG->SelectCell(1, 1);
+        QTest::keyClick(w.Adresses->SG, Qt::Key_Delete);
+    };
+    const TStep hour = [&](TfDisplaysCreator &w) {
+        to(3)(w);
+        w.Brightness->SetHourValue(9, 1);
+    };
+    const TCheck hourKept = [](TfDisplaysCreator &w) { return w.Display().schedule[9] == 1; };
+    const TStep esc = [](TfDisplaysCreator &w) {
+        QWidget *page = w.pcMain->currentWidget();
+        QTest::keyClick(page->focusWidget() ? page->focusWidget() : page, Qt::Key_Escape);
+    };
+    const TStep titleBar = [](TfDisplaysCreator &w) { w.close(); };
+    struct Case
+    {
+        const char *what;
+        TStep enter;
+        int page; // where the wizard is left
+        TStep leave;
+        eAnswer answer;
+        TCheck kept; // after No
+    };
+    const Case cases[] = {
+        {"nothing entered, Esc on the last page", [](TfDisplaysCreator &) {}, 3, esc, NotAsked, {}},
+        {"an hour of the last page, Esc, No", hour, 3, esc, No, hourKept},
+        {"an hour of the last page, Esc, Yes", hour, 3, esc, Yes, {}},
+        {"a name, Esc on the last page, No", name, 3, esc, No, nameKept},
+        {"a name, Esc on the first page, No", name, 0, esc, No, nameKept},
+        {"a width, the title bar on the next page, No", width, 2, titleBar, No, widthKept},
+        {"an address deleted, Esc on its page, Yes", address, 2, esc, Yes, {}},
+        {"an address deleted, back a page, Esc, No",
+         [&](TfDisplaysCreator &w) {
+             address(w);
+             Prev(w);
+         },
+         1, esc, No, [](TfDisplaysCreator &w) { return w.Display().boards[0].address.isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVX5Display display = Addressed(4, 2);
+        auto w = Open(display);
+        c.enter(*w);
+        to(c.page)(*w);
+        ASSERT_EQ(w->PageIndex(), c.page);
+        const size_t asked = Script().Asked().size();
+        if (c.answer != NotAsked)
+            Script().AnswerMessageBox(c.answer == Yes ? dbYes : dbNo);
+        c.leave(*w);
+        ASSERT_EQ(Script().Asked().size(), asked + (c.answer == NotAsked ? 0 : 1));
+        if (c.answer != NotAsked) {
+            const TAskedDialog &question = Script().Asked().back();
+            EXPECT_EQ(question.text, Msg(MsgDropCreatorInput));
+            EXPECT_EQ(question.buttons, uint32_t(dbYes | dbNo));
+            EXPECT_EQ(question.icon, TDialogIcon::Question);
+        }
+        const bool closed = c.answer != No;
+        EXPECT_EQ(w->isVisible(), !closed);
+        EXPECT_EQ(w->result(), closed ? 2 : 0);
+        if (!closed) {
+            EXPECT_EQ(w->PageIndex(), c.page);
+            EXPECT_TRUE(c.kept(*w));
+        }
+    }
+    EXPECT_TRUE(Script().AllAnswered());
+}
+
 TEST_F(Wizard, ConfirmWithOneScheduleGivesEveryDayMondaysHours)
 {
     TVX5Display display = Addressed(2, 1);

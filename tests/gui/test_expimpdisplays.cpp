@@ -7,11 +7,14 @@
 #include "devices/UploadWiring.h"
 #include "devices/windows/Fr_displaylist.h"
 #include "devices/windows/Fr_expimpdisplays.h"
+#include "devices/windows/Udisplayrows.h"
 #include "model/Ulngstrings.h"
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -101,6 +104,37 @@ protected:
 
     QTemporaryDir folder;
 };
+
+// The checklist shows every column whole, the size among them, at the size it opens with, in
+// every language, with the longest kinds and sizes a list holds (on the tests' screen of 800
+// pixels).
+TEST_F(ExportImport, TheChecklistShowsEveryColumnWhole)
+{
+    std::vector<TVX5Display> work = FiveDisplays();
+    work[1].SetKind(3, 3, dtCrossDouble, eBoardType(3), false);
+    work[2].SetKind(40, 12, dtRectDouble, eBoardType(1), true);
+    work[3].Name = QStringLiteral("Pharmacie, entrée");
+    work[4].IP = QStringLiteral("192.168.100.200");
+    for (const char *code : {"EN", "FR", "PL"}) {
+        UseLanguage(QString::fromLatin1(code));
+        for (const int mode : {TfExpImpDisplays::ModeExport, TfExpImpDisplays::ModeImport}) {
+            SCOPED_TRACE(std::string(code) + (mode == TfExpImpDisplays::ModeExport ? " export" : " import"));
+            TfExpImpDisplays checklist(nullptr, mode, &work);
+            checklist.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&checklist));
+            QTreeWidget *list = checklist.lvDisplays;
+            const QHeaderView *header = list->header();
+            for (int c = 0; c < DisplayColumnCount; ++c) {
+                const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+                EXPECT_LE(right, list->viewport()->width())
+                    << "column " << c << " \"" << list->headerItem()->text(c).toStdString() << "\"";
+                // Its widest text fits the column.
+                EXPECT_LE(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(c), header->sectionSize(c)) << c;
+            }
+            EXPECT_LE(checklist.width(), checklist.screen()->availableGeometry().width());
+        }
+    }
+}
 
 TEST_F(ExportImport, PartOfTheListWithARenameImportedTwice)
 {

@@ -3,6 +3,7 @@
 // preview (damaged and huge pictures), the Flash explorer's colour box and the video
 // explorer's player (unplayable and playable files, stopping), and a change of language.
 #include "GuiFixture.h"
+#include "common/ShownTexts.h"
 
 #include "common/MovieFixtures.h"
 #include "editors/explorers/Fr_imageexplorer.h"
@@ -546,6 +547,47 @@ TEST_F(Explorers, VideoPlaysWhenItCanAndTheChoiceIsAnnouncedAlways)
     Choose(explorer, unknown);
     Choose(explorer, good);
     ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.PreviewPlaying(); }, 5000));
+}
+
+// The video's line under the preview wraps between words but keeps its frame rate whole: the
+// number and its unit ("(25 FPS)") stay on one line at every width the label may get, in
+// every language.
+TEST_F(Explorers, TheVideoLineKeepsTheFrameRateAndItsUnitTogether)
+{
+    QuietVideoLog();
+    TMovieShape clip;
+    clip.width = 64;
+    clip.height = 48;
+    clip.frames = 10;
+    Touch(QStringLiteral("clip.avi"), MovieBytes(clip));
+    for (const char *code : {"EN", "FR", "PL"}) {
+        SCOPED_TRACE(code);
+        UseLanguage(QString::fromLatin1(code));
+        TfMovieExplorer explorer;
+        explorer.ApplyLanguage();
+        explorer.resize(600, 400);
+        explorer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&explorer));
+        ASSERT_TRUE(Open(explorer, folder.path(), 1));
+        Choose(explorer, QFileInfo(File(QStringLiteral("clip.avi"))).absoluteFilePath());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.PreviewPlaying(); }, 5000));
+        const QLabel &line = *explorer.lbMovieInfo;
+        ASSERT_TRUE(line.wordWrap());
+        const QString text = line.text();
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+        ASSERT_TRUE(open >= 0 && close > open) << text.toStdString();
+        const int widest = line.fontMetrics().horizontalAdvance(text);
+        int wrapped = 0;
+        for (int width = widest / 6; width <= widest; width += 2) {
+            const std::vector<std::pair<qsizetype, qsizetype>> lines = WrappedLines(line, width);
+            wrapped += lines.size() > 1 ? 1 : 0;
+            for (const auto &[start, length] : lines)
+                ASSERT_FALSE(start > open && start <= close)
+                    << width << " px: \"" << text.mid(start, length).toStdString() << "\" starts a line";
+        }
+        EXPECT_GT(wrapped, 0) << "the widths tried make the line wrap";
+    }
 }
 
 TEST_F(Explorers, ALanguageChangeReachesTabsHintsColumnsAndColours)

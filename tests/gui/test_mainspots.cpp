@@ -3,6 +3,7 @@
 // (refused and with no valid row), Duplicate (the first row and at 512 spots), the spot dialog
 // on a double click and the reordering of rows by drag.
 #include "GuiFixture.h"
+#include "common/ShownTexts.h"
 
 #include "mainwin/shell/Fr_main.h"
 #include "mainwin/shell/Uspotlistmodel.h"
@@ -123,6 +124,27 @@ TEST_F(MainSpots, RowsTotalsAndActionsFollowTheComposition)
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
     EXPECT_TRUE(Action("acAddSpot")->isEnabled());
     EXPECT_TRUE(Action("acDuplicateSpot")->isEnabled());
+}
+
+// A row's frame count reads as the language writes a label and its number: the word, the
+// language's colon, a space, the number.
+TEST_F(MainSpots, ARowsFrameCountIsTheLabelASpaceAndTheNumber)
+{
+    const struct
+    {
+        const char *code;
+        const char *shown;
+    } cases[] = {{"EN", "Frame: 1"}, {"FR", "Image\u00A0: 1"}, {"PL", "Klatka: 1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        UseLanguage(QString::fromLatin1(c.code));
+        Compose(1, cmAutomatic);
+        Start();
+        TTextCapture capture(main->lvSpots->viewport()->size());
+        main->lvSpots->viewport()->render(&capture);
+        EXPECT_TRUE(capture.Texts().contains(QString::fromUtf8(c.shown)))
+            << capture.Texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(MainSpots, EveryButtonOfTheSpotToolBarShowsAtTheWindowsFirstSize)
