@@ -3,6 +3,13 @@
 #include "app/Udialogs.h"
 #include "model/Ulngstrings.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
 namespace {
 
 QString &Title()
@@ -19,6 +26,33 @@ void Show(const QString &text, TDialogIcon icon, QWidget *parent)
     request.icon = icon;
     request.buttons = dbOk;
     Dialogs().MessageBox(parent, request);
+}
+
+// Qt's translation in use; none for English.
+std::unique_ptr<QTranslator> &QtTranslation()
+{
+    static std::unique_ptr<QTranslator> installed;
+    return installed;
+}
+
+QLocale &NumbersOfLanguage()
+{
+    static QLocale numbers = [] {
+        QLocale system;
+        system.setNumberOptions(QLocale::OmitGroupSeparator);
+        return system;
+    }();
+    return numbers;
+}
+
+// Qt's translation of the locale's language; null when Qt has none here.
+std::unique_ptr<QTranslator> LoadQtTranslation(const QLocale &locale)
+{
+    auto translation = std::make_unique<QTranslator>();
+    if (!translation->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return translation;
 }
 
 } // namespace
@@ -61,4 +95,51 @@ bool MsgAskYesNo(const QString &text, QWidget *parent)
     request.icon = TDialogIcon::Question;
     request.buttons = dbYes | dbNo;
     return Dialogs().MessageBox(parent, request) == dbYes;
+QLocale LanguageLocale(const QString &code)
+{
+    const QString upper = code.toUpper();
+    if (upper == QStringLiteral("EN"))
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    if (upper == QStringLiteral("FR"))
+        return QLocale(QLocale::French, QLocale::France);
+    if (upper == QStringLiteral("PL"))
+        return QLocale(QLocale::Polish, QLocale::Poland);
+    return QLocale::c();
+}
+
+bool UseLanguageInQt(const QString &code)
+{
+    const QLocale locale = LanguageLocale(code);
+    NumbersOfLanguage() = locale;
+    NumbersOfLanguage().setNumberOptions(QLocale::OmitGroupSeparator);
+
+    std::unique_ptr<QTranslator> &installed = QtTranslation();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    bool found = true;
+    if (locale.language() != QLocale::English && locale.language() != QLocale::C) {
+        installed = LoadQtTranslation(locale);
+        found = installed != nullptr;
+        if (installed)
+            QCoreApplication::installTranslator(installed.get());
+    }
+    // Widgets made from now on take the default locale; the open windows are told.
+    QLocale::setDefault(locale);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QEvent changed(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(app, &changed);
+    }
+    return found;
+}
+
+QLocale NumberLocale()
+{
+    return NumbersOfLanguage();
+}
+
+QString LanguageNumber(double value, int decimals)
+{
+    return NumbersOfLanguage().toString(value, 'f', decimals);
 }

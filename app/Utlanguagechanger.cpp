@@ -310,18 +310,6 @@ QString SystemLanguageCode(const QLocale &locale)
     return locale.language() == QLocale::Polish ? QStringLiteral("PL") : QStringLiteral("EN");
 }
 
-QLocale LanguageLocale(const QString &code)
-{
-    const QString upper = code.toUpper();
-    if (upper == QStringLiteral("EN"))
-        return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    if (upper == QStringLiteral("FR"))
-        return QLocale(QLocale::French, QLocale::France);
-    if (upper == QStringLiteral("PL"))
-        return QLocale(QLocale::Polish, QLocale::Poland);
-    return QLocale::c();
-}
-
 QString LanguageTextFromBytes(const QByteArray &bytes)
 {
     QByteArray b = bytes;
@@ -371,6 +359,7 @@ bool TLanguageChanger::LoadLanguage(const QString &code)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     LoadText(LanguageTextFromBytes(file.readAll()));
+    UseLanguageInQt(code);
     return true;
 }
 

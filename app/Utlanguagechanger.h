@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/Umsgroutines.h"
 #include "model/Utmeminifile.h"
 
 class QAction;
@@ -41,9 +42,10 @@ public:
     // The languages the program ships, in menu order: Polish, English, French.
     static std::vector<TLangData> StandardLanguages();
 
-    // Loads the language of the code into the INI and the message table. False when the
-    // program has no such language; the INI and the message table then keep their
-    // previous content.
+    // Loads the language of the code into the INI and the message table, and makes Qt's
+    // own texts and the number formats follow it (UseLanguageInQt, app/Umsgroutines.h).
+    // False when the program has no such language; the INI, the message table and Qt's
+    // language then stay as they were.
     bool LoadLanguage(const QString &code);
 
     // Replaces the INI by the text and fills messages 0..MessageCount-1 from its "MSG"
@@ -74,10 +76,6 @@ QString LanguageResourcePath(const QString &code);
 // The language chosen when none is set or the set one is unknown: "PL" for a Polish
 // locale, "EN" for any other.
 QString SystemLanguageCode(const QLocale &locale = QLocale::system());
-
-// The number formats of a language of the program ("EN", "FR", "PL"): its decimal
-// separator among them. The C locale (a point) for any other code.
-QLocale LanguageLocale(const QString &code);
 
 // Fills the messages that carry the shortest frame time (93, 192 and 295) after a load.
 void FormatFrameTimeMessages();

@@ -20,8 +20,8 @@ constexpr int WM_THREAD_RESULT = WM_USER + 1000;
 
 // Messages of the sender thread to its sending window. The thread never makes a text of the
 // message table: it reports numbers, kinds and data (the host as given, spot and display
-// names, the network library's own wording of an error); the window turns an event into its
-// console line in the current language with SenderConsoleLine (devices/Usenderconsole.h).
+// names, a socket's reason with the network library's own wording of it); the window turns
+// an event into its console line in the current language with SenderConsoleLine (devices/Usenderconsole.h).
 // wParam: target IPv4 address, first octet in the top byte (0 for a host name); lParam: target
 // port; text: the host as given. The probe starts.
 constexpr int WM_SENDER_CHECKING_DEVICE = WM_USER + 1100;
@@ -95,7 +95,9 @@ enum eProgressBar : uint8_t {
 enum eSenderError : uint8_t {
     seNone = 0,
     // The network library reported an error (refused, unreachable, closed by the peer ...);
-    // text: the library's own wording, which may be empty (message 32 is shown then).
+    // wParam: the socket's reason (eSocketReason, devices/Usocketreason.h), shown in the
+    // language's words; text: the library's own wording, shown for a reason without words
+    // of ours, which may be empty (message 32 is shown then).
     seNetwork = 1,
     // A connect, read or write took longer than its time-out (message 72).
     seTimeout = 2,

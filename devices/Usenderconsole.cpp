@@ -1,5 +1,7 @@
 #include "devices/Usenderconsole.h"
 
+#include "devices/Usocketreason.h"
+
 #include "devices/Uhostaddress.h"
 #include "devices/Uprotocol.h"
 #include "model/Ulngstrings.h"
@@ -58,8 +60,10 @@ QString SenderHostText(const TSenderEvent &event)
 QString SenderErrorText(const TSenderEvent &event)
 {
     switch (event.error) {
-    case seNetwork:
-        return event.text.isEmpty() ? Msg(MsgConnectionFailure) : event.text;
+    case seNetwork: {
+        const QString reason = SocketReasonText(SocketReasonFromNumber(event.wParam), event.text);
+        return reason.isEmpty() ? Msg(MsgConnectionFailure) : reason;
+    }
     case seTimeout:
         return Msg(MsgTimeout);
     case seStopped:

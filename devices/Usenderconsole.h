@@ -17,6 +17,7 @@
 //   WM_SENDER_CONNECTING       message 196 " " host ":" port, default colour; the host is the
 //                              decimal address of a dotted text, else the name as given
 //   WM_SENDER_EXCEPTION        message 27 ": " and what went wrong (eSenderError), red;
+//                              seNetwork: the socket's reason in the language's words;
 //                              seBoardPositions: MsgBoardsSharePosition with the name
 //   WM_SENDER_RETRY            message 75 filled with attempt and seconds, red
 //   WM_SENDER_SPOT_SENT        message 201 ": " and the spot's name, green

@@ -1,6 +1,7 @@
 #include "devices/Utdatasender.h"
 
 #include "devices/Uhostaddress.h"
+#include "devices/Usocketreason.h"
 #include "devices/Utdatasenderqueue.h"
 #include "model/Utporthelper.h"
 #include "model/Utsendblocks.h"
@@ -29,7 +30,8 @@ constexpr qint64 DiscardStepBytes = 4096;
 } // namespace
 
 // A failure of the thread's work: what went wrong (the kind decides what follows), with the
-// data its console line needs. Network errors carry the network library's own wording.
+// data its console line needs. Network errors carry the socket's reason (a number) and the
+// network library's own wording, for a reason the window has no words of its own for.
 class TDataSender::TSendFailure
 {
 public:
@@ -40,7 +42,10 @@ public:
 
     static TSendFailure Timeout() { return {seTimeout, {}, 0, 0}; }
     static TSendFailure Stopped() { return {seStopped, {}, 0, 0}; }
-    static TSendFailure Network(const QString &libraryText) { return {seNetwork, libraryText, 0, 0}; }
+    static TSendFailure Network(const QAbstractSocket &socket)
+    {
+        return {seNetwork, socket.errorString(), uint32_t(SocketReasonOf(socket.error())), 0};
+    }
 };
 
 enum class TDataSender::eResume : uint8_t {
@@ -175,14 +180,14 @@ void TDataSender::Connect()
     QObject::disconnect(m_socket, nullptr, &loop, nullptr);
 
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        const QString text = m_socket->errorString();
+        const TSendFailure failure = TSendFailure::Network(*m_socket);
         const bool libraryTimeout = m_socket->error() == QAbstractSocket::SocketTimeoutError;
         m_socket->abort();
         if (m_stop.load())
             throw TSendFailure::Stopped();
         if (timedOut || libraryTimeout)
             throw TSendFailure::Timeout();
-        throw TSendFailure::Network(text);
+        throw failure;
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_connected = true;
@@ -244,9 +249,9 @@ void TDataSender::WriteAll(const QByteArray &data)
     // Nothing the controller sends before the whole request has left is its answer.
     DiscardInput();
     if (m_socket->state() != QAbstractSocket::ConnectedState)
-        throw TSendFailure::Network(m_socket->errorString());
+        throw TSendFailure::Network(*m_socket);
     if (m_socket->write(data) != data.size())
-        throw TSendFailure::Network(m_socket->errorString());
+        throw TSendFailure::Network(*m_socket);
     m_socket->flush();
     QElapsedTimer elapsed;
     elapsed.start();
@@ -254,7 +259,7 @@ void TDataSender::WriteAll(const QByteArray &data)
         if (m_stop.load())
             throw TSendFailure::Stopped();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
-            throw TSendFailure::Network(m_socket->errorString());
+            throw TSendFailure::Network(*m_socket);
         const qint64 left = m_settings.writeTimeoutMs - elapsed.elapsed();
         if (left <= 0)
             throw TSendFailure::Timeout();
@@ -262,7 +267,7 @@ void TDataSender::WriteAll(const QByteArray &data)
         // A full input buffer would end every further wait at once.
         DiscardInput();
         if (!written && m_socket->state() != QAbstractSocket::ConnectedState)
-            throw TSendFailure::Network(m_socket->errorString());
+            throw TSendFailure::Network(*m_socket);
     }
 }
 
@@ -277,14 +282,14 @@ QByteArray TDataSender::ReadExact(int size)
         if (m_stop.load())
             throw TSendFailure::Stopped();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
-            throw TSendFailure::Network(m_socket->errorString());
+            throw TSendFailure::Network(*m_socket);
         const qint64 left = m_settings.readTimeoutMs - elapsed.elapsed();
         if (left <= 0)
             throw TSendFailure::Timeout();
         const bool arrived = m_socket->waitForReadyRead(int(std::min<qint64>(left, WaitSliceMs)));
         NoteInput();
         if (!arrived && m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() < size)
-            throw TSendFailure::Network(m_socket->errorString());
+            throw TSendFailure::Network(*m_socket);
     }
     return m_socket->read(size);
 }

@@ -10,6 +10,7 @@
 #include <variant>
 
 constexpr int MessageCount = 502;
+constexpr int MessageCount = 493;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -140,6 +141,37 @@ constexpr int MsgReasonIsFolder = 450;
 // closes).
 constexpr int MsgDropAddressChanges = 500;
 constexpr int MsgDropCreatorInput = 501;
+// Why a socket failed, shown after a failure message (devices/Usocketreason.h,
+// eSocketReason): the connection refused, closed by the other side, the host not found,
+// access to the network denied, no resources left, a time-out, the network or host
+// unreachable, the address in use, an address that is not this computer's.
+constexpr int MsgSocketRefused = 473;
+constexpr int MsgSocketClosedByPeer = 474;
+constexpr int MsgSocketHostNotFound = 475;
+constexpr int MsgSocketAccessDenied = 476;
+constexpr int MsgSocketOutOfResources = 477;
+constexpr int MsgSocketTimeout = 478;
+constexpr int MsgSocketUnreachable = 479;
+constexpr int MsgSocketAddressInUse = 480;
+constexpr int MsgSocketAddressNotAvailable = 481;
+
+// A composition file that could not be read (model/Utcomposition.h,
+// TCompositionReadFailure), the lines after the failure message and the file's name: not a
+// composition file; it cannot be opened ("%s" the system's reason); a part the system could
+// not read ("%s" the part, "%s" the reason); the file ends inside a part ("%s"); a damaged
+// part ("%s"). The parts: the header, the composition settings, the number of spots, spot
+// "%d", frame "%d" of spot "%d", special frame "%d" of spot "%d" (numbers from 1).
+constexpr int MsgCompositionNotComposition = 482;
+constexpr int MsgCompositionCannotOpen = 483;
+constexpr int MsgCompositionUnreadable = 484;
+constexpr int MsgCompositionTruncated = 485;
+constexpr int MsgCompositionDamaged = 486;
+constexpr int MsgCompositionPartHeader = 487;
+constexpr int MsgCompositionPartSettings = 488;
+constexpr int MsgCompositionPartSpotList = 489;
+constexpr int MsgCompositionPartSpot = 490;
+constexpr int MsgCompositionPartFrame = 491;
+constexpr int MsgCompositionPartSpecialFrame = 492;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

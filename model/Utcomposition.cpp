@@ -28,19 +28,51 @@ constexpr qint64 MinFrameRecord = 1 + 4 + 4;
 // Frames between two progress reports within a spot.
 constexpr unsigned ProgressFrameStep = 256;
 
-// Checks the ten magic bytes and gives the format version of the tenth.
-bool ReadMagic(TBinaryReader &in, int &version)
+// Checks the ten magic bytes and gives the format version of the tenth; what was wrong
+// when they are not a composition's.
+eReadFault ReadMagic(TBinaryReader &in, int &version)
 {
     char magic[CompositionMagicLength] = {};
     if (!in.ReadBytes(magic, CompositionMagicLength))
-        return false;
+        return eReadFault::Truncated;
     // The magic is single-byte text up to its first zero byte: all ten bytes must be text,
     // and the first nine must be ours; the tenth is the version.
     const auto textLength = static_cast<int>(strnlen(magic, CompositionMagicLength));
     if (textLength != CompositionMagicLength
         || std::memcmp(magic, CompositionMagic, CompositionMagicLength - 1) != 0)
-        return false;
+        return eReadFault::NotComposition;
     version = static_cast<uint8_t>(magic[CompositionMagicLength - 1]) - 'K';
+    return eReadFault::None;
+}
+
+// What was wrong with a part whose read failed: a value no writer produces, or the end of
+// the file (or of the data) before the part's end.
+eReadFault FaultOf(const TBinaryReader &in)
+{
+    return in.damaged() ? eReadFault::Damaged : eReadFault::Truncated;
+}
+
+// The failure of a read in the part the failure names.
+eErrorCode Failed(TCompositionReadFailure &failure, eReadFault fault)
+{
+    failure.fault = fault;
+    return ecReadError;
+}
+
+// The magic, the mode and the size record; the failure names the part that failed.
+bool ReadHeaderFields(TBinaryReader &in, int &version, uint8_t &mode, TSizeHelper &size,
+                      TCompositionReadFailure &failure)
+{
+    failure.part = eCompositionPart::Header;
+    failure.fault = ReadMagic(in, version);
+    if (failure.fault != eReadFault::None)
+        return false;
+    failure.part = eCompositionPart::Settings;
+    mode = in.ReadU8();
+    if (!in.ok() || !size.LoadFromStream(in)) {
+        failure.fault = FaultOf(in);
+        return false;
+    }
     return true;
 }
 
@@ -400,15 +432,18 @@ bool TComposition::SaveToFile(const QString &path)
     return true;
 }
 
-bool TComposition::ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper &size)
+bool TComposition::ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper &size,
+                                  TCompositionReadFailure *failure)
 {
     int version = 0;
-    if (!ReadMagic(in, version))
-        return false;
-    const uint8_t storedMode = in.ReadU8();
+    uint8_t storedMode = 0;
     TSizeHelper storedSize;
-    if (!in.ok() || !storedSize.LoadFromStream(in))
+    TCompositionReadFailure where;
+    if (!ReadHeaderFields(in, version, storedMode, storedSize, where)) {
+        if (failure)
+            *failure = where;
         return false;
+    }
     mode = storedMode;
     size = storedSize;
     return true;
@@ -421,24 +456,33 @@ namespace {
 // the frames, so what the buffer reads ahead of them is copied twice: it stays small.
 constexpr qint64 WholeFileReadBuffer = 64 * 1024;
 
-// Opens the file for reading and hands its reader to read; false when it cannot be opened.
-// A whole-file read (bufferSize > 0) reads the file in pieces of that size, and runs of
-// frames straight into the frames.
+// Opens the file for reading and hands its reader to read; false when it cannot be opened,
+// with the system's reason in the failure when one is given. A whole-file read
+// (bufferSize > 0) reads the file in pieces of that size, and runs of frames straight into
+// the frames.
 template <typename Read>
-bool ReadFromFile(const QString &path, qint64 bufferSize, Read &&read)
+bool ReadFromFile(const QString &path, qint64 bufferSize, Read &&read, TCompositionReadFailure *failure = nullptr)
 {
     QFile file(path);
-    if (!file.open(bufferSize > 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly))
+    errno = 0;
+    if (!file.open(bufferSize > 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = {eReadFault::SystemError, eCompositionPart::File, -1, 0, SystemErrorAt(path)};
         return false;
+    }
     TBinaryReader in(&file, bufferSize);
     return read(in);
 }
 
-// The fields of a spot record up to its frame count.
-bool ReadSpotHeader(TBinaryReader &in, TSpot &spot, bool hasSchedule, uint32_t &frameCount)
+// The fields of a spot record up to its frame count; what was wrong when they cannot be read.
+eReadFault ReadSpotHeader(TBinaryReader &in, TSpot &spot, bool hasSchedule, uint32_t &frameCount)
 {
+    // A file that ends before the smallest record is cut short, whatever the fields it
+    // still holds say.
+    const bool room = in.Remaining() >= MinSpotRecord + (hasSchedule ? ScheduleFieldsSize : 0);
+    const auto failed = [&] { return room ? FaultOf(in) : eReadFault::Truncated; };
     if (!ReadStreamStringBuf(in, spot.Name, StreamStringCapacity))
-        return false;
+        return failed();
     spot.Number = in.ReadU16();
     if (hasSchedule) {
         spot.Repeats = in.ReadU16();
@@ -447,17 +491,21 @@ bool ReadSpotHeader(TBinaryReader &in, TSpot &spot, bool hasSchedule, uint32_t &
         spot.Weekday = in.ReadU8();
         if (in.ok() && (spot.Hour > 23 || spot.Minute > 59 || spot.Weekday > 6)) {
             in.SetDamaged();
-            return false;
+            return eReadFault::Damaged;
         }
     }
     frameCount = in.ReadU32();
     if (!in.ok())
-        return false;
-    if (frameCount > MaxFramesPerSpot || frameCount > in.Remaining() / MinFrameRecord) {
+        return failed();
+    if (frameCount > MaxFramesPerSpot) {
         in.SetDamaged();
-        return false;
+        return eReadFault::Damaged;
     }
-    return true;
+    if (frameCount > in.Remaining() / MinFrameRecord) {
+        in.SetDamaged();
+        return eReadFault::Truncated; // the file ends before the frames it names
+    }
+    return eReadFault::None;
 }
 
 // Reads the frame records of one spot. Most frames are plain: a special byte 0, the display
@@ -479,7 +527,8 @@ public:
     {
     }
 
-    eErrorCode Read(TSpot &spot, uint32_t frameCount, const TReport &report)
+    // ecReadError names the frame that failed and why in the failure.
+    eErrorCode Read(TSpot &spot, uint32_t frameCount, const TReport &report, TCompositionReadFailure &failure)
     {
         spot.Frames.reserve(frameCount);
         uint32_t read = 0;
@@ -490,8 +539,12 @@ public:
             const uint32_t taken = m_batches ? ReadPlainBatch(spot, wanted) : 0;
             read += taken;
             if (taken < wanted) {
-                if (!ReadOne(spot))
-                    return ecReadError;
+                if (const eReadFault fault = ReadOne(spot); fault != eReadFault::None) {
+                    failure.part = spot.Frames.back().SpecialFrame ? eCompositionPart::SpecialFrame
+                                                                   : eCompositionPart::Frame;
+                    failure.frame = read;
+                    return Failed(failure, fault);
+                }
                 ++read;
                 batch = 1;
             } else {
@@ -546,18 +599,21 @@ private:
         return taken;
     }
 
-    // Reads one frame record field by field.
-    bool ReadOne(TSpot &spot)
+    // Reads one frame record field by field; what was wrong when it cannot.
+    eReadFault ReadOne(TSpot &spot)
     {
+        // Every frame record holds at least the fields and the pixels of a plain one: a file
+        // that ends before them is cut short, whatever the fields it still holds say.
+        const bool room = m_in.Remaining() >= m_record;
         spot.Frames.emplace_back(0, MinFrameTime);
         TFrm &frame = spot.Frames.back();
         if (!frame.LoadFromStream(m_in, m_version))
-            return false;
+            return room ? FaultOf(m_in) : eReadFault::Truncated;
         if (static_cast<qint64>(frame.Pixels.size()) != m_pixelCount) {
             m_in.SetDamaged();
-            return false;
+            return eReadFault::Damaged;
         }
-        return true;
+        return eReadFault::None;
     }
 
     TBinaryReader &m_in;
@@ -571,13 +627,15 @@ private:
 
 } // namespace
 
-bool TComposition::ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size)
+bool TComposition::ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size,
+                                  TCompositionReadFailure *failure)
 {
-    return ReadFromFile(path, 0, [&](TBinaryReader &in) { return ReadFileHeader(in, mode, size); });
+    return ReadFromFile(
+        path, 0, [&](TBinaryReader &in) { return ReadFileHeader(in, mode, size, failure); }, failure);
 }
 
 eErrorCode TComposition::ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress,
-                                  int maxSpots, const TSizeHelper *requiredSize)
+                                  int maxSpots, const TSizeHelper *requiredSize, TCompositionReadFailure &failure)
 {
     TReadPosition position;
     const qint64 start = in.Position();
@@ -590,23 +648,27 @@ eErrorCode TComposition::ReadInto(TBinaryReader &in, TComposition &target, const
     };
 
     int version = 0;
-    if (!ReadMagic(in, version))
+    uint8_t mode = 0;
+    if (!ReadHeaderFields(in, version, mode, target.Size, failure))
         return ecReadError;
     target.ReadVersion = version;
-    target.SetModeQuietly(in.ReadU8());
-    if (!in.ok() || !target.Size.LoadFromStream(in))
-        return ecReadError;
+    target.SetModeQuietly(mode);
     if (requiredSize && *requiredSize != target.Size)
         return ecDataError;
 
     const bool hasSchedule = version > 0;
     const qint64 minSpot = MinSpotRecord + (hasSchedule ? ScheduleFieldsSize : 0);
+    failure.part = eCompositionPart::SpotList;
     const int32_t spotCount = in.ReadI32();
     if (!in.ok())
-        return ecReadError;
-    if (spotCount < 0 || spotCount > MaxSpots || spotCount > in.Remaining() / minSpot) {
+        return Failed(failure, eReadFault::Truncated);
+    if (spotCount < 0 || spotCount > MaxSpots) {
         in.SetDamaged();
-        return ecReadError;
+        return Failed(failure, eReadFault::Damaged);
+    }
+    if (spotCount > in.Remaining() / minSpot) {
+        in.SetDamaged();
+        return Failed(failure, eReadFault::Truncated); // the file ends before the spots it names
     }
     if (spotCount > maxSpots)
         return ecTooManySpots;
@@ -619,8 +681,10 @@ eErrorCode TComposition::ReadInto(TBinaryReader &in, TComposition &target, const
         target.Spots.emplace_back(target.Size);
         TSpot &spot = target.Spots.back();
         uint32_t frameCount = 0;
-        if (!ReadSpotHeader(in, spot, hasSchedule, frameCount))
-            return ecReadError;
+        failure.part = eCompositionPart::Spot;
+        failure.spot = n;
+        if (const eReadFault fault = ReadSpotHeader(in, spot, hasSchedule, frameCount); fault != eReadFault::None)
+            return Failed(failure, fault);
         position.spot = n;
         position.spotNumber = spot.Number;
         position.spotName = spot.Name;
@@ -628,10 +692,13 @@ eErrorCode TComposition::ReadInto(TBinaryReader &in, TComposition &target, const
         position.frame = 0;
         if (!report())
             return ecAborted;
-        const eErrorCode read = frames.Read(spot, frameCount, [&](uint32_t done) {
-            position.frame = done;
-            return report();
-        });
+        const eErrorCode read = frames.Read(
+            spot, frameCount,
+            [&](uint32_t done) {
+                position.frame = done;
+                return report();
+            },
+            failure);
         if (read != ecOK)
             return read;
         spot.ClearModified();
@@ -639,7 +706,7 @@ eErrorCode TComposition::ReadInto(TBinaryReader &in, TComposition &target, const
         if (!report())
             return ecAborted;
     }
-    return in.ok() ? ecOK : ecReadError;
+    return in.ok() ? ecOK : Failed(failure, FaultOf(in));
 }
 
 void TComposition::TakeRead(TComposition &scratch)
@@ -659,8 +726,9 @@ void TComposition::TakeRead(TComposition &scratch)
 bool TComposition::LoadFromStream(TBinaryReader &in, const TReadProgress &progress)
 {
     TComposition scratch;
+    TCompositionReadFailure failure;
     try {
-        if (ReadInto(in, scratch, progress, MaxSpots, nullptr) != ecOK)
+        if (ReadInto(in, scratch, progress, MaxSpots, nullptr, failure) != ecOK)
             return false;
     } catch (const std::bad_alloc &) {
         return false;
@@ -681,8 +749,9 @@ bool TComposition::MergeFromStream(TBinaryReader &in, const TReadProgress &progr
 {
     TComposition scratch;
     const int room = MaxSpots - static_cast<int>(Spots.size());
+    TCompositionReadFailure failure;
     try {
-        if (ReadInto(in, scratch, progress, room, &Size) != ecOK)
+        if (ReadInto(in, scratch, progress, room, &Size, failure) != ecOK)
             return false;
     } catch (const std::bad_alloc &) {
         return false;
@@ -702,20 +771,33 @@ bool TComposition::MergeFromFile(const QString &path, const TReadProgress &progr
 }
 
 eErrorCode TComposition::ReadWholeFile(const QString &path, const TReadProgress &progress, int maxSpots,
-                                       const TSizeHelper *requiredSize)
+                                       const TSizeHelper *requiredSize, TCompositionReadFailure *failure)
 {
     Spots.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (failure)
+            *failure = {eReadFault::SystemError, eCompositionPart::File, -1, 0, SystemErrorAt(path)};
         return ecStreamOpen;
+    }
     TBinaryReader in(&file, WholeFileReadBuffer);
     eErrorCode result = ecOK;
+    TCompositionReadFailure where;
     try {
-        result = ReadInto(in, *this, progress, maxSpots, requiredSize);
+        result = ReadInto(in, *this, progress, maxSpots, requiredSize, where);
     } catch (const std::bad_alloc &) {
         result = ecNoMemory;
     }
+    if (result == ecReadError && file.error() == QFileDevice::ReadError) {
+        // Not the end of the file: the system could not read on.
+        const TSystemError why = LastSystemError();
+        where.fault = eReadFault::SystemError;
+        where.system = why.code != 0 ? why : TSystemError{EIO};
+    }
     if (result != ecOK) {
+        if (failure && result == ecReadError)
+            *failure = where;
         Spots.clear();
         return result;
     }

@@ -7,10 +7,10 @@
 #include "model/Utsizehelper.h"
 #include "model/Utspot.h"
 
+#include "platform/Ufileio.h"
+
 #include <QByteArray>
 #include <QString>
-
-struct TSystemError;
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,39 @@ struct TReadPosition
     uint32_t frameCount = 0; // frames of that spot
     uint32_t frame = 0;      // its frames read so far
 };
+// The parts of a composition file, in the order they are read.
+enum class eCompositionPart : uint8_t {
+    File,         // the file itself: opening it
+    Header,       // the magic: the composition mark and the format version
+    Settings,     // the mode and the size record
+    SpotList,     // the number of spots
+    Spot,         // a spot record's fields: name, number, schedule, frame count
+    Frame,        // a frame record
+    SpecialFrame, // a frame record that holds a special frame
+};
+
+// What was wrong with the part a read could not take.
+enum class eReadFault : uint8_t {
+    None,
+    SystemError,    // the system refused to open or to read the file
+    NotComposition, // the file does not begin with the composition mark
+    Truncated,      // the file ends within the part
+    Damaged,        // the part holds a value that no writer of the file produces
+};
+
+// Where and why a read of a composition file failed, by value: a worker fills it, the
+// user-interface thread names it in the current language.
+struct TCompositionReadFailure
+{
+    eReadFault fault = eReadFault::None;
+    eCompositionPart part = eCompositionPart::File;
+    int spot = -1;       // Spot, Frame, SpecialFrame: the spot's place in the file, from 0
+    uint32_t frame = 0;  // Frame, SpecialFrame: the frame's place in its spot, from 0
+    TSystemError system; // SystemError: the system's reason
+
+    bool operator==(const TCompositionReadFailure &) const = default;
+};
+
 // Called as a read goes: after the spot count, at the start of every spot, after every
 // 256 frames and at the end of every spot. Returning false stops the read, which then
 // fails (ecAborted).
@@ -108,9 +141,12 @@ public:
     bool WriteFile(const QString &path, const TWriteProgress &progress = {}, TSystemError *why = nullptr) const;
     bool WriteToStream(TBinaryWriter &out, const TWriteProgress &progress = {}) const;
 
-    // Checks the magic and reads mode and size record of a composition file.
-    static bool ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size);
-    static bool ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper &size);
+    // Checks the magic and reads mode and size record of a composition file. False, with
+    // where and why in failure when one is given, when it cannot.
+    static bool ReadFileHeader(const QString &path, uint8_t &mode, TSizeHelper &size,
+                               TCompositionReadFailure *failure = nullptr);
+    static bool ReadFileHeader(TBinaryReader &in, uint8_t &mode, TSizeHelper &size,
+                               TCompositionReadFailure *failure = nullptr);
 
     // Reads a whole composition file. The file is read into a scratch composition first;
     // only a complete, undamaged read replaces this composition's spots, mode, size and
@@ -131,9 +167,10 @@ public:
     // one whose size record differs from requiredSize when one is given. Results: ecOK;
     // ecStreamOpen (the file cannot be opened); ecReadError (damaged or truncated);
     // ecTooManySpots; ecDataError (another size); ecAborted (the progress stopped it);
-    // ecNoMemory.
+    // ecNoMemory. With ecStreamOpen and ecReadError, failure (when given) tells which part
+    // could not be read and why; it is left as it is otherwise.
     eErrorCode ReadWholeFile(const QString &path, const TReadProgress &progress = {}, int maxSpots = MaxSpots,
-                             const TSizeHelper *requiredSize = nullptr);
+                             const TSizeHelper *requiredSize = nullptr, TCompositionReadFailure *failure = nullptr);
 
     // The schedule block for a controller; defined with the device encodings.
     bool BuildScheduleBlock(QByteArray &block) const;
@@ -142,9 +179,9 @@ private:
     void Renumber();
     void BindSpots();
     // Reads the file's records into the empty target; see ReadWholeFile for the limits and
-    // the results.
+    // the results. A damaged or truncated read (ecReadError) tells where and why in failure.
     static eErrorCode ReadInto(TBinaryReader &in, TComposition &target, const TReadProgress &progress, int maxSpots,
-                               const TSizeHelper *requiredSize);
+                               const TSizeHelper *requiredSize, TCompositionReadFailure &failure);
     // Takes the spots, mode, size and format version read into the scratch composition.
     void TakeRead(TComposition &scratch);
 };

@@ -44,19 +44,13 @@ TSystemError LastSystemError()
     return TSystemError{errno};
 }
 
-namespace {
-
-// The reason of a failed operation on a path: errno, or a folder where a file was meant
-// (which the file classes refuse without asking the system).
-TSystemError FailureAt(const QString &path)
+TSystemError SystemErrorAt(const QString &path)
 {
     const TSystemError error = LastSystemError();
     if (error.code == 0 && QFileInfo(path).isDir())
         return TSystemError{EISDIR};
     return error;
 }
-
-} // namespace
 
 bool SaveFileBytes(const QString &path, const QByteArray &bytes, TSystemError *why)
 {
@@ -66,7 +60,7 @@ bool SaveFileBytes(const QString &path, const QByteArray &bytes, TSystemError *w
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     if (why)
-        *why = FailureAt(path);
+        *why = SystemErrorAt(path);
     return false;
 }
 
@@ -80,6 +74,6 @@ bool ReadFileBytes(const QString &path, QByteArray &bytes, TSystemError *why)
             return true;
     }
     if (why)
-        *why = FailureAt(path);
+        *why = SystemErrorAt(path);
     return false;
 }

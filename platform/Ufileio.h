@@ -41,6 +41,9 @@ struct TSystemError
 // The error number the calling thread holds now: taken right after a file operation that
 // the system refused, whose caller cleared errno before it started.
 TSystemError LastSystemError();
+// The reason of a failed operation on a path, taken as LastSystemError: errno, or a folder
+// where a file was meant (which the file classes refuse without asking the system).
+TSystemError SystemErrorAt(const QString &path);
 
 // Writes the bytes to the path through a temporary file that replaces the old one at the
 // end (QSaveFile), so the path holds the old or the new content, never a part. False with

@@ -1,5 +1,7 @@
 #include "switcher/Udm.h"
 
+#include "app/Umsgroutines.h"
+
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
 #include "platform/Ufolders.h"
@@ -46,17 +48,18 @@ bool TDM::SaveSettings()
 
 void TDM::SetPolishTexts()
 {
-    m_language = eLanguage::Polish;
+    SetLanguage(eLanguage::Polish);
 }
 
 void TDM::SetEnglishTexts()
 {
-    m_language = eLanguage::English;
+    SetLanguage(eLanguage::English);
 }
 
 void TDM::SetLanguage(eLanguage language)
 {
     m_language = language;
+    UseLanguageInQt(Texts().languageCode);
 }
 
 } // namespace switcher

@@ -43,7 +43,8 @@ public:
     // written; the values stay in memory either way.
     bool SaveSettings();
 
-    // The language and every text of the program in it.
+    // The language and every text of the program in it; Qt's own texts (message boxes,
+    // the edit fields' menus) follow it (UseLanguageInQt, app/Umsgroutines.h).
     void SetPolishTexts();
     void SetEnglishTexts();
     void SetLanguage(eLanguage language);

@@ -7,6 +7,9 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev
+  # Qt's own translations (qtbase_fr.qm, qtbase_pl.qm): the standard buttons, file dialogs
+  # and edit menus in the program's language
+  qt6-translations-l10n
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-wine

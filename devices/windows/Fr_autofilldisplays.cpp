@@ -5,6 +5,7 @@
 #include "app/Umsgroutines.h"
 #include "devices/Uhostaddress.h"
 #include "devices/Uprotocol.h"
+#include "devices/Usocketreason.h"
 #include "devices/windows/Fr_sending.h"
 #include "devices/windows/Udisplayrows.h"
 #include "devices/windows/Uformactions.h"
@@ -167,7 +168,7 @@ void TfAutoFillDisplays::acStartExecute()
                       && m_udp->writeDatagram(BuildDiscoveryQuery(), target, m_settings.queryPort) == ProbeRequestSize;
     if (!sent) {
         // No route for a broadcast, no network: the user may try again.
-        const QString why = m_udp->errorString();
+        const QString why = SocketErrorText(*m_udp);
         acStart->setEnabled(true);
         MsgError(Msg(MsgDiscoveryNotSent) + QLatin1Char(' ') + why, this);
     }

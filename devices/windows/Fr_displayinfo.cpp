@@ -5,6 +5,7 @@
 #include "app/Umsgroutines.h"
 #include "devices/Uhostaddress.h"
 #include "devices/Uprotocol.h"
+#include "devices/Usocketreason.h"
 #include "model/Uhelpers.h"
 #include "model/Ulngstrings.h"
 #include "widgets/Uactionbutton.h"
@@ -359,7 +360,7 @@ void TfDisplayInfo::SocketError()
         EndTest(eTestEnd::Failure);
         return;
     default:
-        EndTest(eTestEnd::OtherError, m_tcp->errorString());
+        EndTest(eTestEnd::OtherError, SocketErrorText(*m_tcp));
         return;
     }
 }

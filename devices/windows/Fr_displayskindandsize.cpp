@@ -295,7 +295,7 @@ void TfDisplaysKindAndSize::UpdateSummary()
     const TKindAndSizeSummary summary =
         KindAndSizeSummary(GetWidthModules(), GetHeightModules(), format, GetBoardType(), GetHalves());
     lbBoardCount->setText(QString::number(summary.modules));
-    lbSurf->setText(SurfaceText(summary.surface, QLocale()));
+    lbSurf->setText(SurfaceText(summary.surface, NumberLocale()));
 }
 
 void TfDisplaysKindAndSize::FormatClicked()

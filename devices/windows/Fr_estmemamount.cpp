@@ -62,10 +62,10 @@ QBrush SliceBrush(const QColor &colour)
 }
 
 // "12.5% Name": the share of the card first, with the decimal separator of the language.
-QString LegendText(uint64_t frames, uint64_t capacity, const QString &name, const QLocale &locale)
+QString LegendText(uint64_t frames, uint64_t capacity, const QString &name)
 {
     const double share = capacity == 0 ? 0.0 : 100.0 * static_cast<double>(frames) / static_cast<double>(capacity);
-    return QStringLiteral("%1% %2").arg(locale.toString(share, 'f', 1), name);
+    return QStringLiteral("%1% %2").arg(LanguageNumber(share, 1), name);
 }
 
 } // namespace
@@ -234,11 +234,9 @@ void TfEstMemAmount::Estimate(uint64_t megabytes)
         Dialogs().MessageBox(this, request);
         return;
     }
-    QLocale numbers = LanguageLocale(DM->Settings.LangId);
-    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
     int n = 0;
     for (const TMemorySlice &part : estimate.slices) {
-        auto *slice = new QPieSlice(LegendText(part.frames, estimate.capacity, part.label, numbers),
+        auto *slice = new QPieSlice(LegendText(part.frames, estimate.capacity, part.label),
                                     static_cast<qreal>(part.frames));
         slice->setProperty(FramesProperty, QVariant::fromValue<qulonglong>(part.frames));
         slice->setLabelVisible(false);

@@ -26,6 +26,8 @@
 namespace {
 
 const QString Section = QStringLiteral("fCompoLoad");
+// "Unsuccessful attempt to check file": the header of a file to open or include.
+constexpr int MsgHeaderCheckFailed = 177;
 constexpr int WindowWidth = 548;
 constexpr int WindowHeight = 127;
 // The read starts this long after the window is shown.
@@ -45,6 +47,50 @@ void Blue(QLabel *label)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 255));
     label->setPalette(p);
+}
+
+// The part of a composition file a failure names; "" for the file itself.
+QString CompositionPartText(const TCompositionReadFailure &failure)
+{
+    const int spot = failure.spot + 1;
+    const qint64 frame = qint64(failure.frame) + 1;
+    switch (failure.part) {
+    case eCompositionPart::File:
+        return QString();
+    case eCompositionPart::Header:
+        return Msg(MsgCompositionPartHeader);
+    case eCompositionPart::Settings:
+        return Msg(MsgCompositionPartSettings);
+    case eCompositionPart::SpotList:
+        return Msg(MsgCompositionPartSpotList);
+    case eCompositionPart::Spot:
+        return MsgFormat(MsgCompositionPartSpot, spot);
+    case eCompositionPart::Frame:
+        return MsgFormat(MsgCompositionPartFrame, frame, spot);
+    case eCompositionPart::SpecialFrame:
+        return MsgFormat(MsgCompositionPartSpecialFrame, frame, spot);
+    }
+    return QString();
+}
+
+// Which part could not be read and why; "" when the failure does not know.
+QString CompositionFailureDetail(const TCompositionReadFailure &failure)
+{
+    switch (failure.fault) {
+    case eReadFault::None:
+        return QString();
+    case eReadFault::SystemError:
+        if (failure.part == eCompositionPart::File)
+            return MsgFormat(MsgCompositionCannotOpen, SystemReasonText(failure.system));
+        return MsgFormat(MsgCompositionUnreadable, CompositionPartText(failure), SystemReasonText(failure.system));
+    case eReadFault::NotComposition:
+        return Msg(MsgCompositionNotComposition);
+    case eReadFault::Truncated:
+        return MsgFormat(MsgCompositionTruncated, CompositionPartText(failure));
+    case eReadFault::Damaged:
+        return MsgFormat(MsgCompositionDamaged, CompositionPartText(failure));
+    }
+    return QString();
 }
 
 // The message a failed read or a refused result shows.
@@ -172,7 +218,7 @@ void TfCompoLoad::LoadComposition()
                 m_position = p;
             }
             return !m_stop.load();
-        }, room, size ? &*size : nullptr);
+        }, room, size ? &*size : nullptr, &m_readFailure);
     });
     connect(m_job.get(), &TBackgroundJob::Finished, this, &TfCompoLoad::ReadFinished);
     m_progressTimer->start();
@@ -223,6 +269,15 @@ void TfCompoLoad::ReadFinished()
     done(result == ecOK ? 1 : 2);
 }
 
+QString TfCompoLoad::FailureText() const
+{
+    if (m_failureMessage == 0)
+        return QString();
+    if (m_failureMessage != FailureMessageOf(ecReadError))
+        return Msg(m_failureMessage);
+    return CompositionReadFailureText(m_failureMessage, m_path, m_readFailure);
+}
+
 void TfCompoLoad::reject()
 {
     // No Cancel: the window closes itself when the read has ended. Only a window whose read
@@ -252,6 +307,22 @@ bool LoadCompositionFile(QWidget *owner, const QString &path, bool merge, TCompo
     TfCompoLoad load(owner, merge, path, &document);
     if (load.exec() == 1)
         return true;
-    MsgError(Msg(load.FailureMessage()), owner);
+    MsgError(load.FailureText(), owner);
     return false;
+}
+
+bool CheckCompositionHeader(QWidget *owner, const QString &path, uint8_t &mode, TSizeHelper &size)
+{
+    TCompositionReadFailure failure;
+    if (TComposition::ReadFileHeader(path, mode, size, &failure))
+        return true;
+    MsgError(CompositionReadFailureText(MsgHeaderCheckFailed, path, failure), owner);
+    return false;
+}
+
+QString CompositionReadFailureText(int message, const QString &path, const TCompositionReadFailure &failure)
+{
+    const QString text = Msg(message) + QLatin1Char('\n') + path;
+    const QString detail = CompositionFailureDetail(failure);
+    return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
 }

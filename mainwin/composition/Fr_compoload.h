@@ -12,12 +12,13 @@
 //   mode and file name and counts as changed; a file of another size, or one that would
 //   take the composition beyond 512 spots, is refused before its spots are read.
 // A failed read leaves the composition as it was. The window closes with result 1 (loaded)
-// or 2 (failed); FailureMessage() then names the message the opener shows: 176 (the file
+// or 2 (failed); FailureMessage() then names the message of the failure: 176 (the file
 // cannot be read, is damaged or truncated), 179 (more than 512 spots in all) or 375
-// (another size).
+// (another size), and FailureText() is what the opener shows: with 176 the file's path and
+// which part of it could not be read and why, in the current language.
 //
 //   TfCompoLoad load(owner, false, path, &DM->Document);
-//   if (load.exec() != 1) MsgError(Msg(load.FailureMessage()));
+//   if (load.exec() != 1) MsgError(load.FailureText());
 // or simply LoadCompositionFile(owner, path, merge, DM->Document).
 //
 // The read starts when Timer fires, 500 ms after the window is shown (so that it is
@@ -53,6 +54,8 @@ public:
     // After the window closed: 0 when the composition took the file, else the message
     // number of the failure (176, 179, 375).
     int FailureMessage() const { return m_failureMessage; }
+    // After a failure: the message the opener shows ("" after a success).
+    QString FailureText() const;
     // The read has started and not yet ended.
     bool Reading() const;
 
@@ -94,6 +97,7 @@ private:
     mutable std::mutex m_lock;
     TReadPosition m_position;       // under m_lock
     TComposition m_scratch;         // the thread's until the job finished
+    TCompositionReadFailure m_readFailure; // the thread's until the job finished
     std::atomic<bool> m_stop{false}; // the window goes: the read ends early
     // Declared last: destroyed (and joined) first.
     std::unique_ptr<TBackgroundJob> m_job;
@@ -103,3 +107,14 @@ private:
 // window, shown modally over the owner, and shows the failure's message in an error box.
 // True when the composition took the file.
 bool LoadCompositionFile(QWidget *owner, const QString &path, bool merge, TCompositionDocument &document);
+
+// Reads the mode and size of a composition file before it is opened or included
+// (TComposition::ReadFileHeader); when they cannot be read, shows message 177 in an error
+// box with the file's path and which part could not be read and why, and returns false.
+bool CheckCompositionHeader(QWidget *owner, const QString &path, uint8_t &mode, TSizeHelper &size);
+
+// The message of a composition file that could not be read, in the current language: the
+// failure message (176 or 177), the file's path on a line of its own, then, when the
+// failure knows it, which part could not be read and why (the system's reason, the file
+// cut short, a damaged part, not a composition file).
+QString CompositionReadFailureText(int message, const QString &path, const TCompositionReadFailure &failure);

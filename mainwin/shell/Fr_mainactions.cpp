@@ -77,10 +77,8 @@ bool TfMain::OpenComposition(const QString &path)
 {
     uint8_t mode = 0;
     TSizeHelper size;
-    if (!TComposition::ReadFileHeader(path, mode, size)) {
-        MsgError(Msg(177), this);
+    if (!CheckCompositionHeader(this, path, mode, size))
         return false;
-    }
     const TSizeHelper &own = DM->Composition.Size;
     const bool otherSize = size != own;
     if (otherSize) {
@@ -131,10 +129,8 @@ void TfMain::acMergeCompoExecute()
         return;
     uint8_t mode = 0;
     TSizeHelper size;
-    if (!TComposition::ReadFileHeader(path, mode, size)) {
-        MsgError(Msg(177), this);
+    if (!CheckCompositionHeader(this, path, mode, size))
         return;
-    }
     if (size != DM->Composition.Size) {
         MsgError(Msg(375), this);
         return;

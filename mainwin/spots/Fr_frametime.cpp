@@ -71,7 +71,7 @@ TfFrameTime::TfFrameTime(QWidget *owner, uint32_t initialMilliseconds, bool mult
 
 void TfFrameTime::edValueChange()
 {
-    lbSeconds->setText(SecondsText(edValue->text(), QLocale()));
+    lbSeconds->setText(SecondsText(edValue->text(), NumberLocale()));
 }
 
 void TfFrameTime::acOkExecute()

@@ -109,13 +109,19 @@ inline QString EventLines(const std::vector<TSenderEvent> &events)
 
 // Expected text "*": any text (the network library's own wording).
 inline const QString AnyText = QStringLiteral("*");
+// Expected wParam of a network error: any socket's reason.
+constexpr uint32_t AnyReason = 0xFFFFFFFF;
 
-// The recorded events as lines, with texts that an expectation leaves open replaced by "*".
+// The recorded events as lines, with texts and reasons that an expectation leaves open
+// replaced by "*" and AnyReason.
 inline QString Normalised(std::vector<TSenderEvent> actual, const std::vector<TSenderEvent> &expected)
 {
-    for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
+    for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
         if (expected[i].text == AnyText)
             actual[i].text = AnyText;
+        if (expected[i].message == WM_SENDER_EXCEPTION && expected[i].wParam == AnyReason)
+            actual[i].wParam = AnyReason;
+    }
     return EventLines(actual);
 }
 
@@ -129,10 +135,13 @@ inline TSenderEvent St(eSenderStatus status, eConsoleKind kind = ckNormal)
 {
     return Ev(WM_SENDER_STATUS, status, kind);
 }
-// WM_SENDER_EXCEPTION of the given kind; a network error's wording is left open.
+// WM_SENDER_EXCEPTION of the given kind; a network error's wording, and its reason unless
+// given (w), are left open.
 inline TSenderEvent Ex(eSenderError error, const QString &text = {}, uint32_t w = 0, int32_t l = 0)
 {
-    return TSenderEvent{WM_SENDER_EXCEPTION, w, l, error == seNetwork && text.isEmpty() ? AnyText : text, error};
+    const bool network = error == seNetwork;
+    return TSenderEvent{WM_SENDER_EXCEPTION, network && w == 0 ? AnyReason : w, l,
+                        network && text.isEmpty() ? AnyText : text, error};
 }
 // The connect and the device check of 127.0.0.1:port.
 inline TSenderEvent Connecting(uint16_t port)

@@ -3,6 +3,7 @@
 #include "SenderFixture.h"
 
 #include "common/TestSupport.h"
+#include "devices/Usocketreason.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -216,7 +217,8 @@ TEST_F(SingleCommandTest, NetworkErrorsAreReportedWithTheirText)
 {
     const std::vector<TSenderEvent> failedTail = {Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_PROGRESS_POS, pgAll, 0)};
 
-    // Refused: the connection's error text, "Unable to connect" and the panel.
+    // Refused: the socket's reason with the connection's error text, "Unable to connect" and
+    // the panel.
     sim.SetRefuseConnections(true);
     {
         TEventRecorder events;
@@ -226,7 +228,8 @@ TEST_F(SingleCommandTest, NetworkErrorsAreReportedWithTheirText)
         ASSERT_TRUE(sender.wait(QDeadlineTimer(10000)));
         EXPECT_EVENTS(events.Events(), (std::vector<TSenderEvent>{
                                            Connecting(sim.TcpPort()),
-                                           Ex(seNetwork), St(ssUnableToConnect),
+                                           Ex(seNetwork, {}, uint32_t(eSocketReason::Refused)),
+                                           St(ssUnableToConnect),
                                            Ev(WM_SENDER_SHOW_PANEL, 1), Ev(WM_SENDER_PROGRESS_POS, pgAll, 0),
                                            Ev(WM_SENDER_FINISHED, 0)}));
     }
@@ -240,7 +243,7 @@ TEST_F(SingleCommandTest, NetworkErrorsAreReportedWithTheirText)
         events.Attach(sender);
         sender.start();
         ASSERT_TRUE(sender.wait(QDeadlineTimer(10000)));
-        std::vector<TSenderEvent> middle = {Ex(seNetwork)};
+        std::vector<TSenderEvent> middle = {Ex(seNetwork, {}, uint32_t(eSocketReason::ClosedByPeer))};
         middle.insert(middle.end(), failedTail.begin(), failedTail.end());
         EXPECT_EVENTS(events.Events(), Expected(middle, 0));
     }

@@ -2,6 +2,7 @@
 #include "devices/Uhostaddress.h"
 #include "devices/Uprotocol.h"
 #include "devices/Usenderconsole.h"
+#include "devices/Usocketreason.h"
 #include "model/Ulngstrings.h"
 
 #include <QHostAddress>
@@ -40,6 +41,8 @@ protected:
             {197, "Connected"},
             {201, "Spot sent"},
             {274, "Sending failed"},
+            {MsgSocketRefused, "connection refused"},
+            {MsgSocketUnreachable, "network error (the network or the host cannot be reached)"},
             {MsgBoardsSharePosition, "Display \"%s\": its modules share one place on the grid, so it would show a "
                                      "wrong picture. Open Addressing for this display in the display list and press "
                                      "Confirm."},
@@ -110,6 +113,13 @@ TEST_F(SenderConsole, EveryEventMakesItsLine)
         {"network error in the library's words", Failure(seNetwork, "Connection refused"), cmdReset,
          line("exception: Connection refused", ckError)},
         {"network error without words", Failure(seNetwork), cmdReset, line("exception: Connection failure", ckError)},
+        {"network error of a named reason", Failure(seNetwork, "Connection refused", uint32_t(eSocketReason::Refused)),
+         cmdReset, line("exception: connection refused", ckError)},
+        {"network error of a reason without words of ours",
+         Failure(seNetwork, "Proxy connection refused", uint32_t(eSocketReason::Other)), cmdReset,
+         line("exception: Proxy connection refused", ckError)},
+        {"network error of a reason out of range", Failure(seNetwork, "Odd", 200), cmdReset,
+         line("exception: Odd", ckError)},
         {"time-out", Failure(seTimeout), cmdComposition, line("exception: Timeout - time of connection exceed", ckError)},
         {"stopped", Failure(seStopped), cmdComposition, line("exception: aborted", ckError)},
         {"wrong payload", Failure(seDataError), cmdSetConfig, line("exception: data error", ckError)},
@@ -163,6 +173,61 @@ TEST_F(SenderConsole, TheSameEventSpeaksTheLanguageOfTheMomentItIsShown)
     // A language file without the text still makes a line.
     SetMsg(72, QString());
     EXPECT_EQ(SenderConsoleLine(timeout, cmdComposition)->text, "wyjątek");
+}
+
+TEST_F(SenderConsole, ASocketsErrorIsNamedInTheLanguageAndInQtsWordsOnlyWithoutOurs)
+{
+    // Real sockets: a port nobody listens on, and a broadcast address the kernel refuses to
+    // connect to at once.
+    uint16_t closedPort = 0;
+    {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        closedPort = server.serverPort();
+    }
+    struct Case
+    {
+        const char *what;
+        const char *host;
+        eSocketReason reason;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"closed port", "127.0.0.1", eSocketReason::Refused, "connection refused"},
+        {"broadcast address", "127.255.255.255", eSocketReason::Unreachable,
+         "network error (the network or the host cannot be reached)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QString::fromLatin1(c.host)), closedPort);
+        EXPECT_FALSE(socket.waitForConnected(5000));
+        EXPECT_EQ(SocketReasonOf(socket.error()), c.reason);
+        EXPECT_EQ(SocketErrorText(socket).toStdString(), c.text);
+    }
+
+    // Every kind the table names has its words; the others keep the library's.
+    const std::pair<QAbstractSocket::SocketError, eSocketReason> kinds[] = {
+        {QAbstractSocket::ConnectionRefusedError, eSocketReason::Refused},
+        {QAbstractSocket::RemoteHostClosedError, eSocketReason::ClosedByPeer},
+        {QAbstractSocket::HostNotFoundError, eSocketReason::HostNotFound},
+        {QAbstractSocket::SocketAccessError, eSocketReason::AccessDenied},
+        {QAbstractSocket::SocketResourceError, eSocketReason::OutOfResources},
+        {QAbstractSocket::SocketTimeoutError, eSocketReason::TimedOut},
+        {QAbstractSocket::NetworkError, eSocketReason::Unreachable},
+        {QAbstractSocket::AddressInUseError, eSocketReason::AddressInUse},
+        {QAbstractSocket::SocketAddressNotAvailableError, eSocketReason::AddressNotAvailable},
+        {QAbstractSocket::ProxyNotFoundError, eSocketReason::Other},
+        {QAbstractSocket::UnknownSocketError, eSocketReason::Other},
+    };
+    for (const auto &[kind, reason] : kinds)
+        EXPECT_EQ(SocketReasonOf(kind), reason) << int(kind);
+    EXPECT_EQ(SocketReasonText(eSocketReason::Other, QStringLiteral("Proxy not found")), QStringLiteral("Proxy not found"));
+    EXPECT_EQ(SocketReasonText(eSocketReason::None, QString()), QString());
+    // A language file without the words still says why.
+    EXPECT_EQ(SocketReasonText(eSocketReason::HostNotFound, QStringLiteral("Host not found")),
+              QStringLiteral("Host not found"));
+    EXPECT_EQ(SocketReasonFromNumber(uint32_t(eSocketReason::Other) + 1), eSocketReason::Other);
 }
 
 TEST(ConsoleRows, PicturesAndColoursByKind)

@@ -342,6 +342,25 @@ TEST_F(Discovery, AFailedBroadcastShowsWhyAndGivesStartBack)
     }
 }
 
+TEST_F(Discovery, AQueryTheSystemRefusesToSendNamesWhyInTheLanguage)
+{
+    // The system refuses at once to send to port 0; nothing leaves the computer.
+    DM->Discovery.queryAddress = QStringLiteral("127.0.0.1");
+    DM->Discovery.queryPort = 0;
+    for (const char *code : {"FR", "PL", "EN"}) {
+        SCOPED_TRACE(code);
+        UseLanguage(QString::fromLatin1(code));
+        Script().Clear();
+        Script().AnswerMessageBox(dbOk);
+        TfAutoFillDisplays finder;
+        ASSERT_EQ(Script().Asked().size(), 1u);
+        ASSERT_FALSE(Msg(MsgSocketUnreachable).isEmpty());
+        EXPECT_EQ(Script().Asked()[0].text.toStdString(),
+                  (Msg(MsgDiscoveryNotSent) + QLatin1Char(' ') + Msg(MsgSocketUnreachable)).toStdString());
+        EXPECT_TRUE(finder.acStart->isEnabled());
+    }
+}
+
 TEST_F(Discovery, TheDisplayListAppendsTheCheckedFinds)
 {
     TSimGroup group;

@@ -1,7 +1,8 @@
 // The composition loading window on files the model wrote: Open and Include of good,
 // damaged, truncated and missing files, of another size and beyond 512 spots, with the
-// composition afterwards (spots, mode, name, flags, signals) and the window's bars and
-// labels; the start 500 ms after showing; a window that cannot be closed while it reads.
+// composition afterwards (spots, mode, name, flags, signals), the message that names the
+// file and the part that could not be read, and the window's bars and labels; the start
+// 500 ms after showing; a window that cannot be closed while it reads.
 #include "GuiFixture.h"
 
 #include "mainwin/composition/Fr_compoload.h"
@@ -16,6 +17,11 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace vx5test;
 
@@ -162,6 +168,126 @@ TEST_F(CompoLoad, OpenAndIncludeOfEveryKindOfFile)
     }
 }
 
+TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsLost)
+{
+    // Three spots of 16 x 16 pixels, two plain frames each: the header (magic 10 bytes, mode,
+    // size record 11) ends at 22, the spot count at 26; a spot record's fields take 27
+    // bytes, a frame 265. Spot 1 begins at 26, spot 2 at 583, spot 3 at 1140; the file ends
+    // at 1697.
+    const QByteArray good = ReadBytes(Write(QStringLiteral("good.krvvx5"), 3));
+    ASSERT_EQ(good.size(), 1697);
+    const auto changed = [&](int at, const QByteArray &bytes) { return QByteArray(good).replace(at, bytes.size(), bytes); };
+    // A special frame first in its spot, the file cut 20 bytes into it.
+    QByteArray special;
+    {
+        TComposition c;
+        c.SetSize(1, 1, dtRectSingle, 0, false);
+        c.AddSpot();
+        c.Spots[0].Name = QStringLiteral("File 1");
+        TFrm frame(256, 100);
+        frame.SetSpecial(true);
+        c.Spots[0].AddFrame(frame);
+        const QString path = File(QStringLiteral("special.krvvx5"));
+        ASSERT_TRUE(c.SaveToFile(path));
+        special = ReadBytes(path).left(26 + 27 + 20);
+    }
+
+    enum class eDetail { Truncated, Damaged, NotComposition, CannotOpen };
+    struct Case
+    {
+        const char *what;
+        bool inHeader; // the opener's check of mode and size fails too
+        QByteArray bytes; // written to the file; none: `path` is used as it is
+        eDetail detail;
+        std::function<QString()> part; // the part, or the system's reason
+        QString path = {};
+    };
+    const QString folder = File(QStringLiteral("folder.krvvx5"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::vector<Case> cases = {
+        {"cut in the header", true, good.left(5), eDetail::Truncated, [] { return Msg(MsgCompositionPartHeader); }},
+        {"a wrong magic", true, changed(0, "XXXX"), eDetail::NotComposition, {}},
+        {"cut in the settings", true, good.left(15), eDetail::Truncated, [] { return Msg(MsgCompositionPartSettings); }},
+        {"an unknown module type", true, changed(11, "\xEE"), eDetail::Damaged, [] { return Msg(MsgCompositionPartSettings); }},
+        {"cut in the spot count", false, good.left(24), eDetail::Truncated, [] { return Msg(MsgCompositionPartSpotList); }},
+        {"a negative spot count", false, changed(22, "\xFF\xFF\xFF\xFF"), eDetail::Damaged,
+         [] { return Msg(MsgCompositionPartSpotList); }},
+        {"cut in the fields of spot 2", false, good.left(583 + 10), eDetail::Truncated,
+         [] { return MsgFormat(MsgCompositionPartSpot, 2); }},
+        {"an hour 99 in spot 1", false, changed(46, "\x63"), eDetail::Damaged, [] { return MsgFormat(MsgCompositionPartSpot, 1); }},
+        {"cut in frame 2 of spot 3", false, good.left(good.size() - 100), eDetail::Truncated,
+         [] { return MsgFormat(MsgCompositionPartFrame, 2, 3); }},
+        {"a pixel count of 999 in frame 1 of spot 2", false, changed(615, QByteArray("\xE7\x03\x00\x00", 4)), eDetail::Damaged,
+         [] { return MsgFormat(MsgCompositionPartFrame, 1, 2); }},
+        {"cut in a special frame", false, special, eDetail::Truncated,
+         [] { return MsgFormat(MsgCompositionPartSpecialFrame, 1, 1); }},
+        {"a missing file", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonNotFound); },
+         File(QStringLiteral("none.krvvx5"))},
+        {"a folder", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonIsFolder); }, folder},
+    };
+    if (geteuid() != 0) { // the system lets root read every file
+        const QString locked = File(QStringLiteral("locked.krvvx5"));
+        WriteBytes(locked, good);
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        cases.push_back({"a file without read permission", true, {}, eDetail::CannotOpen,
+                         [] { return Msg(MsgReasonPermissionDenied); }, locked});
+    }
+    for (const char *code : {"FR", "PL", "EN"}) {
+        UseLanguage(QString::fromLatin1(code));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(code) + ": " + c.what);
+            QString path = c.path;
+            if (path.isEmpty()) {
+                path = File(QStringLiteral("case.krvvx5"));
+                WriteBytes(path, c.bytes);
+            }
+            QString detail;
+            switch (c.detail) {
+            case eDetail::Truncated:
+                detail = MsgFormat(MsgCompositionTruncated, c.part());
+                break;
+            case eDetail::Damaged:
+                detail = MsgFormat(MsgCompositionDamaged, c.part());
+                break;
+            case eDetail::NotComposition:
+                detail = Msg(MsgCompositionNotComposition);
+                break;
+            case eDetail::CannotOpen:
+                detail = MsgFormat(MsgCompositionCannotOpen, c.part());
+                break;
+            }
+            ASSERT_FALSE(detail.isEmpty());
+            const QString want = Msg(176) + QLatin1Char('\n') + path + QLatin1Char('\n') + detail;
+            for (const bool merge : {false, true}) {
+                SCOPED_TRACE(merge ? "include" : "open");
+                Prepare(2);
+                const QString before = Names();
+                TfCompoLoad load(nullptr, merge, path, &DM->Document);
+                EXPECT_EQ(Run(load), 2);
+                EXPECT_EQ(load.FailureMessage(), 176);
+                EXPECT_EQ(load.FailureText().toStdString(), want.toStdString());
+                EXPECT_EQ(Names(), before) << "the open composition stays";
+                EXPECT_EQ(DM->Composition.Mode, cmManualSpots);
+                EXPECT_EQ(DM->Document.FileName(), File(QStringLiteral("mine.krvvx5")));
+                EXPECT_FALSE(DM->Document.IsModified());
+            }
+            // The opener's header check names the same file, part and reason (message 177);
+            // nothing of the file is taken.
+            uint8_t mode = 0;
+            TSizeHelper size;
+            if (c.inHeader) {
+                Script().Clear();
+                Script().AnswerMessageBox(dbOk);
+                EXPECT_FALSE(CheckCompositionHeader(nullptr, path, mode, size));
+                ASSERT_EQ(Script().Asked().size(), 1u);
+                EXPECT_EQ(Script().Asked()[0].text.toStdString(),
+                          (Msg(177) + QLatin1Char('\n') + path + QLatin1Char('\n') + detail).toStdString());
+                EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
+            }
+        }
+    }
+}
+
 TEST_F(CompoLoad, BarsAndLabelsFollowTheReadAndTheTextsComeFromTheLanguage)
 {
     const QString good = Write(QStringLiteral("good.krvvx5"), 3);
@@ -222,10 +348,13 @@ TEST_F(CompoLoad, TheWindowCannotBeClosedWhileItReadsAndShowsTheFailure)
     EXPECT_FALSE(load.Reading());
     EXPECT_EQ(Names(), before);
 
-    // The opener's helper shows the failure's message in an error box.
+    // The opener's helper shows the failure's message, naming the file and why, in an error box.
     Script().AnswerMessageBox(dbOk);
-    EXPECT_FALSE(LoadCompositionFile(nullptr, File(QStringLiteral("none.krvvx5")), false, DM->Document));
+    const QString none = File(QStringLiteral("none.krvvx5"));
+    EXPECT_FALSE(LoadCompositionFile(nullptr, none, false, DM->Document));
     ASSERT_EQ(Script().Asked().size(), 1u);
-    EXPECT_EQ(Script().Asked()[0].text, Msg(176));
+    EXPECT_EQ(Script().Asked()[0].text,
+              Msg(176) + QLatin1Char('\n') + none + QLatin1Char('\n')
+                  + MsgFormat(MsgCompositionCannotOpen, Msg(MsgReasonNotFound)));
     EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
 }

@@ -158,14 +158,29 @@ TEST_F(KindAndSize, SetValuesFillsWithoutHandlersAndTheGettersReadBack)
     EXPECT_EQ(form.GetDisplayType(), 1);
 }
 
-TEST_F(KindAndSize, TheSurfaceFollowsTheDecimalSeparator)
+TEST_F(KindAndSize, TheSurfaceTakesTheDecimalSeparatorOfTheLanguageNotOfTheSystem)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Polish));
+    struct Case
     {
+        const char *what;
+        QLocale system; // the locale the program starts in
+        const char *language;
+        const char *surface;
+    };
+    const Case cases[] = {
+        {"French on an English system", QLocale(QLocale::English, QLocale::UnitedStates), "FR", "0,933"},
+        {"Polish on an English system", QLocale(QLocale::English, QLocale::UnitedStates), "PL", "0,933"},
+        {"English on a French system", QLocale(QLocale::French, QLocale::France), "EN", "0.933"},
+        {"English on a Polish system", QLocale(QLocale::Polish, QLocale::Poland), "EN", "0.933"},
+    };
+    const QLocale before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QLocale::setDefault(c.system);
+        UseLanguage(QString::fromLatin1(c.language));
         TfDisplaysKindAndSize form(nullptr, true);
         form.SetValues(3, 3, 2, 0, false);
-        EXPECT_EQ(form.lbSurf->text(), QStringLiteral("0,933"));
+        EXPECT_EQ(form.lbSurf->text(), QString::fromLatin1(c.surface));
     }
     QLocale::setDefault(before);
 }

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -628,6 +629,50 @@ TEST_F(Sending, HangingSingleCommandClosesOnEscapeWithoutSuccess)
     EXPECT_LT(elapsed.elapsed(), 3000);
     EXPECT_FALSE(w.Success());
     EXPECT_FALSE(w.IsRunning());
+}
+
+TEST_F(Sending, SocketErrorsAreShownInTheWordsOfTheLanguage)
+{
+    // A port nobody listens on: one a server had, closed again.
+    uint16_t closedPort = 0;
+    {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        closedPort = server.serverPort();
+    }
+    struct Target
+    {
+        const char *what;
+        const char *host;
+        int reason; // the message that names why
+    };
+    const Target targets[] = {
+        {"a closed port", "127.0.0.1", MsgSocketRefused},
+        // The kernel refuses a connection to a broadcast address at once, without a packet.
+        {"a broadcast address", "127.255.255.255", MsgSocketUnreachable},
+    };
+    for (const char *code : {"FR", "PL", "EN"}) {
+        UseLanguage(QString::fromLatin1(code));
+        for (const Target &t : targets) {
+            SCOPED_TRACE(std::string(code) + ", " + t.what);
+            TfSending w(nullptr, nullptr, cmdReset, Fast());
+            Dm().LanguageChanger.Apply(&w, QStringLiteral("fSending"));
+            w.SetTarget(QString::fromLatin1(t.host), closedPort);
+            QString why;
+            const bool worked = WorkModal([&] { w.exec(); }, QStringLiteral("fSending"),
+                                          [&](QWidget &window) {
+                                              w.TimerTimer();
+                                              EXPECT_TRUE(QTest::qWaitFor([&] { return !w.IsRunning(); }, 10000));
+                                              EXPECT_TRUE(ClickButton(window, QStringLiteral("btnClose")));
+                                          },
+                                          15000, &why);
+            EXPECT_TRUE(worked) << why.toStdString();
+            const QStringList lines = ConsoleTexts(w);
+            ASSERT_FALSE(Msg(t.reason).isEmpty());
+            EXPECT_TRUE(lines.contains(Msg(27) + QStringLiteral(": ") + Msg(t.reason)))
+                << lines.join(QLatin1Char('|')).toStdString();
+        }
+    }
 }
 
 TEST_F(Sending, LanguageChangeRewritesCaptionsAndRows)

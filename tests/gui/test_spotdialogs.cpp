@@ -1,7 +1,7 @@
 // The frame-time and spot dialogs: their rules as tables (the frame time by input and
 // special flag, the seconds text, the repeats, the time handed in for the marked frames),
 // then the dialogs themselves: the frame time's checks with the dialog staying open, the
-// seconds beside the edit with the system's separator, Enter as OK; the spot dialog's
+// seconds beside the edit with the language's separator, Enter as OK; the spot dialog's
 // fields by mode, what OK writes through the document, the refused repeats, Cancel.
 #include "GuiFixture.h"
 
@@ -153,8 +153,7 @@ TEST_F(SpotDialogs, FrameTimeAcceptsOrStaysWithTheMessage)
 
 TEST_F(SpotDialogs, FrameTimeShowsSecondsAndTakesDigitsOnly)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Polish));
+    UseLanguage(QStringLiteral("PL"));
     {
         TfFrameTime dialog(nullptr, 70000, false);
         EXPECT_EQ(dialog.edValue->text(), QStringLiteral("65000")) << "the time handed in is capped";
@@ -167,12 +166,38 @@ TEST_F(SpotDialogs, FrameTimeShowsSecondsAndTakesDigitsOnly)
         EXPECT_EQ(dialog.lbSeconds->text(), QString());
         EXPECT_EQ(dialog.edValue->alignment() & Qt::AlignRight, Qt::AlignRight);
     }
-    QLocale::setDefault(before);
+    UseLanguage(QStringLiteral("EN"));
     TfFrameTime plain(nullptr, 500, false);
     DM->LanguageChanger.Apply(&plain, QStringLiteral("fFrameTime"));
     EXPECT_EQ(plain.windowTitle(), QStringLiteral("Frame time"));
     EXPECT_EQ(plain.lbSeconds->text(), QStringLiteral("0.5"));
     EXPECT_EQ(plain.Label3->text(), QStringLiteral("[s]"));
+}
+
+TEST_F(SpotDialogs, TheSecondsTakeTheDecimalSeparatorOfTheLanguageNotOfTheSystem)
+{
+    struct Case
+    {
+        const char *what;
+        QLocale system; // the locale the program starts in
+        const char *language;
+        const char *seconds; // of 17 ms
+    };
+    const Case cases[] = {
+        {"French on an English system", QLocale(QLocale::English, QLocale::UnitedStates), "FR", "0,017"},
+        {"Polish on an English system", QLocale(QLocale::English, QLocale::UnitedStates), "PL", "0,017"},
+        {"English on a French system", QLocale(QLocale::French, QLocale::France), "EN", "0.017"},
+        {"English on a Polish system", QLocale(QLocale::Polish, QLocale::Poland), "EN", "0.017"},
+    };
+    const QLocale before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QLocale::setDefault(c.system);
+        UseLanguage(QString::fromLatin1(c.language));
+        TfFrameTime dialog(nullptr, MinFrameTime, false);
+        EXPECT_EQ(dialog.lbSeconds->text(), QString::fromLatin1(c.seconds));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(SpotDialogs, SpotFieldsByModeAndWhatOkWrites)

@@ -8,8 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+
+#include <memory>
 
 using namespace vx5test;
 using switcher::TfSettings;
@@ -252,6 +255,32 @@ TEST_F(Language, TheButtonsSwitchHintsAndLaterTextsButNotTheStatusShown)
     w.sbEN->click();
     for (const Hint &h : hints)
         EXPECT_EQ(h.action->toolTip(), QString::fromUtf8(h.english));
+}
+
+TEST_F(Language, QtsOwnTextsFollowTheLocaleAtStartAndTheButtons)
+{
+    // The first and last entry of an edit field's context menu, as Qt's translation has them.
+    const auto menuEnds = [](QLineEdit *edit) {
+        const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                entries << a->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        return entries.isEmpty() ? QStringList() : QStringList{entries.front(), entries.back()};
+    };
+    const QStringList english{QStringLiteral("&Undo"), QStringLiteral("Select All")};
+    const QStringList polish{QStringLiteral("&Cofnij"), QStringLiteral("Zaznacz wszystko")};
+
+    switcher::TfMain &w = OpenKeypad(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(menuEnds(w.edNumber), polish) << "a Polish system";
+    EXPECT_EQ(QLocale().language(), QLocale::Polish);
+    w.sbEN->click();
+    EXPECT_EQ(menuEnds(w.edNumber), english);
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    w.sbPL->click();
+    EXPECT_EQ(menuEnds(w.edNumber), polish);
+    w.sbEN->click();
 }
 
 TEST(SwitcherTexts, SloganAndRightsLineAreTheEditorsMessagesZeroAndOne)
