@@ -324,6 +324,37 @@ TEST_F(DataModule, UnparsableDisplaysFileIsReportedAndKeptBeforeItIsRewritten)
     EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), "<KRVWT5><Displays><Display1");
 }
 
+// A displays.xml beyond the bound is refused with one message: the list stays empty and the
+// file as it was; the first save keeps it as displays.xml.bak before it is replaced.
+TEST_F(DataModule, DisplaysFileBeyondTheBoundIsRefusedWithOneMessageAndKept)
+{
+    std::vector<TVX5Display> two(2);
+    two[0].Name = "Front";
+    two[1].Name = "Back";
+    QByteArray file = DisplaysFileBytes(two, "5.08");
+    QByteArray junk;
+    for (int i = 0; i < MaxDisplayEntries; ++i)
+        junk += "<D/>";
+    file.replace("</Displays>", junk + "</Displays>");
+    WriteText(DisplaysXml(), file);
+
+    script->AnswerMessageBox(dbOk);
+    TDM dm;
+    dm.Terminating = true;
+    ASSERT_EQ(script->Asked().size(), 1u) << "one message";
+    EXPECT_EQ(script->Asked()[0].text, FormatText(StartupMessage(MsgDisplaysTooLarge), DisplaysXml(),
+                                                  MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20)));
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+    EXPECT_TRUE(dm.Displays.empty());
+    EXPECT_EQ(ReadText(DisplaysXml()), file) << "the file is left as it was";
+
+    TVX5Display added;
+    added.Name = "Added";
+    EXPECT_TRUE(dm.DisplayList.Append(added));
+    EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), file) << "kept before the first rewrite";
+    EXPECT_EQ(script->Asked().size(), 1u);
+}
+
 TEST_F(DataModule, MissingOrWrongDigitStripsAreReportedInEnglishAndLeftOut)
 {
     struct TCase
@@ -479,6 +510,110 @@ TEST_F(DataModule, DisplayListSeamSavesEveryChangeAndAnnouncesIt)
     EXPECT_EQ(dm.DisplayList.At(1)->Name, "C");
     EXPECT_TRUE(script->Asked().empty());
     dm.Terminating = true;
+}
+
+// Two copies of the program on one configuration folder, each changing the display list in
+// turn: every change reaches the file, and a copy that finds the file changed since it read
+// it says so and makes its change on what the other saved.
+TEST_F(DataModule, TwoCopiesChangingTheListInTurnLoseNothingAndAreTold)
+{
+    const auto display = [](const char *name) {
+        TVX5Display d;
+        d.Name = QString::fromLatin1(name);
+        d.SetKind(1, 1, dtRectSingle, 0, false);
+        return d;
+    };
+    const auto names = [](const std::vector<TVX5Display> &list) {
+        QStringList out;
+        for (const TVX5Display &d : list)
+            out << d.Name;
+        return out.join(QLatin1Char(' '));
+    };
+    const auto saved = [&] {
+        std::vector<TVX5Display> list;
+        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
+        return names(list);
+    };
+    TDM first;
+    first.Terminating = true;
+    TDM second; // open all along beside the first
+    second.Terminating = true;
+    first.Settings.LangId = "EN";
+    ASSERT_TRUE(first.LoadLanguage());
+    const QString changed = MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml());
+
+    EXPECT_TRUE(first.DisplayList.Append(display("Hall")));
+    EXPECT_EQ(saved(), "Hall");
+    EXPECT_TRUE(script->Asked().empty());
+
+    // The second adds a display: it finds the first's list, reads it and adds to it.
+    script->AnswerMessageBox(dbOk);
+    EXPECT_TRUE(second.DisplayList.Append(display("Gate")));
+    EXPECT_EQ(saved(), "Hall Gate");
+    EXPECT_EQ(names(second.Displays), "Hall Gate");
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, changed);
+
+    // The first, open all along, duplicates its row: the second's display stays.
+    script->AnswerMessageBox(dbOk);
+    EXPECT_TRUE(first.DisplayList.Append(*first.DisplayList.At(0)));
+    EXPECT_EQ(saved(), "Hall Gate Hall");
+    EXPECT_EQ(names(first.Displays), "Hall Gate Hall");
+    ASSERT_EQ(script->Asked().size(), 2u);
+    EXPECT_EQ(script->Asked()[1].text, changed);
+
+    // The second renames the gate and removes the first hall; then the first renames the
+    // gate too: its own version is kept at the end, since the other changed that display.
+    script->AnswerMessageBox(dbOk);
+    TVX5Display gate = second.Displays[1];
+    gate.Name = "Gate 2";
+    EXPECT_TRUE(second.DisplayList.Replace(1, gate));
+    EXPECT_TRUE(second.DisplayList.Erase(0));
+    EXPECT_EQ(saved(), "Gate 2 Hall");
+    script->AnswerMessageBox(dbOk);
+    TVX5Display mine = first.Displays[1];
+    mine.Name = "Gate B";
+    EXPECT_TRUE(first.DisplayList.Replace(1, mine));
+    EXPECT_EQ(saved(), "Gate 2 Hall Gate B");
+    EXPECT_EQ(names(first.Displays), "Gate 2 Hall Gate B");
+    ASSERT_EQ(script->Asked().size(), 4u);
+    EXPECT_EQ(script->Asked()[3].text, changed + "\n" + MsgFormat(MsgDisplayChangeAppended, "Gate B"));
+    EXPECT_TRUE(script->AllAnswered());
+}
+
+// The same rule for config.xml: what one copy changed survives the other's save; a setting
+// both changed keeps the later save's value, and that copy says so.
+TEST_F(DataModule, TwoCopiesSavingTheSettingsKeepEachOthersChanges)
+{
+    WriteText(ConfigXml(), "<KRVWT5><AppSettings><LangId>EN</LangId></AppSettings></KRVWT5>");
+    TDM first;
+    first.Terminating = true;
+    TDM second;
+    second.Terminating = true;
+    ASSERT_TRUE(first.LoadLanguage());
+    ASSERT_TRUE(second.LoadLanguage());
+    const auto fileSettings = [&] {
+        TAppSettings s;
+        EXPECT_EQ(ReadConfigFile(ConfigXml(), s).state, eFileState::Read);
+        return s;
+    };
+
+    first.Settings.LangId = "FR";
+    ASSERT_TRUE(first.SaveConfigXml());
+    second.Settings.SpecialFrame.TimeColor = 3;
+    ASSERT_TRUE(second.SaveConfigXml());
+    EXPECT_EQ(fileSettings().LangId, "FR") << "the first's language stays";
+    EXPECT_EQ(fileSettings().SpecialFrame.TimeColor, 3);
+    EXPECT_TRUE(script->Asked().empty());
+
+    // Both changed the special frames: the first saves last and says so.
+    first.Settings.SpecialFrame.TimeColor = 5;
+    script->AnswerMessageBox(dbOk);
+    ASSERT_TRUE(first.SaveConfigXml());
+    EXPECT_EQ(fileSettings().SpecialFrame.TimeColor, 5);
+    EXPECT_EQ(fileSettings().LangId, "FR");
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, MsgFormat(MsgSettingsChangedElsewhere, ConfigXml()));
 }
 
 TEST_F(DataModule, CompositionSeamBindsTheGeneratorToANewSize)
