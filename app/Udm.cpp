@@ -440,6 +440,8 @@ void TDM::TakeDisplaysSavedElsewhere()
     const QString path = ConfigFilePath(DisplaysFileName);
     std::vector<TVX5Display> fromFile;
     const TDisplaysReadResult read = ReadOwnDisplays(path, fromFile);
+    // Without changes of its own this copy simply takes the other's list.
+    const bool ownChanges = DisplayList.HasUnsavedChanges();
     QStringList lines{FormatText(StartupMessage(MsgDisplaysChangedElsewhere), path)};
     // A file that cannot be read whole leaves the list as this copy holds it; the file is
     // kept before it is written over.
@@ -450,7 +452,8 @@ void TDM::TakeDisplaysSavedElsewhere()
         for (const QString &name : redone.appended)
             lines << FormatText(StartupMessage(MsgDisplayChangeAppended), name);
     }
-    PlainMessage(lines.join(QLatin1Char('\n')));
+    if (ownChanges || read.state != eFileState::Read)
+        PlainMessage(lines.join(QLatin1Char('\n')));
     ReportDisplaysRead(path, read);
 }
 

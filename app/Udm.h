@@ -159,7 +159,8 @@ private:
     // another copy changed the file, it is taken (TakeDisplaysSavedElsewhere) and saved.
     bool DisplaysSaved(const TDisplaysSaveOutcome &outcome);
     // Another copy saved displays.xml: the file read again, the changes made here and not yet
-    // saved made on its list (TDisplayList::Rebase), and the user told.
+    // saved made on its list (TDisplayList::Rebase), and the user told when there were such
+    // changes or the file could not be read whole.
     void TakeDisplaysSavedElsewhere();
     // Reads displays.xml into the list for the own list: the saver learns what the file held,
     // and the file is kept before its next rewrite when it could not be read whole.

@@ -769,7 +769,8 @@ T MergedPart(const T &ownBefore, const T &own, const std::optional<T> &fileBefor
 
 QByteArray BytesDigest(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    // Only to tell that the file changed, never to trust it: the fastest of Qt's digests.
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 std::optional<QByteArray> FileDigest(const QString &path)

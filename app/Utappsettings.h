@@ -232,7 +232,7 @@ inline const QString LockFileSuffix = QStringLiteral(".lock");
 constexpr int SettingsLockWaitMs = 5000;
 constexpr int SettingsLockStaleMs = 30000;
 
-// What a file held, to tell whether it changed: the SHA-256 of its bytes; a file beyond
+// What a file held, to tell whether it changed: the MD5 digest of its bytes; a file beyond
 // MaxDisplaysFileBytes (never read) by its size and time instead; "" when there is no file,
 // nothing when it cannot be read.
 QByteArray BytesDigest(const QByteArray &bytes);

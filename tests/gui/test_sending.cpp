@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QProgressBar>
@@ -499,6 +501,33 @@ TEST_F(Sending, StartDoesNotWaitForTheListToBeSaved)
     EXPECT_FALSE(savedMark()) << "Start waited for the file";
     other.unlock();
     EXPECT_TRUE(QTest::qWaitFor(savedMark, 10000));
+    ASSERT_TRUE(WaitIdle(page));
+    EXPECT_EQ(sim.Record().received.size(), 1);
+}
+
+// A list the worker cannot save is reported as before, once the worker is done; the upload
+// goes on.
+TEST_F(Sending, AListThatCannotBeSavedAtStartIsReported)
+{
+    TDeviceSimulator sim;
+    const TVX5Display display = Display(QStringLiteral("Front"), 0);
+    ASSERT_TRUE(Start(sim, display));
+    TVX5Display target = display;
+    target.Port = sim.TcpPort();
+    Dm().DisplayList.Append(target);
+    FillComposition({1});
+    // A folder where the list should be written.
+    const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+
+    TfSending page(nullptr, nullptr, cmdComposition, Fast());
+    Script().AnswerMessageBox(dbOk);
+    page.acStart->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Script().Asked().empty(); }, 10000));
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].text, Msg(175) + QLatin1Char(' ') + path + QStringLiteral(": ") + Msg(MsgReasonIsFolder));
+    EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
     ASSERT_TRUE(WaitIdle(page));
     EXPECT_EQ(sim.Record().received.size(), 1);
 }
