@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -755,8 +754,10 @@ bool LockBeside(QLockFile &lock)
     return lock.tryLock(SettingsLockWaitMs) || lock.error() != QLockFile::LockFailedError;
 }
 
+// The own value when it changed, else the file's; fileBefore is null when the file's value
+// was not known then.
 template <typename T>
-T MergedPart(const T &ownBefore, const T &own, const std::optional<T> &fileBefore, const T &file, int &conflicts)
+T MergedPart(const T &ownBefore, const T &own, const T *fileBefore, const T &file, int &conflicts)
 {
     if (own == ownBefore)
         return file;
@@ -820,20 +821,18 @@ TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vect
 TConfigMerge MergeConfig(const TConfigBase &base, const TConfigValues &own, const TConfigValues &file)
 {
     TConfigMerge merge;
-    const std::optional<TConfigValues> &before = base.file;
+    const TConfigValues *before = base.file ? &*base.file : nullptr;
     const auto part = [&](auto member) {
-        using T = std::remove_cvref_t<decltype(own.settings.*member)>;
-        const std::optional<T> fileBefore = before ? std::optional<T>(before->settings.*member) : std::nullopt;
         merge.values.settings.*member =
-            MergedPart(base.own.settings.*member, own.settings.*member, fileBefore, file.settings.*member, merge.conflicts);
+            MergedPart(base.own.settings.*member, own.settings.*member, before ? &(before->settings.*member) : nullptr,
+                       file.settings.*member, merge.conflicts);
     };
     part(&TAppSettings::SpecialFrame);
     part(&TAppSettings::LangId);
     part(&TAppSettings::EraseGuard);
     part(&TAppSettings::DeviceCodePage);
-    const std::optional<std::optional<TDefaultSettings>> defaultsBefore =
-        before ? std::optional<std::optional<TDefaultSettings>>(before->defaults) : std::nullopt;
-    merge.values.defaults = MergedPart(base.own.defaults, own.defaults, defaultsBefore, file.defaults, merge.conflicts);
+    merge.values.defaults = MergedPart(base.own.defaults, own.defaults, before ? &before->defaults : nullptr,
+                                       file.defaults, merge.conflicts);
     return merge;
 }
 

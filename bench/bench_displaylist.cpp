@@ -5,10 +5,11 @@
 // grow linearly; the ratio of the two sizes is printed at the end (about 10 is linear; the
 // aim is at most 11).
 //
-// Reading a display list of 100,000 entries that cannot be read (2.6 MB, each an element
+// Reading a display list of 100,000 entries that cannot be read (3.3 MB, each an element
 // with a name and nothing else) against tokenising the same bytes with QXmlStreamReader
-// alone, in rounds that take turns: the ratio of each round is printed (min / median / max;
-// goal: at most 3).
+// alone, in rounds that take turns, in processor time of this thread (the machine's other
+// work does not count): the ratio of each round is printed (min / median / max; goal: at
+// most 3).
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -19,7 +20,6 @@
 #include "devices/windows/Fr_displaylist.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -108,19 +108,18 @@ void BM_ReadBadEntries(benchmark::State &state)
 {
     const QByteArray bytes = BadEntries();
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        double started = vx5bench::ThreadCpuSeconds();
         {
             QXmlStreamReader reader(bytes);
             while (!reader.atEnd())
                 reader.readNext();
             benchmark::DoNotOptimize(reader.hasError());
         }
-        const double tokenised = double(timer.nsecsElapsed());
-        timer.restart();
+        const double tokenised = vx5bench::ThreadCpuSeconds() - started;
+        started = vx5bench::ThreadCpuSeconds();
         std::vector<TVX5Display> list;
         const TDisplaysReadResult result = ReadDisplaysBytes(bytes, list);
-        const double read = double(timer.nsecsElapsed());
+        const double read = vx5bench::ThreadCpuSeconds() - started;
         if (result.state != eFileState::Read || result.skipped != 100000)
             state.SkipWithError("the entries were not read");
         g_readRatios.push_back(read / tokenised);
