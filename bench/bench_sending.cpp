@@ -9,10 +9,12 @@
 // and the bars' paints are counted (about 30 a second).
 //
 // BM_Start: Start alone, with a display list of 100 displays of 320 boards besides the
-// simulated one: the time the window's thread spends from the press until Start returns
-// (the marks into the list, the list handed to the saver's worker, the thread's snapshot,
-// the thread started; goal: at most 10 ms, also on a busy machine), against saving the same
-// list on this thread as Start once did, in the same rounds (min / median / max of each).
+// simulated one and a page that sends a composition of its own (2 spots of 1,000 frames, so
+// that the composition's snapshot takes little): the time the window's thread spends from
+// the press until Start returns (the marks into the list, the list handed to the saver's
+// worker, the thread's snapshot, the thread started; goal: at most 10 ms, also on a busy
+// machine), against saving the same list on this thread as Start once did, in the same
+// rounds (min / median / max of each).
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -58,7 +60,7 @@ TSenderSettings FastSettings()
 }
 
 // Spots of 32 x 16 pixel frames, each frame a picture of its own.
-TComposition Composition()
+TComposition Composition(int framesPerSpot = FramesPerSpot)
 {
     TComposition c;
     c.SetSize(2, 1, dtRectSingle, 0, false);
@@ -67,8 +69,8 @@ TComposition Composition()
         c.AddSpot();
         TSpot &spot = c.Spots.back();
         spot.Name = QStringLiteral("Spot %1").arg(s + 1);
-        spot.Frames.reserve(FramesPerSpot);
-        for (int f = 0; f < FramesPerSpot; ++f) {
+        spot.Frames.reserve(size_t(framesPerSpot));
+        for (int f = 0; f < framesPerSpot; ++f) {
             TFrm frame(pixels, 40);
             for (int p = 0; p < pixels; ++p)
                 frame.Pixels[size_t(p)] = TPixelLevel((p / 7 + f * 3 + s * 5) % 16);
@@ -185,13 +187,14 @@ void BM_Start(benchmark::State &state)
             more.push_back(ListedDisplay(i));
         dm.DisplayList.AppendAll(std::move(more));
     }
+    const TComposition own = Composition(1000);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         dm.DisplayList.Save();
         g_saveHereMs.push_back(double(clock.nsecsElapsed()) / 1e6);
 
-        TfSending page(nullptr, nullptr, cmdComposition, FastSettings());
+        TfSending page(nullptr, &own, cmdComposition, FastSettings());
         page.show();
         QCoreApplication::processEvents();
         clock.restart();
