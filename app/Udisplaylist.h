@@ -8,12 +8,23 @@
 // A change is kept in memory also when the save fails (the saver reports the failure to
 // the user); the result says whether it was saved. An index out of range changes nothing,
 // saves nothing and emits nothing.
+//
+// Each change is also remembered until the file is known to hold it, so that it can be made
+// again on the list another running copy of the program saved meanwhile (Rebase): the data
+// module's saver finds such a file instead of writing over it. A change to one display finds
+// that display again by what it held (its check mark aside), at its index when it is still
+// there; a change whose display the other copy changed or removed is not made, except a
+// replacement, which is then added at the end: nothing made here is lost.
 
 #include "model/Utvx5display.h"
 
 #include <QObject>
+#include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TDisplayList : public QObject
@@ -21,8 +32,21 @@ class TDisplayList : public QObject
     Q_OBJECT
 
 public:
-    // Writes the list (displays.xml); true when written.
-    using TSaver = std::function<bool()>;
+    enum class eSaveWhen : uint8_t {
+        Now,          // written before the change returns
+        InBackground, // handed to a worker; the user-interface thread does not wait for the disk
+    };
+    // Writes the list (displays.xml); true when written (Now) or handed over (InBackground).
+    using TSaver = std::function<bool(eSaveWhen)>;
+
+    // What Rebase could not do as asked, by the display's name.
+    struct TRebaseResult
+    {
+        // Changes not made: their display was changed or removed in the file.
+        QStringList notMade;
+        // Replacements whose display was changed or removed in the file: added at the end.
+        QStringList appended;
+    };
 
     explicit TDisplayList(std::vector<TVX5Display> &displays, QObject *parent = nullptr);
 
@@ -43,13 +67,46 @@ public:
     bool SetChecked(int index, bool checked);
     // Saves the list as it stands (before a transfer) and announces nothing.
     bool Save();
+    // The sending window's marks (index, checked) at Start: set, announced once when any
+    // changed, and the list saved as it stands on a worker.
+    void SetChecksAndSaveInBackground(const std::vector<std::pair<int, bool>> &marks);
+
+    // ---- for the data module's saver ----
+    // The number of the newest change (0 before the first); a save of the list as it stands
+    // holds every change up to it.
+    uint64_t LastChange() const { return m_lastChange; }
+    // The file holds every change up to this number.
+    void ChangesSaved(uint64_t upTo);
+    // Another copy of the program saved the list meanwhile: the list becomes the file's, with
+    // every change not yet known to be in the file made on it again; announced, not saved.
+    TRebaseResult Rebase(std::vector<TVX5Display> fromFile);
+    // Changes not yet known to be in the file.
+    bool HasUnsavedChanges() const { return !m_unsaved.empty(); }
 
 signals:
     void DisplaysChanged();
 
 private:
-    bool Changed();
+    enum class eEdit : uint8_t { Append, Replace, Erase, SetChecked };
+    // One change as it was made: the display it was made to (before) and what it added or
+    // put in its place (after).
+    struct TEdit
+    {
+        uint64_t number = 0;
+        eEdit kind = eEdit::Append;
+        int index = -1;
+        std::optional<TVX5Display> before;
+        std::vector<TVX5Display> after;
+        bool checked = false;
+    };
+
+    bool Changed(eSaveWhen when = eSaveWhen::Now);
+    void Remember(eEdit kind, int index, std::vector<TVX5Display> after, bool checked = false);
+    // Makes one remembered change on the list again; false when its display is gone.
+    bool Redo(const TEdit &edit);
 
     std::vector<TVX5Display> &m_displays;
     TSaver m_saver;
+    uint64_t m_lastChange = 0;
+    std::vector<TEdit> m_unsaved;
 };

@@ -39,6 +39,8 @@ constexpr TStartupText StartupTexts[] = {
     {MsgDisplaySkippedBoards, "%s: the list of modules is missing or not valid"},
     {MsgDisplaySkippedBrightness, "%s: the brightness settings are missing or not valid"},
     {MsgDisplaysSkippedMore, "and %d more"},
+    {MsgDisplaysTooLarge, "The display list %s was not read: it holds more than %d entries or more than %d MB, more "
+                          "than any list the program takes. Nothing was taken from it and the file was left as it is."},
     {MsgReasonNoSpace, "no space left on the disk"},
     {MsgReasonQuotaExceeded, "the disk quota is used up"},
     {MsgReasonPermissionDenied, "permission denied"},
@@ -53,6 +55,10 @@ constexpr TStartupText StartupTexts[] = {
 
 // The longest part of an entry's name a report shows.
 constexpr int ShownNameLength = 40;
+
+// Saves of the own list that find another copy's list, are made on it and tried again,
+// before the save gives up (another copy would have to save between each).
+constexpr int DisplaysSaveAttempts = 3;
 
 uint32_t Le32(const QByteArray &b, int at)
 {
@@ -180,7 +186,9 @@ TDM::TDM()
     FillLanguageList();
     Generator.BindDisplay(nullptr);
     Document.SetSizeBinder([this] { return BindGenerator(); });
-    DisplayList.SetSaver([this] { return SaveDisplaysXml(); });
+    DisplayList.SetSaver([this](TDisplayList::eSaveWhen when) { return SaveOwnDisplays(when); });
+    QObject::connect(&m_displaysSaver, &TDisplaysSaver::Saved, &m_displaysSaver,
+                     [this](const TDisplaysSaveOutcome &outcome) { DisplaysSaved(outcome); });
     SetUpFolders();
     LoadDisplaysXml();
     ParametersKnown = LoadConfigXml();
@@ -189,6 +197,7 @@ TDM::TDM()
 
 TDM::~TDM()
 {
+    FinishDisplaysSaves();
     if (!Terminating)
         SaveConfigXml();
     Displays.clear();
@@ -348,53 +357,151 @@ void TDM::ApplyDeviceCodePage()
 
 bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *displays)
 {
-    const bool own = path.isEmpty();
-    const QString target = own ? ConfigFilePath(DisplaysFileName) : path;
-    TSystemError why;
-    if (own && !EnsureFolder(ConfigFolder, &why)) {
-        ReportFolderOnce(ConfigFolder, why);
-        return false;
-    }
-    if (own && m_keepDisplaysCopy && QFileInfo::exists(target)) {
-        if (!KeepCopyOf(target, target + BackupFileSuffix)) {
-            // Rewriting now would lose the entries that could not be read.
-            MsgError(StartupMessage(175) + QLatin1Char(' ') + target + BackupFileSuffix);
-            return false;
-        }
-    }
-    m_keepDisplaysCopy = m_keepDisplaysCopy && !own;
-
+    if (path.isEmpty())
+        return SaveOwnDisplays(TDisplayList::eSaveWhen::Now);
+    const std::vector<TVX5Display> &list = displays ? *displays : Displays;
     QString error;
-    if (!WriteDisplaysFile(target, displays ? *displays : Displays, ProgramVersion, &error, &why)) {
-        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + target, why));
+    TSystemError why;
+    if (!WriteDisplaysFile(path, list, ProgramVersion, &error, &why)) {
+        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + path, why));
         return false;
     }
     return true;
+}
+
+bool TDM::SaveOwnDisplays(TDisplayList::eSaveWhen when)
+{
+    if (!EnsureConfigFolder())
+        return false;
+    if (when == TDisplayList::eSaveWhen::Now)
+        return SaveOwnNow();
+    m_displaysSaver.SaveInBackground(OwnDisplaysJob());
+    return true;
+}
+
+void TDM::FinishDisplaysSaves()
+{
+    m_displaysSaver.Finish();
+}
+
+bool TDM::EnsureConfigFolder()
+{
+    TSystemError why;
+    if (EnsureFolder(ConfigFolder, &why))
+        return true;
+    ReportFolderOnce(ConfigFolder, why);
+    return false;
+}
+
+TDisplaysSaveJob TDM::OwnDisplaysJob()
+{
+    TDisplaysSaveJob job{ConfigFilePath(DisplaysFileName), Displays, ProgramVersion, m_keepDisplaysCopy,
+                         DisplayList.LastChange()};
+    m_keepDisplaysCopy = false;
+    return job;
+}
+
+bool TDM::SaveOwnNow()
+{
+    // The worker's saves first, in order: one may find another copy's list and make the
+    // changes on it.
+    m_displaysSaver.Finish();
+    for (int attempt = 0; attempt < DisplaysSaveAttempts; ++attempt) {
+        const TDisplaysSaveOutcome outcome = m_displaysSaver.SaveNow(OwnDisplaysJob());
+        if (outcome.result.outcome != eDisplaysSaved::Changed)
+            return DisplaysSaved(outcome);
+        TakeDisplaysSavedElsewhere();
+    }
+    return false;
+}
+
+bool TDM::DisplaysSaved(const TDisplaysSaveOutcome &outcome)
+{
+    const TDisplaysSaveResult &result = outcome.result;
+    switch (result.outcome) {
+    case eDisplaysSaved::Written:
+        DisplayList.ChangesSaved(outcome.lastChange);
+        return true;
+    case eDisplaysSaved::Failed:
+        // Without its copy the file is not written over: the copy is made again next time.
+        if (result.failedPath.endsWith(BackupFileSuffix))
+            m_keepDisplaysCopy = true;
+        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + result.failedPath, result.why));
+        return false;
+    case eDisplaysSaved::Changed:
+        break;
+    }
+    TakeDisplaysSavedElsewhere();
+    return SaveOwnNow();
+}
+
+void TDM::TakeDisplaysSavedElsewhere()
+{
+    const QString path = ConfigFilePath(DisplaysFileName);
+    std::vector<TVX5Display> fromFile;
+    const TDisplaysReadResult read = ReadOwnDisplays(path, fromFile);
+    // Without changes of its own this copy simply takes the other's list.
+    const bool ownChanges = DisplayList.HasUnsavedChanges();
+    QStringList lines{FormatText(StartupMessage(MsgDisplaysChangedElsewhere), path)};
+    // A file that cannot be read whole leaves the list as this copy holds it; the file is
+    // kept before it is written over.
+    if (read.state == eFileState::Read) {
+        const TDisplayList::TRebaseResult redone = DisplayList.Rebase(std::move(fromFile));
+        for (const QString &name : redone.notMade)
+            lines << FormatText(StartupMessage(MsgDisplayChangeNotMade), name);
+        for (const QString &name : redone.appended)
+            lines << FormatText(StartupMessage(MsgDisplayChangeAppended), name);
+    }
+    if (ownChanges || read.state != eFileState::Read)
+        PlainMessage(lines.join(QLatin1Char('\n')));
+    ReportDisplaysRead(path, read);
+}
+
+TDisplaysReadResult TDM::ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into)
+{
+    const TDisplaysReadResult result = ReadDisplaysFile(path, into);
+    m_displaysSaver.FileRead(result.digest);
+    if (result.state == eFileState::Damaged || result.state == eFileState::TooLarge || result.skipped > 0)
+        m_keepDisplaysCopy = true;
+    return result;
 }
 
 bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *displays)
 {
     const bool own = path.isEmpty();
     const QString source = own ? ConfigFilePath(DisplaysFileName) : path;
-    const TDisplaysReadResult result = ReadDisplaysFile(source, displays ? *displays : Displays);
-    if (result.state == eFileState::Missing)
+    std::vector<TVX5Display> &into = displays ? *displays : Displays;
+    if (own && &into == &Displays)
+        return ReportDisplaysRead(source, ReadOwnDisplays(source, into));
+    const TDisplaysReadResult result = ReadDisplaysFile(source, into);
+    if (own && (result.state == eFileState::Damaged || result.state == eFileState::TooLarge || result.skipped > 0))
+        m_keepDisplaysCopy = true;
+    return ReportDisplaysRead(source, result);
+}
+
+bool TDM::ReportDisplaysRead(const QString &path, const TDisplaysReadResult &result)
+{
+    switch (result.state) {
+    case eFileState::Missing:
         return false;
-    if (result.state == eFileState::Damaged) {
-        MsgError(WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + source, result.why));
-        if (own)
-            m_keepDisplaysCopy = true;
+    case eFileState::Damaged:
+        MsgError(WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + path, result.why));
         return false;
+    case eFileState::TooLarge:
+        MsgError(FormatText(StartupMessage(MsgDisplaysTooLarge), path, MaxDisplayEntries,
+                            static_cast<int>(MaxDisplaysFileBytes >> 20)));
+        return false;
+    case eFileState::Read:
+        break;
     }
     if (result.skipped > 0) {
         if (m_languageLoaded) {
-            PlainMessage(SkippedDisplaysText(FileNameOf(source), result));
+            PlainMessage(SkippedDisplaysText(FileNameOf(path), result));
         } else {
-            m_waitingSkippedFile = FileNameOf(source);
+            m_waitingSkippedFile = FileNameOf(path);
             m_waitingSkipped = result;
         }
     }
-    if (own && result.skipped > 0)
-        m_keepDisplaysCopy = true;
     return true;
 }
 
@@ -402,6 +509,20 @@ bool TDM::LoadConfigXml()
 {
     const QString path = ConfigFilePath(ConfigFileName);
     const TConfigReadResult result = ReadConfigFile(path, Settings);
+    m_configBase.file.reset();
+    if (result.state == eFileState::Read) {
+        TConfigValues read{std::nullopt, Settings};
+        if (result.parametersKnown)
+            read.defaults = result.defaults;
+        m_configBase.file = read;
+    }
+    const bool known = ApplyConfigRead(path, result);
+    m_configBase.own = OwnConfigValues();
+    return known;
+}
+
+bool TDM::ApplyConfigRead(const QString &path, const TConfigReadResult &result)
+{
     if (result.state == eFileState::Damaged) {
         QString text = WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + path, result.why);
         if (!result.keptAs.isEmpty())
@@ -436,21 +557,27 @@ bool TDM::BindGenerator()
     return true;
 }
 
+TConfigValues TDM::OwnConfigValues() const
+{
+    const TSizeHelper &size = Composition.Size;
+    return TConfigValues{TDefaultSettings{size.widthModules, size.heightModules, size.displayType, size.boardType,
+                                          Composition.Mode, size.halves},
+                         Settings};
+}
+
 bool TDM::SaveConfigXml()
 {
-    TSystemError why;
-    if (!EnsureFolder(ConfigFolder, &why)) {
-        ReportFolderOnce(ConfigFolder, why);
+    if (!EnsureConfigFolder())
         return false;
-    }
-    const TSizeHelper &size = Composition.Size;
-    const TDefaultSettings defaults{size.widthModules, size.heightModules, size.displayType,
-                                    size.boardType,    Composition.Mode,    size.halves};
     const QString path = ConfigFilePath(ConfigFileName);
-    const TConfigWriteResult result = WriteConfigFile(path, defaults, Settings, ProgramVersion);
+    int conflicts = 0;
+    const TConfigWriteResult result = WriteConfigFileMerged(path, OwnConfigValues(), m_configBase, ProgramVersion,
+                                                            &conflicts);
     if (!result.ok) {
         MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + path, result.why));
         return false;
     }
+    if (conflicts > 0)
+        PlainMessage(FormatText(StartupMessage(MsgSettingsChangedElsewhere), path));
     return true;
 }

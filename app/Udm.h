@@ -7,6 +7,7 @@
 
 #include "app/Ucompositiondocument.h"
 #include "app/Udisplaylist.h"
+#include "app/Udisplayssaver.h"
 #include "app/Uimagelists.h"
 #include "app/Utappsettings.h"
 #include "app/Utlanguagechanger.h"
@@ -34,7 +35,8 @@ class TDM
 public:
     // Runs the whole start-up (folders, digit strips, displays.xml, config.xml) and sets DM.
     TDM();
-    // Saves config.xml unless Terminating is set, then empties the display list.
+    // Finishes the saves of the display list (reporting their failures), saves config.xml
+    // unless Terminating is set, then empties the display list.
     ~TDM();
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
@@ -94,23 +96,38 @@ public:
     // Appends the program's languages to the language changer's list.
     void FillLanguageList();
 
-    // Writes a display list (the own list when none is given) to a file (displays.xml in the
-    // configuration folder when the path is empty). A failure is reported; the result says
-    // whether the file was written. Before the first rewrite of displays.xml after a load
-    // that had to leave entries out, the old file is kept as displays.xml.bak.
+    // Writes a display list (the own list when none is given) to a file, or the own list to
+    // displays.xml in the configuration folder when the path is empty. A failure is
+    // reported; the result says whether the file was written. Before the first rewrite of
+    // displays.xml after a load that had to leave entries out, the old file is kept as
+    // displays.xml.bak.
+    //
+    // The own list is written to displays.xml only over the file this copy of the program
+    // last read or wrote: when another running copy saved the list meanwhile, the file is
+    // read again, the changes made here not yet saved are made on it (TDisplayList::Rebase),
+    // the user is told, and that list is written.
     bool SaveDisplaysXml(const QString &path = QString(), const std::vector<TVX5Display> *displays = nullptr);
+    // The own list to displays.xml as the display list's saver: now, or on the saver's
+    // worker (its failure reported, or the file read again, once the worker is done).
+    bool SaveOwnDisplays(TDisplayList::eSaveWhen when);
+    // Waits for the saves of the display list handed to the worker and handles their
+    // outcomes now.
+    void FinishDisplaysSaves();
     // Appends the displays of a file (displays.xml in the configuration folder when the path
     // is empty) to a list (the own list when none is given). False when the file does not
-    // exist or cannot be parsed (reported); true otherwise. Entries that cannot be read are
-    // left out and reported in one message box (SkippedDisplaysText); before the first
-    // language is loaded that box waits for LoadLanguage.
+    // exist or cannot be parsed, or lies beyond the bounds the program reads (reported; then
+    // nothing is taken from it); true otherwise. Entries that cannot be read are left out and
+    // reported in one message box (SkippedDisplaysText); before the first language is loaded
+    // that box waits for LoadLanguage.
     bool LoadDisplaysXml(const QString &path = QString(), std::vector<TVX5Display> *displays = nullptr);
     // Reads config.xml: the composition's size and mode (binding the generator to it) and
     // the settings. True when the file held complete composition parameters. A file that
     // cannot be parsed is reported and kept as config.xml.bad; the defaults stay.
     bool LoadConfigXml();
     // Writes config.xml from the composition's size and mode and the settings. A failure is
-    // reported; the result says whether the file was written.
+    // reported; the result says whether the file was written. What another running copy of
+    // the program saved there since this one read or wrote the file stays, unless this copy
+    // changed the same part of the settings (WriteConfigFileMerged); then the user is told.
     bool SaveConfigXml();
 
     // The colour-list handler of level colour boxes: entries "1" to "16" showing levels 0..15.
@@ -127,11 +144,38 @@ private:
     void LoadDigitBitmaps();
     void SetUpFolders();
     void ApplyDeviceCodePage();
+    // The composition parameters and settings as config.xml would hold them now.
+    TConfigValues OwnConfigValues() const;
+    // Makes the configuration folder when missing; reports it once when it cannot be made.
+    bool EnsureConfigFolder();
+    // Applies what was read from config.xml (reporting a damaged file); true when it held
+    // complete composition parameters the generator works with.
+    bool ApplyConfigRead(const QString &path, const TConfigReadResult &result);
+    // The own list as a save of it: its snapshot, where it goes, whether the file is kept first.
+    TDisplaysSaveJob OwnDisplaysJob();
+    // Saves the own list here, after the worker's saves; true when written.
+    bool SaveOwnNow();
+    // What became of a save of the own list: true when written. A failure is reported; when
+    // another copy changed the file, it is taken (TakeDisplaysSavedElsewhere) and saved.
+    bool DisplaysSaved(const TDisplaysSaveOutcome &outcome);
+    // Another copy saved displays.xml: the file read again, the changes made here and not yet
+    // saved made on its list (TDisplayList::Rebase), and the user told when there were such
+    // changes or the file could not be read whole.
+    void TakeDisplaysSavedElsewhere();
+    // Reads displays.xml into the list for the own list: the saver learns what the file held,
+    // and the file is kept before its next rewrite when it could not be read whole.
+    TDisplaysReadResult ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into);
+    // Reports what a read of a display-list file could not take; true when it was read.
+    bool ReportDisplaysRead(const QString &path, const TDisplaysReadResult &result);
     // Reports a folder that cannot be made, once per run for each folder.
     void ReportFolderOnce(const QString &folder, const TSystemError &why);
 
     // displays.xml must be copied aside before it is next rewritten.
     bool m_keepDisplaysCopy = false;
+    // Writes displays.xml, now or on its worker, never over another copy's list.
+    TDisplaysSaver m_displaysSaver;
+    // What this copy last read from or wrote to config.xml.
+    TConfigBase m_configBase;
     // A language has been loaded; until then the report of skipped display entries waits.
     bool m_languageLoaded = false;
     QString m_waitingSkippedFile;

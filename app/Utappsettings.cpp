@@ -4,15 +4,20 @@
 #include "platform/Ufileio.h"
 #include "platform/Ufolders.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -606,44 +611,99 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 
 // ---- displays.xml ----------------------------------------------------------------------
 
-TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list)
-{
-    TDisplaysReadResult result;
-    QDomDocument doc;
-    if (!Parse(bytes, doc, result.error)) {
-        result.state = eFileState::Damaged;
-        return result;
-    }
-    result.state = eFileState::Read;
+namespace {
 
-    const QDomElement displays = doc.documentElement().firstChildElement(QStringLiteral("Displays"));
-    for (QDomElement e = displays.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        TVX5Display d;
+// The entries of the Displays element the reader stands on, read into `read` (the ones that
+// cannot be read counted and the first of them kept in the result); the reader ends on the
+// element's end. False, with the reader left inside, at the entry beyond MaxDisplayEntries.
+bool ReadDisplayEntries(QXmlStreamReader &reader, std::vector<TVX5Display> &read, TDisplaysReadResult &result)
+{
+    int entries = 0;
+    // A new display for each node read; one that fails leaves it new for the next.
+    TVX5Display display;
+    while (reader.readNextStartElement()) {
+        if (++entries > MaxDisplayEntries)
+            return false;
+        const bool kept = result.skipped < SkippedDisplaysKept;
+        const QString element = kept ? reader.qualifiedName().toString() : QString();
+        const QXmlStreamAttributes attributes = kept ? reader.attributes() : QXmlStreamAttributes();
         TDisplayNodeFault fault;
-        if (d.ReadXml(e, &fault)) {
-            list.push_back(std::move(d));
-            ++result.appended;
-        } else {
-            if (result.skipped < SkippedDisplaysKept)
-                result.firstSkipped.push_back({e.tagName(), e.attribute(QStringLiteral("Name")), fault});
+        if (display.ReadXml(reader, &fault)) {
+            read.push_back(std::exchange(display, TVX5Display()));
+        } else if (!reader.hasError()) {
+            if (kept)
+                result.firstSkipped.push_back({element, attributes.value(QStringLiteral("Name")).toString(), fault});
             ++result.skipped;
         }
     }
+    return true;
+}
+
+} // namespace
+
+TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list)
+{
+    // One pass of a stream reader over the whole document: a document tree costs far more
+    // time and memory than the displays it holds. Namespaces are not looked at: element and
+    // attribute names are taken as they stand, prefix and all.
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    TDisplaysReadResult result;
+    std::vector<TVX5Display> read;
+    bool listSeen = false;
+    if (reader.readNextStartElement()) {
+        // The root, whatever its name; the first Displays child holds the entries.
+        while (reader.readNextStartElement()) {
+            if (listSeen || reader.qualifiedName() != QLatin1String("Displays")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            listSeen = true;
+            if (!ReadDisplayEntries(reader, read, result)) {
+                TDisplaysReadResult refused;
+                refused.state = eFileState::TooLarge;
+                return refused;
+            }
+        }
+    }
+    // The rest of the document must be well-formed too.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError()) {
+        TDisplaysReadResult damaged;
+        damaged.state = eFileState::Damaged;
+        damaged.error = QStringLiteral("%1 (line %2, column %3)")
+                            .arg(reader.errorString())
+                            .arg(reader.lineNumber())
+                            .arg(reader.columnNumber());
+        return damaged;
+    }
+    result.state = eFileState::Read;
+    result.appended = static_cast<int>(read.size());
+    list.insert(list.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return result;
 }
 
 TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list)
 {
     TDisplaysReadResult result;
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return result;
+    if (info.size() > MaxDisplaysFileBytes) {
+        result.state = eFileState::TooLarge;
+        result.digest = FileDigest(path).value_or(QByteArray());
+        return result;
+    }
 
     QByteArray bytes;
     if (!ReadWhole(path, bytes, result.error, &result.why)) {
         result.state = eFileState::Damaged;
         return result;
     }
-    return ReadDisplaysBytes(bytes, list);
+    result = ReadDisplaysBytes(bytes, list);
+    result.digest = BytesDigest(bytes);
+    return result;
 }
 
 QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version)
@@ -679,4 +739,133 @@ bool KeepCopyOf(const QString &path, const QString &copyPath)
     if (!ReadWhole(path, bytes, error))
         return false;
     return SaveBytes(copyPath, bytes, nullptr);
+}
+
+// ---- Two running copies ------------------------------------------------------------------
+
+namespace {
+
+// Takes the lock beside a settings file. False only when another running copy held it all
+// the wait; a lock that cannot be made at all (a folder without rights) is left to the
+// write, which then reports the system's reason.
+bool LockBeside(QLockFile &lock)
+{
+    lock.setStaleLockTime(SettingsLockStaleMs);
+    return lock.tryLock(SettingsLockWaitMs) || lock.error() != QLockFile::LockFailedError;
+}
+
+// The own value when it changed, else the file's; fileBefore is null when the file's value
+// was not known then.
+template <typename T>
+T MergedPart(const T &ownBefore, const T &own, const T *fileBefore, const T &file, int &conflicts)
+{
+    if (own == ownBefore)
+        return file;
+    if ((!fileBefore || file != *fileBefore) && file != own)
+        ++conflicts;
+    return own;
+}
+
+} // namespace
+
+QByteArray BytesDigest(const QByteArray &bytes)
+{
+    // Only to tell that the file changed, never to trust it: the fastest of Qt's digests.
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+std::optional<QByteArray> FileDigest(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QByteArray();
+    if (info.size() > MaxDisplaysFileBytes)
+        return QStringLiteral("size %1, time %2")
+            .arg(info.size())
+            .arg(info.lastModified().toMSecsSinceEpoch())
+            .toLatin1();
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes))
+        return std::nullopt;
+    return BytesDigest(bytes);
+}
+
+TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vector<TVX5Display> &list,
+                                            const QString &version, const QByteArray &known, bool keepCopy)
+{
+    TDisplaysSaveResult result;
+    result.failedPath = path;
+    QLockFile lock(path + LockFileSuffix);
+    if (!LockBeside(lock))
+        return result;
+    const std::optional<QByteArray> now = FileDigest(path);
+    if (now && *now != known) {
+        result.outcome = eDisplaysSaved::Changed;
+        result.failedPath.clear();
+        return result;
+    }
+    if (keepCopy && QFileInfo::exists(path) && !KeepCopyOf(path, path + BackupFileSuffix)) {
+        // Writing now would lose what the copy is kept for.
+        result.failedPath = path + BackupFileSuffix;
+        return result;
+    }
+    const QByteArray bytes = DisplaysFileBytes(list, version);
+    if (!SaveBytes(path, bytes, nullptr, &result.why))
+        return result;
+    result.outcome = eDisplaysSaved::Written;
+    result.failedPath.clear();
+    result.digest = BytesDigest(bytes);
+    return result;
+}
+
+TConfigMerge MergeConfig(const TConfigBase &base, const TConfigValues &own, const TConfigValues &file)
+{
+    TConfigMerge merge;
+    const TConfigValues *before = base.file ? &*base.file : nullptr;
+    const auto part = [&](auto member) {
+        merge.values.settings.*member =
+            MergedPart(base.own.settings.*member, own.settings.*member, before ? &(before->settings.*member) : nullptr,
+                       file.settings.*member, merge.conflicts);
+    };
+    part(&TAppSettings::SpecialFrame);
+    part(&TAppSettings::LangId);
+    part(&TAppSettings::EraseGuard);
+    part(&TAppSettings::DeviceCodePage);
+    merge.values.defaults = MergedPart(base.own.defaults, own.defaults, before ? &before->defaults : nullptr,
+                                       file.defaults, merge.conflicts);
+    return merge;
+}
+
+TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValues &own, TConfigBase &base,
+                                         const QString &version, int *conflicts)
+{
+    QLockFile lock(path + LockFileSuffix);
+    if (!LockBeside(lock)) {
+        TConfigWriteResult busy;
+        busy.error = QStringLiteral("%1 is held by another running copy").arg(path);
+        return busy;
+    }
+    TConfigMerge merge{own, 0};
+    QByteArray bytes;
+    if (QFileInfo::exists(path) && ReadFileBytes(path, bytes)) {
+        TConfigValues file;
+        const TConfigReadResult read = ReadConfigBytes(bytes, file.settings);
+        if (read.state == eFileState::Read) {
+            if (read.parametersKnown)
+                file.defaults = read.defaults;
+            merge = MergeConfig(base, own, file);
+        }
+    }
+    // The file always holds composition parameters: this copy's when neither knew any.
+    TConfigValues written = merge.values;
+    if (!written.defaults)
+        written.defaults = own.defaults.value_or(TDefaultSettings{});
+    const TConfigWriteResult result = WriteConfigFile(path, *written.defaults, written.settings, version);
+    if (result.ok) {
+        base.file = written;
+        base.own = own;
+    }
+    if (conflicts)
+        *conflicts = merge.conflicts;
+    return result;
 }

@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QDomElement;
@@ -123,6 +124,7 @@ enum class eFileState : uint8_t {
     Missing, // no such file
     Read,    // parsed (entries or values may still have been skipped)
     Damaged, // exists but could not be read or parsed
+    TooLarge, // a display list beyond MaxDisplayEntries or MaxDisplaysFileBytes: nothing was taken
 };
 
 struct TConfigReadResult
@@ -189,8 +191,16 @@ struct TDisplaysReadResult
     QString error;
     // Why the system did not let the file be read (none for a file that could not be parsed).
     TSystemError why;
+    // What the file held (FileDigest): "" when it was missing or could not be read.
+    QByteArray digest;
 };
 constexpr int SkippedDisplaysKept = 5;
+
+// The bounds of a display-list file, far above any list a user keeps (a large list holds a
+// few hundred displays in a few MB): a damaged or foreign file cannot hold the program for
+// long or fill its memory. A file beyond either is refused whole.
+constexpr int MaxDisplayEntries = 100000;
+constexpr qint64 MaxDisplaysFileBytes = 128LL * 1024 * 1024;
 
 // Appends the displays of a display-list file to the list, in document order. The root's
 // name is not checked; a file without Displays appends nothing. Every element child of
@@ -210,3 +220,81 @@ QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString
 // Copies a file atomically, replacing the copy. False when the file cannot be read or the
 // copy cannot be written.
 bool KeepCopyOf(const QString &path, const QString &copyPath);
+
+// ---- Two running copies of the program ---------------------------------------------------
+//
+// The editor may run more than once; every copy writes the same two files. A copy never
+// writes over what another wrote since it read the file: it checks the file, under a lock
+// file beside it (path + LockFileSuffix), right before it writes. QLockFile takes over a lock
+// whose owner is no longer running at once, and any lock older than SettingsLockStaleMs:
+// a copy that crashed while it held one stops nothing.
+inline const QString LockFileSuffix = QStringLiteral(".lock");
+constexpr int SettingsLockWaitMs = 5000;
+constexpr int SettingsLockStaleMs = 30000;
+
+// What a file held, to tell whether it changed: the MD5 digest of its bytes; a file beyond
+// MaxDisplaysFileBytes (never read) by its size and time instead; "" when there is no file,
+// nothing when it cannot be read.
+QByteArray BytesDigest(const QByteArray &bytes);
+std::optional<QByteArray> FileDigest(const QString &path);
+
+enum class eDisplaysSaved : uint8_t {
+    Written,
+    Changed, // the file no longer held what the caller knew: nothing was written
+    Failed,
+};
+
+struct TDisplaysSaveResult
+{
+    eDisplaysSaved outcome = eDisplaysSaved::Failed;
+    // What the file holds now (Written).
+    QByteArray digest;
+    // The file that could not be written (Failed): the list, or its copy (path + ".bak").
+    QString failedPath;
+    // Why the system did not let it be written; none when another copy held the lock.
+    TSystemError why;
+};
+
+// Writes the display list unless the file no longer holds what `known` says (FileDigest of
+// what the caller last read or wrote there; a file that cannot be read is written over).
+// With keepCopy the file as it stands is kept as path + ".bak" first.
+TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vector<TVX5Display> &list,
+                                            const QString &version, const QByteArray &known, bool keepCopy);
+
+// The values of config.xml that the program sets, in the parts another copy's values are
+// merged by: the composition parameters (when complete), the look of special frames, the
+// language, the erase guard and the code page.
+struct TConfigValues
+{
+    std::optional<TDefaultSettings> defaults;
+    TAppSettings settings;
+
+    bool operator==(const TConfigValues &) const = default;
+};
+
+// What one copy knows of config.xml: the values the file held when the copy last read or
+// wrote it (nothing when it was missing or damaged then), and the copy's own values then.
+struct TConfigBase
+{
+    std::optional<TConfigValues> file;
+    TConfigValues own;
+};
+
+struct TConfigMerge
+{
+    TConfigValues values;
+    // Parts changed both by this copy and in the file since, to different values: this
+    // copy's value was taken.
+    int conflicts = 0;
+};
+
+// Of each part, the own value when it changed since base.own, otherwise the file's.
+TConfigMerge MergeConfig(const TConfigBase &base, const TConfigValues &own, const TConfigValues &file);
+
+// Writes config.xml as WriteConfigFile does, from the own values merged with what the file
+// holds now (MergeConfig; a file missing or damaged takes the own values whole), under the
+// lock beside it. When written, base becomes what was written and the own values; conflicts
+// says how many parts of the file's were replaced although changed there.
+TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValues &own, TConfigBase &base,
+                                         const QString &version, int *conflicts = nullptr);
+

@@ -4,19 +4,29 @@
 // the display list: displays.xml written, the open window rebuilt on the signal). Both must
 // grow linearly; the ratio of the two sizes is printed at the end (about 10 is linear; the
 // aim is at most 11).
+//
+// Reading a display list of 100,000 entries that cannot be read (3.3 MB, each an element
+// with a name and nothing else) against tokenising the same bytes with QXmlStreamReader
+// alone, in rounds that take turns, in processor time of this thread (the machine's other
+// work does not count): the ratio of each round is printed (min / median / max; goal: at
+// most 3).
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
 #include "support/BenchData.h"
+#include "support/BenchStats.h"
 #include "support/BenchProgram.h"
 #include "support/RunRecorder.h"
 #include "devices/windows/Fr_displaylist.h"
 
 #include <QApplication>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +93,41 @@ void BM_SavedChange(benchmark::State &state)
 }
 BENCHMARK(BM_SavedChange)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// 100,000 entries without the attributes of a display: "<Display1 Name="Hall 1"/>" ...
+QByteArray BadEntries()
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?><KRVWT5 ver=\"5.08\"><Displays>";
+    for (int i = 1; i <= 100000; ++i)
+        bytes += "<Display" + QByteArray::number(i) + " Name=\"Hall " + QByteArray::number(i) + "\"/>";
+    return bytes + "</Displays></KRVWT5>";
+}
+
+std::vector<double> g_readRatios;
+
+void BM_ReadBadEntries(benchmark::State &state)
+{
+    const QByteArray bytes = BadEntries();
+    for (auto _ : state) {
+        double started = vx5bench::ThreadCpuSeconds();
+        {
+            QXmlStreamReader reader(bytes);
+            while (!reader.atEnd())
+                reader.readNext();
+            benchmark::DoNotOptimize(reader.hasError());
+        }
+        const double tokenised = vx5bench::ThreadCpuSeconds() - started;
+        started = vx5bench::ThreadCpuSeconds();
+        std::vector<TVX5Display> list;
+        const TDisplaysReadResult result = ReadDisplaysBytes(bytes, list);
+        const double read = vx5bench::ThreadCpuSeconds() - started;
+        if (result.state != eFileState::Read || result.skipped != 100000)
+            state.SkipWithError("the entries were not read");
+        g_readRatios.push_back(read / tokenised);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_ReadBadEntries)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,6 +143,11 @@ int main(int argc, char **argv)
         if (small > 0 && large > 0)
             std::printf("%s: 1,000 / 100 displays = %.2f x (aim <= 11 x)\n", name, large / small);
     }
+    if (!g_readRatios.empty())
+        std::printf("BM_ReadBadEntries: reading 100,000 bad entries / tokenising them: min %.2f, median %.2f, max %.2f "
+                    "(goal <= 3)\n",
+                    *std::min_element(g_readRatios.begin(), g_readRatios.end()), vx5bench::Median(g_readRatios),
+                    *std::max_element(g_readRatios.begin(), g_readRatios.end()));
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,14 @@
 // (the snapshot of the composition) is reported apart as start_ms. The upload's time is shown
 // against the same upload with its events relayed to this thread and dropped (no window),
 // and the bars' paints are counted (about 30 a second).
+//
+// BM_Start: Start alone, with a display list of 100 displays of 320 boards besides the
+// simulated one and a page that sends a composition of its own (2 spots of 1,000 frames, so
+// that the composition's snapshot takes little): the time the window's thread spends from
+// the press until Start returns (the marks into the list, the list handed to the saver's
+// worker, the thread's snapshot, the thread started; goal: at most 10 ms, also on a busy
+// machine), against saving the same list on this thread as Start once did, in the same
+// rounds (min / median / max of each).
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -39,6 +47,9 @@ using vx5bench::TPauseMeter;
 
 // The longest pause of every round of the page.
 std::vector<double> g_pausesMs;
+// Start's time on the window's thread, and a save of the list there, in each round.
+std::vector<double> g_startMs;
+std::vector<double> g_saveHereMs;
 
 TSenderSettings FastSettings()
 {
@@ -49,7 +60,7 @@ TSenderSettings FastSettings()
 }
 
 // Spots of 32 x 16 pixel frames, each frame a picture of its own.
-TComposition Composition()
+TComposition Composition(int framesPerSpot = FramesPerSpot)
 {
     TComposition c;
     c.SetSize(2, 1, dtRectSingle, 0, false);
@@ -58,8 +69,8 @@ TComposition Composition()
         c.AddSpot();
         TSpot &spot = c.Spots.back();
         spot.Name = QStringLiteral("Spot %1").arg(s + 1);
-        spot.Frames.reserve(FramesPerSpot);
-        for (int f = 0; f < FramesPerSpot; ++f) {
+        spot.Frames.reserve(size_t(framesPerSpot));
+        for (int f = 0; f < framesPerSpot; ++f) {
             TFrm frame(pixels, 40);
             for (int p = 0; p < pixels; ++p)
                 frame.Pixels[size_t(p)] = TPixelLevel((p / 7 + f * 3 + s * 5) % 16);
@@ -150,6 +161,55 @@ void BM_SendingPage(benchmark::State &state)
 }
 BENCHMARK(BM_SendingPage)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A display of 20 x 16 modules (320 boards), every board addressed; not checked.
+TVX5Display ListedDisplay(int n)
+{
+    TVX5Display d;
+    d.Name = QStringLiteral("Display %1").arg(n);
+    d.IP = QStringLiteral("10.0.%1.%2").arg(n / 250).arg(n % 250 + 1);
+    d.SetKind(20, 16, dtRectSingle, eBoardType(0), false);
+    for (size_t i = 0; i < d.boards.size(); ++i)
+        d.boards[i].address = QStringLiteral("%1").arg(i + 1, 4, 16, QLatin1Char('0')).toUpper();
+    return d;
+}
+
+void BM_Start(benchmark::State &state)
+{
+    TBenchSetup &setup = Setup();
+    if (!setup.ready) {
+        state.SkipWithError("the simulated controller or the composition is not ready");
+        return;
+    }
+    TDM &dm = Data();
+    if (dm.DisplayList.Count() == 1) {
+        std::vector<TVX5Display> more;
+        for (int i = 0; i < 100; ++i)
+            more.push_back(ListedDisplay(i));
+        dm.DisplayList.AppendAll(std::move(more));
+    }
+    const TComposition own = Composition(1000);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        dm.DisplayList.Save();
+        g_saveHereMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+
+        TfSending page(nullptr, &own, cmdComposition, FastSettings());
+        page.show();
+        QCoreApplication::processEvents();
+        clock.restart();
+        page.acStart->trigger();
+        g_startMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        page.acStop->trigger();
+        QElapsedTimer limit;
+        limit.start();
+        while (page.IsRunning() && limit.elapsed() < LimitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        dm.FinishDisplaysSaves();
+    }
+}
+BENCHMARK(BM_Start)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The baseline: the same upload, its events relayed to this thread and dropped.
 void BM_UploadWithoutWindow(benchmark::State &state)
 {
@@ -197,6 +257,13 @@ int main(int argc, char **argv)
                     "(goal <= 100 ms)\n",
                     *low, vx5bench::Median(g_pausesMs), *high);
     }
+    const auto rounds = [](const char *what, const std::vector<double> &ms) {
+        if (!ms.empty())
+            std::printf("%s: min %.1f / median %.1f / max %.1f ms\n", what, *std::min_element(ms.begin(), ms.end()),
+                        vx5bench::Median(ms), *std::max_element(ms.begin(), ms.end()));
+    };
+    rounds("Start on the window's thread (goal <= 10 ms)", g_startMs);
+    rounds("the same list saved on the window's thread", g_saveHereMs);
     const double page = recorder.MedianSeconds("BM_SendingPage/");
     const double bare = recorder.MedianSeconds("BM_UploadWithoutWindow/");
     if (page > 0 && bare > 0)

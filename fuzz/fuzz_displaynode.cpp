@@ -4,7 +4,7 @@
 #include "tests/model/DisplayNode.h"
 
 #include <QByteArray>
-#include <QDomDocument>
+#include <QString>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,11 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    QDomDocument doc;
-    if (!doc.setContent(input))
-        return 0;
     TVX5Display display;
-    if (!display.ReadXml(doc.documentElement()))
+    if (!vx5test::ReadNode(display, input))
         return 0;
     // What was read writes a node that reads back the same.
     const QString text = vx5test::NodeText(display);

@@ -11,6 +11,7 @@
 
 constexpr int MessageCount = 502;
 constexpr int MessageCount = 493;
+constexpr int MessageCount = 462;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -172,6 +173,21 @@ constexpr int MsgCompositionPartSpotList = 489;
 constexpr int MsgCompositionPartSpot = 490;
 constexpr int MsgCompositionPartFrame = 491;
 constexpr int MsgCompositionPartSpecialFrame = 492;
+// A display-list file beyond the bounds the program reads (app/Utappsettings.h) is refused
+// whole: the file's name ("%s"), the most entries ("%d") and megabytes ("%d") it reads.
+constexpr int MsgDisplaysTooLarge = 457;
+
+// Another running copy of the program saved the display list ("%s": the file) after this
+// one read it: the list was read again and this copy's changes made on it. Then one line
+// for each change that could not be made as it was ("%s": the display's name): not made,
+// since the other copy changed or removed that display; or, for a replaced display, added
+// at the end of the list.
+constexpr int MsgDisplaysChangedElsewhere = 458;
+constexpr int MsgDisplayChangeNotMade = 459;
+constexpr int MsgDisplayChangeAppended = 460;
+// Another running copy of the program saved config.xml ("%s") after this one read it, and
+// both changed the same settings: this copy's were saved.
+constexpr int MsgSettingsChangedElsewhere = 461;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

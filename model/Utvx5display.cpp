@@ -3,8 +3,8 @@
 #include "model/Ulngstrings.h"
 #include "model/Utsizehelper.h"
 
-#include <QDomElement>
-#include <QDomNodeList>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -33,39 +33,54 @@ QString BoolText(bool v)
     return v ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-bool ReadBoolAttr(const QDomElement &e, const QString &name, bool &out)
+// The attribute's value; nothing when the node has no such attribute.
+std::optional<QStringView> AttributeValue(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
-    if (!e.hasAttribute(name))
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.qualifiedName() == name)
+            return a.value();
+    return std::nullopt;
+}
+
+// "true" or "false" in any letter case.
+bool ReadBoolAttr(const QXmlStreamAttributes &attributes, QLatin1String name, bool &out)
+{
+    const std::optional<QStringView> text = AttributeValue(attributes, name);
+    if (!text)
         return false;
-    const QString text = e.attribute(name);
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+    if (text->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
         out = true;
         return true;
     }
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+    if (text->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
         out = false;
         return true;
     }
     return false;
 }
 
-// An unsigned decimal attribute not above max.
-bool ReadUIntAttr(const QDomElement &e, const QString &name, uint32_t max, uint32_t &out)
+// An unsigned decimal number not above max.
+bool ReadUInt(std::optional<QStringView> text, uint32_t max, uint32_t &out)
 {
-    if (!e.hasAttribute(name))
+    if (!text)
         return false;
     bool ok = false;
-    const uint v = e.attribute(name).toUInt(&ok, 10);
+    const uint v = text->toUInt(&ok, 10);
     if (!ok || v > max)
         return false;
     out = v;
     return true;
 }
 
-bool ReadByteAttr(const QDomElement &e, const QString &name, uint8_t &out)
+bool ReadUIntAttr(const QXmlStreamAttributes &attributes, QLatin1String name, uint32_t max, uint32_t &out)
+{
+    return ReadUInt(AttributeValue(attributes, name), max, out);
+}
+
+bool ReadByteAttr(const QXmlStreamAttributes &attributes, QLatin1String name, uint8_t &out)
 {
     uint32_t v = 0;
-    if (!ReadUIntAttr(e, name, 255, v))
+    if (!ReadUIntAttr(attributes, name, 255, v))
         return false;
     out = static_cast<uint8_t>(v);
     return true;
@@ -149,40 +164,22 @@ void TBoard::WriteXml(QXmlStreamWriter &writer) const
     writer.writeAttribute(QStringLiteral("y"), QString::number(y));
 }
 
-bool TBoard::ReadXml(const QDomElement &node)
+bool TBoard::ReadXml(const QXmlStreamAttributes &attributes)
 {
-    std::array<QString, 4> texts;
-    std::array<std::optional<QStringView>, 4> values;
-    const QString names[] = {QStringLiteral("Adress"), QStringLiteral("Port"), QStringLiteral("x"), QStringLiteral("y")};
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (!node.hasAttribute(names[i]))
-            continue;
-        texts[i] = node.attribute(names[i]);
-        values[i] = texts[i];
-    }
-    return ReadAttributes(values[0], values[1], values[2], values[3]);
+    return ReadAttributes(AttributeValue(attributes, QLatin1String("Adress")),
+                          AttributeValue(attributes, QLatin1String("Port")), AttributeValue(attributes, QLatin1String("x")),
+                          AttributeValue(attributes, QLatin1String("y")));
 }
 
 bool TBoard::ReadAttributes(std::optional<QStringView> adress, std::optional<QStringView> portText,
                             std::optional<QStringView> xText, std::optional<QStringView> yText)
 {
-    // An unsigned decimal number not above max.
-    auto number = [](std::optional<QStringView> text, uint32_t max, uint32_t &out) {
-        if (!text)
-            return false;
-        bool ok = false;
-        const uint v = text->toUInt(&ok, 10);
-        if (!ok || v > max)
-            return false;
-        out = v;
-        return true;
-    };
     uint32_t portValue = 0;
     uint32_t xValue = 0;
     uint32_t yValue = 0;
-    if (!adress || !number(portText, PortsPerController - 1, portValue)
-        || !number(xText, std::numeric_limits<uint32_t>::max(), xValue)
-        || !number(yText, std::numeric_limits<int32_t>::max(), yValue))
+    if (!adress || !ReadUInt(portText, PortsPerController - 1, portValue)
+        || !ReadUInt(xText, std::numeric_limits<uint32_t>::max(), xValue)
+        || !ReadUInt(yText, std::numeric_limits<int32_t>::max(), yValue))
         return false;
     address = adress->toString();
     port = static_cast<uint8_t>(portValue);
@@ -386,80 +383,184 @@ void TVX5Display::WriteXml(QXmlStreamWriter &writer) const
     writer.writeEndElement();
 }
 
-bool TVX5Display::ReadXml(const QDomElement &node, TDisplayNodeFault *fault)
+namespace {
+
+// What the Brightness child of a display node held.
+struct TBrightnessNode
+{
+    bool seen = false;
+    // Every attribute readable and nothing but text inside.
+    bool valid = true;
+    bool forAllDays = true;
+    std::array<uint8_t, 7> curve{};
+    // The schedule text; no longer than one letter beyond the schedule (it is wrong then).
+    QString text;
+};
+
+// The board nodes of a Boards child, laid over the grid's boards in order; the reader goes
+// from the child's start element to its end element. False when a board node cannot be
+// read or there are more of them than boards.
+bool ReadBoardNodes(QXmlStreamReader &reader, std::vector<TBoard> &boards)
+{
+    size_t k = 0;
+    bool valid = true;
+    while (reader.readNextStartElement()) {
+        if (valid) {
+            TBoard board;
+            valid = k < boards.size() && board.ReadXml(reader.attributes());
+            if (valid)
+                boards[k++] = std::move(board);
+        }
+        reader.skipCurrentElement();
+    }
+    return valid;
+}
+
+// The Brightness child: its curve attributes and its text; any element, comment or other
+// node inside it makes it invalid. Whitespace-only text between other nodes does not count,
+// as it does not in the file's document tree.
+void ReadBrightnessNode(QXmlStreamReader &reader, TBrightnessNode &node)
+{
+    node.seen = true;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    static const char *const curveNames[7] = {"Bright_J1", "Bright_J2", "Bright_J3", "Bright_J4",
+                                              "Bright_P1", "Bright_P2", "Bright_P3"};
+    node.valid = ReadBoolAttr(attributes, QLatin1String("BrightnessForAllDays"), node.forAllDays);
+    for (size_t i = 0; i < node.curve.size() && node.valid; ++i)
+        node.valid = ReadByteAttr(attributes, QLatin1String(curveNames[i]), node.curve[i]);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::Invalid:
+            return;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace() && node.text.size() <= ScheduleSize)
+                node.text.append(reader.text());
+            break;
+        case QXmlStreamReader::StartElement:
+            node.valid = false;
+            reader.skipCurrentElement();
+            break;
+        default:
+            node.valid = false;
+            break;
+        }
+    }
+}
+
+// The display node's own attributes.
+struct TNodeAttributes
+{
+    QStringView name;
+    QStringView ip;
+    uint32_t port = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t displayType = 0;
+    uint8_t boardType = 0;
+    bool checked = false;
+    bool halves = false;
+};
+
+// Reads Name, IP, Port, Width, Height, DisplayType, BoardType, Checked and Halves: the fault
+// of the first that is missing or cannot be read, or TooLarge for a grid beyond
+// MaxReadableBoards. The texts point into the attributes.
+TDisplayNodeFault ReadNodeAttributes(const QXmlStreamAttributes &attributes, TNodeAttributes &out)
+{
+    const auto fault = [](const char *attribute) {
+        return TDisplayNodeFault{eDisplayNodeFault::Attribute, QString::fromLatin1(attribute)};
+    };
+    const std::optional<QStringView> name = AttributeValue(attributes, QLatin1String("Name"));
+    if (!name)
+        return fault("Name");
+    const std::optional<QStringView> ip = AttributeValue(attributes, QLatin1String("IP"));
+    if (!ip)
+        return fault("IP");
+    out.name = *name;
+    out.ip = *ip;
+    if (!ReadUIntAttr(attributes, QLatin1String("Port"), 65535, out.port))
+        return fault("Port");
+    if (!ReadUIntAttr(attributes, QLatin1String("Width"), MaxModulesPerSide, out.width))
+        return fault("Width");
+    if (!ReadUIntAttr(attributes, QLatin1String("Height"), MaxModulesPerSide, out.height))
+        return fault("Height");
+    if (!ReadByteAttr(attributes, QLatin1String("DisplayType"), out.displayType))
+        return fault("DisplayType");
+    if (!ReadByteAttr(attributes, QLatin1String("BoardType"), out.boardType))
+        return fault("BoardType");
+    if (!ReadBoolAttr(attributes, QLatin1String("Checked"), out.checked))
+        return fault("Checked");
+    if (!ReadBoolAttr(attributes, QLatin1String("Halves"), out.halves))
+        return fault("Halves");
+
+    // A grid no controller could drive (a frame packet carries at most 511 boards) is not
+    // taken from a file; it would only cost memory.
+    const TBoardDimensions &dim = BoardDimensions(out.boardType);
+    const bool doubleSided = out.displayType == 1 || out.displayType == 3;
+    const qint64 cells =
+        static_cast<qint64>(dim.boardsAcross) * out.width * dim.boardsDown * out.height * (doubleSided ? 2 : 1);
+    if (cells > MaxReadableBoards)
+        return TDisplayNodeFault{eDisplayNodeFault::TooLarge, QString()};
+    return TDisplayNodeFault{};
+}
+
+} // namespace
+
+bool TVX5Display::ReadXml(QXmlStreamReader &reader, TDisplayNodeFault *fault)
 {
     const auto fail = [fault](eDisplayNodeFault kind, const QString &attribute = QString()) {
         if (fault)
             *fault = TDisplayNodeFault{kind, attribute};
         return false;
     };
-    // Everything is read into a copy, so a node that fails leaves this display as it was.
-    TVX5Display d(*this);
-
-    uint32_t port = 0, width = 0, height = 0;
-    const QString name = QStringLiteral("Name"), ip = QStringLiteral("IP");
-    for (const QString &attribute : {name, ip})
-        if (!node.hasAttribute(attribute))
-            return fail(eDisplayNodeFault::Attribute, attribute);
-    const struct
-    {
-        QString attribute;
-        bool read;
-    } attributes[] = {
-        {QStringLiteral("Port"), ReadUIntAttr(node, QStringLiteral("Port"), 65535, port)},
-        {QStringLiteral("Width"), ReadUIntAttr(node, QStringLiteral("Width"), MaxModulesPerSide, width)},
-        {QStringLiteral("Height"), ReadUIntAttr(node, QStringLiteral("Height"), MaxModulesPerSide, height)},
-        {QStringLiteral("DisplayType"), ReadByteAttr(node, QStringLiteral("DisplayType"), d.DisplayType)},
-        {QStringLiteral("BoardType"), ReadByteAttr(node, QStringLiteral("BoardType"), d.BoardType)},
-        {QStringLiteral("Checked"), ReadBoolAttr(node, QStringLiteral("Checked"), d.Checked)},
-        {QStringLiteral("Halves"), ReadBoolAttr(node, QStringLiteral("Halves"), d.Halves)},
-    };
-    for (const auto &a : attributes)
-        if (!a.read)
-            return fail(eDisplayNodeFault::Attribute, a.attribute);
-    d.Name = node.attribute(name);
-    d.IP = node.attribute(ip);
-    d.Port = static_cast<int>(port);
-
-    // A grid no controller could drive (a frame packet carries at most 511 boards) is not
-    // taken from a file; it would only cost memory.
-    const TBoardDimensions &dim = BoardDimensions(d.BoardType);
-    const qint64 cells = static_cast<qint64>(dim.boardsAcross) * width * dim.boardsDown * height
-                         * (d.IsDoubleSided() ? 2 : 1);
-    if (cells > MaxReadableBoards)
-        return fail(eDisplayNodeFault::TooLarge);
-    d.boards.clear();
-    const QDomElement boardsNode = node.firstChildElement(QStringLiteral("Boards"));
-    d.SetSize(static_cast<int>(width), static_cast<int>(height));
-    if (boardsNode.isNull())
-        return fail(eDisplayNodeFault::Boards);
-    size_t k = 0;
-    for (QDomElement child = boardsNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (k >= d.boards.size())
-            return fail(eDisplayNodeFault::Boards);
-        TBoard board;
-        if (!board.ReadXml(child))
-            return fail(eDisplayNodeFault::Boards);
-        d.boards[k++] = board;
+    // The attributes come first: a node that fails on them is passed over at once. The rest
+    // is read into a copy, so a node that fails leaves this display as it was.
+    const QXmlStreamAttributes attributes = reader.attributes();
+    TNodeAttributes node;
+    const TDisplayNodeFault attributesFault = ReadNodeAttributes(attributes, node);
+    if (attributesFault.kind != eDisplayNodeFault::None) {
+        reader.skipCurrentElement();
+        return fail(attributesFault.kind, attributesFault.attribute);
     }
+    TVX5Display d(*this);
+    d.Name = node.name.toString();
+    d.IP = node.ip.toString();
+    d.Port = static_cast<int>(node.port);
+    d.DisplayType = node.displayType;
+    d.BoardType = static_cast<eBoardType>(node.boardType);
+    d.Checked = node.checked;
+    d.Halves = node.halves;
+    d.boards.clear();
+    d.SetSize(static_cast<int>(node.width), static_cast<int>(node.height));
 
-    const QDomElement bright = node.firstChildElement(QStringLiteral("Brightness"));
-    if (bright.isNull())
+    bool boardsSeen = false;
+    bool boardsValid = false;
+    TBrightnessNode bright;
+    while (reader.readNextStartElement()) {
+        const QStringView child = reader.qualifiedName();
+        if (!boardsSeen && child == QLatin1String("Boards")) {
+            boardsSeen = true;
+            boardsValid = ReadBoardNodes(reader, d.boards);
+        } else if (!bright.seen && child == QLatin1String("Brightness")) {
+            ReadBrightnessNode(reader, bright);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    if (reader.hasError())
+        return false;
+    if (!boardsValid)
+        return fail(eDisplayNodeFault::Boards);
+    if (!bright.seen || !bright.valid || bright.text.size() != ScheduleSize)
         return fail(eDisplayNodeFault::Brightness);
-    const QDomNodeList children = bright.childNodes();
-    for (int i = 0; i < children.size(); ++i)
-        if (!children.at(i).isText())
+    for (int i = 0; i < ScheduleSize; ++i)
+        if (!ScheduleValue(bright.text[i], d.schedule[static_cast<size_t>(i)]))
             return fail(eDisplayNodeFault::Brightness);
-    std::array<uint8_t, 7> curve{};
-    if (!ReadBoolAttr(bright, QStringLiteral("BrightnessForAllDays"), d.BrightnessForAllDays))
-        return fail(eDisplayNodeFault::Brightness);
-    const char *const curveNames[7] = {"Bright_J1", "Bright_J2", "Bright_J3", "Bright_J4",
-                                       "Bright_P1", "Bright_P2", "Bright_P3"};
-    for (size_t i = 0; i < curve.size(); ++i)
-        if (!ReadByteAttr(bright, QString::fromLatin1(curveNames[i]), curve[i]))
-            return fail(eDisplayNodeFault::Brightness);
+
+    std::array<uint8_t, 7> curve = bright.curve;
     if (std::all_of(curve.begin(), curve.end(), [](uint8_t v) { return v == 0; }))
         curve = DefaultCurve;
+    d.BrightnessForAllDays = bright.forAllDays;
     d.Bright_J1 = curve[0];
     d.Bright_J2 = curve[1];
     d.Bright_J3 = curve[2];
@@ -467,13 +568,6 @@ bool TVX5Display::ReadXml(const QDomElement &node, TDisplayNodeFault *fault)
     d.Bright_P1 = curve[4];
     d.Bright_P2 = curve[5];
     d.Bright_P3 = curve[6];
-
-    const QString text = bright.text();
-    if (text.size() != ScheduleSize)
-        return fail(eDisplayNodeFault::Brightness);
-    for (int i = 0; i < ScheduleSize; ++i)
-        if (!ScheduleValue(text[i], d.schedule[static_cast<size_t>(i)]))
-            return fail(eDisplayNodeFault::Brightness);
 
     d.previousWidth = previousWidth;
     d.previousHeight = previousHeight;

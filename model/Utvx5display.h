@@ -16,7 +16,8 @@
 #include <optional>
 #include <vector>
 
-class QDomElement;
+class QXmlStreamAttributes;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 // One 16 x 16 board of a display.
@@ -39,9 +40,9 @@ public:
 
     // Sets the attributes "Adress", "Port", "x" and "y" of the element the writer has open.
     void WriteXml(QXmlStreamWriter &writer) const;
-    // Reads a board node. False, with the board unchanged, when an attribute is missing or
-    // is not a number, or when the port is not one of the controller's ports 0..7.
-    bool ReadXml(const QDomElement &node);
+    // Reads a board node's attributes. False, with the board unchanged, when an attribute is
+    // missing or is not a number, or when the port is not one of the controller's ports 0..7.
+    bool ReadXml(const QXmlStreamAttributes &attributes);
     // The same from the four attribute texts ("Adress", "Port", "x", "y"; std::nullopt for
     // one that is missing), for readers that stream a file.
     bool ReadAttributes(std::optional<QStringView> adress, std::optional<QStringView> port,
@@ -187,11 +188,15 @@ public:
     // open: Name, IP, Port, Width, Height, DisplayType, BoardType, Checked, Halves, then
     // Boards (BD1, BD2, ...) and Brightness.
     void WriteXml(QXmlStreamWriter &writer) const;
-    // Reads a display node. False, with the display unchanged, for a missing or
-    // unconvertible attribute, a size above 999 modules or MaxReadableBoards boards, a
-    // missing Boards or Brightness child, a bad board node, more board nodes than the grid
-    // has boards, or a bad schedule text; fault (when given) then says which.
-    bool ReadXml(const QDomElement &node, TDisplayNodeFault *fault = nullptr);
+    // Reads a display node from the reader, which stands on the node's start element; the
+    // reader is left on the node's end element, whatever the outcome, in one pass over the
+    // node. False, with the display unchanged, for a missing or unconvertible attribute, a
+    // size above 999 modules or MaxReadableBoards boards, a missing Boards or Brightness
+    // child, a bad board node, more board nodes than the grid has boards, or a bad schedule
+    // text; fault (when given) then says which. The first Boards and the first Brightness
+    // child count, other children are passed over. False without a fault when the XML
+    // itself breaks off inside the node (reader.hasError()).
+    bool ReadXml(QXmlStreamReader &reader, TDisplayNodeFault *fault = nullptr);
 
     // What keeps the display from being written into a configuration record (message 0
     // when nothing does).

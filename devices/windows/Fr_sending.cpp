@@ -498,26 +498,23 @@ void TfSending::acStartExecute()
 {
     if (!IsCompositionPage() || m_sender || !DM)
         return;
-    // The rows' marks into the display list, then the list saved as it stands.
+    // The rows' marks into the display list, then the list saved as it stands, on a worker:
+    // Start does not wait for the disk.
     std::vector<std::pair<int, bool>> marks;
     for (int r = 0; r < lvDisplays->topLevelItemCount(); ++r) {
         const QTreeWidgetItem *item = lvDisplays->topLevelItem(r);
         marks.emplace_back(item->data(dcName, Qt::UserRole).toInt(), item->checkState(dcName) == Qt::Checked);
     }
-    std::vector<TVX5Display> targets;
     {
         const QScopedValueRollback writing(m_writingChecks, true);
-        for (const auto &[index, checked] : marks) {
-            const TVX5Display *display = DM->DisplayList.At(index);
-            if (!display)
-                continue;
-            if (display->Checked != checked)
-                DM->DisplayList.SetChecked(index, checked);
-            if (checked)
-                targets.push_back(*DM->DisplayList.At(index));
-        }
+        DM->DisplayList.SetChecksAndSaveInBackground(marks);
     }
-    DM->DisplayList.Save();
+    std::vector<TVX5Display> targets;
+    for (const auto &[index, checked] : marks) {
+        const TVX5Display *display = DM->DisplayList.At(index);
+        if (display && checked)
+            targets.push_back(*display);
+    }
 
     pbDisplays->setRange(0, std::max<int>(1, int(targets.size())));
     pbDisplays->setValue(0);

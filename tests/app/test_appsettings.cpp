@@ -511,3 +511,47 @@ TEST_F(SettingsFiles, KeepCopyReplacesAnOlderCopy)
     EXPECT_EQ(ReadText(Path("a.bak")), "new");
     EXPECT_FALSE(KeepCopyOf(Path("missing"), Path("missing.bak")));
 }
+
+// A display list beyond the bounds is refused whole, read from a file or from bytes: nothing
+// is appended and nothing is reported as left out. A list at the bound is read.
+TEST_F(SettingsFiles, DisplayListsBeyondTheBoundsAreRefusedWhole)
+{
+    const auto entries = [](int count) {
+        QByteArray bytes = "<KRVWT5 ver=\"5.08\"><Displays>";
+        bytes.reserve(bytes.size() + qsizetype(count) * 4 + 32);
+        for (int i = 0; i < count; ++i)
+            bytes += "<D/>";
+        return bytes + "</Displays></KRVWT5>";
+    };
+    struct TCase
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 paddedTo; // the file made this long (zeros), 0: as it is
+        bool fromBytes;  // read with ReadDisplaysBytes instead of from the file
+        eFileState state;
+        int skipped;
+    };
+    const TCase cases[] = {
+        {"one entry more than the bound", entries(MaxDisplayEntries + 1), 0, false, eFileState::TooLarge, 0},
+        {"the same bytes", entries(MaxDisplayEntries + 1), 0, true, eFileState::TooLarge, 0},
+        {"a file larger than the bound", entries(1), MaxDisplaysFileBytes + 1, false, eFileState::TooLarge, 0},
+        {"entries up to the bound", entries(MaxDisplayEntries), 0, false, eFileState::Read, MaxDisplayEntries},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path("big.krvvx5c");
+        WriteText(path, c.bytes);
+        if (c.paddedTo > 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.resize(c.paddedTo)); // sparse: no disk space taken
+        }
+        std::vector<TVX5Display> list{SmallDisplay("before")};
+        const TDisplaysReadResult r = c.fromBytes ? ReadDisplaysBytes(c.bytes, list) : ReadDisplaysFile(path, list);
+        EXPECT_EQ(r.state, c.state);
+        EXPECT_EQ(r.appended, 0);
+        EXPECT_EQ(r.skipped, c.skipped);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Name, "before");
+    }
+}

@@ -14,12 +14,18 @@
 #include "model/Uversion.h"
 #include "platform/Ufolders.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using vx5test::ReadText;
 using vx5test::WriteText;
@@ -324,6 +330,37 @@ TEST_F(DataModule, UnparsableDisplaysFileIsReportedAndKeptBeforeItIsRewritten)
     EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), "<KRVWT5><Displays><Display1");
 }
 
+// A displays.xml beyond the bound is refused with one message: the list stays empty and the
+// file as it was; the first save keeps it as displays.xml.bak before it is replaced.
+TEST_F(DataModule, DisplaysFileBeyondTheBoundIsRefusedWithOneMessageAndKept)
+{
+    std::vector<TVX5Display> two(2);
+    two[0].Name = "Front";
+    two[1].Name = "Back";
+    QByteArray file = DisplaysFileBytes(two, "5.08");
+    QByteArray junk;
+    for (int i = 0; i < MaxDisplayEntries; ++i)
+        junk += "<D/>";
+    file.replace("</Displays>", junk + "</Displays>");
+    WriteText(DisplaysXml(), file);
+
+    script->AnswerMessageBox(dbOk);
+    TDM dm;
+    dm.Terminating = true;
+    ASSERT_EQ(script->Asked().size(), 1u) << "one message";
+    EXPECT_EQ(script->Asked()[0].text, FormatText(StartupMessage(MsgDisplaysTooLarge), DisplaysXml(),
+                                                  MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20)));
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+    EXPECT_TRUE(dm.Displays.empty());
+    EXPECT_EQ(ReadText(DisplaysXml()), file) << "the file is left as it was";
+
+    TVX5Display added;
+    added.Name = "Added";
+    EXPECT_TRUE(dm.DisplayList.Append(added));
+    EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), file) << "kept before the first rewrite";
+    EXPECT_EQ(script->Asked().size(), 1u);
+}
+
 TEST_F(DataModule, MissingOrWrongDigitStripsAreReportedInEnglishAndLeftOut)
 {
     struct TCase
@@ -479,6 +516,243 @@ TEST_F(DataModule, DisplayListSeamSavesEveryChangeAndAnnouncesIt)
     EXPECT_EQ(dm.DisplayList.At(1)->Name, "C");
     EXPECT_TRUE(script->Asked().empty());
     dm.Terminating = true;
+}
+
+// Two copies of the program on one configuration folder, each changing the display list in
+// turn: every change reaches the file, and a copy that finds the file changed since it read
+// it says so and makes its change on what the other saved.
+TEST_F(DataModule, TwoCopiesChangingTheListInTurnLoseNothingAndAreTold)
+{
+    const auto display = [](const char *name) {
+        TVX5Display d;
+        d.Name = QString::fromLatin1(name);
+        d.SetKind(1, 1, dtRectSingle, 0, false);
+        return d;
+    };
+    const auto names = [](const std::vector<TVX5Display> &list) {
+        QStringList out;
+        for (const TVX5Display &d : list)
+            out << d.Name;
+        return out.join(QLatin1Char(' '));
+    };
+    const auto saved = [&] {
+        std::vector<TVX5Display> list;
+        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
+        return names(list);
+    };
+    TDM first;
+    first.Terminating = true;
+    TDM second; // open all along beside the first
+    second.Terminating = true;
+    first.Settings.LangId = "EN";
+    ASSERT_TRUE(first.LoadLanguage());
+    const QString changed = MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml());
+
+    EXPECT_TRUE(first.DisplayList.Append(display("Hall")));
+    EXPECT_EQ(saved(), "Hall");
+    EXPECT_TRUE(script->Asked().empty());
+
+    // The second adds a display: it finds the first's list, reads it and adds to it.
+    script->AnswerMessageBox(dbOk);
+    EXPECT_TRUE(second.DisplayList.Append(display("Gate")));
+    EXPECT_EQ(saved(), "Hall Gate");
+    EXPECT_EQ(names(second.Displays), "Hall Gate");
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, changed);
+
+    // The first, open all along, duplicates its row: the second's display stays.
+    script->AnswerMessageBox(dbOk);
+    EXPECT_TRUE(first.DisplayList.Append(*first.DisplayList.At(0)));
+    EXPECT_EQ(saved(), "Hall Gate Hall");
+    EXPECT_EQ(names(first.Displays), "Hall Gate Hall");
+    ASSERT_EQ(script->Asked().size(), 2u);
+    EXPECT_EQ(script->Asked()[1].text, changed);
+
+    // The second renames the gate and removes the first hall; then the first renames the
+    // gate too: its own version is kept at the end, since the other changed that display.
+    script->AnswerMessageBox(dbOk);
+    TVX5Display gate = second.Displays[1];
+    gate.Name = "Gate 2";
+    EXPECT_TRUE(second.DisplayList.Replace(1, gate));
+    EXPECT_TRUE(second.DisplayList.Erase(0));
+    EXPECT_EQ(saved(), "Gate 2 Hall");
+    script->AnswerMessageBox(dbOk);
+    TVX5Display mine = first.Displays[1];
+    mine.Name = "Gate B";
+    EXPECT_TRUE(first.DisplayList.Replace(1, mine));
+    EXPECT_EQ(saved(), "Gate 2 Hall Gate B");
+    EXPECT_EQ(names(first.Displays), "Gate 2 Hall Gate B");
+    ASSERT_EQ(script->Asked().size(), 4u);
+    EXPECT_EQ(script->Asked()[3].text, changed + "\n" + MsgFormat(MsgDisplayChangeAppended, "Gate B"));
+    EXPECT_TRUE(script->AllAnswered());
+}
+
+// The same rule for config.xml: what one copy changed survives the other's save; a setting
+// both changed keeps the later save's value, and that copy says so.
+TEST_F(DataModule, TwoCopiesSavingTheSettingsKeepEachOthersChanges)
+{
+    WriteText(ConfigXml(), "<KRVWT5><AppSettings><LangId>EN</LangId></AppSettings></KRVWT5>");
+    TDM first;
+    first.Terminating = true;
+    TDM second;
+    second.Terminating = true;
+    ASSERT_TRUE(first.LoadLanguage());
+    ASSERT_TRUE(second.LoadLanguage());
+    const auto fileSettings = [&] {
+        TAppSettings s;
+        EXPECT_EQ(ReadConfigFile(ConfigXml(), s).state, eFileState::Read);
+        return s;
+    };
+
+    first.Settings.LangId = "FR";
+    ASSERT_TRUE(first.SaveConfigXml());
+    second.Settings.SpecialFrame.TimeColor = 3;
+    ASSERT_TRUE(second.SaveConfigXml());
+    EXPECT_EQ(fileSettings().LangId, "FR") << "the first's language stays";
+    EXPECT_EQ(fileSettings().SpecialFrame.TimeColor, 3);
+    EXPECT_TRUE(script->Asked().empty());
+
+    // Both changed the special frames: the first saves last and says so.
+    first.Settings.SpecialFrame.TimeColor = 5;
+    script->AnswerMessageBox(dbOk);
+    ASSERT_TRUE(first.SaveConfigXml());
+    EXPECT_EQ(fileSettings().SpecialFrame.TimeColor, 5);
+    EXPECT_EQ(fileSettings().LangId, "FR");
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, MsgFormat(MsgSettingsChangedElsewhere, ConfigXml()));
+}
+
+// Saves handed to the worker and saves made here reach the file in the order they were
+// asked for: the last list wins.
+TEST_F(DataModule, SavesOnTheWorkerAndHereKeepTheirOrder)
+{
+    TDM dm;
+    dm.Terminating = true;
+    const auto saved = [&] {
+        std::vector<TVX5Display> list;
+        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
+        QStringList names;
+        for (const TVX5Display &d : list)
+            names << d.Name + (d.Checked ? QStringLiteral("*") : QString());
+        return names.join(QLatin1Char(' '));
+    };
+    std::vector<TVX5Display> two(2);
+    two[0].Name = "A";
+    two[1].Name = "B";
+    ASSERT_TRUE(dm.DisplayList.AppendAll(two));
+
+    for (int round = 0; round < 20; ++round)
+        dm.DisplayList.SetChecksAndSaveInBackground({{0, round % 2 == 1}, {1, round % 3 == 0}});
+    dm.FinishDisplaysSaves();
+    EXPECT_EQ(saved(), "A* B") << "the marks of the last round";
+
+    dm.DisplayList.SetChecksAndSaveInBackground({{0, false}, {1, false}});
+    ASSERT_TRUE(dm.DisplayList.SetChecked(1, true)); // saved here, after the worker's save
+    EXPECT_EQ(saved(), "A B*");
+    dm.FinishDisplaysSaves();
+    EXPECT_EQ(saved(), "A B*");
+    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+    EXPECT_TRUE(script->Asked().empty());
+}
+
+// A lock left beside displays.xml by a copy that ended without removing it stops no save:
+// neither one whose owner is no longer running (a crash) nor one older than the stale time.
+TEST_F(DataModule, ALockLeftBehindStopsNoSave)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    struct TCase
+    {
+        const char *what;
+        qint64 pid;
+        int ageSeconds;
+    };
+    const TCase cases[] = {
+        {"its owner is gone", endedPid, 0},
+        {"older than the stale time", QCoreApplication::applicationPid(), SettingsLockStaleMs / 1000 + 60},
+    };
+    TDM dm;
+    dm.Terminating = true;
+    const QString lock = DisplaysXml() + LockFileSuffix;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(lock, QByteArray::number(c.pid) + "\nVX5\n" + host + "\n");
+        if (c.ageSeconds > 0) {
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                         QFileDevice::FileModificationTime));
+        }
+        TVX5Display added;
+        added.Name = QString::fromLatin1(c.what);
+        EXPECT_TRUE(dm.DisplayList.Append(added));
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+    std::vector<TVX5Display> list;
+    ASSERT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_TRUE(script->Asked().empty());
+}
+
+// What another copy saved is taken, and each change made here is made on it again: found by
+// what its display held (its check mark aside), at its own index first.
+TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
+{
+    const auto display = [](const char *name, bool checked = false) {
+        TVX5Display d;
+        d.Name = QString::fromLatin1(name);
+        d.Checked = checked;
+        return d;
+    };
+    const auto names = [](const std::vector<TVX5Display> &list) {
+        QStringList out;
+        for (const TVX5Display &d : list)
+            out << d.Name + (d.Checked ? QStringLiteral("*") : QString());
+        return out.join(QLatin1Char(' '));
+    };
+    struct TCase
+    {
+        const char *what;
+        std::function<void(TDisplayList &)> change; // on the list "A B C"
+        std::vector<TVX5Display> other;             // what the other copy saved
+        const char *result;
+        QStringList notMade;
+        QStringList appended;
+    };
+    const TCase cases[] = {
+        {"append", [&](TDisplayList &l) { l.Append(display("N")); }, {display("A"), display("X")}, "A X N", {}, {}},
+        {"replace, moved", [&](TDisplayList &l) { l.Replace(1, display("B2")); }, {display("X"), display("A"), display("B")},
+         "X A B2", {}, {}},
+        {"replace, changed there", [&](TDisplayList &l) { l.Replace(1, display("B2")); }, {display("A"), display("Bx")},
+         "A Bx B2", {}, {"B2"}},
+        {"erase", [&](TDisplayList &l) { l.Erase(2); }, {display("C"), display("A")}, "A", {}, {}},
+        {"erase, removed there", [&](TDisplayList &l) { l.Erase(2); }, {display("A")}, "A", {"C"}, {}},
+        {"mark", [&](TDisplayList &l) { l.SetChecked(0, true); }, {display("A", false), display("B", true)},
+         "A* B*", {}, {}},
+        {"mark, removed there", [&](TDisplayList &l) { l.SetChecked(0, true); }, {display("B")}, "B", {"A"}, {}},
+        {"saved meanwhile: nothing again", [&](TDisplayList &l) {
+             l.Append(display("N"));
+             l.ChangesSaved(l.LastChange());
+         },
+         {display("A"), display("B")}, "A B", {}, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TVX5Display> displays{display("A"), display("B"), display("C")};
+        TDisplayList list(displays);
+        c.change(list);
+        int announced = 0;
+        QObject::connect(&list, &TDisplayList::DisplaysChanged, [&] { ++announced; });
+        const TDisplayList::TRebaseResult result = list.Rebase(c.other);
+        EXPECT_EQ(names(displays), c.result);
+        EXPECT_EQ(result.notMade, c.notMade);
+        EXPECT_EQ(result.appended, c.appended);
+        EXPECT_EQ(announced, 1);
+    }
 }
 
 TEST_F(DataModule, CompositionSeamBindsTheGeneratorToANewSize)

@@ -320,4 +320,44 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// A list beyond the bound is refused with one message and no checklist: the display list,
+// displays.xml and the chosen file stay as they were.
+TEST_F(ExportImport, AListBeyondTheBoundIsRefusedWithOneMessage)
+{
+    DM->DisplayList.AppendAll(FiveDisplays());
+    auto form = Open();
+    const QString displaysXml = DM->ConfigFilePath(QStringLiteral("displays.xml"));
+    QFile displays(displaysXml);
+    ASSERT_TRUE(displays.open(QIODevice::ReadOnly));
+    const QByteArray before = displays.readAll();
+    displays.close();
+
+    const QString path = folder.filePath(QStringLiteral("huge.krvvx5c"));
+    QByteArray bytes = "<KRVWT5><Displays>";
+    for (int i = 0; i <= MaxDisplayEntries; ++i)
+        bytes += "<D/>";
+    bytes += "</Displays></KRVWT5>";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Script().AnswerOpenFile(path);
+    Script().AnswerMessageBox(dbOk);
+    QString why;
+    EXPECT_FALSE(WorkModal([&] { form->acImport->trigger(); }, QStringLiteral("fExpImpDisplays"),
+                           [](QWidget &w) { static_cast<TfExpImpDisplays &>(w).acOk->trigger(); }, 3000, &why))
+        << "no checklist";
+    ASSERT_EQ(Script().Asked().size(), 2u) << "one message";
+    EXPECT_EQ(Script().Asked()[1].text,
+              MsgFormat(MsgDisplaysTooLarge, path, MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20)));
+    EXPECT_EQ(Script().Asked()[1].icon, TDialogIcon::Error);
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "D", "E"}));
+    ASSERT_TRUE(displays.open(QIODevice::ReadOnly));
+    EXPECT_EQ(displays.readAll(), before);
+    displays.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
 } // namespace

@@ -15,10 +15,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -466,6 +470,67 @@ TEST_F(Sending, StartCopiesNoPixelsAndPixelsWrittenAfterItAreNotSent)
     ASSERT_EQ(sim.Record().received.size(), 1);
     EXPECT_TRUE(sim.Record().received[0] == expected);
     EXPECT_TRUE(sim.Record().errors.isEmpty()) << sim.Record().errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Start hands the save of the display list to a worker: it returns while another copy of
+// the program holds the list's lock, and the marks reach the file once the lock is free.
+TEST_F(Sending, StartDoesNotWaitForTheListToBeSaved)
+{
+    TDeviceSimulator sim;
+    const TVX5Display display = Display(QStringLiteral("Front"), 0, false);
+    ASSERT_TRUE(Start(sim, display));
+    TVX5Display target = display;
+    target.Port = sim.TcpPort();
+    Dm().DisplayList.Append(target);
+    FillComposition({1});
+    const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
+    const auto savedMark = [&path] {
+        std::vector<TVX5Display> list;
+        return ReadDisplaysFile(path, list).state == eFileState::Read && list.size() == 1 && list[0].Checked;
+    };
+
+    TfSending page(nullptr, nullptr, cmdComposition, Fast());
+    {
+        // A mark the list does not hold yet: Start takes it into the list.
+        const QSignalBlocker quiet(page.lvDisplays);
+        page.lvDisplays->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    }
+    QLockFile other(path + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    page.acStart->trigger();
+    EXPECT_TRUE(Dm().Displays[0].Checked);
+    EXPECT_FALSE(savedMark()) << "Start waited for the file";
+    other.unlock();
+    EXPECT_TRUE(QTest::qWaitFor(savedMark, 10000));
+    ASSERT_TRUE(WaitIdle(page));
+    EXPECT_EQ(sim.Record().received.size(), 1);
+}
+
+// A list the worker cannot save is reported as before, once the worker is done; the upload
+// goes on.
+TEST_F(Sending, AListThatCannotBeSavedAtStartIsReported)
+{
+    TDeviceSimulator sim;
+    const TVX5Display display = Display(QStringLiteral("Front"), 0);
+    ASSERT_TRUE(Start(sim, display));
+    TVX5Display target = display;
+    target.Port = sim.TcpPort();
+    Dm().DisplayList.Append(target);
+    FillComposition({1});
+    // A folder where the list should be written.
+    const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+
+    TfSending page(nullptr, nullptr, cmdComposition, Fast());
+    Script().AnswerMessageBox(dbOk);
+    page.acStart->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Script().Asked().empty(); }, 10000));
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(Script().Asked()[0].text, Msg(175) + QLatin1Char(' ') + path + QStringLiteral(": ") + Msg(MsgReasonIsFolder));
+    EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
+    ASSERT_TRUE(WaitIdle(page));
+    EXPECT_EQ(sim.Record().received.size(), 1);
 }
 
 TEST_F(Sending, StopEndsTheUploadAndGivesStartBack)

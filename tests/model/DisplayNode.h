@@ -5,8 +5,9 @@
 
 #include "model/Utvx5display.h"
 
-#include <QDomDocument>
+#include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace vx5test {
@@ -22,14 +23,21 @@ inline QString NodeText(const TVX5Display &d)
     return out;
 }
 
-// Parses the text and reads its root element into the display; false when the text is not
-// XML or the display refuses the node.
-inline bool ReadNode(TVX5Display &d, const QString &xml)
+// Reads the root element of the text (a QString or the bytes of a file) into the display, as
+// the display-list reader does; false, with the display unchanged, when the text is not XML
+// or the display refuses the node.
+template <typename TText>
+bool ReadNode(TVX5Display &d, const TText &xml, TDisplayNodeFault *fault = nullptr)
 {
-    QDomDocument doc;
-    if (!doc.setContent(xml))
+    QXmlStreamReader check(xml);
+    check.setNamespaceProcessing(false);
+    while (!check.atEnd())
+        check.readNext();
+    if (check.hasError())
         return false;
-    return d.ReadXml(doc.documentElement());
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    return reader.readNextStartElement() && d.ReadXml(reader, fault);
 }
 
 } // namespace vx5test

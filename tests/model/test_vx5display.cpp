@@ -7,7 +7,7 @@
 #include "model/Ulngstrings.h"
 #include "model/Utvx5display.h"
 
-#include <QDomDocument>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <functional>
@@ -353,10 +353,8 @@ TEST(Vx5Display, RejectsBadNodesAndStaysUnchanged)
         TVX5Display d = TwoBoardDisplay();
         d.Name = QStringLiteral("Kept");
         const QString before = NodeText(d);
-        QDomDocument doc;
-        ASSERT_TRUE(doc.setContent(c.xml));
         TDisplayNodeFault fault;
-        EXPECT_FALSE(d.ReadXml(doc.documentElement(), &fault));
+        EXPECT_FALSE(ReadNode(d, c.xml, &fault));
         EXPECT_EQ(NodeText(d), before);
         EXPECT_EQ(fault.kind, c.fault);
         EXPECT_EQ(fault.attribute, c.attribute);
@@ -365,10 +363,10 @@ TEST(Vx5Display, RejectsBadNodesAndStaysUnchanged)
 
 TEST(Vx5Display, BoardNodeAlone)
 {
-    QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(QStringLiteral(R"(<BD7 Adress="12ab" Port="7" x="4294967295" y="3"/>)")));
+    QXmlStreamReader reader(QStringLiteral(R"(<BD7 Adress="12ab" Port="7" x="4294967295" y="3"/>)"));
+    ASSERT_TRUE(reader.readNextStartElement());
     TBoard b;
-    ASSERT_TRUE(b.ReadXml(doc.documentElement()));
+    ASSERT_TRUE(b.ReadXml(reader.attributes()));
     EXPECT_EQ(b, (TBoard{QStringLiteral("12ab"), 7, 4294967295u, 3}));
 
     QString out;

@@ -1,0 +1,105 @@
+#include "app/Udisplayssaver.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+
+#include <mutex>
+#include <utility>
+
+// What the user-interface thread and the worker share, under the lock.
+struct TDisplaysSaver::TShared
+{
+    std::mutex lock;
+    // The newest job not yet begun.
+    std::optional<TDisplaysSaveJob> waiting;
+    // The file as this copy last read or wrote it.
+    QByteArray known;
+    // Counts the reads of the file: a job made before the last one is void, and so is a
+    // change found by it.
+    uint64_t generation = 0;
+};
+
+TDisplaysSaver::TDisplaysSaver(QObject *parent) : QObject(parent), m_shared(std::make_shared<TShared>())
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+TDisplaysSaver::~TDisplaysSaver()
+{
+    m_pool.waitForDone();
+}
+
+void TDisplaysSaver::FileRead(const QByteArray &digest)
+{
+    const std::scoped_lock guard(m_shared->lock);
+    m_shared->known = digest;
+    m_shared->waiting.reset();
+    ++m_shared->generation;
+}
+
+void TDisplaysSaver::SaveInBackground(TDisplaysSaveJob job)
+{
+    {
+        const std::scoped_lock guard(m_shared->lock);
+        m_shared->waiting = std::move(job);
+    }
+    m_pool.start([this] { SaveWaiting(); });
+}
+
+void TDisplaysSaver::SaveWaiting()
+{
+    std::optional<TDisplaysSaveJob> job;
+    {
+        const std::scoped_lock guard(m_shared->lock);
+        job = std::exchange(m_shared->waiting, std::nullopt);
+    }
+    if (!job)
+        return; // an earlier task took it with the one it replaced
+    const TDisplaysSaveOutcome outcome = Save(*job);
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome] {
+            // A change found before the file was read again was made good by that read.
+            if (outcome.result.outcome == eDisplaysSaved::Changed && outcome.generation != Generation())
+                return;
+            emit Saved(outcome);
+        },
+        Qt::QueuedConnection);
+}
+
+uint64_t TDisplaysSaver::Generation() const
+{
+    const std::scoped_lock guard(m_shared->lock);
+    return m_shared->generation;
+}
+
+TDisplaysSaveOutcome TDisplaysSaver::Save(const TDisplaysSaveJob &job)
+{
+    TDisplaysSaveOutcome outcome;
+    outcome.lastChange = job.lastChange;
+    QByteArray known;
+    {
+        const std::scoped_lock guard(m_shared->lock);
+        known = m_shared->known;
+        outcome.generation = m_shared->generation;
+    }
+    outcome.result = SaveDisplaysFileChecked(job.path, job.list, job.version, known, job.keepCopy);
+    if (outcome.result.outcome == eDisplaysSaved::Written) {
+        const std::scoped_lock guard(m_shared->lock);
+        m_shared->known = outcome.result.digest;
+    }
+    return outcome;
+}
+
+TDisplaysSaveOutcome TDisplaysSaver::SaveNow(const TDisplaysSaveJob &job)
+{
+    Finish();
+    return Save(job);
+}
+
+void TDisplaysSaver::Finish()
+{
+    m_pool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}

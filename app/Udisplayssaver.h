@@ -1,0 +1,88 @@
+#pragma once
+// Writes displays.xml, on the calling thread or on a worker of its own, always in the order
+// asked and never over a file another running copy of the program wrote meanwhile.
+//
+// The saver knows the file as this copy last read or wrote it (FileRead sets it after a
+// read). Each save checks, under the lock beside the file, that the file still holds that;
+// when it does not, nothing is written and the outcome is Changed: the caller reads the
+// file again (FileRead) and makes its changes on it. A job still waiting then is dropped,
+// and so are the changes that jobs saved before that read found: the caller saves the new
+// list itself.
+//
+// The worker takes a snapshot (the job) and never touches the list or the message table;
+// its outcomes come with Saved on the saver's thread, in order. A newer job replaces one not
+// yet begun, so the last list always wins. SaveNow first lets the worker finish (its
+// outcomes delivered), then saves on the calling thread.
+//
+//   TDisplaysSaver saver;
+//   QObject::connect(&saver, &TDisplaysSaver::Saved, ...);   // report, or read again
+//   saver.FileRead(read.digest);
+//   saver.SaveInBackground({path, list, version, false, changeNumber});
+
+#include "app/Utappsettings.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A list to write and what it holds.
+struct TDisplaysSaveJob
+{
+    QString path;
+    std::vector<TVX5Display> list;
+    QString version;
+    // Keep the file as it stands as path + ".bak" first.
+    bool keepCopy = false;
+    // The newest change of the list the job holds (TDisplayList::LastChange).
+    uint64_t lastChange = 0;
+};
+
+// The outcome of a job.
+struct TDisplaysSaveOutcome
+{
+    TDisplaysSaveResult result;
+    uint64_t lastChange = 0;
+    // The reads of the file before the job was saved (TDisplaysSaver's own count).
+    uint64_t generation = 0;
+};
+
+class TDisplaysSaver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDisplaysSaver(QObject *parent = nullptr);
+    // Waits for the job in progress; a job not yet begun is still written.
+    ~TDisplaysSaver() override;
+    TDisplaysSaver(const TDisplaysSaver &) = delete;
+    TDisplaysSaver &operator=(const TDisplaysSaver &) = delete;
+
+    // The file as this copy just read it (its digest, DisplaysFileDigest; "" when there was
+    // none). Jobs made before are dropped.
+    void FileRead(const QByteArray &digest);
+    // Hands the job to the worker.
+    void SaveInBackground(TDisplaysSaveJob job);
+    // Lets the worker finish, then saves here.
+    TDisplaysSaveOutcome SaveNow(const TDisplaysSaveJob &job);
+    // Waits for the worker and delivers its outcomes now.
+    void Finish();
+
+signals:
+    // The outcome of a job handed to the worker.
+    void Saved(const TDisplaysSaveOutcome &outcome);
+
+private:
+    struct TShared;
+    // Takes the newest job and saves it (on the worker).
+    void SaveWaiting();
+    // Saves the job against the file as last known, and notes what the file holds then.
+    TDisplaysSaveOutcome Save(const TDisplaysSaveJob &job);
+    uint64_t Generation() const;
+
+    std::shared_ptr<TShared> m_shared;
+    QThreadPool m_pool;
+};
