@@ -25,7 +25,8 @@
 //   for an index already given, or past the end, is dropped. At the end of the file the
 //   decoder is flushed, so the pictures it holds back for B-pictures come out too.
 // - An index whose data the decoder refuses, or that the file does not reach (a cut file),
-//   gives no picture: Next() skips it and Unreadable() counts it.
+//   gives no picture: Next() skips it and Unreadable() counts it. So does a raw (uncompressed)
+//   chunk shorter than its picture: the file lacks part of that picture.
 // Each picture is scaled with libswscale from the whole source onto the whole target size
 // (aspect ratio not kept, area filter), into a QImage of Format_RGB32. Full-range (JPEG) and
 // limited-range sources are both scaled to full-range RGB; the scaler is built again when

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 extern "C" {
@@ -101,6 +102,23 @@ bool HasAlpha(AVPixelFormat format)
 {
     const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
     return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+// The bytes a chunk of raw pictures laid out by their bit count (an AVI's uncompressed video:
+// compression BI_RGB, or the "raw " FourCC) must hold for every pixel of the picture to come
+// from the file: rows of width x bits, each but the last padded to whole 4-byte words, as the
+// decoder reads them. Pixels take 1, 2, 4 or 8 bits, or whole bytes. 0 for other streams:
+// their decoders refuse data shorter than a picture themselves, while the raw decoder takes
+// a short chunk of such a stream and leaves the rest of the picture as its buffer held it.
+qint64 RawPictureBytes(const AVCodecParameters *par)
+{
+    if (par->codec_id != AV_CODEC_ID_RAWVIDEO || (par->codec_tag != 0 && par->codec_tag != MKTAG('r', 'a', 'w', ' ')) ||
+        par->width <= 0 || par->height <= 0)
+        return 0;
+    const unsigned coded = unsigned(std::max(1, par->bits_per_coded_sample));
+    const qint64 bits = coded <= 8 ? std::bit_ceil(coded) : (coded + 7) / 8 * 8;
+    const qint64 row = (par->width * bits + 7) / 8;
+    return (row + 3) / 4 * 4 * (par->height - 1) + row;
 }
 
 // A scaling context with what it was last set up for (sizes, formats, range, colour space).
@@ -268,6 +286,7 @@ void TFfVideoReader::Close()
     m_durationMs = 0;
     m_end = 0;
     m_sourceSize = QSize();
+    m_rawPictureBytes = 0;
     m_next = 0;
     m_frontier = 0;
     m_unreadable = 0;
@@ -425,6 +444,7 @@ eVideoError TFfVideoReader::OpenStreams()
 
     m_sourceSize = QSize(par->width, par->height);
     m_length = std::max<int64_t>(0, st->nb_frames);
+    m_rawPictureBytes = RawPictureBytes(par);
     return eVideoError::None;
 }
 
@@ -555,7 +575,13 @@ bool TFfVideoReader::Feed()
         m_frontier = index + 1;
         slot = index;
     }
-    if (pkt->size > 0) {
+    if (pkt->size > 0 && pkt->size < m_rawPictureBytes) {
+        // A raw picture the chunk holds only a part of: no picture, an unreadable index. Its
+        // missing rows are not made up (black, say): the file does not have this picture,
+        // as it does not have the pictures past a cut, and what the user gets says so.
+        if (slot >= 0)
+            m_failed.insert(slot);
+    } else if (pkt->size > 0) {
         int sent = avcodec_send_packet(s.codec, pkt);
         if (sent == AVERROR(EAGAIN)) {
             Drain();

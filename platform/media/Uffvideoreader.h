@@ -101,6 +101,7 @@ private:
     QSize m_refusedSize;
     QSize m_target;
     bool m_deferred = false;
+    qint64 m_rawPictureBytes = 0; // a raw picture's chunk holds at least this many bytes (0: no check)
 
     qint64 m_next = 0;       // the index Next() gives next
     qint64 m_frontier = 0;   // every chunk before this index has been read

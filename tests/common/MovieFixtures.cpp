@@ -81,6 +81,7 @@ struct TOutStream
     int width = 0;
     int height = 0;
     AVPixelFormat format = AV_PIX_FMT_NONE;
+    int chunkBytes = -1; // a picture's packet cut to this many bytes (-1: whole)
 };
 
 // An encoder for a new video stream, or (existing) one more encoder for a stream.
@@ -139,6 +140,8 @@ bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieShape &mov
     s.width = width;
     s.height = height;
     s.format = format;
+    if (id == AV_CODEC_ID_RAWVIDEO)
+        s.chunkBytes = movie.chunkBytes;
     if (existing)
         return true;
     if (avcodec_parameters_from_context(s.stream->codecpar, c) < 0)
@@ -168,6 +171,20 @@ bool OpenAudioStream(AVFormatContext *out, TOutStream &s)
     return true;
 }
 
+// Cuts a raw picture's packet to s.chunkBytes bytes. A palette picture's packet ends with its
+// palette, which goes to the packet's side data first, so that the muxer still writes it.
+bool CutRawPacket(AVPacket *pkt, const TOutStream &s)
+{
+    if (s.format == AV_PIX_FMT_PAL8 && pkt->size >= AVPALETTE_SIZE) {
+        uint8_t *palette = av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+        if (!palette)
+            return false;
+        std::memcpy(palette, pkt->data + pkt->size - AVPALETTE_SIZE, AVPALETTE_SIZE);
+    }
+    av_shrink_packet(pkt, s.chunkBytes);
+    return true;
+}
+
 // Hands every packet the encoder has ready to the muxer.
 bool Drain(AVFormatContext *out, TOutStream &s, AVPacket *pkt)
 {
@@ -179,6 +196,8 @@ bool Drain(AVFormatContext *out, TOutStream &s, AVPacket *pkt)
             return false;
         av_packet_rescale_ts(pkt, s.codec->time_base, s.stream->time_base);
         pkt->stream_index = s.stream->index;
+        if (s.chunkBytes >= 0 && pkt->size > s.chunkBytes && !CutRawPacket(pkt, s))
+            return false;
         if (av_interleaved_write_frame(out, pkt) < 0)
             return false;
     }

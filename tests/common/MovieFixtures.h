@@ -54,6 +54,10 @@ struct TMovieShape
     int resizeAt = -1;
     // MPEG-4 quantiser (lower is better); MJPEG uses the best quality.
     int quality = 2;
+    // Raw codecs only: every picture's chunk keeps only its first chunkBytes bytes (a chunk
+    // shorter than the picture it stands for; the index and the chunk headers say so); -1
+    // keeps the whole picture.
+    int chunkBytes = -1;
 };
 
 // Keeps FFmpeg's own log lines (warnings about the damaged fixtures) out of the test output.

@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -321,6 +323,82 @@ TEST_F(VideoReaderTest, DeferredPicturesScaleToTheReadersPixels)
                 EXPECT_EQ(image.constBits(), before) << "written in place";
             }
             EXPECT_EQ(image, expected[k].image);
+        }
+    }
+}
+
+namespace {
+
+// Leaves freed heap blocks of the sizes a small picture's buffers take, every byte `fill`:
+// a picture made of memory the file never wrote then shows what was left here.
+void LeaveHeapFilledWith(unsigned char fill)
+{
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    for (size_t size = 256; size <= 16384; size += 128) {
+        blocks.emplace_back(new unsigned char[size]);
+        std::memset(blocks.back().get(), fill, size);
+        asm volatile("" : : "g"(blocks.back().get()) : "memory"); // the bytes are written before the free
+    }
+}
+
+} // namespace
+
+TEST_F(VideoReaderTest, RawChunksShorterThanTheirPictureAreUnreadable)
+{
+    // A raw chunk must hold every pixel of its picture (rows padded to whole 4-byte words as
+    // an AVI lays them out, the last row's padding excepted); a shorter one gives no picture
+    // and counts as unreadable, whatever the decoder would make of it. Each file is read
+    // twice with the heap left filled differently in between, scaled and deferred: the same
+    // pictures each time.
+    struct Case
+    {
+        const char *what;
+        eMovieCodec codec;
+        int width;
+        int chunkBytes;
+        int given; // of 3 pictures
+    };
+    const Case cases[] = {
+        {"8-bit palette, 394 of 512 bytes", eMovieCodec::RawPal8, 32, 394, 0},
+        {"8-bit palette, one byte short", eMovieCodec::RawPal8, 32, 511, 0},
+        {"8-bit palette, whole", eMovieCodec::RawPal8, 32, 512, 3},
+        {"8-bit palette, rows padded to 36 bytes, whole", eMovieCodec::RawPal8, 33, -1, 3},
+        {"24-bit, one byte short", eMovieCodec::RawBgr24, 32, 32 * 16 * 3 - 1, 0},
+        {"24-bit, rows padded to 100 bytes, whole", eMovieCodec::RawBgr24, 33, -1, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TMovieShape shape = MovieOf(c.codec, 3);
+        shape.width = c.width;
+        shape.height = 16;
+        shape.chunkBytes = c.chunkBytes;
+        const QByteArray bytes = MovieBytes(shape);
+        ASSERT_FALSE(bytes.isEmpty());
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(deferred ? "deferred" : "scaled");
+            std::vector<QImage> reads[2];
+            for (int read = 0; read < 2; ++read) {
+                LeaveHeapFilledWith(read ? 0xFF : 0x00);
+                TVideoReader reader;
+                ASSERT_EQ(int(reader.OpenMemory(bytes)), int(eVideoError::None));
+                reader.SetTargetSize(QSize(c.width, 16));
+                reader.SetDeferredScaling(deferred);
+                TVideoScaler scaler;
+                for (TVideoPicture picture; reader.Next(picture);) {
+                    EXPECT_FALSE(picture.repeated) << "index " << picture.index;
+                    if (deferred) {
+                        ASSERT_TRUE(scaler.Scale(picture.frame, QSize(c.width, 16), picture.image));
+                    }
+                    reads[read].push_back(picture.image);
+                }
+                EXPECT_EQ(reader.Unreadable(), 3 - c.given);
+            }
+            EXPECT_EQ(int(reads[0].size()), c.given);
+            ASSERT_EQ(reads[0].size(), reads[1].size());
+            for (size_t k = 0; k < reads[0].size(); ++k) {
+                EXPECT_TRUE(reads[0][k] == reads[1][k]) << "index " << k << ": the two reads differ";
+                EXPECT_TRUE(reads[0][k] == MoviePicture(int(k), c.width, 16)) << "index " << k << ": not the picture written";
+            }
         }
     }
 }
