@@ -4,8 +4,12 @@
 
 TVideoReader::TVideoReader(const TVideoLimits &limits)
 {
+    // The module reaches the program's clock only through the limits.
+    TVideoLimits withClock = limits;
+    if (!withClock.clock)
+        withClock.clock = &SystemClock();
     if (const TMediaModule *module = MediaModule())
-        m_core = module->NewVideoReader(limits);
+        m_core = module->NewVideoReader(withClock);
 }
 
 TVideoReader::~TVideoReader() = default;

@@ -46,12 +46,20 @@
 // as any other (its pictures are refused as they are read); headers that leave either open
 // are completed by probing the stream, for at most 1 MB, one second of the stream and a time
 // budget, after which the reader goes on with what it learnt.
+// Each picture has a time budget too, from when Next() starts on its index until the picture
+// is decoded: a picture still not decoded when it runs out, or decoded after it, counts as
+// unreadable and is neither scaled nor handed out (an index without data repeats as ever).
+// A decoder cannot be stopped inside a picture, so the budget is looked at between the
+// decoder's calls: a picture may take one call longer than its budget, never more. Both
+// budgets run on the clock of the limits (the program's clock unless a test gives another).
 //
 // Failures are eVideoError values, never texts: the reader runs on worker threads, which do
 // not read the message table; the caller turns them into message numbers.
 //
 // One reader belongs to one thread at a time. An interrupt flag (SetInterrupt) may be raised
 // from any thread: blocking reads inside FFmpeg then end at once and the reader stops.
+
+#include "platform/Uclock.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -82,6 +90,14 @@ struct TVideoLimits
     // Longest the stream is probed at opening (when its headers leave the codec or the picture
     // size open), in milliseconds.
     int probeBudgetMs = 250;
+    // Longest one picture may take to decode, in milliseconds; a picture over it is unreadable.
+    // Real pictures of the largest size take well under it (about 50 ms for 4096 x 4096 on a
+    // desktop processor); pictures whose data claims a far larger size than it describes cost
+    // the decoder much more.
+    int pictureBudgetMs = 250;
+    // The clock both budgets run on (not owned; it must outlive the reader); null for the
+    // program's clock, SystemClock(). Tests give one that runs as they please.
+    TClock *clock = nullptr;
 };
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever

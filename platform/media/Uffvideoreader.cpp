@@ -330,7 +330,7 @@ bool TFfVideoReader::InterruptRaised() const
 int TFfVideoReader::InterruptCallback(void *opaque)
 {
     const auto *reader = static_cast<const TFfVideoReader *>(opaque);
-    return reader->InterruptRaised() || reader->m_probeDeadline.hasExpired() ? 1 : 0;
+    return reader->InterruptRaised() || (reader->m_probeEnd != NoEnd && reader->Now() >= reader->m_probeEnd) ? 1 : 0;
 }
 
 eVideoError TFfVideoReader::OpenSource()
@@ -469,9 +469,9 @@ int TFfVideoReader::ProbeWhereHeadersLeaveOpen()
         return 0;
     s.format->probesize = ProbeBytes;
     s.format->max_analyze_duration = ProbeDuration;
-    m_probeDeadline = QDeadlineTimer(std::max(0, m_limits.probeBudgetMs));
+    m_probeEnd = m_limits.clock ? Now() + std::max(0, m_limits.probeBudgetMs) : NoEnd;
     const int info = avformat_find_stream_info(s.format, nullptr);
-    m_probeDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    m_probeEnd = NoEnd;
     return info == AVERROR_EXIT && !InterruptRaised() ? 0 : std::min(info, 0);
 }
 
@@ -511,23 +511,29 @@ bool TFfVideoReader::Next(TVideoPicture &picture)
 {
     if (!m_state)
         return false;
+    StartPictureBudget();
     for (;;) {
         if (m_next >= m_end)
             return false;
         std::deque<TReady> &ready = m_state->ready;
         while (!ready.empty() && ready.front().index < m_next)
-            ready.pop_front(); // a second picture for an index already given
+            ready.pop_front(); // a second picture for an index already given, or a late one
         if (!ready.empty() && ready.front().index == m_next) {
+            if (OverPictureBudget()) {
+                ready.pop_front();
+                SkipUnreadable();
+                continue;
+            }
             if (Deliver(picture, true))
                 return true;
-            continue; // the picture could not be scaled: counted, next index
+            StartPictureBudget(); // the picture could not be scaled: counted, next index
+            continue;
         }
         while (!m_failed.empty() && *m_failed.begin() < m_next)
             m_failed.erase(m_failed.begin());
         if (!m_failed.empty() && *m_failed.begin() == m_next) {
             m_failed.erase(m_failed.begin());
-            ++m_unreadable;
-            ++m_next;
+            SkipUnreadable();
             continue;
         }
         const bool pending = std::find(m_pending.begin(), m_pending.end(), m_next) != m_pending.end();
@@ -541,8 +547,33 @@ bool TFfVideoReader::Next(TVideoPicture &picture)
             m_next = m_end;
             return false;
         }
+        if (m_fedForPicture && OverPictureBudget()) {
+            // Still not decoded: whatever the decoder makes of its data later comes too late
+            // (its picture, for an index already passed, is dropped).
+            SkipUnreadable();
+            continue;
+        }
         Feed();
+        m_fedForPicture = true;
     }
+}
+
+void TFfVideoReader::StartPictureBudget()
+{
+    m_pictureStart = Now();
+    m_fedForPicture = false;
+}
+
+void TFfVideoReader::SkipUnreadable()
+{
+    ++m_unreadable;
+    ++m_next;
+    StartPictureBudget();
+}
+
+bool TFfVideoReader::OverPictureBudget() const
+{
+    return m_limits.clock && Now() - m_pictureStart > m_limits.pictureBudgetMs;
 }
 
 bool TFfVideoReader::Feed()

@@ -1,6 +1,7 @@
 // The video reader over the AVI fixtures: length, duration, the picture of every index
 // (gaps, B-pictures, a cut file), the errors, the limits, the interrupt and the rewind.
 #include "platform/Uvideoreader.h"
+#include "platform/Uclock.h"
 
 #include "common/MovieFixtures.h"
 
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -23,6 +26,20 @@ using namespace vx5test;
 namespace {
 
 const QSize Target(48, 32);
+
+// A clock that moves `step` ms every time it is read: with a step above a budget, everything
+// the reader times runs over its budget, however fast the machine.
+class TJumpingClock final : public TClock
+{
+public:
+    explicit TJumpingClock(qint64 step) : m_step(step) {}
+    qint64 now() const override { return m_now.fetch_add(m_step) + m_step; }
+    void sleep(int) override {}
+
+private:
+    const qint64 m_step;
+    mutable std::atomic<qint64> m_now{0};
+};
 
 TMovieShape MovieOf(eMovieCodec codec, int frames)
 {
@@ -167,6 +184,14 @@ TEST_F(VideoReaderTest, FixturesReadAsTheirFramesFromFileAndMemory)
                    [] { return ZeroPictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 6))); }, 6, 240, Numbers(6)),
              [](TReaderCase &c) {
                  c.limits.probeBudgetMs = 0;
+                 c.source = QSize(0, 0);
+             }),
+        With(Reads("size left open, the clock runs past the probe's budget: opens without it",
+                   [] { return ZeroPictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 6))); }, 6, 240, Numbers(6)),
+             [](TReaderCase &c) {
+                 static TJumpingClock clock(1000);
+                 c.limits.clock = &clock;
+                 c.limits.pictureBudgetMs = std::numeric_limits<int>::max();
                  c.source = QSize(0, 0);
              }),
         Reads("first video after audio", [&] { return MovieBytes(twoVideos); }, 4, 160, Numbers(4)),
@@ -483,6 +508,87 @@ TEST_F(VideoReaderTest, AFewKilobytesClaimingHugePicturesOpenAsFastAsAnyOther)
         TVideoPicture picture;
         EXPECT_FALSE(reader.Next(picture));
         EXPECT_EQ(reader.Unreadable(), 3);
+    }
+}
+
+TEST_F(VideoReaderTest, PicturesOverTheirTimeBudgetAreUnreadable)
+{
+    // Each picture has a time budget on the reader's clock, from when the reader starts on
+    // its index until it is decoded. A clock that stands still keeps every picture within
+    // it: the reader gives what it gives without a budget. A clock that runs past the budget
+    // whenever it is read makes every picture late: none is handed out (nor scaled), each
+    // counts as unreadable, and an index without data still repeats the last picture given
+    // (black here). The crafted file's pictures are the expensive kind: 6 of them claim
+    // 2048 x 2048 in an AVI of 640 x 480.
+    TMovieShape crafted = MovieOf(eMovieCodec::Mpeg4BFrames, 6);
+    crafted.width = 640;
+    crafted.height = 480;
+    crafted.quality = 31;
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {2, 3, 6};
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        std::vector<bool> repeated; // of every index, late pictures or not
+    };
+    const Case cases[] = {
+        {"claims 2048 x 2048", ClaimMpeg4PictureSize(MovieBytes(crafted), 2048, 2048), std::vector<bool>(6, false)},
+        {"mpeg-4 with b-frames", MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 9)), std::vector<bool>(9, false)},
+        {"gaps", MovieBytes(gaps), {true, true, false, false, true, true, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(deferred ? "deferred" : "scaled");
+            TFastClock still;
+            TJumpingClock late(101);
+            TVideoLimits unlimited;
+            unlimited.pictureBudgetMs = std::numeric_limits<int>::max();
+            TVideoLimits stillLimits;
+            stillLimits.clock = &still;
+            stillLimits.pictureBudgetMs = 0;
+            TVideoLimits lateLimits;
+            lateLimits.clock = &late;
+            lateLimits.pictureBudgetMs = 100;
+            std::vector<TVideoPicture> read[3];
+            qint64 unreadable[3] = {};
+            const TVideoLimits *limits[3] = {&unlimited, &stillLimits, &lateLimits};
+            for (int k = 0; k < 3; ++k) {
+                TVideoReader reader(*limits[k]);
+                ASSERT_EQ(int(reader.OpenMemory(c.bytes)), int(eVideoError::None));
+                reader.SetTargetSize(Target);
+                reader.SetDeferredScaling(deferred);
+                for (TVideoPicture picture; reader.Next(picture);)
+                    read[k].push_back(picture);
+                unreadable[k] = reader.Unreadable();
+                EXPECT_EQ(reader.NextIndex(), reader.End());
+            }
+            // Within the budget: as without one.
+            ASSERT_EQ(read[1].size(), read[0].size());
+            EXPECT_EQ(unreadable[1], unreadable[0]);
+            for (size_t i = 0; i < read[0].size(); ++i) {
+                EXPECT_EQ(read[1][i].index, read[0][i].index);
+                EXPECT_EQ(read[1][i].image, read[0][i].image);
+                EXPECT_EQ(read[1][i].frame != nullptr, read[0][i].frame != nullptr);
+            }
+            // Over it: only the indices without data, black.
+            std::vector<bool> repeated;
+            for (const TVideoPicture &picture : read[2]) {
+                EXPECT_TRUE(picture.repeated) << "index " << picture.index;
+                EXPECT_EQ(picture.frame, nullptr) << "index " << picture.index;
+                if (!deferred) {
+                    EXPECT_EQ(MoviePictureNumber(picture.image), -1) << "index " << picture.index;
+                }
+            }
+            const qint64 fresh = std::count(c.repeated.begin(), c.repeated.end(), false);
+            EXPECT_EQ(qint64(read[2].size()), qint64(c.repeated.size()) - fresh);
+            EXPECT_EQ(unreadable[2], fresh);
+            if (c.repeated[0] == false) {
+                EXPECT_GT(read[0].size(), 0u) << "the crafted pictures decode when given the time";
+            }
+        }
     }
 }
 
