@@ -98,6 +98,10 @@ struct TVideoLimits
     // The clock both budgets run on (not owned; it must outlive the reader); null for the
     // program's clock, SystemClock(). Tests give one that runs as they please.
     TClock *clock = nullptr;
+    // Threads that decode pictures side by side (FFmpeg's frame threads, where the codec has
+    // them; the pictures are the same bit for bit): 0 for one per processor core, at most 4;
+    // 1 decodes on the reader's own thread alone.
+    int decoderThreads = 0;
 };
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever

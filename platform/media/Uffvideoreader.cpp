@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,9 @@ extern "C" {
 namespace {
 
 constexpr int IoBufferSize = 64 * 1024;
+// More decoder threads than this gain little on the pictures of a message display's videos
+// and hold one more decoded picture each.
+constexpr int MaxDecoderThreads = 4;
 // What opening probes of a stream at most: bytes, and stream time in AV_TIME_BASE units.
 constexpr int64_t ProbeBytes = 1 << 20;
 constexpr int64_t ProbeDuration = AV_TIME_BASE;
@@ -215,6 +219,15 @@ private:
     TFfScaler m_scaler;
 };
 
+// The decoder's threads for the limits' wish (0: one per processor core, at most
+// MaxDecoderThreads).
+int DecoderThreads(int wanted)
+{
+    if (wanted > 0)
+        return std::min(wanted, MaxDecoderThreads);
+    return std::clamp(QThread::idealThreadCount(), 1, MaxDecoderThreads);
+}
+
 } // namespace
 
 std::unique_ptr<TVideoScalerCore> NewFfVideoScaler()
@@ -240,7 +253,8 @@ struct TFfVideoReader::TState
     AVIOContext *io = nullptr; // memory sources only
     TMemorySource memory;
     int stream = -1;
-    std::deque<TReady> ready; // decoded, in index order
+    bool frameThreads = false; // the decoder decodes several pictures side by side
+    std::deque<TReady> ready;  // decoded, in index order
     // The source of the last picture given (shared with its scalers when deferred).
     std::shared_ptr<const TFfVideoFrame> last;
 
@@ -293,6 +307,7 @@ void TFfVideoReader::Close()
     m_inputEnded = false;
     m_interrupted = false;
     m_pending.clear();
+    m_inFlight.clear();
     m_failed.clear();
     m_lastImage = QImage();
 }
@@ -434,9 +449,13 @@ eVideoError TFfVideoReader::OpenStreams()
     if (!s.codec || avcodec_parameters_to_context(s.codec, par) < 0)
         return eVideoError::NoDecoder;
     s.codec->max_pixels = m_limits.maxPixels;
-    s.codec->thread_count = 1;
+    // Frame threads: each thread decodes a picture of its own, side by side, into the same
+    // pixels one thread makes; the pictures come out in the same order, a few chunks later.
+    s.codec->thread_count = DecoderThreads(m_limits.decoderThreads);
+    s.codec->thread_type = FF_THREAD_FRAME;
     if (avcodec_open2(s.codec, decoder, nullptr) < 0)
         return eVideoError::NoDecoder;
+    s.frameThreads = s.codec->thread_count > 1 && (s.codec->active_thread_type & FF_THREAD_FRAME);
     s.packet = av_packet_alloc();
     s.decoded = av_frame_alloc();
     if (!s.packet || !s.decoded)
@@ -618,10 +637,17 @@ bool TFfVideoReader::Feed()
             Drain();
             sent = avcodec_send_packet(s.codec, pkt);
         }
-        if (sent >= 0)
+        if (sent >= 0 || s.frameThreads) {
+            // With frame threads the decoder has taken the chunk even when it reports a
+            // failure: that failure is the one of the oldest chunk its threads held.
             m_pending.push_back(slot);
-        else if (slot >= 0)
-            m_failed.insert(slot);
+            if (s.frameThreads)
+                m_inFlight.push_back({pkt->dts, slot});
+            if (sent < 0)
+                FailThreadedChunk();
+        } else if (slot >= 0) {
+            m_failed.insert(slot); // decoded at once: the failure is this chunk's
+        }
     }
     av_packet_unref(pkt);
     Drain();
@@ -639,11 +665,16 @@ void TFfVideoReader::Drain()
             // A picture the decoder could not make: it is the oldest chunk's.
             if (m_pending.empty())
                 return;
-            if (m_pending.front() >= 0)
-                m_failed.insert(m_pending.front());
-            m_pending.pop_front();
+            if (s.frameThreads)
+                FailThreadedChunk();
+            else
+                FailOldestPending();
             continue;
         }
+        // Every chunk the threads took up to the one whose decoding gave this picture is done.
+        while (!m_inFlight.empty() && s.decoded->pkt_dts != AV_NOPTS_VALUE &&
+               m_inFlight.front().first <= s.decoded->pkt_dts)
+            m_inFlight.pop_front();
         const qint64 slot = m_pending.empty() ? -1 : m_pending.front();
         if (!m_pending.empty())
             m_pending.pop_front();
@@ -658,6 +689,33 @@ void TFfVideoReader::Drain()
     }
 }
 
+void TFfVideoReader::FailOldestPending()
+{
+    if (m_pending.empty())
+        return;
+    if (m_pending.front() >= 0)
+        m_failed.insert(m_pending.front());
+    m_pending.pop_front();
+}
+
+void TFfVideoReader::FailThreadedChunk()
+{
+    // The threads report their chunks' results in the order they took them: the failure is
+    // the oldest unfinished chunk's. Its index gives no picture and leaves the order of the
+    // pictures to come, as a decoder on one thread refuses that chunk outright.
+    if (m_inFlight.empty()) {
+        FailOldestPending();
+        return;
+    }
+    const qint64 slot = m_inFlight.front().second;
+    m_inFlight.pop_front();
+    const auto at = std::find(m_pending.begin(), m_pending.end(), slot);
+    if (at != m_pending.end())
+        m_pending.erase(at);
+    if (slot >= 0)
+        m_failed.insert(slot);
+}
+
 void TFfVideoReader::EndOfInput()
 {
     if (m_inputEnded)
@@ -669,6 +727,7 @@ void TFfVideoReader::EndOfInput()
         if (slot >= 0)
             m_failed.insert(slot);
     m_pending.clear();
+    m_inFlight.clear();
 }
 
 bool TFfVideoReader::Deliver(TVideoPicture &picture, bool fresh)

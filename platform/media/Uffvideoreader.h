@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <utility>
 
 class TFfVideoReader final : public TVideoReaderCore
 {
@@ -75,6 +76,10 @@ private:
     // has nothing more (the decoder has then been flushed).
     bool Feed();
     void Drain();
+    // The oldest chunk with the decoder gives no picture.
+    void FailOldestPending();
+    // With frame threads: the decoder reported a failure of one of the chunks it took.
+    void FailThreadedChunk();
     void EndOfInput();
     bool Deliver(TVideoPicture &picture, bool fresh);
     // The budget of the index Next() looks at starts now.
@@ -119,6 +124,9 @@ private:
     qint64 m_unreadable = 0;
     bool m_inputEnded = false;
     std::deque<qint64> m_pending; // indices of chunks with the decoder, oldest first (-1: drop)
+    // With frame threads: the chunks the threads took and have not finished, oldest first
+    // (their dts and index; the index -1 for a chunk whose picture is dropped).
+    std::deque<std::pair<qint64, qint64>> m_inFlight;
     std::set<qint64> m_failed;    // indices whose data the decoder refused
 
     QImage m_lastImage; // the last picture given (scaled), for repeats

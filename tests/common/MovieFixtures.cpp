@@ -82,6 +82,7 @@ struct TOutStream
     int height = 0;
     AVPixelFormat format = AV_PIX_FMT_NONE;
     int chunkBytes = -1; // a picture's packet cut to this many bytes (-1: whole)
+    bool textured = false;
 };
 
 // An encoder for a new video stream, or (existing) one more encoder for a stream.
@@ -142,6 +143,7 @@ bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieShape &mov
     s.format = format;
     if (id == AV_CODEC_ID_RAWVIDEO)
         s.chunkBytes = movie.chunkBytes;
+    s.textured = movie.textured;
     if (existing)
         return true;
     if (avcodec_parameters_from_context(s.stream->codecpar, c) < 0)
@@ -206,7 +208,8 @@ bool Drain(AVFormatContext *out, TOutStream &s, AVPacket *pkt)
 // The fixture picture of `number` in the stream's own pixel format.
 bool FillFrame(AVFrame *frame, const TOutStream &s, int number)
 {
-    const QImage picture = MoviePicture(number, s.width, s.height);
+    const QImage picture =
+        s.textured ? MovieTexturedPicture(number, s.width, s.height) : MoviePicture(number, s.width, s.height);
     frame->format = s.format;
     frame->width = s.width;
     frame->height = s.height;
@@ -307,6 +310,27 @@ QImage MoviePicture(int number, int width, int height)
             p.fillRect(CellRect(k, width, height), QColor(CellOn));
     const int bandTop = height * 3 / 4;
     p.fillRect(QRect(0, bandTop, width, height - bandTop), QColor(BandGrey));
+    return picture;
+}
+
+QImage MovieTexturedPicture(int number, int width, int height)
+{
+    QImage picture = MoviePicture(number, width, height);
+    const int dx = 3 * number;
+    const int dy = number;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            // Noise fixed to the texture's own place, which moves under the picture.
+            uint32_t h = uint32_t(x - dx) * 73856093u ^ uint32_t(y - dy) * 19349663u;
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            h ^= h >> 15;
+            const int shift = int(h % 81) - 40;
+            const auto add = [shift](int c) { return std::clamp(c + shift, 0, 255); };
+            row[x] = qRgb(add(qRed(row[x])), add(qGreen(row[x])), add(qBlue(row[x])));
+        }
+    }
     return picture;
 }
 
@@ -421,6 +445,17 @@ QByteArray CutMovie(const QByteArray &bytes, int chunk)
     if (at < 0)
         return bytes;
     return bytes.left(at - 2 + 3);
+}
+
+QByteArray DamageChunk(QByteArray bytes, int chunk)
+{
+    qsizetype at = bytes.indexOf("movi");
+    for (int i = 0; at >= 0 && i <= chunk; ++i)
+        at = bytes.indexOf("dc", at + 1);
+    if (at < 0 || at - 2 + 8 + 6 > bytes.size())
+        return bytes;
+    bytes.replace(at - 2 + 8, 6, RandomBytes(6, unsigned(chunk)));
+    return bytes;
 }
 
 QByteArray ZeroFrameCounts(QByteArray bytes)

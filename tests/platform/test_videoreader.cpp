@@ -428,6 +428,82 @@ TEST_F(VideoReaderTest, RawChunksShorterThanTheirPictureAreUnreadable)
     }
 }
 
+TEST_F(VideoReaderTest, DecoderThreadsGiveThePicturesOfOneThread)
+{
+    // The same file read by a decoder on one thread and by 2 and 4 decoding side by side:
+    // the same indices, repeats and unreadable indices, and the same pixels, at the source's
+    // size (the colours of the decoded planes) and scaled, also for damaged and crafted files.
+    TMovieShape textured = MovieOf(eMovieCodec::Mpeg4BFrames, 24);
+    textured.width = 320;
+    textured.height = 240;
+    textured.quality = 4;
+    textured.textured = true;
+    TMovieShape crafted = MovieOf(eMovieCodec::Mpeg4BFrames, 6);
+    crafted.width = 640;
+    crafted.height = 480;
+    crafted.quality = 31;
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {2, 3, 6, 7, 9};
+    TMovieShape resized = MovieOf(eMovieCodec::Mjpeg, 6);
+    resized.resizeAt = 3;
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"textured mpeg-4 with b-frames", MovieBytes(textured)},
+        {"mpeg-4", MovieBytes(MovieOf(eMovieCodec::Mpeg4, 14))},
+        {"mpeg-4 with b-frames", MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 14))},
+        {"mjpeg", MovieBytes(MovieOf(eMovieCodec::Mjpeg, 10))},
+        {"gaps", MovieBytes(gaps)},
+        {"picture size changes", MovieBytes(resized)},
+        {"textured, cut after 9 chunks", CutMovie(MovieBytes(textured), 9)},
+        {"textured, pictures 3, 10 and 15 damaged", DamageChunk(DamageChunk(DamageChunk(MovieBytes(textured), 3), 10), 15)},
+        {"claims 2048 x 2048", ClaimMpeg4PictureSize(MovieBytes(crafted), 2048, 2048)},
+        {"claims 8191 x 8191", ClaimMpeg4PictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 8)), 8191, 8191)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        std::vector<TVideoPicture> read[3];
+        qint64 unreadable[3] = {};
+        QSize source;
+        const int threads[3] = {1, 2, 4};
+        for (int k = 0; k < 3; ++k) {
+            TVideoLimits limits;
+            limits.decoderThreads = threads[k];
+            limits.pictureBudgetMs = std::numeric_limits<int>::max();
+            TVideoReader reader(limits);
+            ASSERT_EQ(int(reader.OpenMemory(c.bytes)), int(eVideoError::None));
+            source = reader.SourceSize();
+            reader.SetTargetSize(source);
+            reader.SetDeferredScaling(true);
+            for (TVideoPicture picture; reader.Next(picture);)
+                read[k].push_back(picture);
+            unreadable[k] = reader.Unreadable();
+            EXPECT_EQ(reader.NextIndex(), reader.End());
+        }
+        for (int k = 1; k < 3; ++k) {
+            SCOPED_TRACE(threads[k]);
+            EXPECT_EQ(unreadable[k], unreadable[0]);
+            ASSERT_EQ(read[k].size(), read[0].size());
+            TVideoScaler scaler;
+            for (size_t i = 0; i < read[0].size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(read[k][i].index, read[0][i].index);
+                EXPECT_EQ(read[k][i].repeated, read[0][i].repeated);
+                for (const QSize size : {source, Target}) {
+                    QImage one, several;
+                    ASSERT_TRUE(scaler.Scale(read[0][i].frame, size, one));
+                    ASSERT_TRUE(scaler.Scale(read[k][i].frame, size, several));
+                    EXPECT_TRUE(several == one) << size.width() << " x " << size.height();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, RewindStartsAgainAtIndexZero)
 {
     TVideoReader reader;
