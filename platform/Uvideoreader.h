@@ -99,10 +99,17 @@ struct TVideoLimits
     // program's clock, SystemClock(). Tests give one that runs as they please.
     TClock *clock = nullptr;
     // Threads that decode pictures side by side (FFmpeg's frame threads, where the codec has
-    // them; the pictures are the same bit for bit): 0 for one per processor core, at most 4;
-    // 1 decodes on the reader's own thread alone.
+    // them; the pictures are the same bit for bit): 0 for DefaultVideoDecoderThreads(); 1
+    // decodes on the reader's own thread alone; at most 4.
     int decoderThreads = 0;
 };
+
+// The most decoder threads a reader uses: more gain little on a message display's videos and
+// hold one more decoded picture each.
+inline constexpr int MaxVideoDecoderThreads = 4;
+// The decoder threads of a reader whose limits leave them open: one per processor core, at
+// most MaxVideoDecoderThreads.
+int DefaultVideoDecoderThreads();
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever
 // scales it; nobody changes it, so any thread may scale it, as often as wanted.

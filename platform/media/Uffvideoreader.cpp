@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -20,9 +19,6 @@ extern "C" {
 namespace {
 
 constexpr int IoBufferSize = 64 * 1024;
-// More decoder threads than this gain little on the pictures of a message display's videos
-// and hold one more decoded picture each.
-constexpr int MaxDecoderThreads = 4;
 // What opening probes of a stream at most: bytes, and stream time in AV_TIME_BASE units.
 constexpr int64_t ProbeBytes = 1 << 20;
 constexpr int64_t ProbeDuration = AV_TIME_BASE;
@@ -219,13 +215,11 @@ private:
     TFfScaler m_scaler;
 };
 
-// The decoder's threads for the limits' wish (0: one per processor core, at most
-// MaxDecoderThreads).
+// The decoder's threads for the limits' wish (TVideoReader settles 0 before; a reader made
+// without it decodes on its own thread).
 int DecoderThreads(int wanted)
 {
-    if (wanted > 0)
-        return std::min(wanted, MaxDecoderThreads);
-    return std::clamp(QThread::idealThreadCount(), 1, MaxDecoderThreads);
+    return std::clamp(wanted, 1, MaxVideoDecoderThreads);
 }
 
 } // namespace
