@@ -2,8 +2,8 @@
 // (640 x 480, with B-pictures) and an MJPEG file (320 x 240) of flat pictures, and an MPEG-4
 // file (640 x 480, with B-pictures) whose pictures carry a moving texture, which decodes with
 // the work of a real video (several times the flat one's), read into pictures of 128 x 64 and
-// 512 x 128, against demuxing and decoding the same file with FFmpeg alone (the reader's
-// decoder settings, its frame threads included; no scaling), in the same run:
+// 512 x 128, against demuxing and decoding the same file with FFmpeg alone (same decoder
+// settings, one thread; no scaling), in the same run:
 // - the video reader alone (decoded and scaled);
 // - FFmpeg decoding and scaling by hand with libswscale (same filter, no reader around it),
 //   which tells the reader's own cost apart from the scaling's;
@@ -144,9 +144,7 @@ int DecodeWithFFmpeg(const QString &path, QSize target = QSize())
         const AVCodec *decoder = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
         codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
         if (codec && avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0) {
-            // The reader's settings: as many frame threads as it takes.
-            codec->thread_count = DefaultVideoDecoderThreads();
-            codec->thread_type = FF_THREAD_FRAME;
+            codec->thread_count = 1; // the reader's setting for extraction
             if (avcodec_open2(codec, decoder, nullptr) >= 0) {
                 decoded = 0;
                 const auto drain = [&] {
@@ -402,7 +400,6 @@ void BM_WindowRounds(benchmark::State &state)
                 }
                 const std::string condition = reused ? "reused" : "fresh";
                 ratios[condition + "_wall"].push_back(decoding.wall / window[reused].wall);
-                // Decoding's work is its whole process's: its frame threads decode.
                 ratios[condition + "_gui"].push_back(decoding.process / window[reused].thread);
                 ratios[condition + "_work"].push_back(decoding.process / window[reused].process);
             }
@@ -469,7 +466,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const auto fps = [&](const std::string &name) { return reporter.Counter(name, "items_per_second"); };
-    std::printf("decoder threads of the reader and of FFmpeg decoding alone: %d\n", DefaultVideoDecoderThreads());
     const char *const *files = FileNames;
     const int sizes[][2] = {{128, 64}, {512, 128}};
     for (int file = 0; file < FileCount; ++file) {

@@ -99,16 +99,20 @@ struct TVideoLimits
     // program's clock, SystemClock(). Tests give one that runs as they please.
     TClock *clock = nullptr;
     // Threads that decode pictures side by side (FFmpeg's frame threads, where the codec has
-    // them; the pictures are the same bit for bit): 0 for DefaultVideoDecoderThreads(); 1
-    // decodes on the reader's own thread alone; at most 4.
-    int decoderThreads = 0;
+    // them): 1 decodes on the reader's own thread alone; 0 for DefaultVideoDecoderThreads();
+    // at most MaxVideoDecoderThreads. The pictures of a sound stream are the same bit for bit
+    // and the indices, repeats and unreadable indices those of one thread; but on a damaged
+    // stream the threads do not always make the same pictures twice (concealing the damage
+    // from pictures decoded side by side), so whatever is kept (the extraction) decodes on
+    // one thread and only the movie explorer's preview uses them.
+    int decoderThreads = 1;
 };
 
 // The most decoder threads a reader uses: more gain little on a message display's videos and
 // hold one more decoded picture each.
 inline constexpr int MaxVideoDecoderThreads = 4;
-// The decoder threads of a reader whose limits leave them open: one per processor core, at
-// most MaxVideoDecoderThreads.
+// The decoder threads of a reader whose limits ask for frame threads without a number: one
+// per processor core, at most MaxVideoDecoderThreads.
 int DefaultVideoDecoderThreads();
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever
