@@ -1,7 +1,9 @@
-// Video reading speed: a 1,000-frame MPEG-4 file (640 x 480, with B-pictures) and a 1,000-
-// frame MJPEG file (320 x 240), read into pictures of 128 x 64 and 512 x 128, against
-// demuxing and decoding the same file with FFmpeg alone (same decoder settings, no
-// scaling), in the same run:
+// Video reading speed: three 1,000-frame files made by the test fixtures, an MPEG-4 file
+// (640 x 480, with B-pictures) and an MJPEG file (320 x 240) of flat pictures, and an MPEG-4
+// file (640 x 480, with B-pictures) whose pictures carry a moving texture, which decodes with
+// the work of a real video (several times the flat one's), read into pictures of 128 x 64 and
+// 512 x 128, against demuxing and decoding the same file with FFmpeg alone (same decoder
+// settings, one thread; no scaling), in the same run:
 // - the video reader alone (decoded and scaled);
 // - FFmpeg decoding and scaling by hand with libswscale (same filter, no reader around it),
 //   which tells the reader's own cost apart from the scaling's;
@@ -11,12 +13,14 @@
 //   memory above the start (against FFmpeg decoding alone's plus the kept frames' pixel
 //   bytes) and, in BM_WindowCancel, how long Cancel takes to stop and join the threads;
 // - BM_WindowRounds: interleaved rounds of FFmpeg decoding alone and the window's path, the
-//   window's path once into fresh frame memory (the heap gives its free memory back before:
-//   every frame's pixels land on new pages, as in a fresh program) and once into reused frame
-//   memory (the heap keeps the previous run's frames). Each round's ratios are decoding's
-//   figure over the window's: wall-clock time (what the user waits for; the window's work is
-//   spread over threads), the window's own thread's processor time (its share, which keeps it
-//   answering) and the processor time of all threads (all the work).
+//   window's path once into fresh frame memory (the frame store returns its empty arenas to
+//   the system first, checked in its figures, and the heap its free memory: every frame's
+//   pixels land on new pages, as in a fresh program) and once into reused frame memory (the
+//   store keeps the arenas the previous run left, as many as it keeps). Each round's ratios
+//   are decoding's figure over the window's: wall-clock time (what the user waits for; the
+//   window's work is spread over threads), processor time over the window's own thread's
+//   (its share, which keeps it answering) and over all threads' (all the work); decoding's
+//   processor time is that of all its threads.
 // Prints, per file and size, the frames per second as a share of FFmpeg's and the rounds'
 // ratios (min / median / max; goals for the wall-clock ratio: at least 0.75 at 128 x 64 and
 // 0.5 at 512 x 128), and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory). The
@@ -27,6 +31,7 @@
 #include "app/Udm.h"
 #include "common/MovieFixtures.h"
 #include "editors/extractors/Fr_moviecontentextractor.h"
+#include "model/Utframestore.h"
 #include "model/Utsizehelper.h"
 #include "platform/Uvideoreader.h"
 #include "support/BenchData.h"
@@ -70,11 +75,13 @@ using vx5bench::TPauseMeter;
 
 constexpr int FrameCount = 1000;
 
+constexpr int FileCount = 3;
+const char *const FileNames[FileCount] = {"MPEG-4 640x480", "MJPEG 320x240", "MPEG-4 640x480 textured"};
+
 struct TFiles
 {
     QTemporaryDir folder;
-    QString mpeg4;
-    QString mjpeg;
+    QString paths[FileCount];
 };
 
 const TFiles &Files()
@@ -82,21 +89,23 @@ const TFiles &Files()
     static TFiles files = [] {
         TFiles f;
         vx5test::QuietVideoLog();
-        vx5test::TMovieShape mpeg4;
-        mpeg4.codec = vx5test::eMovieCodec::Mpeg4BFrames;
-        mpeg4.width = 640;
-        mpeg4.height = 480;
-        mpeg4.frames = FrameCount;
-        f.mpeg4 = f.folder.filePath(QStringLiteral("mpeg4.avi"));
-        vx5test::TMovieShape mjpeg;
-        mjpeg.codec = vx5test::eMovieCodec::Mjpeg;
-        mjpeg.width = 320;
-        mjpeg.height = 240;
-        mjpeg.frames = FrameCount;
-        f.mjpeg = f.folder.filePath(QStringLiteral("mjpeg.avi"));
-        if (!vx5test::WriteMovieFile(f.mpeg4, mpeg4) || !vx5test::WriteMovieFile(f.mjpeg, mjpeg)) {
-            std::fprintf(stderr, "cannot write the benchmark videos\n");
-            std::abort();
+        vx5test::TMovieShape shapes[FileCount];
+        shapes[0].codec = vx5test::eMovieCodec::Mpeg4BFrames;
+        shapes[0].width = 640;
+        shapes[0].height = 480;
+        shapes[1].codec = vx5test::eMovieCodec::Mjpeg;
+        shapes[1].width = 320;
+        shapes[1].height = 240;
+        shapes[2] = shapes[0];
+        shapes[2].textured = true;
+        shapes[2].quality = 8; // about 24 KB a picture
+        for (int k = 0; k < FileCount; ++k) {
+            shapes[k].frames = FrameCount;
+            f.paths[k] = f.folder.filePath(QStringLiteral("movie%1.avi").arg(k));
+            if (!vx5test::WriteMovieFile(f.paths[k], shapes[k])) {
+                std::fprintf(stderr, "cannot write the benchmark videos\n");
+                std::abort();
+            }
         }
         return f;
     }();
@@ -105,7 +114,15 @@ const TFiles &Files()
 
 const QString &FileOf(int which)
 {
-    return which == 0 ? Files().mpeg4 : Files().mjpeg;
+    return Files().paths[which];
+}
+
+// Arguments of every file at both display sizes: the file, width and height.
+void FilesAndSizes(benchmark::internal::Benchmark *b)
+{
+    for (int file = 0; file < FileCount; ++file)
+        for (const auto &[w, h] : {std::pair{128, 64}, std::pair{512, 128}})
+            b->Args({file, w, h});
 }
 
 // Demuxes and decodes every video packet of the file; the number of pictures decoded. With
@@ -127,7 +144,7 @@ int DecodeWithFFmpeg(const QString &path, QSize target = QSize())
         const AVCodec *decoder = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
         codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
         if (codec && avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0) {
-            codec->thread_count = 1;
+            codec->thread_count = 1; // the reader's setting for extraction
             if (avcodec_open2(codec, decoder, nullptr) >= 0) {
                 decoded = 0;
                 const auto drain = [&] {
@@ -163,7 +180,7 @@ int DecodeWithFFmpeg(const QString &path, QSize target = QSize())
     return decoded;
 }
 
-// Argument 0: the file (0 MPEG-4, 1 MJPEG).
+// Argument 0: the file (FileNames).
 void BM_FFmpegDecode(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
@@ -181,9 +198,9 @@ void BM_FFmpegDecode(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FrameCount);
     state.counters["peak_bytes"] = peak;
 }
-BENCHMARK(BM_FFmpegDecode)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFmpegDecode)->DenseRange(0, FileCount - 1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Arguments: the file (0 MPEG-4, 1 MJPEG), target width and height.
+// Arguments: the file (FileNames), target width and height.
 void BM_FFmpegDecodeScale(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
@@ -196,15 +213,12 @@ void BM_FFmpegDecodeScale(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FrameCount);
 }
 BENCHMARK(BM_FFmpegDecodeScale)
-    ->Args({0, 128, 64})
-    ->Args({0, 512, 128})
-    ->Args({1, 128, 64})
-    ->Args({1, 512, 128})
+    ->Apply(FilesAndSizes)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Arguments: the file (0 MPEG-4, 1 MJPEG), target width and height.
+// Arguments: the file (FileNames), target width and height.
 void BM_ReaderPictures(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
@@ -229,15 +243,12 @@ void BM_ReaderPictures(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FrameCount);
 }
 BENCHMARK(BM_ReaderPictures)
-    ->Args({0, 128, 64})
-    ->Args({0, 512, 128})
-    ->Args({1, 128, 64})
-    ->Args({1, 512, 128})
+    ->Apply(FilesAndSizes)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Argument: the file (0 MPEG-4, 1 MJPEG). The reader handing out the decoded pictures unscaled
+// Argument: the file (FileNames). The reader handing out the decoded pictures unscaled
 // (deferred scaling), as the extraction thread reads: the work of that thread alone.
 void BM_ReaderDecoded(benchmark::State &state)
 {
@@ -260,7 +271,7 @@ void BM_ReaderDecoded(benchmark::State &state)
         state.SkipWithError("the reader did not give every frame");
     state.SetItemsProcessed(state.iterations() * FrameCount);
 }
-BENCHMARK(BM_ReaderDecoded)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderDecoded)->DenseRange(0, FileCount - 1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- the extractor window's path -------------------------------------------------------------
 
@@ -282,7 +293,7 @@ void PrepareGeneration(QSize display, const QString &path)
     vx5bench::PrepareExtraction(display, eefPicturesFromMovie, ckMovie, path); // the first preset dithers
 }
 
-// Arguments: the file (0 MPEG-4, 1 MJPEG), display width and height.
+// Arguments: the file (FileNames), display width and height.
 void BM_WindowPath(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
@@ -317,10 +328,7 @@ void BM_WindowPath(benchmark::State &state)
     state.counters["frame_bytes"] = double(FrameCount) * display.width() * display.height();
 }
 BENCHMARK(BM_WindowPath)
-    ->Args({0, 128, 64})
-    ->Args({0, 512, 128})
-    ->Args({1, 128, 64})
-    ->Args({1, 512, 128})
+    ->Apply(FilesAndSizes)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -347,12 +355,12 @@ void Spread(benchmark::State &state, const std::string &name, const std::vector<
     state.counters[name + "_max"] = *high;
 }
 
-// Arguments: the file (0 MPEG-4, 1 MJPEG), display width and height. Rounds of decoding
+// Arguments: the file (FileNames), display width and height. Rounds of decoding
 // alone, the window into fresh memory and the window into reused memory, one after the
 // other, so that the machine's drift hits all three alike. Each round gives three ratios per
 // condition, decoding's figure over the window's: wall-clock time (what the user waits),
-// the window's thread's processor time (its share of the work) and the whole process's
-// processor time (all the work, every thread).
+// decoding's processor time (all its threads) over the window's thread's (its share of the
+// work) and over the whole process's during the window's run (all the work, every thread).
 void BM_WindowRounds(benchmark::State &state)
 {
     constexpr int Rounds = 7;
@@ -362,6 +370,10 @@ void BM_WindowRounds(benchmark::State &state)
     // The heap keeps what is freed, unless a round gives it back on purpose.
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     std::map<std::string, std::vector<double>> ratios;
+    std::vector<TFrm>().swap(Data().Generator.Frames);
+    // What the frame store maps without the runs' frames: a fresh run starts from there.
+    const size_t mappedBefore = vx5bench::ReturnFreeMemory();
+    double keptForReuse = 0;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             int decoded = 0;
@@ -372,43 +384,46 @@ void BM_WindowRounds(benchmark::State &state)
             }
             TTimes window[2];
             for (const int reused : {0, 1}) {
-                // Fresh: the heap hands its free memory back first. Reused: it keeps the
-                // frames the fresh run left.
+                // Fresh: the frame store and the heap hand their free memory back first, and
+                // the store maps no more than before any run. Reused: the store keeps the
+                // arenas the fresh run's frames leave empty (as many as it keeps).
                 std::vector<TFrm>().swap(Data().Generator.Frames);
-                if (!reused)
-                    malloc_trim(0);
+                if (!reused && vx5bench::ReturnFreeMemory() > mappedBefore) {
+                    state.SkipWithError("the frame store kept pages of an earlier run");
+                    return;
+                }
+                if (reused)
+                    keptForReuse = std::max(keptForReuse, double(TFrameStore::Instance().Figures().mappedBytes));
                 if (!WindowRun(display, path, window[reused])) {
                     state.SkipWithError("the window did not add every frame");
                     return;
                 }
                 const std::string condition = reused ? "reused" : "fresh";
                 ratios[condition + "_wall"].push_back(decoding.wall / window[reused].wall);
-                ratios[condition + "_gui"].push_back(decoding.thread / window[reused].thread);
-                ratios[condition + "_work"].push_back(decoding.thread / window[reused].process);
+                ratios[condition + "_gui"].push_back(decoding.process / window[reused].thread);
+                ratios[condition + "_work"].push_back(decoding.process / window[reused].process);
             }
             std::vector<TFrm>().swap(Data().Generator.Frames);
             if (print)
                 std::printf("round %d: decoding %.3f s (%.3f s processor); window into fresh memory %.3f s (window's "
                             "thread %.3f s, process %.3f s), into reused memory %.3f s (%.3f s, %.3f s)\n",
-                            round, decoding.wall, decoding.thread, window[0].wall, window[0].thread, window[0].process,
+                            round, decoding.wall, decoding.process, window[0].wall, window[0].thread, window[0].process,
                             window[1].wall, window[1].thread, window[1].process);
         }
     }
-    malloc_trim(0);
+    vx5bench::ReturnFreeMemory();
     for (const auto &[name, values] : ratios)
         Spread(state, name, values);
+    state.counters["reused_mapped_bytes"] = keptForReuse;
 }
 BENCHMARK(BM_WindowRounds)
-    ->Args({0, 128, 64})
-    ->Args({0, 512, 128})
-    ->Args({1, 128, 64})
-    ->Args({1, 512, 128})
+    ->Apply(FilesAndSizes)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // How long Cancel takes to stop and join the worker in the middle of a run (the largest of
-// the iterations). Argument 0: the file (0 MPEG-4, 1 MJPEG); the display is 512 x 128.
+// the iterations). Argument 0: the file (FileNames); the display is 512 x 128.
 void BM_WindowCancel(benchmark::State &state)
 {
     const QString &path = FileOf(int(state.range(0)));
@@ -435,7 +450,7 @@ void BM_WindowCancel(benchmark::State &state)
     }
     state.counters["cancel_ms"] = double(longestNs) / 1e6;
 }
-BENCHMARK(BM_WindowCancel)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCancel)->DenseRange(0, FileCount - 1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -451,9 +466,9 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const auto fps = [&](const std::string &name) { return reporter.Counter(name, "items_per_second"); };
-    const char *files[] = {"MPEG-4 640x480", "MJPEG 320x240"};
+    const char *const *files = FileNames;
     const int sizes[][2] = {{128, 64}, {512, 128}};
-    for (int file = 0; file < 2; ++file) {
+    for (int file = 0; file < FileCount; ++file) {
         const double base = fps("BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3/real_time");
         const double decoded = fps("BM_ReaderDecoded/" + std::to_string(file) + "/iterations:3/real_time");
         if (base > 0 && decoded > 0)
@@ -487,6 +502,9 @@ int main(int argc, char **argv)
                                 reporter.Counter(rounds, c + "_wall_median") >= goal ? "" : " MISSED",
                                 spread(c + "_gui").c_str(), spread(c + "_work").c_str());
                 }
+            if (reporter.Counter(rounds, "fresh_wall_median") > 0)
+                std::printf("  frame memory the store kept for the reused rounds: %.1f MB\n",
+                            reporter.Counter(rounds, "reused_mapped_bytes") / 1e6);
             const std::string window = "BM_WindowPath/" + args + "/real_time";
             const double windowFps = fps(window);
             if (base > 0 && windowFps > 0) {
@@ -503,8 +521,9 @@ int main(int argc, char **argv)
             }
         }
         const std::string cancel = "BM_WindowCancel/" + std::to_string(file) + "/iterations:5";
-        std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", files[file],
-                    reporter.Counter(cancel, "cancel_ms"));
+        if (reporter.Counter(cancel, "cancel_ms") > 0)
+            std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", files[file],
+                        reporter.Counter(cancel, "cancel_ms"));
     }
     return 0;
 }

@@ -12,7 +12,8 @@
 //   against drawing alone's, which holds the movie and its decoded pictures, plus 1.1 times
 //   the kept frames' bytes);
 // - BM_ExtractionRounds: interleaved rounds of drawing alone and the window's run (into fresh
-//   frame memory: the heap gives its free memory back first), each round's ratios the
+//   frame memory: the frame store returns its empty arenas to the system first, checked in its
+//   figures, and the heap its free memory), each round's ratios the
 //   window's figure over drawing's: wall-clock time (what the user waits for; goal at most
 //   2), the window's own thread's processor time and the processor time of all threads.
 // Prints the time ratios (min / median / max for the rounds) and the memory figures at the
@@ -40,7 +41,6 @@
 
 #include <zlib.h>
 
-#include <malloc.h>
 #include <time.h>
 
 #include <QElapsedTimer>
@@ -427,6 +427,9 @@ void BM_ExtractionRounds(benchmark::State &state)
     const QSize display(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     const bool print = qEnvironmentVariableIsSet("VX5_BENCH_ROUNDS");
     std::map<std::string, std::vector<double>> ratios;
+    std::vector<TFrm>().swap(Data().Generator.Frames);
+    // What the frame store maps without the runs' frames: every run starts from there.
+    const size_t mappedBefore = vx5bench::ReturnFreeMemory();
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             int drawn = 0;
@@ -441,7 +444,10 @@ void BM_ExtractionRounds(benchmark::State &state)
                 }
             });
             PrepareGeneration(display, path);
-            malloc_trim(0);
+            if (vx5bench::ReturnFreeMemory() > mappedBefore) {
+                state.SkipWithError("the frame store kept pages of an earlier run");
+                return;
+            }
             TfSWFContentExtractor extractor;
             extractor.Timer->setInterval(0);
             int result = 0;
@@ -461,7 +467,7 @@ void BM_ExtractionRounds(benchmark::State &state)
                             round, drawing.wall, drawing.thread, window.wall, window.thread, window.process);
         }
     }
-    malloc_trim(0);
+    vx5bench::ReturnFreeMemory();
     for (const auto &[name, values] : ratios) {
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         state.counters[name + "_min"] = *low;

@@ -4,6 +4,7 @@
 // every index once, in order from 0, each picture of the target size, and the indices
 // given plus those counted unreadable never pass the end. The same bytes read with deferred
 // scaling (as the movie extraction reads) give the same pictures once scaled.
+#include "platform/Uclock.h"
 #include "platform/Uvideoreader.h"
 
 #include <QByteArray>
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TVideoLimits limits;
     limits.maxFrames = 64;
     limits.maxPixels = 1 << 20;
+    // The time budgets run on a clock that stands still: what the two readers give depends on
+    // the bytes alone, however slowly the sanitizers make them decode.
+    static TFastClock still;
+    limits.clock = &still;
     TVideoReader reader(limits);
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     if (reader.OpenMemory(bytes) != eVideoError::None) {

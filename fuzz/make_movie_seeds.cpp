@@ -42,11 +42,14 @@ int main(int argc, char **argv)
     two.secondVideo = true;
     TMovieShape resized = movie(eMovieCodec::Mjpeg, 4);
     resized.resizeAt = 2;
+    TMovieShape shortChunks = movie(eMovieCodec::RawPal8, 2);
+    shortChunks.chunkBytes = 394;
 
     const std::vector<std::pair<const char *, QByteArray>> seeds = {
         {"mjpeg", MovieBytes(movie(eMovieCodec::Mjpeg, 3))},
         {"raw_bgr24", MovieBytes(movie(eMovieCodec::RawBgr24, 2))},
         {"raw_pal8", MovieBytes(movie(eMovieCodec::RawPal8, 2))},
+        {"raw_pal8_short_chunks", MovieBytes(shortChunks)},
         {"mpeg4", MovieBytes(movie(eMovieCodec::Mpeg4, 4))},
         {"mpeg4_bframes", MovieBytes(movie(eMovieCodec::Mpeg4BFrames, 6))},
         {"gaps", MovieBytes(gaps)},

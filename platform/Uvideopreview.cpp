@@ -54,7 +54,11 @@ public:
 protected:
     void run() override
     {
-        TVideoReader reader(m_limits);
+        // A preview keeps none of its pictures: it decodes with frame threads, which keep up
+        // with larger videos and may conceal a damaged stream's pictures differently each time.
+        TVideoLimits limits = m_limits;
+        limits.decoderThreads = 0;
+        TVideoReader reader(limits);
         reader.SetInterrupt(&m_stop);
         const eVideoError error = reader.Open(m_path);
         Report(error, reader);

@@ -5,7 +5,8 @@
 // to SetTargetSize().
 //
 // Threads: Open() returns at once; a decoder thread of the player's own opens the file with
-// the video reader and keeps a buffer of at most BufferSize (4) pictures ahead, starting
+// the video reader (decoding with frame threads, DefaultVideoDecoderThreads(), whatever the
+// limits say) and keeps a buffer of at most BufferSize (4) pictures ahead, starting
 // the video again from its first picture when it reaches the end. The player object lives
 // on the user-interface thread: its timer takes the next picture from the buffer every
 // frame time (the stream's duration / frame count, at least MinFrameMs; DefaultFrameMs when

@@ -2,10 +2,25 @@
 
 #include "platform/Umediamodule.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 TVideoReader::TVideoReader(const TVideoLimits &limits)
 {
+    // The module reaches the program's clock and its settings only through the limits.
+    TVideoLimits settled = limits;
+    if (!settled.clock)
+        settled.clock = &SystemClock();
+    if (settled.decoderThreads <= 0)
+        settled.decoderThreads = DefaultVideoDecoderThreads();
     if (const TMediaModule *module = MediaModule())
-        m_core = module->NewVideoReader(limits);
+        m_core = module->NewVideoReader(settled);
+}
+
+int DefaultVideoDecoderThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, MaxVideoDecoderThreads);
 }
 
 TVideoReader::~TVideoReader() = default;

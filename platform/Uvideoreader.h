@@ -25,7 +25,8 @@
 //   for an index already given, or past the end, is dropped. At the end of the file the
 //   decoder is flushed, so the pictures it holds back for B-pictures come out too.
 // - An index whose data the decoder refuses, or that the file does not reach (a cut file),
-//   gives no picture: Next() skips it and Unreadable() counts it.
+//   gives no picture: Next() skips it and Unreadable() counts it. So does a raw (uncompressed)
+//   chunk shorter than its picture: the file lacks part of that picture.
 // Each picture is scaled with libswscale from the whole source onto the whole target size
 // (aspect ratio not kept, area filter), into a QImage of Format_RGB32. Full-range (JPEG) and
 // limited-range sources are both scaled to full-range RGB; the scaler is built again when
@@ -45,12 +46,20 @@
 // as any other (its pictures are refused as they are read); headers that leave either open
 // are completed by probing the stream, for at most 1 MB, one second of the stream and a time
 // budget, after which the reader goes on with what it learnt.
+// Each picture has a time budget too, from when Next() starts on its index until the picture
+// is decoded: a picture still not decoded when it runs out, or decoded after it, counts as
+// unreadable and is neither scaled nor handed out (an index without data repeats as ever).
+// A decoder cannot be stopped inside a picture, so the budget is looked at between the
+// decoder's calls: a picture may take one call longer than its budget, never more. Both
+// budgets run on the clock of the limits (the program's clock unless a test gives another).
 //
 // Failures are eVideoError values, never texts: the reader runs on worker threads, which do
 // not read the message table; the caller turns them into message numbers.
 //
 // One reader belongs to one thread at a time. An interrupt flag (SetInterrupt) may be raised
 // from any thread: blocking reads inside FFmpeg then end at once and the reader stops.
+
+#include "platform/Uclock.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -81,7 +90,30 @@ struct TVideoLimits
     // Longest the stream is probed at opening (when its headers leave the codec or the picture
     // size open), in milliseconds.
     int probeBudgetMs = 250;
+    // Longest one picture may take to decode, in milliseconds; a picture over it is unreadable.
+    // Real pictures of the largest size take well under it (about 50 ms for 4096 x 4096 on a
+    // desktop processor); pictures whose data claims a far larger size than it describes cost
+    // the decoder much more.
+    int pictureBudgetMs = 250;
+    // The clock both budgets run on (not owned; it must outlive the reader); null for the
+    // program's clock, SystemClock(). Tests give one that runs as they please.
+    TClock *clock = nullptr;
+    // Threads that decode pictures side by side (FFmpeg's frame threads, where the codec has
+    // them): 1 decodes on the reader's own thread alone; 0 for DefaultVideoDecoderThreads();
+    // at most MaxVideoDecoderThreads. The pictures of a sound stream are the same bit for bit
+    // and the indices, repeats and unreadable indices those of one thread; but on a damaged
+    // stream the threads do not always make the same pictures twice (concealing the damage
+    // from pictures decoded side by side), so whatever is kept (the extraction) decodes on
+    // one thread and only the movie explorer's preview uses them.
+    int decoderThreads = 1;
 };
+
+// The most decoder threads a reader uses: more gain little on a message display's videos and
+// hold one more decoded picture each.
+inline constexpr int MaxVideoDecoderThreads = 4;
+// The decoder threads of a reader whose limits ask for frame threads without a number: one
+// per processor core, at most MaxVideoDecoderThreads.
+int DefaultVideoDecoderThreads();
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever
 // scales it; nobody changes it, so any thread may scale it, as often as wanted.

@@ -1,5 +1,7 @@
 #include "BenchMemory.h"
 
+#include "model/Utframestore.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -34,6 +36,13 @@ qint64 StartPeak(bool trimFirst)
 double PeakAbove(qint64 startKiB)
 {
     return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
+}
+
+size_t ReturnFreeMemory()
+{
+    TFrameStore::Instance().Trim();
+    malloc_trim(0);
+    return TFrameStore::Instance().Figures().mappedBytes;
 }
 
 } // namespace vx5bench

@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+
 namespace vx5bench {
 
 // A value of /proc/self/status in KiB (key with its colon, e.g. "VmRSS:"); 0 where there is none.
@@ -15,5 +17,11 @@ qint64 StartPeak(bool trimFirst = true);
 
 // The peak since StartPeak above its start, in bytes.
 double PeakAbove(qint64 startKiB);
+
+// Gives the frame store's empty arenas (TFrameStore::Trim) and the heap's free memory back to
+// the system, so that the frames made next land on new pages, as in a fresh program. The
+// bytes the store still maps afterwards (arenas of frames in use): a caller that compares them
+// with the figure before its frames were made knows that their pages are gone.
+size_t ReturnFreeMemory();
 
 } // namespace vx5bench

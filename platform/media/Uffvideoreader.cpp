@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 extern "C" {
@@ -103,6 +104,23 @@ bool HasAlpha(AVPixelFormat format)
     return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
+// The bytes a chunk of raw pictures laid out by their bit count (an AVI's uncompressed video:
+// compression BI_RGB, or the "raw " FourCC) must hold for every pixel of the picture to come
+// from the file: rows of width x bits, each but the last padded to whole 4-byte words, as the
+// decoder reads them. Pixels take 1, 2, 4 or 8 bits, or whole bytes. 0 for other streams:
+// their decoders refuse data shorter than a picture themselves, while the raw decoder takes
+// a short chunk of such a stream and leaves the rest of the picture as its buffer held it.
+qint64 RawPictureBytes(const AVCodecParameters *par)
+{
+    if (par->codec_id != AV_CODEC_ID_RAWVIDEO || (par->codec_tag != 0 && par->codec_tag != MKTAG('r', 'a', 'w', ' ')) ||
+        par->width <= 0 || par->height <= 0)
+        return 0;
+    const unsigned coded = unsigned(std::max(1, par->bits_per_coded_sample));
+    const qint64 bits = coded <= 8 ? std::bit_ceil(coded) : (coded + 7) / 8 * 8;
+    const qint64 row = (par->width * bits + 7) / 8;
+    return (row + 3) / 4 * 4 * (par->height - 1) + row;
+}
+
 // A scaling context with what it was last set up for (sizes, formats, range, colour space).
 // A rebuilt context may come back at the same address, so the set-up is compared, not the
 // pointer. The reader and every deferred scaler scale through one of these, so their
@@ -197,6 +215,13 @@ private:
     TFfScaler m_scaler;
 };
 
+// The decoder's threads for the limits' wish (TVideoReader settles 0 before; a reader made
+// without it decodes on its own thread).
+int DecoderThreads(int wanted)
+{
+    return std::clamp(wanted, 1, MaxVideoDecoderThreads);
+}
+
 } // namespace
 
 std::unique_ptr<TVideoScalerCore> NewFfVideoScaler()
@@ -222,7 +247,8 @@ struct TFfVideoReader::TState
     AVIOContext *io = nullptr; // memory sources only
     TMemorySource memory;
     int stream = -1;
-    std::deque<TReady> ready; // decoded, in index order
+    bool frameThreads = false; // the decoder decodes several pictures side by side
+    std::deque<TReady> ready;  // decoded, in index order
     // The source of the last picture given (shared with its scalers when deferred).
     std::shared_ptr<const TFfVideoFrame> last;
 
@@ -268,12 +294,14 @@ void TFfVideoReader::Close()
     m_durationMs = 0;
     m_end = 0;
     m_sourceSize = QSize();
+    m_rawPictureBytes = 0;
     m_next = 0;
     m_frontier = 0;
     m_unreadable = 0;
     m_inputEnded = false;
     m_interrupted = false;
     m_pending.clear();
+    m_inFlight.clear();
     m_failed.clear();
     m_lastImage = QImage();
 }
@@ -311,7 +339,7 @@ bool TFfVideoReader::InterruptRaised() const
 int TFfVideoReader::InterruptCallback(void *opaque)
 {
     const auto *reader = static_cast<const TFfVideoReader *>(opaque);
-    return reader->InterruptRaised() || reader->m_probeDeadline.hasExpired() ? 1 : 0;
+    return reader->InterruptRaised() || (reader->m_probeEnd != NoEnd && reader->Now() >= reader->m_probeEnd) ? 1 : 0;
 }
 
 eVideoError TFfVideoReader::OpenSource()
@@ -415,9 +443,13 @@ eVideoError TFfVideoReader::OpenStreams()
     if (!s.codec || avcodec_parameters_to_context(s.codec, par) < 0)
         return eVideoError::NoDecoder;
     s.codec->max_pixels = m_limits.maxPixels;
-    s.codec->thread_count = 1;
+    // Frame threads: each thread decodes a picture of its own, side by side, into the same
+    // pixels one thread makes; the pictures come out in the same order, a few chunks later.
+    s.codec->thread_count = DecoderThreads(m_limits.decoderThreads);
+    s.codec->thread_type = FF_THREAD_FRAME;
     if (avcodec_open2(s.codec, decoder, nullptr) < 0)
         return eVideoError::NoDecoder;
+    s.frameThreads = s.codec->thread_count > 1 && (s.codec->active_thread_type & FF_THREAD_FRAME);
     s.packet = av_packet_alloc();
     s.decoded = av_frame_alloc();
     if (!s.packet || !s.decoded)
@@ -425,6 +457,7 @@ eVideoError TFfVideoReader::OpenStreams()
 
     m_sourceSize = QSize(par->width, par->height);
     m_length = std::max<int64_t>(0, st->nb_frames);
+    m_rawPictureBytes = RawPictureBytes(par);
     return eVideoError::None;
 }
 
@@ -449,9 +482,9 @@ int TFfVideoReader::ProbeWhereHeadersLeaveOpen()
         return 0;
     s.format->probesize = ProbeBytes;
     s.format->max_analyze_duration = ProbeDuration;
-    m_probeDeadline = QDeadlineTimer(std::max(0, m_limits.probeBudgetMs));
+    m_probeEnd = m_limits.clock ? Now() + std::max(0, m_limits.probeBudgetMs) : NoEnd;
     const int info = avformat_find_stream_info(s.format, nullptr);
-    m_probeDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    m_probeEnd = NoEnd;
     return info == AVERROR_EXIT && !InterruptRaised() ? 0 : std::min(info, 0);
 }
 
@@ -491,23 +524,29 @@ bool TFfVideoReader::Next(TVideoPicture &picture)
 {
     if (!m_state)
         return false;
+    StartPictureBudget();
     for (;;) {
         if (m_next >= m_end)
             return false;
         std::deque<TReady> &ready = m_state->ready;
         while (!ready.empty() && ready.front().index < m_next)
-            ready.pop_front(); // a second picture for an index already given
+            ready.pop_front(); // a second picture for an index already given, or a late one
         if (!ready.empty() && ready.front().index == m_next) {
+            if (OverPictureBudget()) {
+                ready.pop_front();
+                SkipUnreadable();
+                continue;
+            }
             if (Deliver(picture, true))
                 return true;
-            continue; // the picture could not be scaled: counted, next index
+            StartPictureBudget(); // the picture could not be scaled: counted, next index
+            continue;
         }
         while (!m_failed.empty() && *m_failed.begin() < m_next)
             m_failed.erase(m_failed.begin());
         if (!m_failed.empty() && *m_failed.begin() == m_next) {
             m_failed.erase(m_failed.begin());
-            ++m_unreadable;
-            ++m_next;
+            SkipUnreadable();
             continue;
         }
         const bool pending = std::find(m_pending.begin(), m_pending.end(), m_next) != m_pending.end();
@@ -521,8 +560,33 @@ bool TFfVideoReader::Next(TVideoPicture &picture)
             m_next = m_end;
             return false;
         }
+        if (m_fedForPicture && OverPictureBudget()) {
+            // Still not decoded: whatever the decoder makes of its data later comes too late
+            // (its picture, for an index already passed, is dropped).
+            SkipUnreadable();
+            continue;
+        }
         Feed();
+        m_fedForPicture = true;
     }
+}
+
+void TFfVideoReader::StartPictureBudget()
+{
+    m_pictureStart = Now();
+    m_fedForPicture = false;
+}
+
+void TFfVideoReader::SkipUnreadable()
+{
+    ++m_unreadable;
+    ++m_next;
+    StartPictureBudget();
+}
+
+bool TFfVideoReader::OverPictureBudget() const
+{
+    return m_limits.clock && Now() - m_pictureStart > m_limits.pictureBudgetMs;
 }
 
 bool TFfVideoReader::Feed()
@@ -555,16 +619,29 @@ bool TFfVideoReader::Feed()
         m_frontier = index + 1;
         slot = index;
     }
-    if (pkt->size > 0) {
+    if (pkt->size > 0 && pkt->size < m_rawPictureBytes) {
+        // A raw picture the chunk holds only a part of: no picture, an unreadable index. Its
+        // missing rows are not made up (black, say): the file does not have this picture,
+        // as it does not have the pictures past a cut, and what the user gets says so.
+        if (slot >= 0)
+            m_failed.insert(slot);
+    } else if (pkt->size > 0) {
         int sent = avcodec_send_packet(s.codec, pkt);
         if (sent == AVERROR(EAGAIN)) {
             Drain();
             sent = avcodec_send_packet(s.codec, pkt);
         }
-        if (sent >= 0)
+        if (sent >= 0 || s.frameThreads) {
+            // With frame threads the decoder has taken the chunk even when it reports a
+            // failure: that failure is the one of the oldest chunk its threads held.
             m_pending.push_back(slot);
-        else if (slot >= 0)
-            m_failed.insert(slot);
+            if (s.frameThreads)
+                m_inFlight.push_back({pkt->dts, slot});
+            if (sent < 0)
+                FailThreadedChunk();
+        } else if (slot >= 0) {
+            m_failed.insert(slot); // decoded at once: the failure is this chunk's
+        }
     }
     av_packet_unref(pkt);
     Drain();
@@ -582,11 +659,16 @@ void TFfVideoReader::Drain()
             // A picture the decoder could not make: it is the oldest chunk's.
             if (m_pending.empty())
                 return;
-            if (m_pending.front() >= 0)
-                m_failed.insert(m_pending.front());
-            m_pending.pop_front();
+            if (s.frameThreads)
+                FailThreadedChunk();
+            else
+                FailOldestPending();
             continue;
         }
+        // Every chunk the threads took up to the one whose decoding gave this picture is done.
+        while (!m_inFlight.empty() && s.decoded->pkt_dts != AV_NOPTS_VALUE &&
+               m_inFlight.front().first <= s.decoded->pkt_dts)
+            m_inFlight.pop_front();
         const qint64 slot = m_pending.empty() ? -1 : m_pending.front();
         if (!m_pending.empty())
             m_pending.pop_front();
@@ -601,6 +683,33 @@ void TFfVideoReader::Drain()
     }
 }
 
+void TFfVideoReader::FailOldestPending()
+{
+    if (m_pending.empty())
+        return;
+    if (m_pending.front() >= 0)
+        m_failed.insert(m_pending.front());
+    m_pending.pop_front();
+}
+
+void TFfVideoReader::FailThreadedChunk()
+{
+    // The threads report their chunks' results in the order they took them: the failure is
+    // the oldest unfinished chunk's. Its index gives no picture and leaves the order of the
+    // pictures to come, as a decoder on one thread refuses that chunk outright.
+    if (m_inFlight.empty()) {
+        FailOldestPending();
+        return;
+    }
+    const qint64 slot = m_inFlight.front().second;
+    m_inFlight.pop_front();
+    const auto at = std::find(m_pending.begin(), m_pending.end(), slot);
+    if (at != m_pending.end())
+        m_pending.erase(at);
+    if (slot >= 0)
+        m_failed.insert(slot);
+}
+
 void TFfVideoReader::EndOfInput()
 {
     if (m_inputEnded)
@@ -612,6 +721,7 @@ void TFfVideoReader::EndOfInput()
         if (slot >= 0)
             m_failed.insert(slot);
     m_pending.clear();
+    m_inFlight.clear();
 }
 
 bool TFfVideoReader::Deliver(TVideoPicture &picture, bool fresh)

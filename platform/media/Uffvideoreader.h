@@ -5,12 +5,12 @@
 
 #include "platform/Uvideoreader.h"
 
-#include <QDeadlineTimer>
-
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
+#include <utility>
 
 class TFfVideoReader final : public TVideoReaderCore
 {
@@ -76,16 +76,30 @@ private:
     // has nothing more (the decoder has then been flushed).
     bool Feed();
     void Drain();
+    // The oldest chunk with the decoder gives no picture.
+    void FailOldestPending();
+    // With frame threads: the decoder reported a failure of one of the chunks it took.
+    void FailThreadedChunk();
     void EndOfInput();
     bool Deliver(TVideoPicture &picture, bool fresh);
+    // The budget of the index Next() looks at starts now.
+    void StartPictureBudget();
+    // The index Next() looks at gives no picture: counted, and the next index's budget starts.
+    void SkipUnreadable();
+    // The picture of the index Next() looks at has taken longer than its budget.
+    bool OverPictureBudget() const;
     static int InterruptCallback(void *opaque);
     // The caller's interrupt flag is raised.
     bool InterruptRaised() const;
+    // The time on the budgets' clock (0 without one: no budget ever runs out).
+    qint64 Now() const { return m_limits.clock ? m_limits.clock->now() : 0; }
 
     TVideoLimits m_limits;
     const std::atomic<bool> *m_interrupt = nullptr;
-    // Until when the stream information may be probed (forever outside the probing).
-    QDeadlineTimer m_probeDeadline{QDeadlineTimer::Forever};
+    // Until when the stream information may be probed, on the budgets' clock (no end outside
+    // the probing).
+    qint64 m_probeEnd = NoEnd;
+    static constexpr qint64 NoEnd = INT64_MAX;
     bool m_interrupted = false;
 
     QString m_path;       // the source: a path, or
@@ -101,12 +115,18 @@ private:
     QSize m_refusedSize;
     QSize m_target;
     bool m_deferred = false;
+    qint64 m_rawPictureBytes = 0; // a raw picture's chunk holds at least this many bytes (0: no check)
 
     qint64 m_next = 0;       // the index Next() gives next
+    qint64 m_pictureStart = 0;     // when Next() started on m_next, on the budgets' clock
+    bool m_fedForPicture = false;  // the decoder had more data since then
     qint64 m_frontier = 0;   // every chunk before this index has been read
     qint64 m_unreadable = 0;
     bool m_inputEnded = false;
     std::deque<qint64> m_pending; // indices of chunks with the decoder, oldest first (-1: drop)
+    // With frame threads: the chunks the threads took and have not finished, oldest first
+    // (their dts and index; the index -1 for a chunk whose picture is dropped).
+    std::deque<std::pair<qint64, qint64>> m_inFlight;
     std::set<qint64> m_failed;    // indices whose data the decoder refused
 
     QImage m_lastImage; // the last picture given (scaled), for repeats

@@ -81,6 +81,8 @@ struct TOutStream
     int width = 0;
     int height = 0;
     AVPixelFormat format = AV_PIX_FMT_NONE;
+    int chunkBytes = -1; // a picture's packet cut to this many bytes (-1: whole)
+    bool textured = false;
 };
 
 // An encoder for a new video stream, or (existing) one more encoder for a stream.
@@ -139,6 +141,9 @@ bool OpenVideoStream(AVFormatContext *out, TOutStream &s, const TMovieShape &mov
     s.width = width;
     s.height = height;
     s.format = format;
+    if (id == AV_CODEC_ID_RAWVIDEO)
+        s.chunkBytes = movie.chunkBytes;
+    s.textured = movie.textured;
     if (existing)
         return true;
     if (avcodec_parameters_from_context(s.stream->codecpar, c) < 0)
@@ -168,6 +173,20 @@ bool OpenAudioStream(AVFormatContext *out, TOutStream &s)
     return true;
 }
 
+// Cuts a raw picture's packet to s.chunkBytes bytes. A palette picture's packet ends with its
+// palette, which goes to the packet's side data first, so that the muxer still writes it.
+bool CutRawPacket(AVPacket *pkt, const TOutStream &s)
+{
+    if (s.format == AV_PIX_FMT_PAL8 && pkt->size >= AVPALETTE_SIZE) {
+        uint8_t *palette = av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+        if (!palette)
+            return false;
+        std::memcpy(palette, pkt->data + pkt->size - AVPALETTE_SIZE, AVPALETTE_SIZE);
+    }
+    av_shrink_packet(pkt, s.chunkBytes);
+    return true;
+}
+
 // Hands every packet the encoder has ready to the muxer.
 bool Drain(AVFormatContext *out, TOutStream &s, AVPacket *pkt)
 {
@@ -179,6 +198,8 @@ bool Drain(AVFormatContext *out, TOutStream &s, AVPacket *pkt)
             return false;
         av_packet_rescale_ts(pkt, s.codec->time_base, s.stream->time_base);
         pkt->stream_index = s.stream->index;
+        if (s.chunkBytes >= 0 && pkt->size > s.chunkBytes && !CutRawPacket(pkt, s))
+            return false;
         if (av_interleaved_write_frame(out, pkt) < 0)
             return false;
     }
@@ -187,7 +208,8 @@ bool Drain(AVFormatContext *out, TOutStream &s, AVPacket *pkt)
 // The fixture picture of `number` in the stream's own pixel format.
 bool FillFrame(AVFrame *frame, const TOutStream &s, int number)
 {
-    const QImage picture = MoviePicture(number, s.width, s.height);
+    const QImage picture =
+        s.textured ? MovieTexturedPicture(number, s.width, s.height) : MoviePicture(number, s.width, s.height);
     frame->format = s.format;
     frame->width = s.width;
     frame->height = s.height;
@@ -288,6 +310,27 @@ QImage MoviePicture(int number, int width, int height)
             p.fillRect(CellRect(k, width, height), QColor(CellOn));
     const int bandTop = height * 3 / 4;
     p.fillRect(QRect(0, bandTop, width, height - bandTop), QColor(BandGrey));
+    return picture;
+}
+
+QImage MovieTexturedPicture(int number, int width, int height)
+{
+    QImage picture = MoviePicture(number, width, height);
+    const int dx = 3 * number;
+    const int dy = number;
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            // Noise fixed to the texture's own place, which moves under the picture.
+            uint32_t h = uint32_t(x - dx) * 73856093u ^ uint32_t(y - dy) * 19349663u;
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            h ^= h >> 15;
+            const int shift = int(h % 81) - 40;
+            const auto add = [shift](int c) { return std::clamp(c + shift, 0, 255); };
+            row[x] = qRgb(add(qRed(row[x])), add(qGreen(row[x])), add(qBlue(row[x])));
+        }
+    }
     return picture;
 }
 
@@ -402,6 +445,17 @@ QByteArray CutMovie(const QByteArray &bytes, int chunk)
     if (at < 0)
         return bytes;
     return bytes.left(at - 2 + 3);
+}
+
+QByteArray DamageChunk(QByteArray bytes, int chunk)
+{
+    qsizetype at = bytes.indexOf("movi");
+    for (int i = 0; at >= 0 && i <= chunk; ++i)
+        at = bytes.indexOf("dc", at + 1);
+    if (at < 0 || at - 2 + 8 + 6 > bytes.size())
+        return bytes;
+    bytes.replace(at - 2 + 8, 6, RandomBytes(6, unsigned(chunk)));
+    return bytes;
 }
 
 QByteArray ZeroFrameCounts(QByteArray bytes)

@@ -54,6 +54,14 @@ struct TMovieShape
     int resizeAt = -1;
     // MPEG-4 quantiser (lower is better); MJPEG uses the best quality.
     int quality = 2;
+    // A texture over every picture (MovieTexturedPicture): detail in every block, moving from
+    // one picture to the next, so that the file decodes with the work of a real video instead
+    // of flat areas.
+    bool textured = false;
+    // Raw codecs only: every picture's chunk keeps only its first chunkBytes bytes (a chunk
+    // shorter than the picture it stands for; the index and the chunk headers say so); -1
+    // keeps the whole picture.
+    int chunkBytes = -1;
 };
 
 // Keeps FFmpeg's own log lines (warnings about the damaged fixtures) out of the test output.
@@ -61,6 +69,10 @@ void QuietVideoLog();
 
 // The picture with the given number, as the fixtures draw it (RGB32).
 QImage MoviePicture(int number, int width, int height);
+// MoviePicture with a texture of noise (up to 40 levels either way) that moves 3 pixels right
+// and 1 down from one picture to the next. Its number still reads back; the grey band does not
+// keep its colour.
+QImage MovieTexturedPicture(int number, int width, int height);
 // The number a picture shows (any size, any format), -1 for an all-black picture, -2 when
 // the cells are neither clearly yellow nor clearly black.
 int MoviePictureNumber(const QImage &picture);
@@ -78,6 +90,9 @@ QByteArray PatchFourCC(QByteArray bytes, const char *from, const char *to);
 // `bytes` cut three bytes into the header of the video stream's chunk `chunk` (from 0): the
 // chunks before it are whole, the rest of the file is gone.
 QByteArray CutMovie(const QByteArray &bytes, int chunk);
+// `bytes` with the first 6 bytes of the data of the video stream's chunk `chunk` (from 0)
+// replaced by other bytes: the decoder cannot read that picture's header.
+QByteArray DamageChunk(QByteArray bytes, int chunk);
 // `bytes` with the frame counts of the main header and of the first stream header set to
 // 0, as some writers leave them: a reader must count the chunks.
 QByteArray ZeroFrameCounts(QByteArray bytes);

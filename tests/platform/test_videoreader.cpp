@@ -1,6 +1,7 @@
 // The video reader over the AVI fixtures: length, duration, the picture of every index
 // (gaps, B-pictures, a cut file), the errors, the limits, the interrupt and the rewind.
 #include "platform/Uvideoreader.h"
+#include "platform/Uclock.h"
 
 #include "common/MovieFixtures.h"
 
@@ -10,9 +11,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -21,6 +26,20 @@ using namespace vx5test;
 namespace {
 
 const QSize Target(48, 32);
+
+// A clock that moves `step` ms every time it is read: with a step above a budget, everything
+// the reader times runs over its budget, however fast the machine.
+class TJumpingClock final : public TClock
+{
+public:
+    explicit TJumpingClock(qint64 step) : m_step(step) {}
+    qint64 now() const override { return m_now.fetch_add(m_step) + m_step; }
+    void sleep(int) override {}
+
+private:
+    const qint64 m_step;
+    mutable std::atomic<qint64> m_now{0};
+};
 
 TMovieShape MovieOf(eMovieCodec codec, int frames)
 {
@@ -165,6 +184,14 @@ TEST_F(VideoReaderTest, FixturesReadAsTheirFramesFromFileAndMemory)
                    [] { return ZeroPictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 6))); }, 6, 240, Numbers(6)),
              [](TReaderCase &c) {
                  c.limits.probeBudgetMs = 0;
+                 c.source = QSize(0, 0);
+             }),
+        With(Reads("size left open, the clock runs past the probe's budget: opens without it",
+                   [] { return ZeroPictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 6))); }, 6, 240, Numbers(6)),
+             [](TReaderCase &c) {
+                 static TJumpingClock clock(1000);
+                 c.limits.clock = &clock;
+                 c.limits.pictureBudgetMs = std::numeric_limits<int>::max();
                  c.source = QSize(0, 0);
              }),
         Reads("first video after audio", [&] { return MovieBytes(twoVideos); }, 4, 160, Numbers(4)),
@@ -325,6 +352,158 @@ TEST_F(VideoReaderTest, DeferredPicturesScaleToTheReadersPixels)
     }
 }
 
+namespace {
+
+// Leaves freed heap blocks of the sizes a small picture's buffers take, every byte `fill`:
+// a picture made of memory the file never wrote then shows what was left here.
+void LeaveHeapFilledWith(unsigned char fill)
+{
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    for (size_t size = 256; size <= 16384; size += 128) {
+        blocks.emplace_back(new unsigned char[size]);
+        std::memset(blocks.back().get(), fill, size);
+        asm volatile("" : : "g"(blocks.back().get()) : "memory"); // the bytes are written before the free
+    }
+}
+
+} // namespace
+
+TEST_F(VideoReaderTest, RawChunksShorterThanTheirPictureAreUnreadable)
+{
+    // A raw chunk must hold every pixel of its picture (rows padded to whole 4-byte words as
+    // an AVI lays them out, the last row's padding excepted); a shorter one gives no picture
+    // and counts as unreadable, whatever the decoder would make of it. Each file is read
+    // twice with the heap left filled differently in between, scaled and deferred: the same
+    // pictures each time.
+    struct Case
+    {
+        const char *what;
+        eMovieCodec codec;
+        int width;
+        int chunkBytes;
+        int given; // of 3 pictures
+    };
+    const Case cases[] = {
+        {"8-bit palette, 394 of 512 bytes", eMovieCodec::RawPal8, 32, 394, 0},
+        {"8-bit palette, one byte short", eMovieCodec::RawPal8, 32, 511, 0},
+        {"8-bit palette, whole", eMovieCodec::RawPal8, 32, 512, 3},
+        {"8-bit palette, rows padded to 36 bytes, whole", eMovieCodec::RawPal8, 33, -1, 3},
+        {"24-bit, one byte short", eMovieCodec::RawBgr24, 32, 32 * 16 * 3 - 1, 0},
+        {"24-bit, rows padded to 100 bytes, whole", eMovieCodec::RawBgr24, 33, -1, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TMovieShape shape = MovieOf(c.codec, 3);
+        shape.width = c.width;
+        shape.height = 16;
+        shape.chunkBytes = c.chunkBytes;
+        const QByteArray bytes = MovieBytes(shape);
+        ASSERT_FALSE(bytes.isEmpty());
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(deferred ? "deferred" : "scaled");
+            std::vector<QImage> reads[2];
+            for (int read = 0; read < 2; ++read) {
+                LeaveHeapFilledWith(read ? 0xFF : 0x00);
+                TVideoReader reader;
+                ASSERT_EQ(int(reader.OpenMemory(bytes)), int(eVideoError::None));
+                reader.SetTargetSize(QSize(c.width, 16));
+                reader.SetDeferredScaling(deferred);
+                TVideoScaler scaler;
+                for (TVideoPicture picture; reader.Next(picture);) {
+                    EXPECT_FALSE(picture.repeated) << "index " << picture.index;
+                    if (deferred) {
+                        ASSERT_TRUE(scaler.Scale(picture.frame, QSize(c.width, 16), picture.image));
+                    }
+                    reads[read].push_back(picture.image);
+                }
+                EXPECT_EQ(reader.Unreadable(), 3 - c.given);
+            }
+            EXPECT_EQ(int(reads[0].size()), c.given);
+            ASSERT_EQ(reads[0].size(), reads[1].size());
+            for (size_t k = 0; k < reads[0].size(); ++k) {
+                EXPECT_TRUE(reads[0][k] == reads[1][k]) << "index " << k << ": the two reads differ";
+                EXPECT_TRUE(reads[0][k] == MoviePicture(int(k), c.width, 16)) << "index " << k << ": not the picture written";
+            }
+        }
+    }
+}
+
+TEST_F(VideoReaderTest, DecoderThreadsGiveThePicturesOfOneThread)
+{
+    // The same file read by a decoder on one thread and by 2 and 4 decoding side by side:
+    // the same indices, repeats and unreadable indices, and the same pixels, at the source's
+    // size (the colours of the decoded planes) and scaled, also for damaged and crafted files.
+    TMovieShape textured = MovieOf(eMovieCodec::Mpeg4BFrames, 24);
+    textured.width = 320;
+    textured.height = 240;
+    textured.quality = 4;
+    textured.textured = true;
+    TMovieShape crafted = MovieOf(eMovieCodec::Mpeg4BFrames, 6);
+    crafted.width = 640;
+    crafted.height = 480;
+    crafted.quality = 31;
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {2, 3, 6, 7, 9};
+    TMovieShape resized = MovieOf(eMovieCodec::Mjpeg, 6);
+    resized.resizeAt = 3;
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"textured mpeg-4 with b-frames", MovieBytes(textured)},
+        {"mpeg-4", MovieBytes(MovieOf(eMovieCodec::Mpeg4, 14))},
+        {"mpeg-4 with b-frames", MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 14))},
+        {"mjpeg", MovieBytes(MovieOf(eMovieCodec::Mjpeg, 10))},
+        {"gaps", MovieBytes(gaps)},
+        {"picture size changes", MovieBytes(resized)},
+        {"textured, cut after 9 chunks", CutMovie(MovieBytes(textured), 9)},
+        {"textured, pictures 3, 10 and 15 damaged", DamageChunk(DamageChunk(DamageChunk(MovieBytes(textured), 3), 10), 15)},
+        {"claims 2048 x 2048", ClaimMpeg4PictureSize(MovieBytes(crafted), 2048, 2048)},
+        {"claims 8191 x 8191", ClaimMpeg4PictureSize(MovieBytes(MovieOf(eMovieCodec::Mpeg4, 8)), 8191, 8191)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        std::vector<TVideoPicture> read[3];
+        qint64 unreadable[3] = {};
+        QSize source;
+        const int threads[3] = {1, 2, 4};
+        for (int k = 0; k < 3; ++k) {
+            TVideoLimits limits;
+            limits.decoderThreads = threads[k];
+            limits.pictureBudgetMs = std::numeric_limits<int>::max();
+            TVideoReader reader(limits);
+            ASSERT_EQ(int(reader.OpenMemory(c.bytes)), int(eVideoError::None));
+            source = reader.SourceSize();
+            reader.SetTargetSize(source);
+            reader.SetDeferredScaling(true);
+            for (TVideoPicture picture; reader.Next(picture);)
+                read[k].push_back(picture);
+            unreadable[k] = reader.Unreadable();
+            EXPECT_EQ(reader.NextIndex(), reader.End());
+        }
+        for (int k = 1; k < 3; ++k) {
+            SCOPED_TRACE(threads[k]);
+            EXPECT_EQ(unreadable[k], unreadable[0]);
+            ASSERT_EQ(read[k].size(), read[0].size());
+            TVideoScaler scaler;
+            for (size_t i = 0; i < read[0].size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(read[k][i].index, read[0][i].index);
+                EXPECT_EQ(read[k][i].repeated, read[0][i].repeated);
+                for (const QSize size : {source, Target}) {
+                    QImage one, several;
+                    ASSERT_TRUE(scaler.Scale(read[0][i].frame, size, one));
+                    ASSERT_TRUE(scaler.Scale(read[k][i].frame, size, several));
+                    EXPECT_TRUE(several == one) << size.width() << " x " << size.height();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, RewindStartsAgainAtIndexZero)
 {
     TVideoReader reader;
@@ -405,6 +584,87 @@ TEST_F(VideoReaderTest, AFewKilobytesClaimingHugePicturesOpenAsFastAsAnyOther)
         TVideoPicture picture;
         EXPECT_FALSE(reader.Next(picture));
         EXPECT_EQ(reader.Unreadable(), 3);
+    }
+}
+
+TEST_F(VideoReaderTest, PicturesOverTheirTimeBudgetAreUnreadable)
+{
+    // Each picture has a time budget on the reader's clock, from when the reader starts on
+    // its index until it is decoded. A clock that stands still keeps every picture within
+    // it: the reader gives what it gives without a budget. A clock that runs past the budget
+    // whenever it is read makes every picture late: none is handed out (nor scaled), each
+    // counts as unreadable, and an index without data still repeats the last picture given
+    // (black here). The crafted file's pictures are the expensive kind: 6 of them claim
+    // 2048 x 2048 in an AVI of 640 x 480.
+    TMovieShape crafted = MovieOf(eMovieCodec::Mpeg4BFrames, 6);
+    crafted.width = 640;
+    crafted.height = 480;
+    crafted.quality = 31;
+    TMovieShape gaps = MovieOf(eMovieCodec::Mjpeg, 0);
+    gaps.numbers = {2, 3, 6};
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        std::vector<bool> repeated; // of every index, late pictures or not
+    };
+    const Case cases[] = {
+        {"claims 2048 x 2048", ClaimMpeg4PictureSize(MovieBytes(crafted), 2048, 2048), std::vector<bool>(6, false)},
+        {"mpeg-4 with b-frames", MovieBytes(MovieOf(eMovieCodec::Mpeg4BFrames, 9)), std::vector<bool>(9, false)},
+        {"gaps", MovieBytes(gaps), {true, true, false, false, true, true, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(deferred ? "deferred" : "scaled");
+            TFastClock still;
+            TJumpingClock late(101);
+            TVideoLimits unlimited;
+            unlimited.pictureBudgetMs = std::numeric_limits<int>::max();
+            TVideoLimits stillLimits;
+            stillLimits.clock = &still;
+            stillLimits.pictureBudgetMs = 0;
+            TVideoLimits lateLimits;
+            lateLimits.clock = &late;
+            lateLimits.pictureBudgetMs = 100;
+            std::vector<TVideoPicture> read[3];
+            qint64 unreadable[3] = {};
+            const TVideoLimits *limits[3] = {&unlimited, &stillLimits, &lateLimits};
+            for (int k = 0; k < 3; ++k) {
+                TVideoReader reader(*limits[k]);
+                ASSERT_EQ(int(reader.OpenMemory(c.bytes)), int(eVideoError::None));
+                reader.SetTargetSize(Target);
+                reader.SetDeferredScaling(deferred);
+                for (TVideoPicture picture; reader.Next(picture);)
+                    read[k].push_back(picture);
+                unreadable[k] = reader.Unreadable();
+                EXPECT_EQ(reader.NextIndex(), reader.End());
+            }
+            // Within the budget: as without one.
+            ASSERT_EQ(read[1].size(), read[0].size());
+            EXPECT_EQ(unreadable[1], unreadable[0]);
+            for (size_t i = 0; i < read[0].size(); ++i) {
+                EXPECT_EQ(read[1][i].index, read[0][i].index);
+                EXPECT_EQ(read[1][i].image, read[0][i].image);
+                EXPECT_EQ(read[1][i].frame != nullptr, read[0][i].frame != nullptr);
+            }
+            // Over it: only the indices without data, black.
+            std::vector<bool> repeated;
+            for (const TVideoPicture &picture : read[2]) {
+                EXPECT_TRUE(picture.repeated) << "index " << picture.index;
+                EXPECT_EQ(picture.frame, nullptr) << "index " << picture.index;
+                if (!deferred) {
+                    EXPECT_EQ(MoviePictureNumber(picture.image), -1) << "index " << picture.index;
+                }
+            }
+            const qint64 fresh = std::count(c.repeated.begin(), c.repeated.end(), false);
+            EXPECT_EQ(qint64(read[2].size()), qint64(c.repeated.size()) - fresh);
+            EXPECT_EQ(unreadable[2], fresh);
+            if (c.repeated[0] == false) {
+                EXPECT_GT(read[0].size(), 0u) << "the crafted pictures decode when given the time";
+            }
+        }
     }
 }
 
