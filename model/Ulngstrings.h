@@ -9,9 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 502;
-constexpr int MessageCount = 493;
-constexpr int MessageCount = 462;
+constexpr int MessageCount = 478;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -140,21 +138,21 @@ constexpr int MsgReasonIsFolder = 450;
 // Esc or the title bar on windows that drop what the user did: the addressing window after
 // cells were changed, the new-display wizard after anything was entered (questions, Yes
 // closes).
-constexpr int MsgDropAddressChanges = 500;
-constexpr int MsgDropCreatorInput = 501;
+constexpr int MsgDropAddressChanges = 451;
+constexpr int MsgDropCreatorInput = 452;
 // Why a socket failed, shown after a failure message (devices/Usocketreason.h,
 // eSocketReason): the connection refused, closed by the other side, the host not found,
 // access to the network denied, no resources left, a time-out, the network or host
 // unreachable, the address in use, an address that is not this computer's.
-constexpr int MsgSocketRefused = 473;
-constexpr int MsgSocketClosedByPeer = 474;
-constexpr int MsgSocketHostNotFound = 475;
-constexpr int MsgSocketAccessDenied = 476;
-constexpr int MsgSocketOutOfResources = 477;
-constexpr int MsgSocketTimeout = 478;
-constexpr int MsgSocketUnreachable = 479;
-constexpr int MsgSocketAddressInUse = 480;
-constexpr int MsgSocketAddressNotAvailable = 481;
+constexpr int MsgSocketRefused = 453;
+constexpr int MsgSocketClosedByPeer = 454;
+constexpr int MsgSocketHostNotFound = 455;
+constexpr int MsgSocketAccessDenied = 456;
+constexpr int MsgSocketOutOfResources = 457;
+constexpr int MsgSocketTimeout = 458;
+constexpr int MsgSocketUnreachable = 459;
+constexpr int MsgSocketAddressInUse = 460;
+constexpr int MsgSocketAddressNotAvailable = 461;
 
 // A composition file that could not be read (model/Utcomposition.h,
 // TCompositionReadFailure), the lines after the failure message and the file's name: not a
@@ -162,32 +160,32 @@ constexpr int MsgSocketAddressNotAvailable = 481;
 // not read ("%s" the part, "%s" the reason); the file ends inside a part ("%s"); a damaged
 // part ("%s"). The parts: the header, the composition settings, the number of spots, spot
 // "%d", frame "%d" of spot "%d", special frame "%d" of spot "%d" (numbers from 1).
-constexpr int MsgCompositionNotComposition = 482;
-constexpr int MsgCompositionCannotOpen = 483;
-constexpr int MsgCompositionUnreadable = 484;
-constexpr int MsgCompositionTruncated = 485;
-constexpr int MsgCompositionDamaged = 486;
-constexpr int MsgCompositionPartHeader = 487;
-constexpr int MsgCompositionPartSettings = 488;
-constexpr int MsgCompositionPartSpotList = 489;
-constexpr int MsgCompositionPartSpot = 490;
-constexpr int MsgCompositionPartFrame = 491;
-constexpr int MsgCompositionPartSpecialFrame = 492;
+constexpr int MsgCompositionNotComposition = 462;
+constexpr int MsgCompositionCannotOpen = 463;
+constexpr int MsgCompositionUnreadable = 464;
+constexpr int MsgCompositionTruncated = 465;
+constexpr int MsgCompositionDamaged = 466;
+constexpr int MsgCompositionPartHeader = 467;
+constexpr int MsgCompositionPartSettings = 468;
+constexpr int MsgCompositionPartSpotList = 469;
+constexpr int MsgCompositionPartSpot = 470;
+constexpr int MsgCompositionPartFrame = 471;
+constexpr int MsgCompositionPartSpecialFrame = 472;
 // A display-list file beyond the bounds the program reads (app/Utappsettings.h) is refused
 // whole: the file's name ("%s"), the most entries ("%d") and megabytes ("%d") it reads.
-constexpr int MsgDisplaysTooLarge = 457;
+constexpr int MsgDisplaysTooLarge = 473;
 
 // Another running copy of the program saved the display list ("%s": the file) after this
 // one read it: the list was read again and this copy's changes made on it. Then one line
 // for each change that could not be made as it was ("%s": the display's name): not made,
 // since the other copy changed or removed that display; or, for a replaced display, added
 // at the end of the list.
-constexpr int MsgDisplaysChangedElsewhere = 458;
-constexpr int MsgDisplayChangeNotMade = 459;
-constexpr int MsgDisplayChangeAppended = 460;
+constexpr int MsgDisplaysChangedElsewhere = 474;
+constexpr int MsgDisplayChangeNotMade = 475;
+constexpr int MsgDisplayChangeAppended = 476;
 // Another running copy of the program saved config.xml ("%s") after this one read it, and
 // both changed the same settings: this copy's were saved.
-constexpr int MsgSettingsChangedElsewhere = 461;
+constexpr int MsgSettingsChangedElsewhere = 477;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
