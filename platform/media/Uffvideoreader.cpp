@@ -147,8 +147,12 @@ struct TFfScaler
         SwsContext *context = sws_getCachedContext(sws, frame->width, frame->height, format, target.width(),
                                                    target.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr,
                                                    nullptr);
-        if (!context)
+        if (!context) {
+            // A failed rebuild has freed the context it was given: nothing of it is kept.
+            sws = nullptr;
+            setup = {};
             return false;
+        }
         sws = context;
         const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
         const std::array<int, 7> wanted = {frame->width, frame->height, int(format), target.width(), target.height(),
