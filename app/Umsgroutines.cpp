@@ -95,6 +95,8 @@ bool MsgAskYesNo(const QString &text, QWidget *parent)
     request.icon = TDialogIcon::Question;
     request.buttons = dbYes | dbNo;
     return Dialogs().MessageBox(parent, request) == dbYes;
+}
+
 QLocale LanguageLocale(const QString &code)
 {
     const QString upper = code.toUpper();
