@@ -207,6 +207,7 @@ struct TFrameStore::TImpl
     static bool HasRoom(const TArena &arena) { return arena.freeList || arena.carved < arena.capacity; }
 
     size_t spareHeld = 0; // bytes of the spare arenas
+    bool activity = false;
 };
 
 TFrameStore &TFrameStore::Instance()
@@ -217,6 +218,20 @@ TFrameStore &TFrameStore::Instance()
 }
 
 TFrameStore::TFrameStore() : m_impl(std::make_unique<TImpl>()) {}
+TFrameStore::TFrameStore(const TOptions &) : m_impl(std::make_unique<TImpl>()) {}
+
+bool TFrameStore::IdleTick()
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_impl->lock);
+        if (m_impl->activity) {
+            m_impl->activity = false;
+            return false;
+        }
+    }
+    Trim();
+    return true;
+}
 
 TFrameStore::~TFrameStore()
 {
@@ -231,6 +246,7 @@ void *TFrameStore::Allocate(size_t payloadBytes)
         throw std::bad_alloc();
     const size_t blockBytes = BlockBytes(payloadBytes);
     const std::lock_guard<std::mutex> guard(m_impl->lock);
+    m_impl->activity = true;
     TImpl::TSizeClass &cls = m_impl->ClassOf(blockBytes);
     for (size_t i = cls.firstWithRoom; i < cls.arenas.size(); ++i) {
         if (TImpl::HasRoom(*cls.arenas[i])) {
@@ -257,6 +273,7 @@ void TFrameStore::Release(void *block) noexcept
     if (!block)
         return;
     const std::lock_guard<std::mutex> guard(m_impl->lock);
+    m_impl->activity = true;
     m_impl->Put(static_cast<char *>(block));
 }
 
@@ -276,5 +293,14 @@ void TFrameStore::Trim()
 TFrameStore::TFigures TFrameStore::Figures() const
 {
     const std::lock_guard<std::mutex> guard(m_impl->lock);
-    return m_impl->figures;
+    TFigures f = m_impl->figures;
+    std::vector<unsigned char> pages;
+    for (auto &entry : m_impl->classes)
+        for (TImpl::TArena *arena : entry.second->arenas) {
+            pages.resize(arena->bytes / 4096);
+            if (mincore(arena->base, arena->bytes, pages.data()) == 0)
+                for (unsigned char p : pages)
+                    f.residentBytes += (p & 1) ? 4096 : 0;
+        }
+    return f;
 }

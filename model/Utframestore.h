@@ -22,11 +22,36 @@
 #include <cstdint>
 #include <memory>
 
+// Whether AddressSanitizer instruments this build.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX5_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX5_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VX5_ADDRESS_SANITIZER
+#define VX5_ADDRESS_SANITIZER 0
+#endif
+
+struct TFrameStoreOptions
+{
+    // The period of the idle clock in milliseconds; 0: whoever owns the store calls IdleTick().
+    int idleTickMs = 0;
+    // Threads that fill a new arena.
+    int fillThreads = 1;
+};
+
 class TFrameStore
 {
 public:
+    using TOptions = TFrameStoreOptions;
     // Bytes at the start of every block before the pixels.
     static constexpr size_t HeaderBytes = 16;
+    // The first bytes of the header, which the block's user owns.
+    static constexpr size_t UserHeaderBytes = 8;
+    // The gap after every block.
+    static constexpr size_t RedzoneBytes = 0;
     // The arenas' alignment and the granularity of their mapping.
     static constexpr size_t HugePageBytes = size_t(2) << 20;
     static constexpr size_t MaxArenaBytes = size_t(64) << 20;
@@ -42,12 +67,14 @@ public:
         size_t carvedBytes = 0; // bytes of the blocks ever handed out of the mapped arenas
         size_t blocks = 0;      // blocks in use
         size_t blockBytes = 0;  // their bytes, headers and rounding included
+        size_t residentBytes = 0; // bytes of the arenas in memory now
     };
 
     // The store of the process.
     static TFrameStore &Instance();
 
     TFrameStore();
+    explicit TFrameStore(const TOptions &options);
     ~TFrameStore();
     TFrameStore(const TFrameStore &) = delete;
     TFrameStore &operator=(const TFrameStore &) = delete;
@@ -61,6 +88,8 @@ public:
 
     // Returns the spare arenas to the system.
     void Trim();
+    // One tick of the idle clock: Trim() when nothing happened since the tick before.
+    bool IdleTick();
 
     TFigures Figures() const;
 
