@@ -252,7 +252,7 @@ TEST(PixelBufferDeathTest, AWriteOutsideThePixelsIsReported)
     };
     for (const TOverrun &o : cases) {
         SCOPED_TRACE(o.what);
-        EXPECT_DEATH(WriteOutside(o), "AddressSanitizer");
+        EXPECT_DEATH(WriteOutside(o), "AddressSanitizer: use-after-poison");
     }
     // The pixels themselves and the neighbour stay usable.
     TPixelBuffer frame(64, 1);
