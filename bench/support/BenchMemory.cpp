@@ -1,10 +1,15 @@
 #include "BenchMemory.h"
 
+#include "model/Utframestore.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QThread>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -34,6 +39,32 @@ qint64 StartPeak(bool trimFirst)
 double PeakAbove(qint64 startKiB)
 {
     return double(std::max<qint64>(0, StatusKiB("VmHWM:") - startKiB)) * 1024.0;
+}
+
+bool FrameMemoryIsLean()
+{
+    const TFrameStore::TFigures f = TFrameStore::Instance().Figures();
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    return f.spareArenas == 0 && f.residentBytes <= f.blockBytes + f.blocks * (TFrameStore::RedzoneBytes + 2 * page);
+}
+
+bool GiveFrameMemoryBack()
+{
+    TFrameStore::Instance().Trim();
+    malloc_trim(0);
+    return FrameMemoryIsLean();
+}
+
+double WaitForIdleFrameStore(int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!FrameMemoryIsLean()) {
+        if (waited.elapsed() > timeoutMs)
+            return -1;
+        QThread::msleep(20);
+    }
+    return double(waited.nsecsElapsed()) / 1e9;
 }
 
 } // namespace vx5bench
