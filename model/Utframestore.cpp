@@ -34,8 +34,9 @@ namespace {
 // Where the store keeps a block's arena: the header's bytes after the user's.
 constexpr size_t LinkOffset = TFrameStore::UserHeaderBytes;
 static_assert(LinkOffset + sizeof(void *) <= TFrameStore::HeaderBytes);
-// Arenas from this size on are filled by several threads.
-constexpr size_t ParallelFillBytes = size_t(8) << 20;
+// An arena is filled ahead of its blocks this much at a time (a smaller arena whole), by
+// several threads.
+constexpr size_t FillStepBytes = size_t(8) << 20;
 constexpr size_t WordBits = 64;
 
 size_t RoundUp(size_t value, size_t step)
@@ -64,31 +65,114 @@ void FillPiece(char *from, size_t bytes) noexcept
         g_populate.store(false, std::memory_order_relaxed);
 }
 
-// Faults in [base, base + bytes) ahead of its blocks: a large range in pieces of whole huge
-// pages, one per thread, the calling thread filling the last one.
-void FillArena(char *base, size_t bytes, int threads) noexcept
+} // namespace
+
+// Threads that help fill arenas. A range is cut into pieces of whole huge pages that the
+// filling thread and the helpers take one at a time, so a helper slow to wake (on a busy
+// machine) costs nothing: the filling thread takes the pieces left. The helpers start at the
+// first fill that wants them and are joined when the crew goes.
+class TFrameStoreFillCrew
 {
-    if (!g_populate.load(std::memory_order_relaxed))
-        return;
-    size_t pieces = 1;
-    if (bytes >= ParallelFillBytes && threads > 1)
-        pieces = std::min(size_t(threads), bytes / TFrameStore::HugePageBytes);
-    const size_t piece = RoundUp(bytes / pieces, TFrameStore::HugePageBytes);
-    std::vector<std::thread> helpers;
-    size_t at = 0;
-    try {
-        helpers.reserve(pieces);
-        while (bytes - at > piece) {
-            helpers.emplace_back(FillPiece, base + at, piece);
-            at += piece;
+public:
+    explicit TFrameStoreFillCrew(int helpers) : m_helpers(size_t(std::max(0, helpers))) {}
+    ~TFrameStoreFillCrew()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_stopping = true;
+            m_work.notify_all();
         }
-    } catch (...) {
-        // No thread to be had: this thread fills the rest.
+        for (std::thread &thread : m_threads)
+            thread.join();
     }
-    FillPiece(base + at, bytes - at);
-    for (std::thread &helper : helpers)
-        helper.join();
-}
+    TFrameStoreFillCrew(const TFrameStoreFillCrew &) = delete;
+    TFrameStoreFillCrew &operator=(const TFrameStoreFillCrew &) = delete;
+
+    // Faults in [base, base + bytes): a range of a fill step with the helpers, a smaller one
+    // (or one while the crew fills another) on this thread alone.
+    void Fill(char *base, size_t bytes) noexcept
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (bytes >= FillStepBytes && !m_busy)
+            StartHelpers();
+        if (bytes < FillStepBytes || m_busy || m_threads.empty()) {
+            guard.unlock();
+            FillPiece(base, bytes);
+            return;
+        }
+        m_busy = true;
+        m_base = base;
+        m_bytes = bytes;
+        m_piece = RoundUp(bytes / std::min(m_threads.size() + 1, bytes / TFrameStore::HugePageBytes),
+                          TFrameStore::HugePageBytes);
+        m_count = (bytes + m_piece - 1) / m_piece;
+        m_next = 0;
+        m_finished = 0;
+        m_work.notify_all();
+        FillPieces(guard);
+        while (m_finished < m_count)
+            m_done.wait(guard);
+        m_busy = false;
+    }
+
+private:
+    void StartHelpers() noexcept
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        try {
+            m_threads.reserve(m_helpers);
+            while (m_threads.size() < m_helpers)
+                m_threads.emplace_back(&TFrameStoreFillCrew::Help, this);
+        } catch (...) {
+            // Fewer helpers, or none: the filling thread does their share.
+        }
+    }
+
+    // Fills pieces of the job until none is left (the lock held by `guard` around).
+    void FillPieces(std::unique_lock<std::mutex> &guard) noexcept
+    {
+        while (m_busy && m_next < m_count) {
+            const size_t at = m_next++ * m_piece;
+            char *from = m_base + at;
+            const size_t bytes = std::min(m_piece, m_bytes - at);
+            guard.unlock();
+            FillPiece(from, bytes);
+            guard.lock();
+            if (++m_finished == m_count)
+                m_done.notify_all();
+        }
+    }
+
+    void Help() noexcept
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stopping) {
+            if (m_busy && m_next < m_count)
+                FillPieces(guard);
+            else
+                m_work.wait(guard);
+        }
+    }
+
+    const size_t m_helpers;
+    std::mutex m_lock;
+    std::condition_variable m_work; // a job was posted, or the end
+    std::condition_variable m_done; // the job's last piece is in
+    std::vector<std::thread> m_threads;
+    bool m_started = false;
+    bool m_stopping = false;
+    bool m_busy = false; // a job is posted: pieces [m_next, m_count) left, m_finished done
+    char *m_base = nullptr;
+    size_t m_bytes = 0;
+    size_t m_piece = 0;
+    size_t m_count = 0;
+    size_t m_next = 0;
+    size_t m_finished = 0;
+};
+
+namespace {
 
 // Anonymous memory of `bytes` bytes, aligned to a huge page when it is that large; nullptr
 // when the system says no.
@@ -147,6 +231,8 @@ struct TFrameStore::TImpl
         size_t freed = 0;    // blocks below `carved` given back
         size_t freeWord = 0; // no word of freeBits before this one has a bit set
         std::vector<uint64_t> freeBits; // one bit per block: given back
+        size_t filled = 0;   // bytes from base faulted in ahead of the blocks
+        bool filling = false; // a thread fills the arena beyond `filled`, outside the lock
         bool dirty = true;   // holds pages that no block uses and were not given back
         TArena *next = nullptr; // in a list of arenas leaving the store
     };
@@ -161,11 +247,12 @@ struct TFrameStore::TImpl
         std::vector<TArena *> arenas;
     };
 
-    explicit TImpl(const TOptions &o) : options(o) {}
+    explicit TImpl(const TOptions &o) : options(o), crew(o.fillThreads - 1) {}
 
     const TOptions options;
+    TFrameStoreFillCrew crew;
     mutable std::mutex lock;
-    std::condition_variable grown; // a class's new arena is in (or was refused)
+    std::condition_variable changed; // a class's new arena is in (or was refused), an arena was filled
     std::condition_variable wake;  // for the idle thread: memory could go back, or the end
     std::unordered_map<size_t, std::unique_ptr<TSizeClass>> classes;
     TFigures figures;
@@ -214,8 +301,8 @@ struct TFrameStore::TImpl
         return std::max(RoundUp(cls.stride, HugePageBytes), RoundDown(wanted, HugePageBytes));
     }
 
-    // A new arena, mapped, poisoned and filled, not yet in the store: no lock is held.
-    // nullptr when the system says no.
+    // A new arena, mapped and poisoned, not yet in the store: no lock is held. nullptr when
+    // the system says no.
     TArena *Prepare(TSizeClass &cls, size_t bytes) const
     {
         auto *arena = new (std::nothrow) TArena;
@@ -236,7 +323,6 @@ struct TFrameStore::TImpl
             return nullptr;
         }
         VX5_POISON(arena->base, bytes);
-        FillArena(arena->base, bytes, options.fillThreads);
         return arena;
     }
 
@@ -312,6 +398,22 @@ struct TFrameStore::TImpl
     }
 
     static bool HasRoom(const TArena &arena) { return arena.freed > 0 || arena.carved < arena.capacity; }
+
+    // Whether the arena's next block lies beyond what was filled ahead.
+    static bool NeedsFill(const TArena &arena)
+    {
+        return arena.freed == 0 && (arena.carved + 1) * arena.owner->stride > arena.filled &&
+               g_populate.load(std::memory_order_relaxed);
+    }
+
+    // How far to fill an arena for a block that ends `needed` bytes from its base: a fill
+    // step more than what is filled (or up to the block's end), in whole huge pages where the
+    // arena has them.
+    static size_t FillEnd(const TArena &arena, size_t needed)
+    {
+        const size_t step = arena.bytes >= HugePageBytes ? HugePageBytes : PageBytes();
+        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + FillStepBytes), step));
+    }
 
     TArena *WithRoom(TSizeClass &cls)
     {
@@ -390,6 +492,53 @@ struct TFrameStore::TImpl
             Detach(arena, gone);
     }
 
+    // Takes the arena's next block and fills the arena ahead of it, outside the lock (held
+    // by `guard` on entry and on return). The block in use keeps the arena in the store.
+    char *TakeFilling(TArena &arena, size_t payloadBytes, std::unique_lock<std::mutex> &guard)
+    {
+        char *block = Take(arena, payloadBytes);
+        const size_t end = FillEnd(arena, arena.carved * arena.owner->stride);
+        char *from = arena.base + arena.filled;
+        arena.filling = true;
+        guard.unlock();
+        crew.Fill(from, static_cast<size_t>(arena.base + end - from));
+        guard.lock();
+        arena.filled = end;
+        arena.filling = false;
+        changed.notify_all();
+        return block;
+    }
+
+    // Maps the class's next arena outside the lock (held by `guard` on entry and on return)
+    // and takes its first block; spare arenas over the budget leave.
+    char *TakeGrowing(TSizeClass &cls, size_t payloadBytes, std::unique_lock<std::mutex> &guard)
+    {
+        cls.growing = true;
+        const size_t bytes = NextArenaBytes(cls);
+        guard.unlock();
+        TArena *arena = Prepare(cls, bytes);
+        guard.lock();
+        cls.growing = false;
+        changed.notify_all();
+        if (!arena)
+            throw std::bad_alloc();
+        try {
+            Add(cls, arena);
+        } catch (...) {
+            guard.unlock();
+            Unmap(arena);
+            guard.lock();
+            throw;
+        }
+        char *block = NeedsFill(*arena) ? TakeFilling(*arena, payloadBytes, guard) : Take(*arena, payloadBytes);
+        TArena *gone = nullptr;
+        DropOverBudget(gone);
+        guard.unlock();
+        Unmap(gone);
+        guard.lock();
+        return block;
+    }
+
     // Gives back the pages of the arena's free blocks and of its end never carved.
     static void GiveBackUnused(TArena &arena)
     {
@@ -412,6 +561,7 @@ struct TFrameStore::TImpl
             i = end;
         }
         GiveBackPages(arena.base + arena.carved * stride, arena.base + arena.bytes);
+        arena.filled = std::min(arena.filled, RoundUp(arena.carved * stride, PageBytes()));
         arena.dirty = false;
     }
 
@@ -424,7 +574,7 @@ struct TFrameStore::TImpl
                 TArena &arena = *arenas[i];
                 if (arena.live == 0)
                     Detach(arena, gone);
-                else if (arena.dirty)
+                else if (arena.dirty && !arena.filling)
                     GiveBackUnused(arena);
             }
         }
@@ -436,12 +586,17 @@ struct TFrameStore::TImpl
     void IdleLoop()
     {
         std::unique_lock<std::mutex> guard(lock);
+        const auto tick = std::chrono::milliseconds(options.idleTickMs);
         while (!stopping) {
             if (!pending) {
-                wake.wait(guard, [this] { return stopping || pending; });
+                wake.wait(guard);
                 continue;
             }
-            if (wake.wait_for(guard, std::chrono::milliseconds(options.idleTickMs), [this] { return stopping; }))
+            // A whole tick, whatever wakes the thread on the way.
+            const auto end = std::chrono::steady_clock::now() + tick;
+            while (!stopping && wake.wait_until(guard, end) != std::cv_status::timeout) {
+            }
+            if (stopping)
                 break;
             if (activity) {
                 activity = false;
@@ -501,35 +656,16 @@ void *TFrameStore::Allocate(size_t payloadBytes)
     m_impl->Touched();
     TImpl::TSizeClass &cls = m_impl->ClassOf(blockBytes);
     for (;;) {
-        if (TImpl::TArena *arena = m_impl->WithRoom(cls))
+        TImpl::TArena *arena = m_impl->WithRoom(cls);
+        if (arena && !TImpl::NeedsFill(*arena))
             return m_impl->Take(*arena, payloadBytes);
-        if (!cls.growing)
-            break;
-        m_impl->grown.wait(guard);
+        if (arena && !arena->filling)
+            return m_impl->TakeFilling(*arena, payloadBytes, guard);
+        if (!arena && !cls.growing)
+            return m_impl->TakeGrowing(cls, payloadBytes, guard);
+        // Another thread fills that arena, or maps the class's next one.
+        m_impl->changed.wait(guard);
     }
-    // A new arena, mapped and filled while the other threads go on.
-    cls.growing = true;
-    const size_t bytes = TImpl::NextArenaBytes(cls);
-    guard.unlock();
-    TImpl::TArena *arena = m_impl->Prepare(cls, bytes);
-    guard.lock();
-    cls.growing = false;
-    m_impl->grown.notify_all();
-    if (!arena)
-        throw std::bad_alloc();
-    try {
-        m_impl->Add(cls, arena);
-    } catch (...) {
-        guard.unlock();
-        TImpl::Unmap(arena);
-        throw;
-    }
-    char *block = m_impl->Take(*arena, payloadBytes);
-    TImpl::TArena *gone = nullptr;
-    m_impl->DropOverBudget(gone);
-    guard.unlock();
-    TImpl::Unmap(gone);
-    return block;
 }
 
 void TFrameStore::Release(void *block) noexcept

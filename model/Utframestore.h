@@ -1,11 +1,11 @@
 #pragma once
 // The memory of frame pixels. Blocks of one size come from arenas: regions mapped from the
-// system in one piece and filled (faulted in) before their first block, so that a
-// composition of thousands of frames faults its memory in a few large steps instead of one
-// 4 KiB page at a time. Arenas of 2 MiB or more are aligned to 2 MiB and marked for
-// transparent huge pages, and a large arena is filled by several threads, each its own
-// piece. Mapping and filling happen outside the store's lock. Where the kernel refuses huge
-// pages (or filling), the arenas work with normal pages; nothing is reported.
+// system in one piece and filled (faulted in) ahead of their blocks, 8 MiB at a time (a
+// smaller arena whole), so that a composition of thousands of frames faults its memory in a
+// few large steps instead of one 4 KiB page at a time. Arenas of 2 MiB or more are aligned to
+// 2 MiB and marked for transparent huge pages, and each step is filled by several threads,
+// each its own piece. Mapping and filling happen outside the store's lock. Where the kernel
+// refuses huge pages (or filling), the arenas work with normal pages; nothing is reported.
 //
 // A size class holds every block of one byte size. Its first arena holds what one block
 // needs (a page at least); each next one is as large as the class's arenas together, up to
@@ -53,7 +53,7 @@ struct TFrameStoreOptions
     // with it while memory could go back (see IdleTick). 0: no thread; whoever owns the
     // store calls IdleTick().
     int idleTickMs = 2000;
-    // Threads that fill a new arena of 8 MiB or more, each its own piece (1: the allocating
+    // Threads that fill each 8 MiB step of an arena, each its own piece (1: the allocating
     // thread alone).
     int fillThreads = 4;
 };
