@@ -57,6 +57,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,10 +72,11 @@ using vx5bench::Median;
 constexpr int FreshSamples = 5;
 constexpr double FreshGoal = 1.5;
 
-// Each preset's median fresh ratio, for the figures at the end.
-std::vector<std::pair<std::string, double>> &FreshRatios()
+// Each preset's median fresh ratio, for the figures at the end (the library may run a case
+// more than once to choose its iterations: the last run's figure is the one reported).
+std::map<std::string, double> &FreshRatios()
 {
-    static std::vector<std::pair<std::string, double>> ratios;
+    static std::map<std::string, double> ratios;
     return ratios;
 }
 
@@ -312,7 +314,7 @@ void RunEffect(benchmark::State &state, TCase c)
     if (!fresh.empty()) {
         state.counters["fresh_ratio"] = Median(fresh);
         state.counters["fresh_ratio_max"] = *std::max_element(fresh.begin(), fresh.end());
-        FreshRatios().emplace_back(c.name, Median(fresh));
+        FreshRatios()[c.name] = Median(fresh);
     }
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_ns"] = copy;

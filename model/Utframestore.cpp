@@ -290,14 +290,15 @@ struct TFrameStore::TImpl
         return *slot;
     }
 
-    // The next arena of the class: as large as its arenas together (one block's pages for
-    // the first), at most MaxArenaBytes unless one block needs more; whole huge pages from
-    // 2 MiB on.
+    // The next arena of the class. The first holds what one block needs (its pages); a size
+    // that needs more goes on in whole huge pages, which fill far faster than normal pages:
+    // as large as the class's arenas together, 2 MiB at least, at most MaxArenaBytes unless
+    // one block needs more.
     static size_t NextArenaBytes(const TSizeClass &cls)
     {
-        const size_t wanted = std::clamp(cls.mappedBytes, cls.stride, std::max(cls.stride, MaxArenaBytes));
-        if (wanted < HugePageBytes)
-            return RoundUp(wanted, PageBytes());
+        if (cls.arenas.empty())
+            return RoundUp(cls.stride, PageBytes());
+        const size_t wanted = std::clamp(cls.mappedBytes, HugePageBytes, std::max(cls.stride, MaxArenaBytes));
         return std::max(RoundUp(cls.stride, HugePageBytes), RoundDown(wanted, HugePageBytes));
     }
 

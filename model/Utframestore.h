@@ -8,8 +8,8 @@
 // refuses huge pages (or filling), the arenas work with normal pages; nothing is reported.
 //
 // A size class holds every block of one byte size. Its first arena holds what one block
-// needs (a page at least); each next one is as large as the class's arenas together, up to
-// 64 MiB. A block is carved from the first arena with room: its lowest free block, else the
+// needs (a page at least); each next one is as large as the class's arenas together, 2 MiB
+// at least, up to 64 MiB. A block is carved from the first arena with room: its lowest free block, else the
 // next block never handed out.
 //
 // Memory no block uses goes back to the system lazily. An arena whose blocks are all free
