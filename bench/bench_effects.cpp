@@ -16,17 +16,29 @@
 // "decode_ns" is that decoding, "goal_ratio" the frame time divided by 1.2 x decode + 20
 // memcpy-equivalents (goal: at most 1).
 //
-// "fresh_ratio" is one more run into fresh memory (the frame store's spare arenas and the
-// heap's free memory given back to the system first) over the mean of the runs into memory
-// reused from the run before (goal: at most 1.5).
+// "fresh_ratio" is the median over 5 pairs of runs of a run into fresh memory (the frame
+// store's spare arenas, the pages no frame uses and the heap's free memory given back to the
+// system first, and the store checked to keep none of them) over the run just before it into
+// the memory of the run before that, whose frames were released (goal: at most 1.5);
+// "fresh_ratio_max" the largest of the pairs. The program ends with the figures over every
+// preset and the presets over the goal.
 //
 // BM_MoveIntoSpot moves generated frames into a spot that already holds 60,000 frames, the
 // way the main window's OK does: "ns_per_frame" stays flat however full the spot is.
+//
+// BM_SecondRun: the same effect generated again, as a second click of its preset does (the
+// frames of the first run released first), on a 512 x 128 display: Stripes 2 and Passing,
+// alone ("load:0") and with four threads copying 64 MiB buffers beside it ("load:4"). Each
+// round starts from fresh memory; "second_over_first" is the median over the rounds of the
+// second run (release included) over the first (goal: at most 1: the second run reuses the
+// memory of the first), with min and max.
 #include "effects/Uteffectgenerator.h"
 #include "model/Utframestore.h"
 #include "model/Utsizehelper.h"
 #include "model/Utspot.h"
+#include "support/BenchMemory.h"
 #include "support/BenchProgram.h"
+#include "support/BenchStats.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -41,13 +53,32 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
+
+using vx5bench::Median;
+
+// Pairs of runs behind each preset's fresh ratio.
+constexpr int FreshSamples = 5;
+constexpr double FreshGoal = 1.5;
+
+// Each preset's median fresh ratio, for the figures at the end (the library may run a case
+// more than once to choose its iterations: the last run's figure is the one reported).
+std::map<std::string, double> &FreshRatios()
+{
+    static std::map<std::string, double> ratios;
+    return ratios;
+}
 
 // Nanoseconds of one memcpy of `bytes` bytes, the best of several rounds.
 double MemcpyNanoseconds(size_t bytes)
@@ -150,6 +181,7 @@ struct TCase
     int width;
     int height;
     bool picture = false; // the large picture instead of the text
+    std::string name = {}; // as the console shows it
 };
 
 // A generator bound to the case's display with the creation settings as the main window
@@ -209,6 +241,44 @@ double PrepareMilliseconds(TEffectGenerator &generator)
     return best;
 }
 
+// Nanoseconds of one generation of the generator's effect; the frames it holds are released
+// first, timed with it when `timeRelease` (as a second click does), else before the clock
+// starts. 0 when the generation failed.
+double GenerationNs(TEffectGenerator &generator, bool timeRelease = false)
+{
+    if (!timeRelease)
+        generator.Frames.clear();
+    const auto start = std::chrono::steady_clock::now();
+    generator.Frames.clear();
+    eErrorCode status = ecOK;
+    generator.GenerateEffect(status);
+    return status == ecOK ? std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
+                          : 0.0;
+}
+
+// Fresh over reused memory, FreshSamples pairs: a run into the memory of the run before (its
+// frames released, their arenas kept), then a run into fresh memory (every page no frame uses
+// given back to the system and checked gone). The ratio of each pair.
+std::vector<double> FreshOverReused(TEffectGenerator &generator, benchmark::State &state)
+{
+    std::vector<double> ratios;
+    for (int sample = 0; sample < FreshSamples; ++sample) {
+        const double reused = GenerationNs(generator);
+        generator.Frames.clear();
+        if (!vx5bench::GiveFrameMemoryBack()) {
+            state.SkipWithError("the frame store kept memory");
+            break;
+        }
+        const double fresh = GenerationNs(generator);
+        if (reused <= 0 || fresh <= 0) {
+            state.SkipWithError("generation failed");
+            break;
+        }
+        ratios.push_back(fresh / reused);
+    }
+    return ratios;
+}
+
 void RunEffect(benchmark::State &state, TCase c)
 {
     TSizeHelper size;
@@ -240,19 +310,12 @@ void RunEffect(benchmark::State &state, TCase c)
         frames += generator.Frames.size();
         ++runs;
     }
-    // The same run into fresh memory: the frame store's spare arenas and the heap's free
-    // memory go back to the system first, as before a composition's first frames.
-    double freshNs = 0;
-    if (runs > 0) {
-        generator.Frames.clear();
-        TFrameStore::Instance().Trim();
-        malloc_trim(0);
-        eErrorCode status = ecOK;
-        const auto start = std::chrono::steady_clock::now();
-        generator.GenerateEffect(status);
-        freshNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<double> fresh = runs > 0 ? FreshOverReused(generator, state) : std::vector<double>();
+    if (!fresh.empty()) {
+        state.counters["fresh_ratio"] = Median(fresh);
+        state.counters["fresh_ratio_max"] = *std::max_element(fresh.begin(), fresh.end());
+        FreshRatios()[c.name] = Median(fresh);
     }
-    state.counters["fresh_ratio"] = runs > 0 && elapsedNs > 0 ? freshNs / (elapsedNs / static_cast<double>(runs)) : 0.0;
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_ns"] = copy;
     state.counters["frames"] = static_cast<double>(generator.Frames.size());
@@ -303,6 +366,122 @@ void BM_MoveIntoSpot(benchmark::State &state)
 }
 BENCHMARK(BM_MoveIntoSpot);
 
+// Threads that copy 64 MiB buffers over and over while the object lives: the rest of a busy
+// machine.
+class TCopyLoad
+{
+public:
+    explicit TCopyLoad(int threads)
+    {
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back(&TCopyLoad::Copy, this);
+    }
+    ~TCopyLoad()
+    {
+        m_stop.store(true);
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    TCopyLoad(const TCopyLoad &) = delete;
+    TCopyLoad &operator=(const TCopyLoad &) = delete;
+
+private:
+    void Copy()
+    {
+        std::vector<uint8_t> a(size_t(64) << 20, 1);
+        std::vector<uint8_t> b(size_t(64) << 20, 2);
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            std::memcpy(b.data(), a.data(), a.size());
+            benchmark::DoNotOptimize(b.data());
+            a.swap(b);
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+void PrintRounds(const std::string &what, const std::vector<double> &values, const char *goal)
+{
+    if (values.empty())
+        return;
+    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what.c_str(),
+                *std::min_element(values.begin(), values.end()), Median(values),
+                *std::max_element(values.begin(), values.end()), goal);
+}
+
+// The effect generated twice in a row from fresh memory, round after round, with `load`
+// copying threads beside it.
+void SecondRun(benchmark::State &state, TCase c, int load)
+{
+    TSizeHelper size;
+    TEffectGenerator generator;
+    Prepare(generator, size, c);
+    GenerationNs(generator); // fonts, the font database and the platform plugins load on first use
+    const TCopyLoad copying(load);
+    std::vector<double> firstMs;
+    std::vector<double> secondMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        generator.Frames.clear();
+        if (!vx5bench::GiveFrameMemoryBack()) {
+            state.SkipWithError("the frame store kept memory");
+            break;
+        }
+        const double first = GenerationNs(generator);
+        const double second = GenerationNs(generator, true);
+        if (first <= 0 || second <= 0) {
+            state.SkipWithError("generation failed");
+            break;
+        }
+        firstMs.push_back(first / 1e6);
+        secondMs.push_back(second / 1e6);
+        ratios.push_back(second / first);
+        state.SetIterationTime(second / 1e9);
+    }
+    state.counters["frames"] = static_cast<double>(generator.Frames.size());
+    state.counters["first_ms"] = Median(firstMs);
+    state.counters["second_ms"] = Median(secondMs);
+    state.counters["second_over_first"] = Median(ratios);
+    std::printf("%s (%zu frames):\n", c.name.c_str(), generator.Frames.size());
+    PrintRounds("first run, ms", firstMs, "");
+    PrintRounds("second run, ms", secondMs, "");
+    PrintRounds("second over first", ratios, " (goal: at most 1)");
+}
+
+void RegisterSecondRuns()
+{
+    const std::pair<const char *, TCase> effects[] = {{"Stripes2", TCase{eefStripes2, 0, 512, 128}},
+                                                      {"Passing", TCase{eefMove, 0, 512, 128}}};
+    for (const auto &[name, effect] : effects)
+        for (const int load : {0, 4}) {
+            TCase c = effect;
+            c.name = std::string("BM_SecondRun/") + name + "/load:" + std::to_string(load);
+            benchmark::RegisterBenchmark(c.name.c_str(), SecondRun, c, load)
+                ->Iterations(7)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+// The fresh ratios of every preset that ran: min, median and max, and the presets over the
+// goal.
+void PrintFreshRatios()
+{
+    const auto &all = FreshRatios();
+    if (all.empty())
+        return;
+    std::vector<double> ratios;
+    for (const auto &entry : all)
+        ratios.push_back(entry.second);
+    std::printf("Fresh over reused memory, the median of %d pairs per preset, over %zu presets:\n", FreshSamples,
+                all.size());
+    PrintRounds("fresh_ratio", ratios, " (goal: at most 1.5 for every preset)");
+    for (const auto &[name, ratio] : all)
+        if (ratio > FreshGoal)
+            std::printf("  over the goal: %s %.3f\n", name.c_str(), ratio);
+}
+
 // Every preset of the effects the generator makes, at two sizes.
 void RegisterEffects()
 {
@@ -326,7 +505,7 @@ void RegisterEffects()
                     const std::string name = "BM_" + entry.Key.mid(3).toStdString() + "/preset:" +
                                              std::to_string(preset) + "/w:" + std::to_string(w) + "/h:" +
                                              std::to_string(h) + (onPicture ? "/picture" : "");
-                    benchmark::RegisterBenchmark(name.c_str(), RunEffect, TCase{id, preset, w, h, onPicture})
+                    benchmark::RegisterBenchmark(name.c_str(), RunEffect, TCase{id, preset, w, h, onPicture, name})
                         ->Unit(benchmark::kMillisecond);
                 }
     }
@@ -346,10 +525,12 @@ int main(int argc, char **argv)
     vx5bench::DrawOffscreenUnlessAsked();
     QGuiApplication app(argc, argv);
     RegisterEffects();
+    RegisterSecondRuns();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    PrintFreshRatios();
     benchmark::Shutdown();
     return 0;
 }

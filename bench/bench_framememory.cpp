@@ -10,19 +10,35 @@
 // memory already in use (goal: at most 0.01).
 //
 // BM_OpenLarge: a composition file of 1 GiB (16 spots of 1,024 frames of 512 x 128) read
-// by the loading window's reader into fresh memory (the frame store's spare arenas and the
-// heap's free memory given back to the system first), against a raw read of the same file
-// into a buffer already in use. "ratio" is raw over open (goal: at least 0.5).
+// by the loading window's reader into fresh memory, against a raw read of the same file
+// into a buffer already in use. Before every round the frame store's spare arenas, the pages
+// no frame uses and the heap's free memory go back to the system, and the store is checked
+// to keep none of them, so that no round depends on what the one before left behind.
+// "ratio" is the median over 5 rounds of raw over open (goal: at least 0.5).
 //
 // BM_ManyFramesIntoOneSpot: 65,535 frames of 512 x 128 made by the generator's frame sink
-// from a bitmap and moved into one spot, in fresh memory, against a memcpy of the same
-// bytes into memory already in use (goal: at most 5). "bytes_per_frame_ratio" is what the
-// process's resident memory grew by per frame, over W x H (goal: at most 1.02).
+// from a bitmap and moved into one spot, in fresh memory (as above), against a memcpy of the
+// same bytes into memory already in use (goal: at most 5). "bytes_per_frame_ratio" is what
+// the process's resident memory grew by per frame, over W x H (goal: at most 1.02).
+//
+// BM_ReplacedComposition: the process's resident memory with what a user keeps after a
+// large composition (12 spots of 500 frames of 512 x 128, 393 MB), against its resident
+// memory after New (the large composition closed) in the same round: "open_ratio" with a
+// composition of 10 frames opened in its place by the loading window, "sparse_ratio" with
+// every 500th frame of a spot of 6,000 kept and the others deleted (nobody trims: the store
+// gives the memory back on its own idle clock; "idle_s" is how long that took). Each is
+// measured once the store holds no more than its frames need (or after 15 s). Goal: both at
+// most 1.2.
+//
+// BM_ArenaFill: 4,096 blocks of 512 x 128 taken from a frame store of their own that starts
+// empty, its new arenas filled by four threads, against one thread, in the same round (the
+// order alternating). "parallel_over_serial" is the median ratio (goal: at most 0.5).
 //
 // Needs about 5 GB of memory (the 4 GiB spot and the file's pages).
 #include "app/Udm.h"
 #include "devices/windows/Fr_sending.h"
 #include "effects/Uteffectgenerator.h"
+#include "mainwin/composition/Fr_compoload.h"
 #include "model/Utcomposition.h"
 #include "model/Utframestore.h"
 #include "platform/Uclock.h"
@@ -42,10 +58,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,13 +95,6 @@ TComposition LargeComposition(int spots, int frames)
     return c;
 }
 
-// Everything a fresh start has not got: the frame store's spare arenas and the heap's free
-// memory go back to the system.
-void GiveMemoryBack()
-{
-    TFrameStore::Instance().Trim();
-    malloc_trim(0);
-}
 
 // Nanoseconds of copying `count` blocks of `bytes` bytes from one source into a buffer of
 // their total size that was written before (memory in use).
@@ -212,7 +221,10 @@ void BM_OpenLarge(benchmark::State &state)
     std::vector<double> openMs;
     for (auto _ : state) {
         const double raw = rawRead();
-        GiveMemoryBack();
+        if (!vx5bench::GiveFrameMemoryBack()) {
+            state.SkipWithError("the frame store kept memory");
+            break;
+        }
         auto composition = std::make_unique<TComposition>();
         QElapsedTimer timer;
         timer.start();
@@ -232,7 +244,7 @@ void BM_OpenLarge(benchmark::State &state)
     PrintRounds("open, ms", openMs, "");
     PrintRounds("raw read into memory in use over open", ratios, "goal: at least 0.5");
 }
-BENCHMARK(BM_OpenLarge)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLarge)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ManyFramesIntoOneSpot(benchmark::State &state)
 {
@@ -253,7 +265,10 @@ void BM_ManyFramesIntoOneSpot(benchmark::State &state)
     std::vector<double> residentRatios;
     for (auto _ : state) {
         const double copy = MemcpyIntoUsedMemory(Frames, pixels);
-        GiveMemoryBack();
+        if (!vx5bench::GiveFrameMemoryBack()) {
+            state.SkipWithError("the frame store kept memory");
+            break;
+        }
         const qint64 before = vx5bench::StatusKiB("VmRSS:");
         TSpot spot(size);
         QElapsedTimer timer;
@@ -283,6 +298,131 @@ void BM_ManyFramesIntoOneSpot(benchmark::State &state)
     PrintRounds("resident bytes per frame over W x H", residentRatios, "goal: at most 1.02");
 }
 BENCHMARK(BM_ManyFramesIntoOneSpot)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The process's resident bytes once the frame store holds no more than its frames need.
+double SettledResidentBytes(std::vector<double> *waited = nullptr)
+{
+    const double seconds = vx5bench::WaitForIdleFrameStore();
+    if (waited)
+        waited->push_back(seconds);
+    return double(vx5bench::StatusKiB("VmRSS:")) * 1024.0;
+}
+
+// Keeps every 500th frame of the document's first spot and deletes the others.
+bool KeepEvery500th(TCompositionDocument &document)
+{
+    std::vector<bool> marks(size_t(document.FrameCount(0)), true);
+    for (size_t i = 0; i < marks.size(); i += 500)
+        marks[i] = false;
+    return document.SetMarks(0, marks) == ecOK && document.DeleteMarkedFrames(0) == ecOK;
+}
+
+void BM_ReplacedComposition(benchmark::State &state)
+{
+    TDM &dm = vx5bench::Data();
+    TCompositionDocument &document = dm.Document;
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("small.krvvx5"));
+    if (!LargeComposition(1, 10).WriteFile(small)) {
+        state.SkipWithError("the file was not written");
+        return;
+    }
+    // The loading window's first opening sets up what every later one reuses (its fonts, the
+    // worker's heap): no part of the memory a composition leaves.
+    {
+        TfCompoLoad load(nullptr, false, small, &document);
+        load.Timer->setInterval(0);
+        load.exec();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    std::vector<double> newMb;
+    std::vector<double> openRatios;
+    std::vector<double> sparseRatios;
+    std::vector<double> idleSeconds;
+    for (auto _ : state) {
+        bool ok = document.Replace(LargeComposition(12, 500));
+        document.ClearSpots();
+        const double afterNew = SettledResidentBytes();
+
+        ok = document.Replace(LargeComposition(12, 500)) && ok;
+        {
+            TfCompoLoad load(nullptr, false, small, &document);
+            load.Timer->setInterval(0);
+            load.exec();
+            ok = ok && load.FailureMessage() == 0 && document.FrameCount(0) == 10;
+        }
+        // The replaced composition is freed on a pool thread.
+        QThreadPool::globalInstance()->waitForDone();
+        const double afterOpen = SettledResidentBytes();
+
+        ok = document.Replace(LargeComposition(1, 6000)) && KeepEvery500th(document) && ok;
+        const double afterSparse = SettledResidentBytes(&idleSeconds);
+        if (!ok || document.FrameCount(0) != 12) {
+            state.SkipWithError("a composition was not taken");
+            break;
+        }
+        newMb.push_back(afterNew / 1e6);
+        openRatios.push_back(afterOpen / afterNew);
+        sparseRatios.push_back(afterSparse / afterNew);
+    }
+    document.ClearSpots();
+    state.counters["new_mb"] = Median(newMb);
+    state.counters["open_ratio"] = Median(openRatios);
+    state.counters["sparse_ratio"] = Median(sparseRatios);
+    state.counters["idle_s"] = Median(idleSeconds);
+    std::printf("Resident memory after a composition of 393 MB, over that after New:\n");
+    PrintRounds("after New, MB", newMb, "");
+    PrintRounds("a composition of 10 frames opened in its place", openRatios, "goal: at most 1.2");
+    PrintRounds("every 500th of 6,000 frames kept", sparseRatios, "goal: at most 1.2");
+    PrintRounds("seconds until the store gave back by itself", idleSeconds, "negative: it did not");
+}
+BENCHMARK(BM_ReplacedComposition)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Nanoseconds of taking 4,096 blocks of 512 x 128 from a store of their own, whose new
+// arenas `fillThreads` threads fill.
+double AllocationNs(int fillThreads)
+{
+    constexpr size_t Blocks = 4096;
+    TFrameStore::TOptions options;
+    options.idleTickMs = 0;
+    options.fillThreads = fillThreads;
+    TFrameStore store(options);
+    std::vector<void *> blocks;
+    blocks.reserve(Blocks);
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t i = 0; i < Blocks; ++i)
+        blocks.push_back(store.Allocate(512 * 128));
+    const double ns = double(timer.nsecsElapsed());
+    for (void *block : blocks)
+        store.Release(block);
+    return ns;
+}
+
+void BM_ArenaFill(benchmark::State &state)
+{
+    std::vector<double> serialMs;
+    std::vector<double> parallelMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool serialFirst = serialMs.size() % 2 == 0;
+        const double first = AllocationNs(serialFirst ? 1 : 4);
+        const double second = AllocationNs(serialFirst ? 4 : 1);
+        const double serial = serialFirst ? first : second;
+        const double parallel = serialFirst ? second : first;
+        serialMs.push_back(serial / 1e6);
+        parallelMs.push_back(parallel / 1e6);
+        ratios.push_back(parallel / serial);
+    }
+    state.counters["serial_ms"] = Median(serialMs);
+    state.counters["parallel_ms"] = Median(parallelMs);
+    state.counters["parallel_over_serial"] = Median(ratios);
+    std::printf("4,096 blocks of 512 x 128 from an empty store, new arenas filled by 4 threads or 1:\n");
+    PrintRounds("one thread, ms", serialMs, "");
+    PrintRounds("four threads, ms", parallelMs, "");
+    PrintRounds("four threads over one", ratios, "goal: at most 0.5");
+}
+BENCHMARK(BM_ArenaFill)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

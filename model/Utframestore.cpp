@@ -1,15 +1,22 @@
 #include "model/Utframestore.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VX5_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define VX5_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define VX5_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
@@ -24,12 +31,187 @@
 
 namespace {
 
-// Where the store keeps a block's arena (and a free block the next free one).
-constexpr size_t LinkOffset = 8;
+// Where the store keeps a block's arena: the header's bytes after the user's.
+constexpr size_t LinkOffset = TFrameStore::UserHeaderBytes;
+static_assert(LinkOffset + sizeof(void *) <= TFrameStore::HeaderBytes);
+// An arena is filled ahead of its blocks this much at a time (a smaller arena whole), by
+// several threads.
+constexpr size_t FillStepBytes = size_t(8) << 20;
+constexpr size_t WordBits = 64;
 
 size_t RoundUp(size_t value, size_t step)
 {
     return (value + step - 1) / step * step;
+}
+
+size_t RoundDown(size_t value, size_t step)
+{
+    return value / step * step;
+}
+
+size_t PageBytes()
+{
+    static const size_t bytes = size_t(sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+// Whether the kernel takes MADV_POPULATE_WRITE; an older one does not, and pages then fault
+// as they are touched.
+std::atomic<bool> g_populate{true};
+
+void FillPiece(char *from, size_t bytes) noexcept
+{
+    if (madvise(from, bytes, MADV_POPULATE_WRITE) != 0 && (errno == EINVAL || errno == ENOSYS))
+        g_populate.store(false, std::memory_order_relaxed);
+}
+
+} // namespace
+
+// Threads that help fill arenas. A range is cut into pieces of whole huge pages that the
+// filling thread and the helpers take one at a time, so a helper slow to wake (on a busy
+// machine) costs nothing: the filling thread takes the pieces left. The helpers start at the
+// first fill that wants them and are joined when the crew goes.
+class TFrameStoreFillCrew
+{
+public:
+    explicit TFrameStoreFillCrew(int helpers) : m_helpers(size_t(std::max(0, helpers))) {}
+    ~TFrameStoreFillCrew()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_stopping = true;
+            m_work.notify_all();
+        }
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    TFrameStoreFillCrew(const TFrameStoreFillCrew &) = delete;
+    TFrameStoreFillCrew &operator=(const TFrameStoreFillCrew &) = delete;
+
+    // Faults in [base, base + bytes): a range of a fill step with the helpers, a smaller one
+    // (or one while the crew fills another) on this thread alone.
+    void Fill(char *base, size_t bytes) noexcept
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (bytes >= FillStepBytes && !m_busy)
+            StartHelpers();
+        if (bytes < FillStepBytes || m_busy || m_threads.empty()) {
+            guard.unlock();
+            FillPiece(base, bytes);
+            return;
+        }
+        m_busy = true;
+        m_base = base;
+        m_bytes = bytes;
+        m_piece = RoundUp(bytes / std::min(m_threads.size() + 1, bytes / TFrameStore::HugePageBytes),
+                          TFrameStore::HugePageBytes);
+        m_count = (bytes + m_piece - 1) / m_piece;
+        m_next = 0;
+        m_finished = 0;
+        m_work.notify_all();
+        FillPieces(guard);
+        while (m_finished < m_count)
+            m_done.wait(guard);
+        m_busy = false;
+    }
+
+private:
+    void StartHelpers() noexcept
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        try {
+            m_threads.reserve(m_helpers);
+            while (m_threads.size() < m_helpers)
+                m_threads.emplace_back(&TFrameStoreFillCrew::Help, this);
+        } catch (...) {
+            // Fewer helpers, or none: the filling thread does their share.
+        }
+    }
+
+    // Fills pieces of the job until none is left (the lock held by `guard` around).
+    void FillPieces(std::unique_lock<std::mutex> &guard) noexcept
+    {
+        while (m_busy && m_next < m_count) {
+            const size_t at = m_next++ * m_piece;
+            char *from = m_base + at;
+            const size_t bytes = std::min(m_piece, m_bytes - at);
+            guard.unlock();
+            FillPiece(from, bytes);
+            guard.lock();
+            if (++m_finished == m_count)
+                m_done.notify_all();
+        }
+    }
+
+    void Help() noexcept
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stopping) {
+            if (m_busy && m_next < m_count)
+                FillPieces(guard);
+            else
+                m_work.wait(guard);
+        }
+    }
+
+    const size_t m_helpers;
+    std::mutex m_lock;
+    std::condition_variable m_work; // a job was posted, or the end
+    std::condition_variable m_done; // the job's last piece is in
+    std::vector<std::thread> m_threads;
+    bool m_started = false;
+    bool m_stopping = false;
+    bool m_busy = false; // a job is posted: pieces [m_next, m_count) left, m_finished done
+    char *m_base = nullptr;
+    size_t m_bytes = 0;
+    size_t m_piece = 0;
+    size_t m_count = 0;
+    size_t m_next = 0;
+    size_t m_finished = 0;
+};
+
+namespace {
+
+// Anonymous memory of `bytes` bytes, aligned to a huge page when it is that large; nullptr
+// when the system says no.
+char *MapArena(size_t bytes)
+{
+    if (bytes < TFrameStore::HugePageBytes) {
+        void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return mapped == MAP_FAILED ? nullptr : static_cast<char *>(mapped);
+    }
+    const size_t length = bytes + TFrameStore::HugePageBytes;
+    void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    // Keep the 2 MiB-aligned part; the rest goes back at once.
+    char *start = static_cast<char *>(mapped);
+    char *base = reinterpret_cast<char *>(RoundUp(reinterpret_cast<uintptr_t>(start), TFrameStore::HugePageBytes));
+    if (base > start)
+        munmap(start, static_cast<size_t>(base - start));
+    char *end = base + bytes;
+    if (start + length > end)
+        munmap(end, static_cast<size_t>(start + length - end));
+    // Refused where huge pages are off: the arena then works with normal pages.
+    madvise(base, bytes, MADV_HUGEPAGE);
+    return base;
+}
+
+// Whether mincore tells a page in memory.
+bool IsResident(unsigned char page)
+{
+    return (page & 1) != 0;
+}
+
+// Gives the whole pages inside [from, to) back to the system; they read as zero next time.
+void GiveBackPages(char *from, char *to)
+{
+    const auto first = RoundUp(reinterpret_cast<uintptr_t>(from), PageBytes());
+    const auto last = RoundDown(reinterpret_cast<uintptr_t>(to), PageBytes());
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
 } // namespace
@@ -42,28 +224,60 @@ struct TFrameStore::TImpl
     {
         TSizeClass *owner = nullptr;
         char *base = nullptr;
-        size_t bytes = 0;     // mapped from base
-        size_t capacity = 0;  // blocks that fit
-        size_t carved = 0;    // blocks handed out at least once
-        size_t populated = 0; // bytes from base faulted in ahead
-        size_t live = 0;      // blocks in use
-        char *freeList = nullptr;
+        size_t bytes = 0;    // mapped from base
+        size_t capacity = 0; // blocks that fit
+        size_t carved = 0;   // blocks [0, carved) were handed out since the arena was last empty
+        size_t live = 0;     // blocks in use
+        size_t freed = 0;    // blocks below `carved` given back
+        size_t freeWord = 0; // no word of freeBits before this one has a bit set
+        std::vector<uint64_t> freeBits; // one bit per block: given back
+        size_t filled = 0;   // bytes from base faulted in ahead of the blocks
+        bool filling = false; // a thread fills the arena beyond `filled`, outside the lock
+        bool dirty = true;   // holds pages that no block uses and were not given back
+        TArena *next = nullptr; // in a list of arenas leaving the store
     };
 
     struct TSizeClass
     {
-        size_t blockBytes = 0;
-        size_t nextArenaBytes = 0;
+        size_t blockBytes = 0; // what a block of the class takes for its user
+        size_t stride = 0;     // from one block to the next (a gap after it in sanitizer builds)
+        size_t mappedBytes = 0;
         size_t firstWithRoom = 0; // no arena before this index has room
+        bool growing = false;     // a thread prepares a new arena of the class
         std::vector<TArena *> arenas;
     };
 
+    explicit TImpl(const TOptions &o) : options(o), crew(o.fillThreads - 1) {}
+
+    const TOptions options;
+    TFrameStoreFillCrew crew;
     mutable std::mutex lock;
+    std::condition_variable changed; // a class's new arena is in (or was refused), an arena was filled
+    std::condition_variable wake;  // for the idle thread: memory could go back, or the end
     std::unordered_map<size_t, std::unique_ptr<TSizeClass>> classes;
     TFigures figures;
-    bool populate = true; // the kernel takes MADV_POPULATE_WRITE
+    size_t spareHeld = 0; // bytes of the spare arenas
+    size_t runPeak = 0;   // peak of the figures' blockBytes since memory last went back
+    bool activity = false; // blocks taken or given back since the last idle tick
+    bool pending = false;  // since memory last went back
+    bool stopping = false;
+    std::thread idleThread;
 
-    static char *&Link(char *block) { return *reinterpret_cast<char **>(block + LinkOffset); }
+    static void SetLink(char *block, TArena *arena)
+    {
+        VX5_UNPOISON(block + LinkOffset, sizeof arena);
+        std::memcpy(block + LinkOffset, &arena, sizeof arena);
+        VX5_POISON(block + LinkOffset, sizeof arena);
+    }
+
+    static TArena *LinkOf(char *block)
+    {
+        TArena *arena = nullptr;
+        VX5_UNPOISON(block + LinkOffset, sizeof arena);
+        std::memcpy(&arena, block + LinkOffset, sizeof arena);
+        VX5_POISON(block + LinkOffset, sizeof arena);
+        return arena;
+    }
 
     TSizeClass &ClassOf(size_t blockBytes)
     {
@@ -71,71 +285,85 @@ struct TFrameStore::TImpl
         if (!slot) {
             slot = std::make_unique<TSizeClass>();
             slot->blockBytes = blockBytes;
-            slot->nextArenaBytes = RoundUp(blockBytes, HugePageBytes);
+            slot->stride = blockBytes + RedzoneBytes;
         }
         return *slot;
     }
 
-    // A new arena of the class, mapped, aligned and advised; nullptr when the system says no.
-    TArena *Map(TSizeClass &cls)
+    // The next arena of the class. The first holds what one block needs (its pages); a size
+    // that needs more goes on in whole huge pages, which fill far faster than normal pages:
+    // as large as the class's arenas together, 2 MiB at least, at most MaxArenaBytes unless
+    // one block needs more.
+    static size_t NextArenaBytes(const TSizeClass &cls)
     {
-        const size_t bytes = std::max(cls.nextArenaBytes, RoundUp(cls.blockBytes, HugePageBytes));
-        const size_t length = bytes + HugePageBytes;
-        void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            return nullptr;
-        // Keep the 2 MiB-aligned part; the rest goes back at once.
-        char *start = static_cast<char *>(mapped);
-        char *base = reinterpret_cast<char *>(RoundUp(reinterpret_cast<uintptr_t>(start), HugePageBytes));
-        if (base > start)
-            munmap(start, static_cast<size_t>(base - start));
-        char *end = base + bytes;
-        if (start + length > end)
-            munmap(end, static_cast<size_t>(start + length - end));
-        // Refused where huge pages are off: the arena then works with normal pages.
-        madvise(base, bytes, MADV_HUGEPAGE);
-        VX5_POISON(base, bytes);
+        if (cls.arenas.empty())
+            return RoundUp(cls.stride, PageBytes());
+        const size_t wanted = std::clamp(cls.mappedBytes, HugePageBytes, std::max(cls.stride, MaxArenaBytes));
+        return std::max(RoundUp(cls.stride, HugePageBytes), RoundDown(wanted, HugePageBytes));
+    }
 
+    // A new arena, mapped and poisoned, not yet in the store: no lock is held. nullptr when
+    // the system says no.
+    TArena *Prepare(TSizeClass &cls, size_t bytes) const
+    {
         auto *arena = new (std::nothrow) TArena;
-        if (!arena) {
-            VX5_UNPOISON(base, bytes);
-            munmap(base, bytes);
+        if (!arena)
+            return nullptr;
+        arena->owner = &cls;
+        arena->bytes = bytes;
+        arena->capacity = bytes / cls.stride;
+        try {
+            arena->freeBits.assign((arena->capacity + WordBits - 1) / WordBits, 0);
+        } catch (...) {
+            delete arena;
             return nullptr;
         }
-        arena->owner = &cls;
-        arena->base = base;
-        arena->bytes = bytes;
-        arena->capacity = bytes / cls.blockBytes;
-        cls.nextArenaBytes = std::min(MaxArenaBytes, 2 * bytes);
-        ++figures.arenas;
-        figures.mappedBytes += bytes;
+        arena->base = MapArena(bytes);
+        if (!arena->base) {
+            delete arena;
+            return nullptr;
+        }
+        VX5_POISON(arena->base, bytes);
         return arena;
     }
 
-    void Unmap(TArena *arena)
+    // Gives arenas that left the store back to the system: no lock is held.
+    static void Unmap(TArena *gone) noexcept
     {
-        --figures.arenas;
-        figures.mappedBytes -= arena->bytes;
-        figures.carvedBytes -= arena->carved * arena->owner->blockBytes;
-        // The shadow of memory given back must not stay poisoned for whoever maps it next.
-        VX5_UNPOISON(arena->base, arena->bytes);
-        munmap(arena->base, arena->bytes);
-        delete arena;
+        while (gone) {
+            TArena *next = gone->next;
+            // The shadow of memory given back must not stay poisoned for whoever maps it next.
+            VX5_UNPOISON(gone->base, gone->bytes);
+            munmap(gone->base, gone->bytes);
+            delete gone;
+            gone = next;
+        }
     }
 
-    // Faults in the arena's memory up to at least `end` bytes from its base, a huge page at
-    // a time, with one call to the system.
-    void PopulateTo(TArena &arena, size_t end)
+    void Add(TSizeClass &cls, TArena *arena)
     {
-        if (!populate || end <= arena.populated)
-            return;
-        const size_t to = std::min(arena.bytes, RoundUp(end, HugePageBytes));
-        if (madvise(arena.base + arena.populated, to - arena.populated, MADV_POPULATE_WRITE) != 0) {
-            if (errno == EINVAL || errno == ENOSYS)
-                populate = false; // an older kernel: pages fault as they are touched
-            return;
-        }
-        arena.populated = to;
+        cls.arenas.push_back(arena);
+        cls.firstWithRoom = std::min(cls.firstWithRoom, cls.arenas.size() - 1);
+        cls.mappedBytes += arena->bytes;
+        ++figures.arenas;
+        figures.mappedBytes += arena->bytes;
+        BecomeSpare(*arena);
+    }
+
+    // Takes an arena out of its class and the figures, onto the list of those leaving.
+    void Detach(TArena &arena, TArena *&gone) noexcept
+    {
+        TSizeClass &cls = *arena.owner;
+        cls.arenas.erase(std::find(cls.arenas.begin(), cls.arenas.end(), &arena));
+        cls.firstWithRoom = 0;
+        cls.mappedBytes -= arena.bytes;
+        if (arena.live == 0)
+            LeaveSpare(arena);
+        --figures.arenas;
+        figures.mappedBytes -= arena.bytes;
+        figures.carvedBytes -= arena.carved * cls.stride;
+        arena.next = gone;
+        gone = &arena;
     }
 
     // An arena with no block in use is a spare one while it stays mapped (a new arena too,
@@ -152,61 +380,236 @@ struct TFrameStore::TImpl
         spareHeld -= arena.bytes;
     }
 
-    char *Take(TArena &arena)
+    // Spare arenas are kept while the store maps no more than the peak of the run's blocks
+    // (SpareBytes at least) and one largest arena.
+    bool OverBudget() const
     {
-        const size_t blockBytes = arena.owner->blockBytes;
-        char *block = nullptr;
-        if (arena.freeList) {
-            block = arena.freeList;
-            VX5_UNPOISON(block, blockBytes);
-            arena.freeList = Link(block);
-        } else {
-            block = arena.base + arena.carved * blockBytes;
-            PopulateTo(arena, (arena.carved + 1) * blockBytes);
-            ++arena.carved;
-            figures.carvedBytes += blockBytes;
-            VX5_UNPOISON(block, blockBytes);
+        return spareHeld > 0 && figures.mappedBytes > std::max(SpareBytes, runPeak) + MaxArenaBytes;
+    }
+
+    // Spare arenas leave, any size, until the store is within its budget.
+    void DropOverBudget(TArena *&gone)
+    {
+        for (auto &entry : classes) {
+            std::vector<TArena *> &arenas = entry.second->arenas;
+            for (size_t i = arenas.size(); i-- > 0 && OverBudget();)
+                if (arenas[i]->live == 0)
+                    Detach(*arenas[i], gone);
         }
+    }
+
+    static bool HasRoom(const TArena &arena) { return arena.freed > 0 || arena.carved < arena.capacity; }
+
+    // Whether the arena's next block lies beyond what was filled ahead.
+    static bool NeedsFill(const TArena &arena)
+    {
+        return arena.freed == 0 && (arena.carved + 1) * arena.owner->stride > arena.filled &&
+               g_populate.load(std::memory_order_relaxed);
+    }
+
+    // How far to fill an arena for a block that ends `needed` bytes from its base: a fill
+    // step more than what is filled (or up to the block's end), in whole huge pages where the
+    // arena has them.
+    static size_t FillEnd(const TArena &arena, size_t needed)
+    {
+        const size_t step = arena.bytes >= HugePageBytes ? HugePageBytes : PageBytes();
+        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + FillStepBytes), step));
+    }
+
+    TArena *WithRoom(TSizeClass &cls)
+    {
+        for (size_t i = cls.firstWithRoom; i < cls.arenas.size(); ++i) {
+            if (HasRoom(*cls.arenas[i])) {
+                cls.firstWithRoom = i;
+                return cls.arenas[i];
+            }
+        }
+        cls.firstWithRoom = cls.arenas.size();
+        return nullptr;
+    }
+
+    void Touched()
+    {
+        activity = true;
+        if (!pending) {
+            pending = true;
+            wake.notify_one();
+        }
+    }
+
+    char *Take(TArena &arena, size_t payloadBytes)
+    {
+        TSizeClass &cls = *arena.owner;
+        size_t index = 0;
+        if (arena.freed > 0) {
+            while (arena.freeBits[arena.freeWord] == 0)
+                ++arena.freeWord;
+            uint64_t &word = arena.freeBits[arena.freeWord];
+            index = arena.freeWord * WordBits + size_t(std::countr_zero(word));
+            word &= word - 1;
+            --arena.freed;
+        } else {
+            index = arena.carved++;
+            figures.carvedBytes += cls.stride;
+        }
+        char *block = arena.base + index * cls.stride;
+        // The user's header and the payload; the rest of the block stays poisoned.
+        VX5_UNPOISON(block, UserHeaderBytes);
+        VX5_UNPOISON(block + HeaderBytes, payloadBytes);
+        SetLink(block, &arena);
         if (arena.live++ == 0)
             LeaveSpare(arena);
-        Link(block) = reinterpret_cast<char *>(&arena);
         ++figures.blocks;
-        figures.blockBytes += blockBytes;
+        figures.blockBytes += cls.blockBytes;
+        runPeak = std::max(runPeak, figures.blockBytes);
         return block;
     }
 
-    // Removes an empty arena from its class and gives it back to the system.
-    void Drop(TArena *arena)
+    void Put(char *block, TArena *&gone)
     {
-        TSizeClass &cls = *arena->owner;
-        cls.arenas.erase(std::find(cls.arenas.begin(), cls.arenas.end(), arena));
-        cls.firstWithRoom = 0;
-        LeaveSpare(*arena);
-        Unmap(arena);
-    }
-
-    void Put(char *block)
-    {
-        auto *arena = reinterpret_cast<TArena *>(Link(block));
-        TSizeClass &cls = *arena->owner;
-        Link(block) = arena->freeList;
-        arena->freeList = block;
-        VX5_POISON(block, cls.blockBytes);
+        TArena &arena = *LinkOf(block);
+        TSizeClass &cls = *arena.owner;
+        VX5_POISON(block, cls.stride);
+        const size_t index = static_cast<size_t>(block - arena.base) / cls.stride;
+        arena.freeBits[index / WordBits] |= uint64_t(1) << (index % WordBits);
+        arena.freeWord = std::min(arena.freeWord, index / WordBits);
+        ++arena.freed;
+        arena.dirty = true;
         --figures.blocks;
         figures.blockBytes -= cls.blockBytes;
-        const size_t index =
-            static_cast<size_t>(std::find(cls.arenas.begin(), cls.arenas.end(), arena) - cls.arenas.begin());
-        cls.firstWithRoom = std::min(cls.firstWithRoom, index);
-        if (--arena->live > 0)
+        const size_t at =
+            static_cast<size_t>(std::find(cls.arenas.begin(), cls.arenas.end(), &arena) - cls.arenas.begin());
+        cls.firstWithRoom = std::min(cls.firstWithRoom, at);
+        if (--arena.live > 0)
             return;
-        BecomeSpare(*arena);
-        if (spareHeld > SpareBytes)
-            Drop(arena);
+        // Empty: the next blocks are carved from its start again.
+        std::fill_n(arena.freeBits.begin(), (arena.carved + WordBits - 1) / WordBits, uint64_t(0));
+        figures.carvedBytes -= arena.carved * cls.stride;
+        arena.carved = 0;
+        arena.freed = 0;
+        arena.freeWord = 0;
+        BecomeSpare(arena);
+        if (OverBudget())
+            Detach(arena, gone);
     }
 
-    static bool HasRoom(const TArena &arena) { return arena.freeList || arena.carved < arena.capacity; }
+    // Takes the arena's next block and fills the arena ahead of it, outside the lock (held
+    // by `guard` on entry and on return). The block in use keeps the arena in the store.
+    char *TakeFilling(TArena &arena, size_t payloadBytes, std::unique_lock<std::mutex> &guard)
+    {
+        char *block = Take(arena, payloadBytes);
+        const size_t end = FillEnd(arena, arena.carved * arena.owner->stride);
+        char *from = arena.base + arena.filled;
+        arena.filling = true;
+        guard.unlock();
+        crew.Fill(from, static_cast<size_t>(arena.base + end - from));
+        guard.lock();
+        arena.filled = end;
+        arena.filling = false;
+        changed.notify_all();
+        return block;
+    }
 
-    size_t spareHeld = 0; // bytes of the spare arenas
+    // Maps the class's next arena outside the lock (held by `guard` on entry and on return)
+    // and takes its first block; spare arenas over the budget leave.
+    char *TakeGrowing(TSizeClass &cls, size_t payloadBytes, std::unique_lock<std::mutex> &guard)
+    {
+        cls.growing = true;
+        const size_t bytes = NextArenaBytes(cls);
+        guard.unlock();
+        TArena *arena = Prepare(cls, bytes);
+        guard.lock();
+        cls.growing = false;
+        changed.notify_all();
+        if (!arena)
+            throw std::bad_alloc();
+        try {
+            Add(cls, arena);
+        } catch (...) {
+            guard.unlock();
+            Unmap(arena);
+            guard.lock();
+            throw;
+        }
+        char *block = NeedsFill(*arena) ? TakeFilling(*arena, payloadBytes, guard) : Take(*arena, payloadBytes);
+        TArena *gone = nullptr;
+        DropOverBudget(gone);
+        guard.unlock();
+        Unmap(gone);
+        guard.lock();
+        return block;
+    }
+
+    // Gives back the pages of the arena's free blocks and of its end never carved.
+    static void GiveBackUnused(TArena &arena)
+    {
+        const size_t stride = arena.owner->stride;
+        size_t i = 0;
+        while (i < arena.carved) {
+            const uint64_t word = arena.freeBits[i / WordBits] >> (i % WordBits);
+            if (word == 0) {
+                i = RoundDown(i, WordBits) + WordBits;
+                continue;
+            }
+            if ((word & 1) == 0) {
+                i += size_t(std::countr_zero(word));
+                continue;
+            }
+            size_t end = i;
+            while (end < arena.carved && (arena.freeBits[end / WordBits] >> (end % WordBits) & 1))
+                ++end;
+            GiveBackPages(arena.base + i * stride, arena.base + end * stride);
+            i = end;
+        }
+        GiveBackPages(arena.base + arena.carved * stride, arena.base + arena.bytes);
+        arena.filled = std::min(arena.filled, RoundUp(arena.carved * stride, PageBytes()));
+        arena.dirty = false;
+    }
+
+    // Trim's work under the lock; the arenas to unmap are put on `gone`.
+    void TrimLocked(TArena *&gone)
+    {
+        for (auto &entry : classes) {
+            std::vector<TArena *> &arenas = entry.second->arenas;
+            for (size_t i = arenas.size(); i-- > 0;) {
+                TArena &arena = *arenas[i];
+                if (arena.live == 0)
+                    Detach(arena, gone);
+                else if (arena.dirty && !arena.filling)
+                    GiveBackUnused(arena);
+            }
+        }
+        runPeak = figures.blockBytes;
+        pending = false;
+    }
+
+    // The idle thread: while memory could go back, it ticks every options.idleTickMs.
+    void IdleLoop()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        const auto tick = std::chrono::milliseconds(options.idleTickMs);
+        while (!stopping) {
+            if (!pending) {
+                wake.wait(guard);
+                continue;
+            }
+            // A whole tick, whatever wakes the thread on the way.
+            const auto end = std::chrono::steady_clock::now() + tick;
+            while (!stopping && wake.wait_until(guard, end) != std::cv_status::timeout) {
+            }
+            if (stopping)
+                break;
+            if (activity) {
+                activity = false;
+                continue;
+            }
+            TArena *gone = nullptr;
+            TrimLocked(gone);
+            guard.unlock();
+            Unmap(gone);
+            guard.lock();
+        }
+    }
 };
 
 TFrameStore &TFrameStore::Instance()
@@ -216,13 +619,33 @@ TFrameStore &TFrameStore::Instance()
     return *store;
 }
 
-TFrameStore::TFrameStore() : m_impl(std::make_unique<TImpl>()) {}
+TFrameStore::TFrameStore() : TFrameStore(TOptions{}) {}
+
+TFrameStore::TFrameStore(const TOptions &options) : m_impl(std::make_unique<TImpl>(options))
+{
+    if (options.idleTickMs <= 0)
+        return;
+    try {
+        m_impl->idleThread = std::thread(&TImpl::IdleLoop, m_impl.get());
+    } catch (const std::system_error &) {
+        // No thread to be had: memory goes back at Trim() only.
+    }
+}
 
 TFrameStore::~TFrameStore()
 {
+    {
+        const std::lock_guard<std::mutex> guard(m_impl->lock);
+        m_impl->stopping = true;
+        m_impl->wake.notify_one();
+    }
+    if (m_impl->idleThread.joinable())
+        m_impl->idleThread.join();
+    TImpl::TArena *gone = nullptr;
     for (auto &entry : m_impl->classes)
-        for (TImpl::TArena *arena : entry.second->arenas)
-            m_impl->Unmap(arena);
+        while (!entry.second->arenas.empty())
+            m_impl->Detach(*entry.second->arenas.back(), gone);
+    TImpl::Unmap(gone);
 }
 
 void *TFrameStore::Allocate(size_t payloadBytes)
@@ -230,51 +653,74 @@ void *TFrameStore::Allocate(size_t payloadBytes)
     if (payloadBytes > (size_t(1) << 40))
         throw std::bad_alloc();
     const size_t blockBytes = BlockBytes(payloadBytes);
-    const std::lock_guard<std::mutex> guard(m_impl->lock);
+    std::unique_lock<std::mutex> guard(m_impl->lock);
+    m_impl->Touched();
     TImpl::TSizeClass &cls = m_impl->ClassOf(blockBytes);
-    for (size_t i = cls.firstWithRoom; i < cls.arenas.size(); ++i) {
-        if (TImpl::HasRoom(*cls.arenas[i])) {
-            cls.firstWithRoom = i;
-            return m_impl->Take(*cls.arenas[i]);
-        }
+    for (;;) {
+        TImpl::TArena *arena = m_impl->WithRoom(cls);
+        if (arena && !TImpl::NeedsFill(*arena))
+            return m_impl->Take(*arena, payloadBytes);
+        if (arena && !arena->filling)
+            return m_impl->TakeFilling(*arena, payloadBytes, guard);
+        if (!arena && !cls.growing)
+            return m_impl->TakeGrowing(cls, payloadBytes, guard);
+        // Another thread fills that arena, or maps the class's next one.
+        m_impl->changed.wait(guard);
     }
-    TImpl::TArena *arena = m_impl->Map(cls);
-    if (!arena)
-        throw std::bad_alloc();
-    try {
-        cls.arenas.push_back(arena);
-    } catch (...) {
-        m_impl->Unmap(arena);
-        throw;
-    }
-    m_impl->BecomeSpare(*arena);
-    cls.firstWithRoom = cls.arenas.size() - 1;
-    return m_impl->Take(*arena);
 }
 
 void TFrameStore::Release(void *block) noexcept
 {
     if (!block)
         return;
-    const std::lock_guard<std::mutex> guard(m_impl->lock);
-    m_impl->Put(static_cast<char *>(block));
+    TImpl::TArena *gone = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(m_impl->lock);
+        m_impl->Touched();
+        m_impl->Put(static_cast<char *>(block), gone);
+    }
+    TImpl::Unmap(gone);
 }
 
 void TFrameStore::Trim()
 {
-    const std::lock_guard<std::mutex> guard(m_impl->lock);
-    for (auto &entry : m_impl->classes) {
-        std::vector<TImpl::TArena *> spare;
-        for (TImpl::TArena *arena : entry.second->arenas)
-            if (arena->live == 0)
-                spare.push_back(arena);
-        for (TImpl::TArena *arena : spare)
-            m_impl->Drop(arena);
+    TImpl::TArena *gone = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(m_impl->lock);
+        m_impl->TrimLocked(gone);
     }
+    TImpl::Unmap(gone);
+}
+
+bool TFrameStore::IdleTick()
+{
+    TImpl::TArena *gone = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(m_impl->lock);
+        if (m_impl->activity) {
+            m_impl->activity = false;
+            return false;
+        }
+        if (!m_impl->pending)
+            return false;
+        m_impl->TrimLocked(gone);
+    }
+    TImpl::Unmap(gone);
+    return true;
 }
 
 TFrameStore::TFigures TFrameStore::Figures() const
 {
     const std::lock_guard<std::mutex> guard(m_impl->lock);
-    return m_impl->figures;
+    TFigures figures = m_impl->figures;
+    std::vector<unsigned char> pages;
+    for (const auto &entry : m_impl->classes) {
+        for (const TImpl::TArena *arena : entry.second->arenas) {
+            pages.resize(RoundUp(arena->bytes, PageBytes()) / PageBytes());
+            if (mincore(arena->base, arena->bytes, pages.data()) != 0)
+                continue;
+            figures.residentBytes += PageBytes() * size_t(std::count_if(pages.begin(), pages.end(), IsResident));
+        }
+    }
+    return figures;
 }

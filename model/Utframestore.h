@@ -1,20 +1,33 @@
 #pragma once
-// The memory of frame pixels. Blocks of one size come from arenas: large regions mapped from
-// the system in one piece, aligned to 2 MiB and marked for transparent huge pages, so that a
-// composition of thousands of frames faults its memory in a few large steps instead of one
-// 4 KiB page at a time. Where the kernel refuses huge pages (or pre-faulting), the arenas work
-// with normal pages; nothing is reported.
+// The memory of frame pixels. Blocks of one size come from arenas: regions mapped from the
+// system in one piece and filled (faulted in) ahead of their blocks, 8 MiB at a time (a
+// smaller arena whole), so that a composition of thousands of frames faults its memory in a
+// few large steps instead of one 4 KiB page at a time. Arenas of 2 MiB or more are aligned to
+// 2 MiB and marked for transparent huge pages, and each step is filled by several threads,
+// each its own piece. Mapping and filling happen outside the store's lock. Where the kernel
+// refuses huge pages (or filling), the arenas work with normal pages; nothing is reported.
 //
-// A size class holds every block of one byte size. Its arenas grow geometrically (2 MiB, then
-// twice the last up to 64 MiB). A block is carved from the first arena with room: a freed
-// block of that arena, else the next block never handed out. An arena whose blocks are all
-// free goes back to the system, except for a few spare ones (at most SpareBytes together)
-// kept for the next blocks; Trim() returns those too.
+// A size class holds every block of one byte size. Its first arena holds what one block
+// needs (a page at least); each next one is as large as the class's arenas together, 2 MiB
+// at least, up to 64 MiB. A block is carved from the first arena with room: its lowest free block, else the
+// next block never handed out.
 //
-// Each block starts with a 16-byte header that its user owns (TPixelBuffer keeps its
-// reference count and size there); the store needs only the block's arena, which it keeps in
-// the header's last 8 bytes. So a frame of W x H pixels takes W x H + 16 bytes rounded up to
-// 16, and the arena's end that cannot hold a whole block.
+// Memory no block uses goes back to the system lazily. An arena whose blocks are all free
+// stays mapped as a spare one for the next blocks while the store holds no more than the
+// peak of blocks in use since memory last went back (at least SpareBytes) plus one largest
+// arena: so a run that releases its frames and makes them again reuses them. When the store
+// has been idle (no block taken or given back for a whole tick of its idle clock, a couple
+// of seconds), it gives back what Trim() gives back: every spare arena, and the pages of the
+// free blocks and of the never used end of the arenas still in use, so that frames left
+// here and there in large arenas keep no more memory than their own pages.
+//
+// Each block starts with a 16-byte header: its user owns the first UserHeaderBytes
+// (TPixelBuffer keeps its reference count and size there); the store keeps the block's
+// arena in the rest. So a frame of W x H pixels takes W x H + 16 bytes rounded up to 16,
+// and the arena's end that cannot hold a whole block. In builds with AddressSanitizer only
+// the user's header and the payload are usable: the store's part of the header, the
+// rounding after the payload and a gap of RedzoneBytes after every block are poisoned, so
+// that a write past a frame's pixels is reported.
 //
 // Thread-safe: blocks are allocated and released on any thread under one lock.
 
@@ -22,32 +35,64 @@
 #include <cstdint>
 #include <memory>
 
+// Whether AddressSanitizer instruments this build.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX5_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX5_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VX5_ADDRESS_SANITIZER
+#define VX5_ADDRESS_SANITIZER 0
+#endif
+
+struct TFrameStoreOptions
+{
+    // The period of the store's idle clock, in milliseconds: the store's own thread ticks
+    // with it while memory could go back (see IdleTick). 0: no thread; whoever owns the
+    // store calls IdleTick().
+    int idleTickMs = 2000;
+    // Threads that fill each 8 MiB step of an arena, each its own piece (1: the allocating
+    // thread alone).
+    int fillThreads = 4;
+};
+
 class TFrameStore
 {
 public:
+    using TOptions = TFrameStoreOptions;
+
     // Bytes at the start of every block before the pixels.
     static constexpr size_t HeaderBytes = 16;
-    // The arenas' alignment and the granularity of their mapping.
+    // The first bytes of the header, which the block's user owns.
+    static constexpr size_t UserHeaderBytes = 8;
+    // The arenas' alignment and the granularity of the mapping of the large ones.
     static constexpr size_t HugePageBytes = size_t(2) << 20;
     static constexpr size_t MaxArenaBytes = size_t(64) << 20;
-    // Empty arenas kept for reuse, in bytes mapped.
+    // Empty arenas kept for reuse while the store is busy, in bytes mapped, at least (the
+    // peak of the blocks in use counts when it is larger).
     static constexpr size_t SpareBytes = size_t(64) << 20;
+    // The poisoned gap after every block in builds with AddressSanitizer.
+    static constexpr size_t RedzoneBytes = VX5_ADDRESS_SANITIZER ? 32 : 0;
 
     // What the store holds now.
     struct TFigures
     {
-        size_t arenas = 0;      // arenas mapped, spare ones included
-        size_t spareArenas = 0; // arenas with no block in use
-        size_t mappedBytes = 0; // address space of the arenas
-        size_t carvedBytes = 0; // bytes of the blocks ever handed out of the mapped arenas
-        size_t blocks = 0;      // blocks in use
-        size_t blockBytes = 0;  // their bytes, headers and rounding included
+        size_t arenas = 0;        // arenas mapped, spare ones included
+        size_t spareArenas = 0;   // arenas with no block in use
+        size_t mappedBytes = 0;   // address space of the arenas
+        size_t carvedBytes = 0;   // bytes of the blocks handed out of the arenas in use (gaps included)
+        size_t blocks = 0;        // blocks in use
+        size_t blockBytes = 0;    // their bytes, headers and rounding included
+        size_t residentBytes = 0; // bytes of the arenas in memory now (as the kernel tells)
     };
 
-    // The store of the process.
+    // The store of the process, with the default options.
     static TFrameStore &Instance();
 
     TFrameStore();
+    explicit TFrameStore(const TOptions &options);
     ~TFrameStore();
     TFrameStore(const TFrameStore &) = delete;
     TFrameStore &operator=(const TFrameStore &) = delete;
@@ -59,8 +104,14 @@ public:
     // Gives a block of Allocate back; nullptr does nothing.
     void Release(void *block) noexcept;
 
-    // Returns the spare arenas to the system.
+    // Gives back to the system every spare arena, and the pages that no block uses of the
+    // arenas still in use; the peak of the blocks in use starts again from what is in use.
     void Trim();
+
+    // One tick of the idle clock: when no block was taken or given back since the tick
+    // before (and some were since memory last went back), gives back what Trim() gives back.
+    // Whether it did.
+    bool IdleTick();
 
     TFigures Figures() const;
 

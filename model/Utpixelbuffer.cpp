@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free);
-// The header the buffer keeps must leave the store's own 8 bytes of the block alone.
-static_assert(8 <= TFrameStore::HeaderBytes - sizeof(void *));
 static_assert(TPixelBuffer::HeaderBytes == TFrameStore::HeaderBytes);
 
 
 void *TPixelBuffer::NewBlock(size_t count)
 {
+    // The header the buffer keeps stays within the bytes of the block's header its user owns.
+    static_assert(sizeof(THeader) <= TFrameStore::UserHeaderBytes);
     if (count > std::numeric_limits<uint32_t>::max())
         throw std::bad_alloc();
     void *block = TFrameStore::Instance().Allocate(count);

@@ -3,10 +3,13 @@
 #include "model/Utframestore.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QThread>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -40,9 +43,34 @@ double PeakAbove(qint64 startKiB)
 
 size_t ReturnFreeMemory()
 {
+    GiveFrameMemoryBack();
+    return TFrameStore::Instance().Figures().mappedBytes;
+}
+
+bool FrameMemoryIsLean()
+{
+    const TFrameStore::TFigures f = TFrameStore::Instance().Figures();
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    return f.spareArenas == 0 && f.residentBytes <= f.blockBytes + f.blocks * (TFrameStore::RedzoneBytes + 2 * page);
+}
+
+bool GiveFrameMemoryBack()
+{
     TFrameStore::Instance().Trim();
     malloc_trim(0);
-    return TFrameStore::Instance().Figures().mappedBytes;
+    return FrameMemoryIsLean();
+}
+
+double WaitForIdleFrameStore(int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!FrameMemoryIsLean()) {
+        if (waited.elapsed() > timeoutMs)
+            return -1;
+        QThread::msleep(20);
+    }
+    return double(waited.nsecsElapsed()) / 1e9;
 }
 
 } // namespace vx5bench

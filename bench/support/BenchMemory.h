@@ -23,5 +23,17 @@ double PeakAbove(qint64 startKiB);
 // bytes the store still maps afterwards (arenas of frames in use): a caller that compares them
 // with the figure before its frames were made knows that their pages are gone.
 size_t ReturnFreeMemory();
+// Whether the frame store holds no more than its frames need: no spare arena, and in memory
+// only the pages of the blocks in use (and the pages they share with free ones).
+bool FrameMemoryIsLean();
+
+// Fresh memory for the frames to come: the frame store's spare arenas and the pages no frame
+// uses, and the heap's free memory, go back to the system. Whether the pages are gone
+// (FrameMemoryIsLean).
+bool GiveFrameMemoryBack();
+
+// Waits until the frame store has given back by itself, on its idle clock, what no frame
+// uses (FrameMemoryIsLean), at most timeoutMs. The seconds waited; negative when it did not.
+double WaitForIdleFrameStore(int timeoutMs = 15000);
 
 } // namespace vx5bench

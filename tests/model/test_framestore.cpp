@@ -1,17 +1,52 @@
 // The frame store: what a frame costs, blocks reused after release, arenas aligned for huge
-// pages and given back to the system.
+// pages and filled before their first block, memory kept for the next run while the store is
+// busy and given back to the system when it is idle, or when a composition is replaced.
 #include <gtest/gtest.h>
 
+#include "model/Utcomposition.h"
 #include "model/Utframestore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// A store whose idle clock ticks only when the test calls IdleTick().
+TFrameStore::TOptions TickedByTheTest(int fillThreads = 4)
+{
+    TFrameStore::TOptions options;
+    options.idleTickMs = 0;
+    options.fillThreads = fillThreads;
+    return options;
+}
+
+size_t PageBytes()
+{
+    return size_t(sysconf(_SC_PAGESIZE));
+}
+
+size_t PageRounded(size_t bytes)
+{
+    return (bytes + PageBytes() - 1) / PageBytes() * PageBytes();
+}
+
+// What `count` blocks of `pixels` pixels may keep in memory at most: their own pages, and a
+// page on either side that they share with free ones.
+size_t PagesOfBlocks(size_t count, size_t pixels)
+{
+    return count * (PageRounded(TFrameStore::BlockBytes(pixels) + TFrameStore::RedzoneBytes) + 2 * PageBytes());
+}
 
 // Blocks for `count` frames of `pixels` pixels, each written once.
 std::vector<void *> Fill(TFrameStore &store, size_t count, size_t pixels)
@@ -64,7 +99,8 @@ QString MappingFlags(const void *address)
 } // namespace
 
 // Per frame the store takes its pixels, a 16-byte header and the rounding to 16 bytes: within
-// 2 % of W x H for every frame of 800 pixels or more.
+// 2 % of W x H for every frame of 800 pixels or more (and the gap after every block where the
+// sanitizer build has one).
 TEST(FrameStore, AFrameTakesItsPixelsAndLittleMore)
 {
     struct TCase
@@ -76,13 +112,13 @@ TEST(FrameStore, AFrameTakesItsPixelsAndLittleMore)
     const TCase cases[] = {{32, 32, 3000}, {128, 32, 2000}, {128, 64, 500}, {512, 128, 700}, {1024, 256, 40}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        TFrameStore store;
+        TFrameStore store(TickedByTheTest());
         const size_t pixels = size_t(c.width) * size_t(c.height);
         std::vector<void *> blocks = Fill(store, c.frames, pixels);
         const TFrameStore::TFigures f = store.Figures();
         EXPECT_EQ(f.blocks, c.frames);
         EXPECT_EQ(f.blockBytes, c.frames * TFrameStore::BlockBytes(pixels));
-        EXPECT_LE(double(f.carvedBytes), 1.02 * double(c.frames * pixels));
+        EXPECT_LE(double(f.carvedBytes), 1.02 * double(c.frames * pixels) + double(c.frames * TFrameStore::RedzoneBytes));
         EXPECT_GE(f.carvedBytes, c.frames * pixels);
         // The address space mapped grows geometrically: at most twice what is carved.
         EXPECT_LE(f.mappedBytes, 2 * f.carvedBytes + TFrameStore::HugePageBytes);
@@ -92,9 +128,25 @@ TEST(FrameStore, AFrameTakesItsPixelsAndLittleMore)
     }
 }
 
+// A size's first arena holds what its first frame needs, not a huge page: a composition of
+// one small frame, or each new size of a frame, costs its pages only.
+TEST(FrameStore, TheFirstArenaOfASizeHoldsWhatItsFrameNeeds)
+{
+    for (const size_t pixels : {size_t(32 * 16), size_t(512 * 128), size_t(1024 * 256)}) {
+        SCOPED_TRACE(pixels);
+        TFrameStore store(TickedByTheTest());
+        void *block = store.Allocate(pixels);
+        const TFrameStore::TFigures f = store.Figures();
+        const size_t needed = PageRounded(TFrameStore::BlockBytes(pixels) + TFrameStore::RedzoneBytes);
+        EXPECT_LE(f.mappedBytes, needed);
+        EXPECT_LE(f.residentBytes, needed);
+        store.Release(block);
+    }
+}
+
 TEST(FrameStore, ReleasedBlocksAreReused)
 {
-    TFrameStore store;
+    TFrameStore store(TickedByTheTest());
     std::vector<void *> blocks = Fill(store, 100, 4096);
     const TFrameStore::TFigures full = store.Figures();
     const std::set<void *> first(blocks.begin(), blocks.end());
@@ -110,58 +162,198 @@ TEST(FrameStore, ReleasedBlocksAreReused)
     ReleaseAll(store, blocks);
 }
 
-// Blocks of different sizes come from different arenas; a size's first arena starts on a
-// 2 MiB boundary with its first block, and is advised for huge pages.
-TEST(FrameStore, ArenasAreAlignedForHugePages)
+// Arenas of 2 MiB or more start on a 2 MiB boundary with their first block and are advised
+// for huge pages: the later arenas of many frames, and the first of a frame that large.
+TEST(FrameStore, LargeArenasAreAlignedForHugePages)
 {
-    TFrameStore store;
-    void *a = store.Allocate(65536);
-    void *b = store.Allocate(4096);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % TFrameStore::HugePageBytes, 0u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % TFrameStore::HugePageBytes, 0u);
-    EXPECT_EQ(store.Figures().arenas, 2u);
-    if (QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"))) {
-        EXPECT_TRUE(MappingFlags(a).split(QLatin1Char(' ')).contains(QStringLiteral("hg")))
-            << MappingFlags(a).toStdString();
+    struct TCase
+    {
+        size_t pixels;
+        size_t frames;
+    };
+    for (const TCase c : {TCase{65536, 100}, TCase{TFrameStore::HugePageBytes, 1}}) {
+        SCOPED_TRACE(c.pixels);
+        TFrameStore store(TickedByTheTest());
+        std::vector<void *> blocks = Fill(store, c.frames, c.pixels);
+        const void *aligned = nullptr;
+        for (const void *block : blocks)
+            if (reinterpret_cast<uintptr_t>(block) % TFrameStore::HugePageBytes == 0)
+                aligned = block;
+        ASSERT_NE(aligned, nullptr);
+        if (QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"))) {
+            EXPECT_TRUE(MappingFlags(aligned).split(QLatin1Char(' ')).contains(QStringLiteral("hg")))
+                << MappingFlags(aligned).toStdString();
+        }
+        ReleaseAll(store, blocks);
     }
-    store.Release(a);
-    store.Release(b);
 }
 
-// Closing a large composition gives its memory back: empty arenas beyond the spare allowance
-// go at once, Trim() takes the rest.
-TEST(FrameStore, EmptyArenasGoBackToTheSystem)
+// A new arena is in memory before its first block is handed out, whether one thread or
+// several fill it.
+TEST(FrameStore, NewArenasAreFilledAhead)
 {
-    TFrameStore store;
-    std::vector<void *> blocks = Fill(store, 2000, 65536); // about 131 MB
-    EXPECT_GE(store.Figures().mappedBytes, 2000u * 65536u);
-    ReleaseAll(store, blocks);
-    TFrameStore::TFigures f = store.Figures();
-    EXPECT_EQ(f.blocks, 0u);
-    EXPECT_LE(f.mappedBytes, TFrameStore::SpareBytes);
-    EXPECT_EQ(f.spareArenas, f.arenas);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        TFrameStore store(TickedByTheTest(threads));
+        // 32 MiB frames: each arena is one frame, filled whole.
+        std::vector<void *> blocks;
+        for (int i = 0; i < 3; ++i)
+            blocks.push_back(store.Allocate(size_t(32) << 20));
+        const TFrameStore::TFigures f = store.Figures();
+        EXPECT_GE(f.residentBytes, 3 * (size_t(32) << 20));
+        EXPECT_EQ(f.arenas, 3u);
+        ReleaseAll(store, blocks);
+    }
+}
 
-    // The spare arenas serve the next frames of that size without new mappings.
-    const size_t spare = f.mappedBytes;
-    blocks = Fill(store, 20, 65536);
-    EXPECT_EQ(store.Figures().mappedBytes, spare);
-    ReleaseAll(store, blocks);
+// A run that releases its frames and makes them again (the same effect generated twice)
+// reuses its arenas: while the store is busy, empty arenas stay up to the size of the run.
+// When it has been idle for a tick of its clock, or at Trim(), they go back to the system.
+TEST(FrameStore, ARepeatedRunReusesItsArenasUntilTheStoreIsIdle)
+{
+    const std::vector<std::pair<const char *, std::function<void(TFrameStore &)>>> givingBack = {
+        {"idle tick",
+         [](TFrameStore &store) {
+             EXPECT_FALSE(store.IdleTick()) << "blocks were released since the tick before";
+             EXPECT_TRUE(store.IdleTick());
+             EXPECT_FALSE(store.IdleTick()) << "nothing more to give back";
+         }},
+        {"trim", [](TFrameStore &store) { store.Trim(); }},
+    };
+    for (const auto &[how, giveBack] : givingBack) {
+        SCOPED_TRACE(how);
+        TFrameStore store(TickedByTheTest());
+        std::vector<void *> blocks = Fill(store, 2000, 65536); // about 131 MB
+        const TFrameStore::TFigures run = store.Figures();
+        ReleaseAll(store, blocks);
+        TFrameStore::TFigures f = store.Figures();
+        EXPECT_EQ(f.blocks, 0u);
+        EXPECT_EQ(f.mappedBytes, run.mappedBytes);
+        EXPECT_EQ(f.spareArenas, f.arenas);
 
+        // The second run takes no new memory from the system.
+        blocks = Fill(store, 2000, 65536);
+        f = store.Figures();
+        EXPECT_EQ(f.mappedBytes, run.mappedBytes);
+        EXPECT_EQ(f.arenas, run.arenas);
+        ReleaseAll(store, blocks);
+
+        giveBack(store);
+        f = store.Figures();
+        EXPECT_EQ(f.arenas, 0u);
+        EXPECT_EQ(f.mappedBytes, 0u);
+        EXPECT_EQ(f.carvedBytes, 0u);
+        EXPECT_EQ(f.residentBytes, 0u);
+    }
+}
+
+// Empty arenas of one size do not pile up while frames of another size are made: the store
+// maps no more than the peak of its blocks in use and one largest arena.
+TEST(FrameStore, SpareArenasGiveWayToFramesOfAnotherSize)
+{
+    TFrameStore store(TickedByTheTest());
+    std::vector<void *> blocks = Fill(store, 2000, 65536);
+    ReleaseAll(store, blocks);
+    blocks = Fill(store, 2000, 65536 + 512);
+    const size_t peak = 2000 * TFrameStore::BlockBytes(65536 + 512);
+    EXPECT_LE(store.Figures().mappedBytes, peak + TFrameStore::MaxArenaBytes);
+    ReleaseAll(store, blocks);
+}
+
+// Frames kept here and there among many released ones (every 100th of 1,200 frames of
+// 512 x 128 kept, the rest of the spot deleted) keep in memory their own pages only, once
+// the store was idle or trimmed; their pixels stay as they were.
+TEST(FrameStore, SparseSurvivorsKeepOnlyTheirOwnPages)
+{
+    for (const bool idle : {true, false}) {
+        SCOPED_TRACE(idle ? "idle ticks" : "trim");
+        TFrameStore store(TickedByTheTest());
+        constexpr size_t Pixels = 512 * 128;
+        std::vector<void *> blocks = Fill(store, 1200, Pixels);
+        std::vector<void *> kept;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (i % 100 == 0)
+                kept.push_back(blocks[i]);
+            else
+                store.Release(blocks[i]);
+        }
+        if (idle) {
+            store.IdleTick();
+            EXPECT_TRUE(store.IdleTick());
+        } else {
+            store.Trim();
+        }
+        const TFrameStore::TFigures f = store.Figures();
+        EXPECT_EQ(f.blocks, kept.size());
+        EXPECT_LE(f.residentBytes, PagesOfBlocks(kept.size(), Pixels));
+        for (size_t k = 0; k < kept.size(); ++k) {
+            const auto *pixels = static_cast<const unsigned char *>(kept[k]) + TFrameStore::HeaderBytes;
+            EXPECT_EQ(pixels[0], (k * 100) & 15);
+            EXPECT_EQ(pixels[Pixels - 1], (k * 100) & 15);
+        }
+        ReleaseAll(store, kept);
+    }
+}
+
+// Opening a small composition in place of a large one: the new frames are read while the
+// old ones still live, then the old composition goes and the store is trimmed (as the
+// document does on a replace). Only the new frames' pages stay in memory.
+TEST(FrameStore, AReplacedCompositionLeavesOnlyTheNewFramesInMemory)
+{
+    QTemporaryDir dir;
+    const auto written = [&dir](int frames, const char *name) {
+        TComposition c;
+        c.SetSize(32, 8, dtRectSingle, 0, false); // 512 x 128
+        c.AddSpot();
+        for (int f = 0; f < frames; ++f)
+            c.Spots.back().Frames.emplace_back(c.Size.PixelCount(), 40).Pixels.assign(
+                size_t(c.Size.PixelCount()), TPixelLevel(f & 15));
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(c.WriteFile(path));
+        return path;
+    };
+    const QString large = written(600, "large.krvvx5"); // 39 MB of pixels
+    const QString small = written(10, "small.krvvx5");
+    TFrameStore &store = TFrameStore::Instance();
     store.Trim();
-    f = store.Figures();
-    EXPECT_EQ(f.arenas, 0u);
-    EXPECT_EQ(f.mappedBytes, 0u);
-    EXPECT_EQ(f.carvedBytes, 0u);
+    const size_t before = store.Figures().residentBytes;
+
+    auto old = std::make_unique<TComposition>();
+    ASSERT_EQ(old->ReadWholeFile(large), ecOK);
+    TComposition opened;
+    ASSERT_EQ(opened.ReadWholeFile(small), ecOK);
+    old.reset();
+    store.Trim();
+    EXPECT_LE(store.Figures().residentBytes, before + PagesOfBlocks(10, 512 * 128));
+    EXPECT_EQ(opened.Spots.at(0).Frames.at(9).Pixels[0], 9);
+}
+
+// The store's own idle clock gives the memory back a tick or two after the last release.
+TEST(FrameStore, TheIdleClockGivesMemoryBackByItself)
+{
+    TFrameStore::TOptions options;
+    options.idleTickMs = 20;
+    TFrameStore store(options);
+    std::vector<void *> blocks = Fill(store, 100, 65536);
+    ReleaseAll(store, blocks);
+    QElapsedTimer waited;
+    waited.start();
+    while (store.Figures().arenas > 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_EQ(store.Figures().arenas, 0u);
+    EXPECT_EQ(store.Figures().residentBytes, 0u);
 }
 
 TEST(FrameStore, BlocksFromManyThreads)
 {
-    TFrameStore store;
+    TFrameStore::TOptions options;
+    options.idleTickMs = 1; // the idle clock runs alongside
+    TFrameStore store(options);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&store, t] {
             for (int round = 0; round < 20; ++round) {
-                std::vector<void *> blocks = Fill(store, 50, size_t(1024 * (1 + t % 2)));
+                std::vector<void *> blocks = Fill(store, 50, size_t(1024 * (1 + t % 2)) << (round % 8));
                 ReleaseAll(store, blocks);
             }
         });

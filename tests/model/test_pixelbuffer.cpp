@@ -213,3 +213,51 @@ TEST(PixelBuffer, ACopyReadOnAnotherThreadKeepsItsLevels)
     const int pixels = c.Size.PixelCount();
     EXPECT_EQ(seen, (std::vector<int>{pixels * 1, pixels * 2, pixels * 3, pixels * 4, pixels * 5, pixels * 6}));
 }
+
+#if VX5_ADDRESS_SANITIZER
+namespace {
+
+struct TOverrun
+{
+    const char *what;
+    size_t pixels; // of the frame written past
+    std::ptrdiff_t at; // from its first pixel
+    size_t bytes;      // written there
+};
+
+// A frame with a neighbour of its size made right after it (the next block of its arena),
+// then a write outside the frame's pixels.
+void WriteOutside(const TOverrun &o)
+{
+    TPixelBuffer frame(o.pixels, 1);
+    const TPixelBuffer neighbour(o.pixels, 2);
+    volatile TPixelLevel *at = frame.MutableData() + o.at;
+    for (size_t i = 0; i < o.bytes; ++i)
+        at[i] = 0;
+}
+
+} // namespace
+
+// In the sanitizer build a write outside a frame's pixels is reported, as one past a
+// vector's end is: in the rounding after the pixels, where the next block would start, in
+// the header bytes that belong to the store.
+TEST(PixelBufferDeathTest, AWriteOutsideThePixelsIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TOverrun cases[] = {
+        {"one byte past 100 pixels", 100, 100, 1},
+        {"one byte past 64 pixels", 64, 64, 1},
+        {"four bytes past 64 pixels", 64, 64, 4},
+        {"the store's header bytes before the pixels", 64, -4, 4},
+    };
+    for (const TOverrun &o : cases) {
+        SCOPED_TRACE(o.what);
+        EXPECT_DEATH(WriteOutside(o), "AddressSanitizer: use-after-poison");
+    }
+    // The pixels themselves and the neighbour stay usable.
+    TPixelBuffer frame(64, 1);
+    const TPixelBuffer neighbour(64, 2);
+    std::fill_n(frame.MutableData(), 64, TPixelLevel(3));
+    EXPECT_EQ(neighbour, std::vector<TPixelLevel>(64, 2));
+}
+#endif
