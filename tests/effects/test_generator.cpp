@@ -289,7 +289,7 @@ TEST(FrameSink, GenerateEffectStopsAtTheRoomGiven)
         int preset;
         const char *what;
     };
-    const Case cases[] = {{eefStatic, 1, "straight to the list"}, {eefRotate, 1, "a run of its own, reversed"}};
+    const Case cases[] = {{eefStatic, 1, "straight to the list"}, {eefRotate, 0, "a run of its own, reversed"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         f.Choose(c.effect, c.preset);

@@ -5,6 +5,7 @@
 // cancelling (also with the window destroyed at once) and a user's way from the video
 // explorer to the frames.
 #include "ExtractorFixture.h"
+#include "app/Ugenerationcut.h"
 
 #include "common/MovieFixtures.h"
 #include "editors/explorers/Fr_movieexplorer.h"
@@ -218,7 +219,8 @@ TEST_F(MovieExtractor, MemoryRunningOutEndsTheRunWithTheFramesAdded)
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(Dm().Generator.Frames.size(), 4u) << "the frames before it stay";
     ASSERT_EQ(Script().Asked().size(), 1u) << "said once";
-    EXPECT_EQ(Script().Asked()[0].text.toStdString(), Msg(ErrorMessageNumber(ecNoMemory)).toStdString());
+    EXPECT_EQ(Script().Asked()[0].text.toStdString(), GenerationCutText(ecNoMemory, 4).toStdString())
+        << "why, and the frames kept";
 }
 
 TEST_F(MovieExtractor, DitheringFollowsThePreset)
