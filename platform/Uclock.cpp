@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <ctime>
+
 namespace {
 
 const QElapsedTimer &StartTimer()
@@ -31,6 +33,25 @@ void TSystemClock::sleep(int ms)
 TClock &SystemClock()
 {
     static TSystemClock clock;
+    return clock;
+}
+
+qint64 TThreadTimeClock::now() const
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void TThreadTimeClock::sleep(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+TClock &ThreadTimeClock()
+{
+    static TThreadTimeClock clock;
     return clock;
 }
 

@@ -54,6 +54,21 @@ private:
 // The program's clock: one system clock shared by everyone.
 TClock &SystemClock();
 
+// The processor time of the calling thread: now() counts only while that thread runs, so the
+// difference of two readings on one thread is the work it did in between, however long other
+// programs kept it waiting. Budgets of work (how long a picture may take to decode) run on it,
+// so that a busy machine does not turn a sound picture into an unreadable one. sleep blocks
+// the calling thread, as the system clock's does (and so moves now() hardly at all).
+class TThreadTimeClock final : public TClock
+{
+public:
+    qint64 now() const override;
+    void sleep(int ms) override;
+};
+
+// The one thread-time clock of the program.
+TClock &ThreadTimeClock();
+
 // ---- Calendar time -------------------------------------------------------------------------
 
 class TWallClock

@@ -8,10 +8,12 @@
 
 TVideoReader::TVideoReader(const TVideoLimits &limits)
 {
-    // The module reaches the program's clock and its settings only through the limits.
+    // The module reaches the program's clock and its settings only through the limits. The
+    // budgets count the reading thread's own work: time it spends waiting for a processor on
+    // a busy machine makes no picture unreadable.
     TVideoLimits settled = limits;
     if (!settled.clock)
-        settled.clock = &SystemClock();
+        settled.clock = &ThreadTimeClock();
     if (settled.decoderThreads <= 0)
         settled.decoderThreads = DefaultVideoDecoderThreads();
     if (const TMediaModule *module = MediaModule())

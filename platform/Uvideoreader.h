@@ -51,7 +51,9 @@
 // unreadable and is neither scaled nor handed out (an index without data repeats as ever).
 // A decoder cannot be stopped inside a picture, so the budget is looked at between the
 // decoder's calls: a picture may take one call longer than its budget, never more. Both
-// budgets run on the clock of the limits (the program's clock unless a test gives another).
+// budgets run on the clock of the limits: the reading thread's processor time
+// (ThreadTimeClock) unless a test gives another, so that they count the decoding work and
+// not the time a busy machine keeps the thread waiting.
 //
 // Failures are eVideoError values, never texts: the reader runs on worker threads, which do
 // not read the message table; the caller turns them into message numbers.
@@ -96,7 +98,8 @@ struct TVideoLimits
     // the decoder much more.
     int pictureBudgetMs = 250;
     // The clock both budgets run on (not owned; it must outlive the reader); null for the
-    // program's clock, SystemClock(). Tests give one that runs as they please.
+    // reading thread's processor time, ThreadTimeClock(). Tests give one that runs as they
+    // please.
     TClock *clock = nullptr;
     // Threads that decode pictures side by side (FFmpeg's frame threads, where the codec has
     // them): 1 decodes on the reader's own thread alone; 0 for DefaultVideoDecoderThreads();

@@ -1,7 +1,12 @@
-// Calendar time of the clock seam: the wall clocks and what a time zone tells about an instant.
+// The clock seam: the wall clocks and what a time zone tells about an instant, and the thread-time
+// clock of work budgets.
 #include <gtest/gtest.h>
 
 #include "platform/Uclock.h"
+
+#include <QElapsedTimer>
+
+#include <cstdint>
 
 namespace {
 
@@ -69,4 +74,23 @@ TEST(WallClock, FixedClockStandsStillUntilSetAndSystemClockFollowsTheSystem)
     EXPECT_GE(now, before);
     EXPECT_LE(now, before.addSecs(60));
     EXPECT_EQ(SystemWallClock().timeZone(), QTimeZone::systemTimeZone());
+}
+
+// The thread-time clock counts what the calling thread works, not what it waits: a sleep of a
+// third of a second moves it hardly at all, a loop that works moves it.
+TEST(ThreadTimeClock, CountsTheThreadsWorkNotItsWaiting)
+{
+    TClock &clock = ThreadTimeClock();
+    const qint64 beforeSleep = clock.now();
+    clock.sleep(300);
+    EXPECT_LT(clock.now() - beforeSleep, 100) << "waiting is not work";
+
+    const qint64 beforeWork = clock.now();
+    QElapsedTimer wall;
+    wall.start();
+    volatile uint64_t sink = 0;
+    while (clock.now() - beforeWork < 20 && wall.elapsed() < 20000)
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + uint64_t(i) * 7;
+    EXPECT_GE(clock.now() - beforeWork, 20) << "work moves it";
 }
