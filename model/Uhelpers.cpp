@@ -116,6 +116,11 @@ QString FrameCountText(qint64 frames)
     return Msg(MsgFrameLabel) + QLatin1Char(' ') + QString::number(frames);
 }
 
+QString RepeatsText(qint64 repeats)
+{
+    return Msg(211) + QLatin1Char(' ') + QString::number(repeats);
+}
+
 QString FramesTimeTextFromRate(int count, double framesPerSecond, int *frameTimeMs)
 {
     if (!(framesPerSecond > 0.0) || !std::isfinite(framesPerSecond))

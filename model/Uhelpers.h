@@ -30,6 +30,9 @@ QString DisplaySizeText(int widthModules, int heightModules, int widthPx, int he
 // A spot's frame count as the spot rows, the spot schedule and the frames' drag picture show
 // it: message 226 (the label, "Frame:"), a space, the count.
 QString FrameCountText(qint64 frames);
+// A spot's repeats as the spot rows and the spot schedule show them: message 211 (the label
+// with the language's colon, "repeats:"), a space, the count.
+QString RepeatsText(qint64 repeats);
 
 // Message 235 filled for a movie of `count` frames at `framesPerSecond`: its length in
 // minutes, seconds and milliseconds, the count and the rate. The frame time in ms goes to

@@ -144,7 +144,7 @@ void DrawSpotBox(QPainter &p, const TComposition &c, int position, int numberRig
     p.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, duration);
     if (c.Mode == cmAutomatic)
         p.drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                   FormatText(QStringLiteral("%s: %d"), Msg(211), spot.Repeats));
+                   RepeatsText(spot.Repeats));
 }
 
 QImage SpotColumn(const TComposition &c)

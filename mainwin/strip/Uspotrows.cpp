@@ -69,7 +69,7 @@ void TSpotRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     p->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(role).toString());
     if (mode == cmAutomatic)
         p->drawText(lower, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                    FormatText(QStringLiteral("%s: %s"), Msg(211), index.data(m_roles.repeats).toString()));
+                    RepeatsText(index.data(m_roles.repeats).toLongLong()));
     p->restore();
 }
 

@@ -130,11 +130,15 @@ TEST_F(MainSpots, RowsTotalsAndActionsFollowTheComposition)
 // language's colon, a space, the number.
 TEST_F(MainSpots, ARowsFrameCountIsTheLabelASpaceAndTheNumber)
 {
+    // The frame count and the repeats: each its label, the language's colon, a space, the number.
     const struct
     {
         const char *code;
-        const char *shown;
-    } cases[] = {{"EN", "Frame: 1"}, {"FR", "Image\u00A0: 1"}, {"PL", "Klatka: 1"}};
+        const char *frames;
+        const char *repeats;
+    } cases[] = {{"EN", "Frame: 1", "repeats: 1"},
+                 {"FR", "Image\u00A0: 1", "répétitions\u00A0: 1"},
+                 {"PL", "Klatka: 1", "powtórzenia: 1"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         UseLanguage(QString::fromLatin1(c.code));
@@ -142,8 +146,9 @@ TEST_F(MainSpots, ARowsFrameCountIsTheLabelASpaceAndTheNumber)
         Start();
         TTextCapture capture(main->lvSpots->viewport()->size());
         main->lvSpots->viewport()->render(&capture);
-        EXPECT_TRUE(capture.Texts().contains(QString::fromUtf8(c.shown)))
-            << capture.Texts().join(QLatin1Char('|')).toStdString();
+        for (const char *shown : {c.frames, c.repeats})
+            EXPECT_TRUE(capture.Texts().contains(QString::fromUtf8(shown)))
+                << shown << " in " << capture.Texts().join(QLatin1Char('|')).toStdString();
     }
 }
 
