@@ -34,8 +34,8 @@ namespace {
 // Where the store keeps a block's arena: the header's bytes after the user's.
 constexpr size_t LinkOffset = TFrameStore::UserHeaderBytes;
 static_assert(LinkOffset + sizeof(void *) <= TFrameStore::HeaderBytes);
-// An arena is filled ahead of its blocks this much at a time (a smaller arena whole), by
-// several threads.
+// An arena is filled ahead of its blocks at most this much at a time (FillEnd), by several
+// threads.
 constexpr size_t FillStepBytes = size_t(8) << 20;
 constexpr size_t WordBits = 64;
 
@@ -407,13 +407,16 @@ struct TFrameStore::TImpl
                g_populate.load(std::memory_order_relaxed);
     }
 
-    // How far to fill an arena for a block that ends `needed` bytes from its base: a fill
-    // step more than what is filled (or up to the block's end), in whole huge pages where the
-    // arena has them.
+    // How far to fill an arena for a block that ends `needed` bytes from its base: a step
+    // more than what is filled (or up to the block's end), in whole huge pages where the
+    // arena has them. The step grows with what the arena has filled, as much again, from a
+    // huge page up to FillStepBytes: a run that stops early leaves little filled memory
+    // unused, a long one fills in large steps.
     static size_t FillEnd(const TArena &arena, size_t needed)
     {
         const size_t step = arena.bytes >= HugePageBytes ? HugePageBytes : PageBytes();
-        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + FillStepBytes), step));
+        const size_t ahead = std::clamp(arena.filled, HugePageBytes, FillStepBytes);
+        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + ahead), step));
     }
 
     TArena *WithRoom(TSizeClass &cls)
