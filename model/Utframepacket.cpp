@@ -4,6 +4,7 @@
 #include "model/Utporthelper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -66,155 +67,86 @@ inline uint64_t Load8(const uint8_t *p)
 {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        uint64_t swapped = 0;
+        for (int k = 0; k < 8; ++k)
+            swapped |= ((v >> (8 * k)) & 0xFF) << (56 - 8 * k);
+        v = swapped;
+    }
     return v;
 }
 
+// The encoder looks at the neighbours 64 comparisons at a time.
+constexpr qsizetype NeighboursPerMask = 64;
+
 constexpr uint64_t EveryByte = 0x0101010101010101ull;
+// Multiplied by a word whose bytes are 0 or 1, gathers them in the top byte: byte k's bit
+// lands at bit 56 + k, and no other product reaches the top byte.
+constexpr uint64_t GatherBytes = 0x0102040810204080ull;
 
-// Most runs and literals of pictures with text are a few bytes long: the scans look at the
-// next eight comparisons as one word before they go on 16 or 32 at a time. -1 when none of
-// the eight ends the scan (or fewer than eight are left).
-inline qsizetype FirstEqualOf8(const uint8_t *in, qsizetype j, qsizetype last)
+// Bit k set where p[k] == p[k + 1], k = 0..63 (reads p[0..64]). The comparisons are made
+// byte by byte (the compiler makes them a vector), then gathered eight at a time.
+inline uint64_t EqualNeighbours64(const uint8_t *p)
 {
-    if (j + 8 > last)
-        return -1;
-    // A zero byte where in[k] == in[k + 1]; the lowest one is marked exactly.
-    const uint64_t x = Load8(in + j) ^ Load8(in + j + 1);
-    const uint64_t zero = (x - EveryByte) & ~x & (EveryByte << 7);
-    return zero != 0 ? j + __builtin_ctzll(zero) / 8 : -1;
+    uint8_t equal[NeighboursPerMask];
+    for (int k = 0; k < NeighboursPerMask; ++k)
+        equal[k] = p[k] == p[k + 1] ? 1 : 0;
+    uint64_t mask = 0;
+    for (int q = 0; q < 8; ++q)
+        mask |= ((Load8(equal + 8 * q) * GatherBytes) >> 56) << (8 * q);
+    return mask;
 }
 
-inline qsizetype FirstOtherOf8(const uint8_t *in, qsizetype j, qsizetype last, uint8_t v)
+// True when p[0 .. Bytes - 1] all equal v (the compiler makes the words a vector).
+template <qsizetype Bytes>
+inline bool AllEqual(const uint8_t *p, uint8_t v)
 {
-    if (j + 8 > last)
-        return -1;
-    const uint64_t x = Load8(in + j + 1) ^ (EveryByte * v);
-    return x != 0 ? j + __builtin_ctzll(x) / 8 : -1;
+    const uint64_t vv = EveryByte * v;
+    uint64_t other = 0;
+    for (qsizetype q = 0; q < Bytes / 8; ++q)
+        other |= Load8(p + 8 * q) ^ vv;
+    return other == 0;
 }
 
-// The comparisons of each byte with its successor, 16 at a time.
-struct TScan16
+// True when no p[k] == p[k + 1], k = 0..63 (reads p[0..64]).
+inline bool NoEqualNeighbours64(const uint8_t *p)
 {
-    // First j in [from, last) with in[j] == in[j + 1], or last.
-    static inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last)
-    {
-        if (const qsizetype k = FirstEqualOf8(in, from, last); k >= 0)
-            return k;
-        qsizetype j = from;
-#if defined(__SSE2__)
-        // 64 bytes at a time while nothing is found, then 16 to find the place.
-        for (; j + 64 <= last; j += 64) {
-            auto equal16 = [&](int q) {
-                return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)));
-            };
-            const __m128i any =
-                _mm_or_si128(_mm_or_si128(equal16(0), equal16(16)), _mm_or_si128(equal16(32), equal16(48)));
-            if (_mm_movemask_epi8(any) != 0)
-                break;
-        }
-        for (; j + 16 <= last; j += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
-            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
-            if (mask != 0)
-                return j + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-#endif
-        while (j < last && in[j] != in[j + 1])
-            ++j;
-        return j;
-    }
+    uint8_t any = 0;
+    for (int k = 0; k < NeighboursPerMask; ++k)
+        any |= p[k] == p[k + 1] ? 1 : 0;
+    return any == 0;
+}
 
-    // First j in [from, last) with in[j + 1] != v, or last.
-    static inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
-    {
-        if (const qsizetype k = FirstOtherOf8(in, from, last, v); k >= 0)
-            return k;
-        qsizetype j = from;
-#if defined(__SSE2__)
-        const __m128i value = _mm_set1_epi8(static_cast<char>(v));
-        for (; j + 64 <= last; j += 64) {
-            auto same16 = [&](int q) {
-                return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + q + 1)), value);
-            };
-            const __m128i all =
-                _mm_and_si128(_mm_and_si128(same16(0), same16(16)), _mm_and_si128(same16(32), same16(48)));
-            if (_mm_movemask_epi8(all) != 0xFFFF)
-                break;
-        }
-        for (; j + 16 <= last; j += 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + j + 1));
-            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(b, value)) ^ 0xFFFF;
-            if (mask != 0)
-                return j + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-#endif
-        while (j < last && in[j + 1] == v)
-            ++j;
-        return j;
-    }
-};
-
-#if defined(__SSE2__) && defined(__GNUC__)
-#define VX5_SCAN32 1
-// The same scans 32 at a time, for processors with AVX2 (chosen when the encoder starts).
-struct TScan32
+// The first block from base on, in steps of 64 comparisons, that does not continue a run of
+// v (in[base] == v); or the first that does not fit before last. A run that fills a block
+// is followed four blocks at a time.
+inline qsizetype SkipRunBlocks(const uint8_t *in, qsizetype base, qsizetype last, uint8_t v)
 {
-    [[gnu::target("avx2")]] static inline __m256i Equal32(const uint8_t *in, qsizetype at)
-    {
-        return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at)),
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at + 1)));
+    constexpr qsizetype Wide = 4 * NeighboursPerMask;
+    while (last - base >= NeighboursPerMask && AllEqual<NeighboursPerMask>(in + base + 1, v)) {
+        base += NeighboursPerMask;
+        while (last - base >= Wide && AllEqual<Wide>(in + base + 1, v))
+            base += Wide;
     }
+    return base;
+}
 
-    // Bits set where in[at + 1 ...] differs from value.
-    [[gnu::target("avx2")]] static inline __m256i Other32(const uint8_t *in, qsizetype at, __m256i value)
-    {
-        return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at + 1)), value);
-    }
+// The same for a literal: the first block that has two equal neighbours.
+inline qsizetype SkipLiteralBlocks(const uint8_t *in, qsizetype base, qsizetype last)
+{
+    while (last - base >= NeighboursPerMask && NoEqualNeighbours64(in + base))
+        base += NeighboursPerMask;
+    return base;
+}
 
-    [[gnu::target("avx2")]] static inline qsizetype NextEqualPair(const uint8_t *in, qsizetype from, qsizetype last)
-    {
-        if (const qsizetype k = FirstEqualOf8(in, from, last); k >= 0)
-            return k;
-        qsizetype j = from;
-        for (; j + 128 <= last; j += 128) {
-            const __m256i any = _mm256_or_si256(_mm256_or_si256(Equal32(in, j), Equal32(in, j + 32)),
-                                                _mm256_or_si256(Equal32(in, j + 64), Equal32(in, j + 96)));
-            if (!_mm256_testz_si256(any, any))
-                break;
-        }
-        for (; j + 32 <= last; j += 32) {
-            const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(Equal32(in, j)));
-            if (mask != 0)
-                return j + __builtin_ctz(mask);
-        }
-        return TScan16::NextEqualPair(in, j, last);
-    }
-
-    [[gnu::target("avx2")]] static inline qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
-    {
-        if (const qsizetype k = FirstOtherOf8(in, from, last, v); k >= 0)
-            return k;
-        qsizetype j = from;
-        const __m256i value = _mm256_set1_epi8(static_cast<char>(v));
-        for (; j + 128 <= last; j += 128) {
-            const __m256i low = _mm256_or_si256(Other32(in, j, value), Other32(in, j + 32, value));
-            const __m256i high = _mm256_or_si256(Other32(in, j + 64, value), Other32(in, j + 96, value));
-            const __m256i any = _mm256_or_si256(low, high);
-            if (!_mm256_testz_si256(any, any))
-                break;
-        }
-        for (; j + 32 <= last; j += 32) {
-            const __m256i same = _mm256_cmpeq_epi8(Other32(in, j, value), _mm256_setzero_si256());
-            const unsigned mask = ~static_cast<unsigned>(_mm256_movemask_epi8(same));
-            if (mask != 0)
-                return j + __builtin_ctz(mask);
-        }
-        return TScan16::RunEnd(in, j, last, v);
-    }
-};
-#endif
+// The same for the count < 64 comparisons the input ends with (reads p[0..count]).
+inline uint64_t EqualNeighboursTail(const uint8_t *p, qsizetype count)
+{
+    uint64_t mask = 0;
+    for (qsizetype k = 0; k < count; ++k)
+        mask |= uint64_t(p[k] == p[k + 1]) << k;
+    return mask;
+}
 
 #if defined(__SSE2__)
 // Levels above 15 become 0.
@@ -306,93 +238,162 @@ bool PackBoards(const uint8_t *pixels, const TPortHelper &ports, uint8_t *payloa
     return false;
 }
 
-template <class Scan>
-[[gnu::always_inline]] inline qsizetype RunLengthEncodeWith(const uint8_t *in, qsizetype n, uint8_t *out,
-                                                             qsizetype limit)
+// Writes the tokens of the stretches the encoder finds. Every step returns false as soon as
+// the output has passed its limit; it never goes further past it than one literal piece.
+class TTokenWriter
+{
+public:
+    TTokenWriter(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
+        : m_in(in), m_n(n), m_out(out), m_o(out), m_stop(out + limit)
+    {
+    }
+
+    // Comparisons from .. to - 1 (at least one) are all equal: to - from copies of
+    // in[from] in tokens of at most 254 (the byte at to starts what follows).
+    bool Run(qsizetype from, qsizetype to)
+    {
+        const uint8_t v = m_in[from];
+        qsizetype equal = to - from;
+        for (; equal >= MaxRunCopies; equal -= MaxRunCopies) {
+            Put(MaxRunCopies - 1, v);
+            if (m_o > m_stop)
+                return false;
+        }
+        if (equal > 0)
+            Put(static_cast<uint8_t>(equal - 1), v);
+        return m_o <= m_stop;
+    }
+
+    // Comparisons from .. to - 1 (at least one) are all unequal: the bytes in[from .. to - 1].
+    // Short literals (the most) are copied as one block of 32 bytes; the bytes beyond the
+    // literal are overwritten by what follows, within the slack.
+    bool Literal(qsizetype from, qsizetype to)
+    {
+        const qsizetype length = to - from;
+        if (length > ShortLiteral || from + ShortLiteral > m_n)
+            return LongLiteral(from, to);
+        Put(LiteralMark, static_cast<uint8_t>(length - 1));
+        std::memcpy(m_o, m_in + from, ShortLiteral);
+        m_o += length;
+        return m_o <= m_stop;
+    }
+
+    // False when a literal from `from` that reaches at least `to` can no longer fit with
+    // the closing token.
+    bool LiteralMayFit(qsizetype from, qsizetype to) const { return (to - from) + 2 <= m_stop - m_o; }
+
+    // The closing token (0, last byte): the encoded length, or -1 past the limit.
+    qsizetype Finish()
+    {
+        Put(0, m_in[m_n - 1]);
+        return m_o > m_stop ? -1 : m_o - m_out;
+    }
+
+private:
+    static constexpr qsizetype ShortLiteral = 32;
+
+    // A literal in pieces of at most 255 bytes.
+    bool LongLiteral(qsizetype from, qsizetype to)
+    {
+        for (qsizetype at = from; at < to; at += MaxLiteral) {
+            const qsizetype length = std::min(MaxLiteral, to - at);
+            Put(LiteralMark, static_cast<uint8_t>(length - 1));
+            std::memcpy(m_o, m_in + at, static_cast<size_t>(length));
+            m_o += length;
+            if (m_o > m_stop)
+                return false;
+        }
+        return true;
+    }
+
+    void Put(uint8_t first, uint8_t second)
+    {
+        m_o[0] = first;
+        m_o[1] = second;
+        m_o += 2;
+    }
+
+    const uint8_t *const m_in;
+    const qsizetype m_n;
+    uint8_t *const m_out;
+    uint8_t *m_o;
+    const uint8_t *const m_stop;
+};
+
+[[gnu::always_inline]] inline qsizetype EncodeRuns(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
 {
     if (n <= 0)
         return 0;
-    // The encoder walks the comparisons of each byte with its successor. A stretch of equal
-    // comparisons is a run: every 254 of them give a token (253, v), the rest one token
-    // (rest - 1, v). A stretch of unequal comparisons is a literal, sent in pieces of 255
-    // bytes and one of the rest. The byte that ends a run starts the literal after it, so a
-    // literal is always a contiguous piece of the input. Runs and literals alternate: a run
-    // ends where two neighbours differ, a literal where two are equal; only the first
-    // stretch needs a look to tell which it is.
-    uint8_t *o = out;
-    const uint8_t *const stop = out + limit;
+    // The encoder walks the comparisons of each byte with its successor, 64 at a time as a
+    // mask of equal neighbours. Equal and unequal stretches alternate: a stretch ends at
+    // every bit that differs from the bit before it. An equal stretch is a run (the byte
+    // that ends it starts what follows, so a literal is always a contiguous piece of the
+    // input), an unequal one a literal. Whole blocks inside a long run or a long literal
+    // are passed over without a mask.
+    TTokenWriter tokens(in, n, out, limit);
     const qsizetype last = n - 1; // comparisons 0 .. last - 1
-    qsizetype i = 0;
-    bool runFirst = last > 0 && in[0] == in[1];
-    while (i < last) {
-        if (!runFirst) {
-            const qsizetype j = Scan::NextEqualPair(in, i + 1, last);
-            for (qsizetype at = i; at < j; at += MaxLiteral) {
-                const qsizetype length = std::min(MaxLiteral, j - at);
-                *o++ = LiteralMark;
-                *o++ = static_cast<uint8_t>(length - 1);
-                // Short literals (the most) are copied as one 16-byte block; the bytes
-                // beyond the literal are overwritten by what follows, within the slack.
-                if (length <= 16 && at + 16 <= n)
-                    std::memcpy(o, in + at, 16);
-                else
-                    std::memcpy(o, in + at, static_cast<size_t>(length));
-                o += length;
-                if (o > stop)
-                    return -1;
-            }
-            i = j;
-            if (i >= last)
-                break;
-        }
-        runFirst = false;
-        // in[i] == in[i + 1] here.
-        const uint8_t v = in[i];
-        const qsizetype j = Scan::RunEnd(in, i + 1, last, v);
-        qsizetype equal = j - i;
-        while (equal >= MaxRunCopies) {
-            *o++ = MaxRunCopies - 1;
-            *o++ = v;
-            equal -= MaxRunCopies;
-            if (o > stop)
+    qsizetype start = 0;          // the first comparison of the stretch being walked
+    bool equal = last > 0 && in[0] == in[1];
+    qsizetype base = 0;
+    while (base < last) {
+        if (equal) {
+            base = SkipRunBlocks(in, base, last, in[start]);
+        } else {
+            base = SkipLiteralBlocks(in, base, last);
+            // A long literal (noise) is given up as soon as it cannot fit.
+            if (!tokens.LiteralMayFit(start, base))
                 return -1;
         }
-        if (equal > 0) {
-            *o++ = static_cast<uint8_t>(equal - 1);
-            *o++ = v;
+        if (base >= last)
+            break;
+        const qsizetype count = std::min(NeighboursPerMask, last - base);
+        const uint64_t mask =
+            count == NeighboursPerMask ? EqualNeighbours64(in + base) : EqualNeighboursTail(in + base, count);
+        // Bit k set where comparison base + k starts a stretch; `equal` is the kind of the
+        // comparison before base.
+        uint64_t starts = mask ^ ((mask << 1) | uint64_t(equal));
+        if (count < NeighboursPerMask)
+            starts &= (uint64_t(1) << count) - 1;
+        while (starts != 0) {
+            const qsizetype end = base + std::countr_zero(starts);
+            starts &= starts - 1;
+            if (!(equal ? tokens.Run(start, end) : tokens.Literal(start, end)))
+                return -1;
+            start = end;
+            equal = !equal;
         }
-        i = j;
-        if (o > stop)
-            return -1;
+        base += count;
     }
-    *o++ = 0;
-    *o++ = in[last];
-    return o > stop ? -1 : o - out;
+    if (start < last && !(equal ? tokens.Run(start, last) : tokens.Literal(start, last)))
+        return -1;
+    return tokens.Finish();
 }
 
-#if defined(VX5_SCAN32)
-[[gnu::target("avx2"), gnu::flatten]] qsizetype RunLengthEncode32(const uint8_t *in, qsizetype n, uint8_t *out,
-                                                                  qsizetype limit)
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VX5_WIDE_RUNS 1
+// The same code compiled for processors with AVX2, whose vectors are twice as wide (chosen
+// when the encoder first runs).
+[[gnu::target("avx2"), gnu::flatten]] qsizetype EncodeRunsWide(const uint8_t *in, qsizetype n, uint8_t *out,
+                                                               qsizetype limit)
 {
-    return RunLengthEncodeWith<TScan32>(in, n, out, limit);
+    return EncodeRuns(in, n, out, limit);
 }
 #endif
-
 } // namespace
 
 qsizetype RunLengthEncodeBaseline(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
 {
-    return RunLengthEncodeWith<TScan16>(in, n, out, limit);
+    return EncodeRuns(in, n, out, limit);
 }
 
 qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
 {
-#if defined(VX5_SCAN32)
+#if defined(VX5_WIDE_RUNS)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide)
-        return RunLengthEncode32(in, n, out, limit);
+        return EncodeRunsWide(in, n, out, limit);
 #endif
-    return RunLengthEncodeBaseline(in, n, out, limit);
+    return EncodeRuns(in, n, out, limit);
 }
 
 QByteArray RunLengthEncode(const QByteArray &packed)

@@ -31,8 +31,8 @@ constexpr uint32_t MaxPacketDisplayTime = 65535;
 // Returns the encoded length, or -1 as soon as it is clear the output would be longer than
 // limit. Nothing is written for n = 0.
 qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit);
-// The same encoding with the scans every x86-64 processor has; RunLengthEncode takes wider
-// scans when the processor offers them. Both give the same bytes.
+// The same encoding compiled for the vectors every x86-64 processor has; RunLengthEncode
+// takes a build for wider vectors when the processor offers them. Both give the same bytes.
 qsizetype RunLengthEncodeBaseline(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit);
 // The whole encoding of a byte sequence, however long it gets.
 QByteArray RunLengthEncode(const QByteArray &packed);
