@@ -16,6 +16,7 @@
 #include "app/Fr_help.h"
 #include "app/Fr_question.h"
 #include "app/Umsgroutines.h"
+#include "devices/Usocketreason.h"
 #include "devices/windows/Fr_autofilldisplays.h"
 #include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displaylist.h"
@@ -281,7 +282,8 @@ void ShowUploadLines(TfSending &sending)
         {WM_SENDER_PROGRESS_MAX, pgSpots, 3, {}, seNone},
         {WM_SENDER_SPOT_SENT, 0, 2, QStringLiteral("New"), seNone},
         {WM_SENDER_PROGRESS_STEP, pgSpots, 0, {}, seNone},
-        {WM_SENDER_EXCEPTION, 0, 0, QStringLiteral("The remote host closed the connection"), seNetwork},
+        {WM_SENDER_EXCEPTION, uint32_t(eSocketReason::ClosedByPeer), 0,
+         QStringLiteral("The remote host closed the connection"), seNetwork},
         {WM_SENDER_RETRY, 1, 8, {}, seNone},
     };
     for (const TSenderEvent &event : events)
