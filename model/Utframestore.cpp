@@ -256,7 +256,6 @@ struct TFrameStore::TImpl
     std::condition_variable wake;  // for the idle thread: memory could go back, or the end
     std::unordered_map<size_t, std::unique_ptr<TSizeClass>> classes;
     TFigures figures;
-    size_t spareHeld = 0; // bytes of the spare arenas
     size_t runPeak = 0;   // peak of the figures' blockBytes since memory last went back
     bool activity = false; // blocks taken or given back since the last idle tick
     bool pending = false;  // since memory last went back
@@ -347,7 +346,7 @@ struct TFrameStore::TImpl
         cls.mappedBytes += arena->bytes;
         ++figures.arenas;
         figures.mappedBytes += arena->bytes;
-        BecomeSpare(*arena);
+        ++figures.spareArenas; // a spare one until its first block
     }
 
     // Takes an arena out of its class and the figures, onto the list of those leaving.
@@ -358,7 +357,7 @@ struct TFrameStore::TImpl
         cls.firstWithRoom = 0;
         cls.mappedBytes -= arena.bytes;
         if (arena.live == 0)
-            LeaveSpare(arena);
+            --figures.spareArenas;
         --figures.arenas;
         figures.mappedBytes -= arena.bytes;
         figures.carvedBytes -= arena.carved * cls.stride;
@@ -366,25 +365,11 @@ struct TFrameStore::TImpl
         gone = &arena;
     }
 
-    // An arena with no block in use is a spare one while it stays mapped (a new arena too,
-    // until its first block).
-    void BecomeSpare(TArena &arena)
-    {
-        ++figures.spareArenas;
-        spareHeld += arena.bytes;
-    }
-
-    void LeaveSpare(TArena &arena)
-    {
-        --figures.spareArenas;
-        spareHeld -= arena.bytes;
-    }
-
     // Spare arenas are kept while the store maps no more than the peak of the run's blocks
     // (SpareBytes at least) and one largest arena.
     bool OverBudget() const
     {
-        return spareHeld > 0 && figures.mappedBytes > std::max(SpareBytes, runPeak) + MaxArenaBytes;
+        return figures.spareArenas > 0 && figures.mappedBytes > std::max(SpareBytes, runPeak) + MaxArenaBytes;
     }
 
     // Spare arenas leave, any size, until the store is within its budget.
@@ -461,7 +446,7 @@ struct TFrameStore::TImpl
         VX5_UNPOISON(block + HeaderBytes, payloadBytes);
         SetLink(block, &arena);
         if (arena.live++ == 0)
-            LeaveSpare(arena);
+            --figures.spareArenas;
         ++figures.blocks;
         figures.blockBytes += cls.blockBytes;
         runPeak = std::max(runPeak, figures.blockBytes);
@@ -491,7 +476,7 @@ struct TFrameStore::TImpl
         arena.carved = 0;
         arena.freed = 0;
         arena.freeWord = 0;
-        BecomeSpare(arena);
+        ++figures.spareArenas;
         if (OverBudget())
             Detach(arena, gone);
     }
