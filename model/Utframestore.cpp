@@ -571,6 +571,20 @@ struct TFrameStore::TImpl
         pending = false;
     }
 
+    // One tick of the idle clock under the lock (IdleTick); the arenas to unmap are put on
+    // `gone`. Whether memory went back.
+    bool TickLocked(TArena *&gone)
+    {
+        if (activity) {
+            activity = false;
+            return false;
+        }
+        if (!pending)
+            return false;
+        TrimLocked(gone);
+        return true;
+    }
+
     // The idle thread: while memory could go back, it ticks every options.idleTickMs.
     void IdleLoop()
     {
@@ -587,12 +601,9 @@ struct TFrameStore::TImpl
             }
             if (stopping)
                 break;
-            if (activity) {
-                activity = false;
-                continue;
-            }
             TArena *gone = nullptr;
-            TrimLocked(gone);
+            if (!TickLocked(gone))
+                continue;
             guard.unlock();
             Unmap(gone);
             guard.lock();
@@ -683,18 +694,13 @@ void TFrameStore::Trim()
 bool TFrameStore::IdleTick()
 {
     TImpl::TArena *gone = nullptr;
+    bool gaveBack = false;
     {
         const std::lock_guard<std::mutex> guard(m_impl->lock);
-        if (m_impl->activity) {
-            m_impl->activity = false;
-            return false;
-        }
-        if (!m_impl->pending)
-            return false;
-        m_impl->TrimLocked(gone);
+        gaveBack = m_impl->TickLocked(gone);
     }
     TImpl::Unmap(gone);
-    return true;
+    return gaveBack;
 }
 
 TFrameStore::TFigures TFrameStore::Figures() const
