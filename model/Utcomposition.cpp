@@ -456,6 +456,16 @@ namespace {
 // the frames, so what the buffer reads ahead of them is copied twice: it stays small.
 constexpr qint64 WholeFileReadBuffer = 64 * 1024;
 
+// The failure of a file that cannot be opened: the system's reason, taken right after the
+// attempt.
+TCompositionReadFailure OpenFailure(const QString &path)
+{
+    TCompositionReadFailure failure;
+    failure.fault = eReadFault::SystemError;
+    failure.system = SystemErrorAt(path);
+    return failure;
+}
+
 // Opens the file for reading and hands its reader to read; false when it cannot be opened,
 // with the system's reason in the failure when one is given. A whole-file read
 // (bufferSize > 0) reads the file in pieces of that size, and runs of frames straight into
@@ -467,7 +477,7 @@ bool ReadFromFile(const QString &path, qint64 bufferSize, Read &&read, TComposit
     errno = 0;
     if (!file.open(bufferSize > 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
         if (failure)
-            *failure = {eReadFault::SystemError, eCompositionPart::File, -1, 0, SystemErrorAt(path)};
+            *failure = OpenFailure(path);
         return false;
     }
     TBinaryReader in(&file, bufferSize);
@@ -778,7 +788,7 @@ eErrorCode TComposition::ReadWholeFile(const QString &path, const TReadProgress 
     errno = 0;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (failure)
-            *failure = {eReadFault::SystemError, eCompositionPart::File, -1, 0, SystemErrorAt(path)};
+            *failure = OpenFailure(path);
         return ecStreamOpen;
     }
     TBinaryReader in(&file, WholeFileReadBuffer);

@@ -256,7 +256,6 @@ struct TFrameStore::TImpl
     std::condition_variable wake;  // for the idle thread: memory could go back, or the end
     std::unordered_map<size_t, std::unique_ptr<TSizeClass>> classes;
     TFigures figures;
-    size_t spareHeld = 0; // bytes of the spare arenas
     size_t runPeak = 0;   // peak of the figures' blockBytes since memory last went back
     bool activity = false; // blocks taken or given back since the last idle tick
     bool pending = false;  // since memory last went back
@@ -347,7 +346,7 @@ struct TFrameStore::TImpl
         cls.mappedBytes += arena->bytes;
         ++figures.arenas;
         figures.mappedBytes += arena->bytes;
-        BecomeSpare(*arena);
+        ++figures.spareArenas; // a spare one until its first block
     }
 
     // Takes an arena out of its class and the figures, onto the list of those leaving.
@@ -358,7 +357,7 @@ struct TFrameStore::TImpl
         cls.firstWithRoom = 0;
         cls.mappedBytes -= arena.bytes;
         if (arena.live == 0)
-            LeaveSpare(arena);
+            --figures.spareArenas;
         --figures.arenas;
         figures.mappedBytes -= arena.bytes;
         figures.carvedBytes -= arena.carved * cls.stride;
@@ -366,25 +365,11 @@ struct TFrameStore::TImpl
         gone = &arena;
     }
 
-    // An arena with no block in use is a spare one while it stays mapped (a new arena too,
-    // until its first block).
-    void BecomeSpare(TArena &arena)
-    {
-        ++figures.spareArenas;
-        spareHeld += arena.bytes;
-    }
-
-    void LeaveSpare(TArena &arena)
-    {
-        --figures.spareArenas;
-        spareHeld -= arena.bytes;
-    }
-
     // Spare arenas are kept while the store maps no more than the peak of the run's blocks
     // (SpareBytes at least) and one largest arena.
     bool OverBudget() const
     {
-        return spareHeld > 0 && figures.mappedBytes > std::max(SpareBytes, runPeak) + MaxArenaBytes;
+        return figures.spareArenas > 0 && figures.mappedBytes > std::max(SpareBytes, runPeak) + MaxArenaBytes;
     }
 
     // Spare arenas leave, any size, until the store is within its budget.
@@ -461,7 +446,7 @@ struct TFrameStore::TImpl
         VX5_UNPOISON(block + HeaderBytes, payloadBytes);
         SetLink(block, &arena);
         if (arena.live++ == 0)
-            LeaveSpare(arena);
+            --figures.spareArenas;
         ++figures.blocks;
         figures.blockBytes += cls.blockBytes;
         runPeak = std::max(runPeak, figures.blockBytes);
@@ -491,7 +476,7 @@ struct TFrameStore::TImpl
         arena.carved = 0;
         arena.freed = 0;
         arena.freeWord = 0;
-        BecomeSpare(arena);
+        ++figures.spareArenas;
         if (OverBudget())
             Detach(arena, gone);
     }
@@ -586,6 +571,20 @@ struct TFrameStore::TImpl
         pending = false;
     }
 
+    // One tick of the idle clock under the lock (IdleTick); the arenas to unmap are put on
+    // `gone`. Whether memory went back.
+    bool TickLocked(TArena *&gone)
+    {
+        if (activity) {
+            activity = false;
+            return false;
+        }
+        if (!pending)
+            return false;
+        TrimLocked(gone);
+        return true;
+    }
+
     // The idle thread: while memory could go back, it ticks every options.idleTickMs.
     void IdleLoop()
     {
@@ -602,12 +601,9 @@ struct TFrameStore::TImpl
             }
             if (stopping)
                 break;
-            if (activity) {
-                activity = false;
-                continue;
-            }
             TArena *gone = nullptr;
-            TrimLocked(gone);
+            if (!TickLocked(gone))
+                continue;
             guard.unlock();
             Unmap(gone);
             guard.lock();
@@ -698,18 +694,13 @@ void TFrameStore::Trim()
 bool TFrameStore::IdleTick()
 {
     TImpl::TArena *gone = nullptr;
+    bool gaveBack = false;
     {
         const std::lock_guard<std::mutex> guard(m_impl->lock);
-        if (m_impl->activity) {
-            m_impl->activity = false;
-            return false;
-        }
-        if (!m_impl->pending)
-            return false;
-        m_impl->TrimLocked(gone);
+        gaveBack = m_impl->TickLocked(gone);
     }
     TImpl::Unmap(gone);
-    return true;
+    return gaveBack;
 }
 
 TFrameStore::TFigures TFrameStore::Figures() const

@@ -45,8 +45,7 @@ qint64 TThreadTimeClock::now() const
 
 void TThreadTimeClock::sleep(int ms)
 {
-    if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
+    SystemClock().sleep(ms);
 }
 
 TClock &ThreadTimeClock()

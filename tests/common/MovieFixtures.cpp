@@ -437,24 +437,34 @@ QByteArray PatchFourCC(QByteArray bytes, const char *from, const char *to)
     return bytes;
 }
 
-QByteArray CutMovie(const QByteArray &bytes, int chunk)
+namespace {
+
+// Where the header of the video stream's chunk `chunk` (from 0) starts; -1 when the file has
+// no such chunk.
+qsizetype VideoChunkAt(const QByteArray &bytes, int chunk)
 {
     qsizetype at = bytes.indexOf("movi");
     for (int i = 0; at >= 0 && i <= chunk; ++i)
         at = bytes.indexOf("dc", at + 1); // "00dc" or "01dc": a compressed or raw video chunk
+    return at < 0 ? -1 : at - 2;
+}
+
+} // namespace
+
+QByteArray CutMovie(const QByteArray &bytes, int chunk)
+{
+    const qsizetype at = VideoChunkAt(bytes, chunk);
     if (at < 0)
         return bytes;
-    return bytes.left(at - 2 + 3);
+    return bytes.left(at + 3);
 }
 
 QByteArray DamageChunk(QByteArray bytes, int chunk)
 {
-    qsizetype at = bytes.indexOf("movi");
-    for (int i = 0; at >= 0 && i <= chunk; ++i)
-        at = bytes.indexOf("dc", at + 1);
-    if (at < 0 || at - 2 + 8 + 6 > bytes.size())
+    const qsizetype at = VideoChunkAt(bytes, chunk);
+    if (at < 0 || at + 8 + 6 > bytes.size())
         return bytes;
-    bytes.replace(at - 2 + 8, 6, RandomBytes(6, unsigned(chunk)));
+    bytes.replace(at + 8, 6, RandomBytes(6, unsigned(chunk)));
     return bytes;
 }
 
