@@ -312,9 +312,10 @@ void RunEffect(benchmark::State &state, TCase c)
     }
     const std::vector<double> fresh = runs > 0 ? FreshOverReused(generator, state) : std::vector<double>();
     if (!fresh.empty()) {
-        state.counters["fresh_ratio"] = Median(fresh);
-        state.counters["fresh_ratio_max"] = *std::max_element(fresh.begin(), fresh.end());
-        FreshRatios()[c.name] = Median(fresh);
+        const vx5bench::TSpread spread = vx5bench::SpreadOf(fresh);
+        state.counters["fresh_ratio"] = spread.median;
+        state.counters["fresh_ratio_max"] = spread.max;
+        FreshRatios()[c.name] = spread.median;
     }
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_ns"] = copy;
@@ -405,9 +406,8 @@ void PrintRounds(const std::string &what, const std::vector<double> &values, con
 {
     if (values.empty())
         return;
-    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what.c_str(),
-                *std::min_element(values.begin(), values.end()), Median(values),
-                *std::max_element(values.begin(), values.end()), goal);
+    const vx5bench::TSpread spread = vx5bench::SpreadOf(values);
+    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what.c_str(), spread.min, spread.median, spread.max, goal);
 }
 
 // The effect generated twice in a row from fresh memory, round after round, with `load`

@@ -19,7 +19,6 @@
 #include "support/BenchStats.h"
 #include "support/RunRecorder.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -222,9 +221,7 @@ void BM_RunLength(benchmark::State &state)
     if (encodedSum != plainSum)
         state.SkipWithError("the encoder and the plain rule disagree");
     state.SetBytesProcessed(bytes);
-    state.counters["speed_up_min"] = *std::min_element(speedUps.begin(), speedUps.end());
-    state.counters["speed_up_median"] = vx5bench::Median(speedUps);
-    state.counters["speed_up_max"] = *std::max_element(speedUps.begin(), speedUps.end());
+    vx5bench::SpreadCounters(state, "speed_up", speedUps);
 }
 BENCHMARK(BM_RunLength)
     ->DenseRange(pkMixed, pkFlat)

@@ -344,17 +344,6 @@ bool WindowRun(QSize display, const QString &path, TTimes &times)
     return result == 1 && Data().Generator.Frames.size() == size_t(FrameCount);
 }
 
-// min / median / max of a figure into the counters <name>_min, _median, _max.
-void Spread(benchmark::State &state, const std::string &name, const std::vector<double> &values)
-{
-    if (values.empty())
-        return;
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    state.counters[name + "_min"] = *low;
-    state.counters[name + "_median"] = vx5bench::Median(values);
-    state.counters[name + "_max"] = *high;
-}
-
 // Arguments: the file (FileNames), display width and height. Rounds of decoding
 // alone, the window into fresh memory and the window into reused memory, one after the
 // other, so that the machine's drift hits all three alike. Each round gives three ratios per
@@ -413,7 +402,7 @@ void BM_WindowRounds(benchmark::State &state)
     }
     vx5bench::ReturnFreeMemory();
     for (const auto &[name, values] : ratios)
-        Spread(state, name, values);
+        vx5bench::SpreadCounters(state, name, values);
     state.counters["reused_mapped_bytes"] = keptForReuse;
 }
 BENCHMARK(BM_WindowRounds)
