@@ -33,6 +33,15 @@ constexpr int Height = 128;
 constexpr int FrameCount = 10000;
 constexpr qint64 PixelsPerFrame = qint64(Width) * Height;
 
+// The next of a run of random numbers (xorshift), from its seed.
+uint64_t NextRandom(uint64_t &seed)
+{
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+}
+
 // Frame f: flat blocks of a level left of a column that moves with f, noise right of it,
 // so the frames run from flat (compressed) to noise (sent packed).
 TFrm MakeFrame(int f, uint64_t &seed)
@@ -43,10 +52,7 @@ TFrm MakeFrame(int f, uint64_t &seed)
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
             if (x >= noiseFrom) {
-                seed ^= seed << 13;
-                seed ^= seed >> 7;
-                seed ^= seed << 17;
-                p[y * Width + x] = static_cast<uint8_t>(seed & 15);
+                p[y * Width + x] = static_cast<uint8_t>(NextRandom(seed) & 15);
             } else {
                 p[y * Width + x] = static_cast<uint8_t>(((x / 48) + (y / 24) + f) % 16);
             }
@@ -148,15 +154,12 @@ TFrm PayloadFrame(int kind, int f, uint64_t &seed)
     const int shift = f * 3;
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
-            seed ^= seed << 13;
-            seed ^= seed >> 7;
-            seed ^= seed << 17;
             const bool glyph = ((x + shift) / 6 + y / 8) % 3 == 0 && y > Height / 4 && y < Height * 3 / 4;
             uint8_t v = 5;
             if (kind == pkText)
                 v = glyph ? 15 : static_cast<uint8_t>((y * 16 / Height) / 4);
             else if (kind == pkNoise)
-                v = static_cast<uint8_t>(seed & 15);
+                v = static_cast<uint8_t>(NextRandom(seed) & 15);
             p[y * Width + x] = v;
         }
     return frame;
