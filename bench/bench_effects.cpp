@@ -288,25 +288,19 @@ void RunEffect(benchmark::State &state, TCase c)
     const double copy = MemcpyNanoseconds(static_cast<size_t>(c.width) * c.height);
     // One generation before timing: fonts, the font database and the platform plugins load
     // on first use.
-    {
-        eErrorCode status = ecOK;
-        generator.GenerateEffect(status);
-        generator.Frames.clear();
-    }
+    GenerationNs(generator);
+    generator.Frames.clear();
     const double prepare = c.picture ? PrepareMilliseconds(generator) : 0.0;
     size_t frames = 0;
     size_t runs = 0;
     double elapsedNs = 0;
     for (auto _ : state) {
-        generator.Frames.clear();
-        eErrorCode status = ecOK;
-        const auto start = std::chrono::steady_clock::now();
-        generator.GenerateEffect(status);
-        elapsedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        if (status != ecOK) {
+        const double ns = GenerationNs(generator);
+        if (ns <= 0) {
             state.SkipWithError("generation failed");
             break;
         }
+        elapsedNs += ns;
         frames += generator.Frames.size();
         ++runs;
     }
