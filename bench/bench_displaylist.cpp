@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -143,11 +142,12 @@ int main(int argc, char **argv)
         if (small > 0 && large > 0)
             std::printf("%s: 1,000 / 100 displays = %.2f x (aim <= 11 x)\n", name, large / small);
     }
-    if (!g_readRatios.empty())
+    if (!g_readRatios.empty()) {
+        const vx5bench::TSpread read = vx5bench::SpreadOf(g_readRatios);
         std::printf("BM_ReadBadEntries: reading 100,000 bad entries / tokenising them: min %.2f, median %.2f, max %.2f "
                     "(goal <= 3)\n",
-                    *std::min_element(g_readRatios.begin(), g_readRatios.end()), vx5bench::Median(g_readRatios),
-                    *std::max_element(g_readRatios.begin(), g_readRatios.end()));
+                    read.min, read.median, read.max);
+    }
     benchmark::Shutdown();
     return 0;
 }

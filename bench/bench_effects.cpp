@@ -288,33 +288,28 @@ void RunEffect(benchmark::State &state, TCase c)
     const double copy = MemcpyNanoseconds(static_cast<size_t>(c.width) * c.height);
     // One generation before timing: fonts, the font database and the platform plugins load
     // on first use.
-    {
-        eErrorCode status = ecOK;
-        generator.GenerateEffect(status);
-        generator.Frames.clear();
-    }
+    GenerationNs(generator);
+    generator.Frames.clear();
     const double prepare = c.picture ? PrepareMilliseconds(generator) : 0.0;
     size_t frames = 0;
     size_t runs = 0;
     double elapsedNs = 0;
     for (auto _ : state) {
-        generator.Frames.clear();
-        eErrorCode status = ecOK;
-        const auto start = std::chrono::steady_clock::now();
-        generator.GenerateEffect(status);
-        elapsedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        if (status != ecOK) {
+        const double ns = GenerationNs(generator);
+        if (ns <= 0) {
             state.SkipWithError("generation failed");
             break;
         }
+        elapsedNs += ns;
         frames += generator.Frames.size();
         ++runs;
     }
     const std::vector<double> fresh = runs > 0 ? FreshOverReused(generator, state) : std::vector<double>();
     if (!fresh.empty()) {
-        state.counters["fresh_ratio"] = Median(fresh);
-        state.counters["fresh_ratio_max"] = *std::max_element(fresh.begin(), fresh.end());
-        FreshRatios()[c.name] = Median(fresh);
+        const vx5bench::TSpread spread = vx5bench::SpreadOf(fresh);
+        state.counters["fresh_ratio"] = spread.median;
+        state.counters["fresh_ratio_max"] = spread.max;
+        FreshRatios()[c.name] = spread.median;
     }
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_ns"] = copy;
@@ -405,9 +400,8 @@ void PrintRounds(const std::string &what, const std::vector<double> &values, con
 {
     if (values.empty())
         return;
-    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what.c_str(),
-                *std::min_element(values.begin(), values.end()), Median(values),
-                *std::max_element(values.begin(), values.end()), goal);
+    const vx5bench::TSpread spread = vx5bench::SpreadOf(values);
+    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what.c_str(), spread.min, spread.median, spread.max, goal);
 }
 
 // The effect generated twice in a row from fresh memory, round after round, with `load`

@@ -19,7 +19,6 @@
 #include "support/BenchStats.h"
 #include "support/RunRecorder.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -34,6 +33,15 @@ constexpr int Height = 128;
 constexpr int FrameCount = 10000;
 constexpr qint64 PixelsPerFrame = qint64(Width) * Height;
 
+// The next of a run of random numbers (xorshift), from its seed.
+uint64_t NextRandom(uint64_t &seed)
+{
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+}
+
 // Frame f: flat blocks of a level left of a column that moves with f, noise right of it,
 // so the frames run from flat (compressed) to noise (sent packed).
 TFrm MakeFrame(int f, uint64_t &seed)
@@ -44,10 +52,7 @@ TFrm MakeFrame(int f, uint64_t &seed)
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
             if (x >= noiseFrom) {
-                seed ^= seed << 13;
-                seed ^= seed >> 7;
-                seed ^= seed << 17;
-                p[y * Width + x] = static_cast<uint8_t>(seed & 15);
+                p[y * Width + x] = static_cast<uint8_t>(NextRandom(seed) & 15);
             } else {
                 p[y * Width + x] = static_cast<uint8_t>(((x / 48) + (y / 24) + f) % 16);
             }
@@ -149,15 +154,12 @@ TFrm PayloadFrame(int kind, int f, uint64_t &seed)
     const int shift = f * 3;
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
-            seed ^= seed << 13;
-            seed ^= seed >> 7;
-            seed ^= seed << 17;
             const bool glyph = ((x + shift) / 6 + y / 8) % 3 == 0 && y > Height / 4 && y < Height * 3 / 4;
             uint8_t v = 5;
             if (kind == pkText)
                 v = glyph ? 15 : static_cast<uint8_t>((y * 16 / Height) / 4);
             else if (kind == pkNoise)
-                v = static_cast<uint8_t>(seed & 15);
+                v = static_cast<uint8_t>(NextRandom(seed) & 15);
             p[y * Width + x] = v;
         }
     return frame;
@@ -222,9 +224,7 @@ void BM_RunLength(benchmark::State &state)
     if (encodedSum != plainSum)
         state.SkipWithError("the encoder and the plain rule disagree");
     state.SetBytesProcessed(bytes);
-    state.counters["speed_up_min"] = *std::min_element(speedUps.begin(), speedUps.end());
-    state.counters["speed_up_median"] = vx5bench::Median(speedUps);
-    state.counters["speed_up_max"] = *std::max_element(speedUps.begin(), speedUps.end());
+    vx5bench::SpreadCounters(state, "speed_up", speedUps);
 }
 BENCHMARK(BM_RunLength)
     ->DenseRange(pkMixed, pkFlat)

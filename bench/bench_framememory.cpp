@@ -66,6 +66,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -95,7 +96,6 @@ TComposition LargeComposition(int spots, int frames)
     return c;
 }
 
-
 // Nanoseconds of copying `count` blocks of `bytes` bytes from one source into a buffer of
 // their total size that was written before (memory in use).
 double MemcpyIntoUsedMemory(size_t count, size_t bytes)
@@ -114,12 +114,27 @@ double MemcpyIntoUsedMemory(size_t count, size_t bytes)
     return double(timer.nsecsElapsed());
 }
 
-void PrintRounds(const char *what, const std::vector<double> &ratios, const char *goal)
+// A figure taken in every round of a benchmark.
+struct TRoundFigure
 {
-    if (ratios.empty())
-        return;
-    std::printf("  %s: min %.4f, median %.4f, max %.4f (%s)\n", what, *std::min_element(ratios.begin(), ratios.end()),
-                Median(ratios), *std::max_element(ratios.begin(), ratios.end()), goal);
+    const char *counter; // which gets the median
+    const char *what;    // the line's name
+    const std::vector<double> &values;
+    const char *goal = "";
+};
+
+// Each figure's median into its counter and its line, min / median / max, printed (under the
+// benchmark's title, printed before).
+void ReportRounds(benchmark::State &state, std::initializer_list<TRoundFigure> figures)
+{
+    for (const TRoundFigure &figure : figures) {
+        state.counters[figure.counter] = Median(figure.values);
+        if (figure.values.empty())
+            continue;
+        const vx5bench::TSpread spread = vx5bench::SpreadOf(figure.values);
+        std::printf("  %s: min %.4f, median %.4f, max %.4f (%s)\n", figure.what, spread.min, spread.median, spread.max,
+                    figure.goal);
+    }
 }
 
 void BM_UploadStart(benchmark::State &state)
@@ -179,11 +194,9 @@ void BM_UploadStart(benchmark::State &state)
             break;
         }
     }
-    state.counters["gui_ms"] = Median(gui);
-    state.counters["snapshot_ratio"] = Median(snapshotRatios);
     std::printf("Start of an upload of 2,000 frames of 512 x 128 (%.0f MB of pixels):\n", double(pixelBytes) / 1e6);
-    PrintRounds("the window's thread at Start, ms", gui, "goal: at most 10");
-    PrintRounds("snapshot over memcpy of the pixels", snapshotRatios, "goal: at most 0.01");
+    ReportRounds(state, {{"gui_ms", "the window's thread at Start, ms", gui, "goal: at most 10"},
+                         {"snapshot_ratio", "snapshot over memcpy of the pixels", snapshotRatios, "goal: at most 0.01"}});
     dm.Document.ClearSpots();
 }
 BENCHMARK(BM_UploadStart)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -238,11 +251,9 @@ void BM_OpenLarge(benchmark::State &state)
         ratios.push_back(raw / open);
         openMs.push_back(open / 1e6);
     }
-    state.counters["open_ms"] = Median(openMs);
-    state.counters["ratio"] = Median(ratios);
     std::printf("Opening a composition of %.0f MB into fresh memory:\n", double(size) / 1e6);
-    PrintRounds("open, ms", openMs, "");
-    PrintRounds("raw read into memory in use over open", ratios, "goal: at least 0.5");
+    ReportRounds(state, {{"open_ms", "open, ms", openMs},
+                         {"ratio", "raw read into memory in use over open", ratios, "goal: at least 0.5"}});
 }
 BENCHMARK(BM_OpenLarge)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -289,13 +300,11 @@ void BM_ManyFramesIntoOneSpot(benchmark::State &state)
         runMs.push_back(run / 1e6);
         residentRatios.push_back(double(after - before) * 1024.0 / double(Frames) / double(pixels));
     }
-    state.counters["run_ms"] = Median(runMs);
-    state.counters["ratio"] = Median(ratios);
-    state.counters["bytes_per_frame_ratio"] = Median(residentRatios);
     std::printf("65,535 frames of 512 x 128 through the generator into one spot:\n");
-    PrintRounds("run, ms", runMs, "");
-    PrintRounds("run over memcpy into memory in use", ratios, "goal: at most 5");
-    PrintRounds("resident bytes per frame over W x H", residentRatios, "goal: at most 1.02");
+    ReportRounds(state, {{"run_ms", "run, ms", runMs},
+                         {"ratio", "run over memcpy into memory in use", ratios, "goal: at most 5"},
+                         {"bytes_per_frame_ratio", "resident bytes per frame over W x H", residentRatios,
+                          "goal: at most 1.02"}});
 }
 BENCHMARK(BM_ManyFramesIntoOneSpot)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -306,6 +315,16 @@ double SettledResidentBytes(std::vector<double> *waited = nullptr)
     if (waited)
         waited->push_back(seconds);
     return double(vx5bench::StatusKiB("VmRSS:")) * 1024.0;
+}
+
+// Opens the file into the document with the loading window, as the user does; whether it
+// reported no failure.
+bool OpenWithLoadingWindow(const QString &path, TCompositionDocument &document)
+{
+    TfCompoLoad load(nullptr, false, path, &document);
+    load.Timer->setInterval(0);
+    load.exec();
+    return load.FailureMessage() == 0;
 }
 
 // Keeps every 500th frame of the document's first spot and deletes the others.
@@ -329,12 +348,8 @@ void BM_ReplacedComposition(benchmark::State &state)
     }
     // The loading window's first opening sets up what every later one reuses (its fonts, the
     // worker's heap): no part of the memory a composition leaves.
-    {
-        TfCompoLoad load(nullptr, false, small, &document);
-        load.Timer->setInterval(0);
-        load.exec();
-        QThreadPool::globalInstance()->waitForDone();
-    }
+    OpenWithLoadingWindow(small, document);
+    QThreadPool::globalInstance()->waitForDone();
     std::vector<double> newMb;
     std::vector<double> openRatios;
     std::vector<double> sparseRatios;
@@ -345,12 +360,7 @@ void BM_ReplacedComposition(benchmark::State &state)
         const double afterNew = SettledResidentBytes();
 
         ok = document.Replace(LargeComposition(12, 500)) && ok;
-        {
-            TfCompoLoad load(nullptr, false, small, &document);
-            load.Timer->setInterval(0);
-            load.exec();
-            ok = ok && load.FailureMessage() == 0 && document.FrameCount(0) == 10;
-        }
+        ok = OpenWithLoadingWindow(small, document) && document.FrameCount(0) == 10 && ok;
         // The replaced composition is freed on a pool thread.
         QThreadPool::globalInstance()->waitForDone();
         const double afterOpen = SettledResidentBytes();
@@ -366,15 +376,13 @@ void BM_ReplacedComposition(benchmark::State &state)
         sparseRatios.push_back(afterSparse / afterNew);
     }
     document.ClearSpots();
-    state.counters["new_mb"] = Median(newMb);
-    state.counters["open_ratio"] = Median(openRatios);
-    state.counters["sparse_ratio"] = Median(sparseRatios);
-    state.counters["idle_s"] = Median(idleSeconds);
     std::printf("Resident memory after a composition of 393 MB, over that after New:\n");
-    PrintRounds("after New, MB", newMb, "");
-    PrintRounds("a composition of 10 frames opened in its place", openRatios, "goal: at most 1.2");
-    PrintRounds("every 500th of 6,000 frames kept", sparseRatios, "goal: at most 1.2");
-    PrintRounds("seconds until the store gave back by itself", idleSeconds, "negative: it did not");
+    ReportRounds(state, {{"new_mb", "after New, MB", newMb},
+                         {"open_ratio", "a composition of 10 frames opened in its place", openRatios,
+                          "goal: at most 1.2"},
+                         {"sparse_ratio", "every 500th of 6,000 frames kept", sparseRatios, "goal: at most 1.2"},
+                         {"idle_s", "seconds until the store gave back by itself", idleSeconds,
+                          "negative: it did not"}});
 }
 BENCHMARK(BM_ReplacedComposition)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -406,21 +414,18 @@ void BM_ArenaFill(benchmark::State &state)
     std::vector<double> ratios;
     for (auto _ : state) {
         const bool serialFirst = serialMs.size() % 2 == 0;
-        const double first = AllocationNs(serialFirst ? 1 : 4);
-        const double second = AllocationNs(serialFirst ? 4 : 1);
-        const double serial = serialFirst ? first : second;
-        const double parallel = serialFirst ? second : first;
+        double serial = serialFirst ? AllocationNs(1) : 0;
+        const double parallel = AllocationNs(4);
+        if (!serialFirst)
+            serial = AllocationNs(1);
         serialMs.push_back(serial / 1e6);
         parallelMs.push_back(parallel / 1e6);
         ratios.push_back(parallel / serial);
     }
-    state.counters["serial_ms"] = Median(serialMs);
-    state.counters["parallel_ms"] = Median(parallelMs);
-    state.counters["parallel_over_serial"] = Median(ratios);
     std::printf("4,096 blocks of 512 x 128 from an empty store, new arenas filled by 4 threads or 1:\n");
-    PrintRounds("one thread, ms", serialMs, "");
-    PrintRounds("four threads, ms", parallelMs, "");
-    PrintRounds("four threads over one", ratios, "goal: at most 0.5");
+    ReportRounds(state, {{"serial_ms", "one thread, ms", serialMs},
+                         {"parallel_ms", "four threads, ms", parallelMs},
+                         {"parallel_over_serial", "four threads over one", ratios, "goal: at most 0.5"}});
 }
 BENCHMARK(BM_ArenaFill)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 

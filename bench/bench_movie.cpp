@@ -344,17 +344,6 @@ bool WindowRun(QSize display, const QString &path, TTimes &times)
     return result == 1 && Data().Generator.Frames.size() == size_t(FrameCount);
 }
 
-// min / median / max of a figure into the counters <name>_min, _median, _max.
-void Spread(benchmark::State &state, const std::string &name, const std::vector<double> &values)
-{
-    if (values.empty())
-        return;
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    state.counters[name + "_min"] = *low;
-    state.counters[name + "_median"] = vx5bench::Median(values);
-    state.counters[name + "_max"] = *high;
-}
-
 // Arguments: the file (FileNames), display width and height. Rounds of decoding
 // alone, the window into fresh memory and the window into reused memory, one after the
 // other, so that the machine's drift hits all three alike. Each round gives three ratios per
@@ -413,7 +402,7 @@ void BM_WindowRounds(benchmark::State &state)
     }
     vx5bench::ReturnFreeMemory();
     for (const auto &[name, values] : ratios)
-        Spread(state, name, values);
+        vx5bench::SpreadCounters(state, name, values);
     state.counters["reused_mapped_bytes"] = keptForReuse;
 }
 BENCHMARK(BM_WindowRounds)
@@ -466,14 +455,13 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const auto fps = [&](const std::string &name) { return reporter.Counter(name, "items_per_second"); };
-    const char *const *files = FileNames;
     const int sizes[][2] = {{128, 64}, {512, 128}};
     for (int file = 0; file < FileCount; ++file) {
         const double base = fps("BM_FFmpegDecode/" + std::to_string(file) + "/iterations:3/real_time");
         const double decoded = fps("BM_ReaderDecoded/" + std::to_string(file) + "/iterations:3/real_time");
         if (base > 0 && decoded > 0)
             std::printf("%s: the reader's decoded pictures alone %.0f frames/s, ratio %.2f to FFmpeg decoding alone\n",
-                        files[file], decoded, decoded / base);
+                        FileNames[file], decoded, decoded / base);
         for (const auto &size : sizes) {
             const std::string args =
                 std::to_string(file) + "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/iterations:3";
@@ -482,7 +470,7 @@ int main(int argc, char **argv)
             if (base > 0 && reader > 0 && scaled > 0)
                 std::printf("%s to %dx%d: reader %.0f frames/s; FFmpeg decoding alone %.0f frames/s, ratio %.2f; "
                             "FFmpeg decoding and scaling by hand %.0f frames/s, ratio %.2f\n",
-                            files[file], size[0], size[1], reader, base, reader / base, scaled, reader / scaled);
+                            FileNames[file], size[0], size[1], reader, base, reader / base, scaled, reader / scaled);
             const std::string rounds = "BM_WindowRounds/" + std::to_string(file) + "/" + std::to_string(size[0]) +
                                        "/" + std::to_string(size[1]) + "/iterations:1/real_time";
             const double goal = size[0] == 512 ? 0.5 : 0.75;
@@ -522,7 +510,7 @@ int main(int argc, char **argv)
         }
         const std::string cancel = "BM_WindowCancel/" + std::to_string(file) + "/iterations:5";
         if (reporter.Counter(cancel, "cancel_ms") > 0)
-            std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", files[file],
+            std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", FileNames[file],
                         reporter.Counter(cancel, "cancel_ms"));
     }
     return 0;

@@ -32,7 +32,6 @@
 #include <QEvent>
 #include <QProgressBar>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -252,15 +251,16 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     if (!g_pausesMs.empty()) {
-        const auto [low, high] = std::minmax_element(g_pausesMs.begin(), g_pausesMs.end());
+        const vx5bench::TSpread pauses = vx5bench::SpreadOf(g_pausesMs);
         std::printf("longest event-loop pause of the sending page: min %.1f / median %.1f / max %.1f ms "
                     "(goal <= 100 ms)\n",
-                    *low, vx5bench::Median(g_pausesMs), *high);
+                    pauses.min, pauses.median, pauses.max);
     }
     const auto rounds = [](const char *what, const std::vector<double> &ms) {
-        if (!ms.empty())
-            std::printf("%s: min %.1f / median %.1f / max %.1f ms\n", what, *std::min_element(ms.begin(), ms.end()),
-                        vx5bench::Median(ms), *std::max_element(ms.begin(), ms.end()));
+        if (ms.empty())
+            return;
+        const vx5bench::TSpread spread = vx5bench::SpreadOf(ms);
+        std::printf("%s: min %.1f / median %.1f / max %.1f ms\n", what, spread.min, spread.median, spread.max);
     };
     rounds("Start on the window's thread (goal <= 10 ms)", g_startMs);
     rounds("the same list saved on the window's thread", g_saveHereMs);

@@ -468,12 +468,8 @@ void BM_ExtractionRounds(benchmark::State &state)
         }
     }
     vx5bench::ReturnFreeMemory();
-    for (const auto &[name, values] : ratios) {
-        const auto [low, high] = std::minmax_element(values.begin(), values.end());
-        state.counters[name + "_min"] = *low;
-        state.counters[name + "_median"] = vx5bench::Median(values);
-        state.counters[name + "_max"] = *high;
-    }
+    for (const auto &[name, values] : ratios)
+        vx5bench::SpreadCounters(state, name, values);
 }
 BENCHMARK(BM_ExtractionRounds)
     ->Args({0, 128, 64})

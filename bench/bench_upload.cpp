@@ -53,6 +53,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -355,52 +356,35 @@ qint64 UploadOnce(TSnapshot snapshot, int encoders, bool &ok, qint64 &peak, qint
     return elapsed;
 }
 
-// The upload into a byte sink that answers what it needs, against the same bytes sent in
-// one go into such a sink, round after round.
-struct TSinkRounds
+// A run into a byte sink against the same bytes sent in one go into such a sink, round after
+// round, the send in one go first every other round.
+struct TAgainstOneGo
 {
-    std::vector<double> ratios; // each round's upload over its send in one go
-    // Each round's upload: its start until the connection, the exchange until the last
-    // spot's end reply, then until the end reached this thread.
-    std::vector<double> startMs, exchangeMs, endMs;
-    double uploadNs = 0;
+    std::vector<double> ratios; // each round's run over its send in one go
+    double runNs = 0;
     double rawNs = 0;
-    double bestUpload = 1e30;
+    double bestRun = 1e30;
     double bestRaw = 1e30;
-    bool allGood = true;
 
-    // One round; every other round the send in one go comes first.
-    void Round(const TComposition &c, TVX5Display display, int encoders, const QByteArray &bytes,
-               const std::vector<TAnswer> &answers)
+    // One round: `run` (which returns its nanoseconds) and `bytes` in one go into a sink that
+    // answers `answers`. The run's nanoseconds.
+    template <typename F>
+    qint64 Round(F &&run, const QByteArray &bytes, const std::vector<TAnswer> &answers = {})
     {
         const bool rawFirst = ratios.size() % 2 == 1;
         qint64 raw = rawFirst ? SendRaw(bytes, answers) : 0;
-        qint64 upload = 0;
-        {
-            TByteSink sink(bytes.size(), answers);
-            display.Port = sink.Port();
-            bool finished = false;
-            qint64 peak = 0;
-            qint64 pausesMs = 0;
-            TUploadMarks marks;
-            upload = UploadOnce(TSnapshot{c, {display}}, encoders, finished, peak, pausesMs, &marks);
-            allGood = sink.Join() && finished && allGood;
-            startMs.push_back(double(marks.connecting) / 1e6);
-            exchangeMs.push_back(double(marks.lastSpot - marks.connecting) / 1e6);
-            endMs.push_back(double(upload - marks.lastSpot) / 1e6);
-        }
+        const qint64 ns = std::forward<F>(run)();
         if (!rawFirst)
             raw = SendRaw(bytes, answers);
-        uploadNs += double(upload);
+        runNs += double(ns);
         rawNs += double(raw);
-        bestUpload = std::min(bestUpload, double(upload));
+        bestRun = std::min(bestRun, double(ns));
         bestRaw = std::min(bestRaw, double(raw));
-        ratios.push_back(raw > 0 ? double(upload) / double(raw) : 0.0);
+        ratios.push_back(raw > 0 ? double(ns) / double(raw) : 0.0);
+        return ns;
     }
 
-    double Min() const { return ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()); }
-    double Median() const { return vx5bench::Median(ratios); }
-    double Max() const { return ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()); }
+    double BestRatio() const { return bestRun / bestRaw; }
 };
 
 // encoders: as TSenderSettings::encoders (0: the sender's choice).
@@ -440,7 +424,28 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     qint64 rawPeak = 0; // the same during the raw send: the controller's share and the bytes
     qint64 pausesMs = 0;
     bool allGood = true;
-    TSinkRounds sink;
+    // The upload into a byte sink that answers what it needs, against the same bytes in one
+    // go. Each round's upload: its start until the connection, the exchange until the last
+    // spot's end reply, then until the end reached this thread.
+    TAgainstOneGo sink;
+    std::vector<double> startMs, exchangeMs, endMs;
+    bool sinkGood = true;
+    const auto uploadIntoSink = [&] {
+        TByteSink byteSink(bytes.size(), answers);
+        TVX5Display target = display;
+        target.Port = byteSink.Port();
+        bool finished = false;
+        qint64 sinkPeak = 0;
+        qint64 sinkPausesMs = 0;
+        TUploadMarks marks;
+        const qint64 upload =
+            UploadOnce(TSnapshot{composition, {target}}, encoders, finished, sinkPeak, sinkPausesMs, &marks);
+        sinkGood = byteSink.Join() && finished && sinkGood;
+        startMs.push_back(double(marks.connecting) / 1e6);
+        exchangeMs.push_back(double(marks.lastSpot - marks.connecting) / 1e6);
+        endMs.push_back(double(upload - marks.lastSpot) / 1e6);
+        return upload;
+    };
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -461,11 +466,11 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
         rawNs += double(raw);
         snapshotNs += double(snap);
         copyNs += double(copy);
-        sink.Round(composition, display, encoders, bytes, answers);
+        sink.Round(uploadIntoSink, bytes, answers);
         encodeNs += double(EncodeAll(composition, display));
         state.SetIterationTime(double(upload) / 1e9);
     }
-    if (!allGood || !sink.allGood)
+    if (!allGood || !sinkGood)
         state.SkipWithError("an upload failed");
     const double n = double(state.iterations());
     // The queue's bound: MaxBatches batches of at most BatchBytes and half a packet.
@@ -482,12 +487,13 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
     state.counters["raw_peak_MB"] = double(rawPeak) / 1e6;
     state.counters["pauses_ms"] = double(pausesMs);
     state.counters["encode_ms"] = encodeNs / n / 1e6;
-    state.counters["sink_upload_ms"] = sink.uploadNs / n / 1e6;
+    state.counters["sink_upload_ms"] = sink.runNs / n / 1e6;
     state.counters["sink_ms"] = sink.rawNs / n / 1e6;
-    state.counters["sink_ratio_min"] = sink.Min();
-    state.counters["sink_ratio_median"] = sink.Median();
-    state.counters["sink_ratio_max"] = sink.Max();
-    state.counters["sink_best_ratio"] = sink.bestUpload / sink.bestRaw;
+    const vx5bench::TSpread sinkRatios = vx5bench::SpreadOf(sink.ratios);
+    state.counters["sink_ratio_min"] = sinkRatios.min;
+    state.counters["sink_ratio_median"] = sinkRatios.median;
+    state.counters["sink_ratio_max"] = sinkRatios.max;
+    state.counters["sink_best_ratio"] = sink.BestRatio();
     state.counters["encoders"] = TFramePacketQueue::EncoderCount(encoders);
     std::printf("%d x %d, %d frames, %lld bytes, %d encoders: upload %.1f ms, the same bytes raw into the controller %.1f ms, "
                 "ratio %.3f (goal: at most 1.1); protocol pauses %lld ms left out\n"
@@ -504,9 +510,9 @@ void BM_Upload(benchmark::State &state, TUploadCase u, int encoders)
                 rawNs > 0 ? uploadNs / rawNs : 0.0, static_cast<long long>(pausesMs), snapshotNs / n / 1e6,
                 copyNs / n / 1e6, copyNs > 0 ? snapshotNs / copyNs : 0.0, double(peak) / 1e6, double(rawPeak) / 1e6,
                 queueBound / 1e6,
-                encodeNs / n / 1e6, sink.uploadNs / n / 1e6, sink.rawNs / n / 1e6, sink.Min(), sink.Median(),
-                sink.Max(), sink.bestUpload / sink.bestRaw, vx5bench::Median(sink.startMs),
-                vx5bench::Median(sink.exchangeMs), vx5bench::Median(sink.endMs));
+                encodeNs / n / 1e6, sink.runNs / n / 1e6, sink.rawNs / n / 1e6, sinkRatios.min, sinkRatios.median,
+                sinkRatios.max, sink.BestRatio(), vx5bench::Median(startMs), vx5bench::Median(exchangeMs),
+                vx5bench::Median(endMs));
 }
 // The encoder queue alone feeding a byte sink, as the sender takes its batches (each written
 // whole before the next is taken), against the same frame packets written in one go.
@@ -531,11 +537,7 @@ void BM_EncodedIntoSink(benchmark::State &state, TUploadCase u, int encoders)
             }
     }
     std::atomic<bool> stop{false};
-    std::vector<double> ratios;
-    double bestQueued = 1e30;
-    double bestRaw = 1e30;
-    double queuedNs = 0;
-    double rawNs = 0;
+    TAgainstOneGo rounds;
     int threads = 0;
     bool allSent = true;
     for (auto _ : state) {
@@ -552,37 +554,24 @@ void BM_EncodedIntoSink(benchmark::State &state, TUploadCase u, int encoders)
                 }
             });
         };
-        // Every other round the plain send goes first.
-        const bool rawFirst = ratios.size() % 2 == 1;
-        qint64 raw = rawFirst ? SendRaw(packets) : 0;
-        const qint64 queued = viaQueue();
-        if (!rawFirst)
-            raw = SendRaw(packets);
+        const qint64 queued = rounds.Round(viaQueue, packets);
         allSent = allSent && sent == packets.size();
-        queuedNs += double(queued);
-        rawNs += double(raw);
-        bestQueued = std::min(bestQueued, double(queued));
-        bestRaw = std::min(bestRaw, double(raw));
-        ratios.push_back(raw > 0 ? double(queued) / double(raw) : 0.0);
         state.SetIterationTime(double(queued) / 1e9);
     }
     if (!allSent)
         state.SkipWithError("the queue did not hand over every packet");
     const double n = double(state.iterations());
-    const double lo = *std::min_element(ratios.begin(), ratios.end());
-    const double mid = vx5bench::Median(ratios);
-    const double hi = *std::max_element(ratios.begin(), ratios.end());
+    const vx5bench::TSpread spread = vx5bench::SpreadOf(rounds.ratios);
     state.counters["encoders"] = threads;
-    state.counters["queued_ms"] = queuedNs / n / 1e6;
-    state.counters["raw_ms"] = rawNs / n / 1e6;
-    state.counters["ratio_min"] = lo;
-    state.counters["ratio_median"] = mid;
-    state.counters["ratio_max"] = hi;
-    state.counters["best_ratio"] = bestQueued / bestRaw;
+    state.counters["queued_ms"] = rounds.runNs / n / 1e6;
+    state.counters["raw_ms"] = rounds.rawNs / n / 1e6;
+    vx5bench::SpreadCounters(state, "ratio", rounds.ratios);
+    state.counters["best_ratio"] = rounds.BestRatio();
     std::printf("%d x %d, %lld bytes of frame packets, %d encoders into a byte sink: %.1f ms, in one go %.1f ms, "
                 "ratio min / median / max %.2f / %.2f / %.2f, best over best %.2f (goal: at most 1.5)\n",
                 composition.Size.widthPx, composition.Size.heightPx, static_cast<long long>(packets.size()), threads,
-                queuedNs / n / 1e6, rawNs / n / 1e6, lo, mid, hi, bestQueued / bestRaw);
+                rounds.runNs / n / 1e6, rounds.rawNs / n / 1e6, spread.min, spread.median, spread.max,
+                rounds.BestRatio());
 }
 BENCHMARK_CAPTURE(BM_EncodedIntoSink, 128x32, Tiny, 0)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EncodedIntoSink, 512x128, Large, 0)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);

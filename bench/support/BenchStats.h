@@ -3,9 +3,12 @@
 
 #include <QElapsedTimer>
 
+#include <benchmark/benchmark.h>
+
 #include <time.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,34 @@ inline double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The least, the middle and the largest of a figure over the rounds; all 0 for none.
+struct TSpread
+{
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+inline TSpread SpreadOf(const std::vector<double> &values)
+{
+    if (values.empty())
+        return {};
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return TSpread{*low, Median(values), *high};
+}
+
+// The spread of a figure into the counters <name>_min, <name>_median and <name>_max; none for
+// no values.
+inline void SpreadCounters(benchmark::State &state, const std::string &name, const std::vector<double> &values)
+{
+    if (values.empty())
+        return;
+    const TSpread spread = SpreadOf(values);
+    state.counters[name + "_min"] = spread.min;
+    state.counters[name + "_median"] = spread.median;
+    state.counters[name + "_max"] = spread.max;
 }
 
 // Processor seconds of the calling thread: what the machine's other work takes from a round's
