@@ -493,6 +493,8 @@ struct TFrameStore::TImpl
         crew.Fill(from, static_cast<size_t>(arena.base + end - from));
         guard.lock();
         arena.filled = end;
+        // The filled end holds pages no block uses yet: the next trim gives them back.
+        arena.dirty = true;
         arena.filling = false;
         changed.notify_all();
         return block;

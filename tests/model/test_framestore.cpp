@@ -295,6 +295,23 @@ TEST(FrameStore, SparseSurvivorsKeepOnlyTheirOwnPages)
     }
 }
 
+// A run that goes on after the store gave memory back fills its arena ahead again; the next
+// trim gives that filled end back too, so the frames keep only their own pages.
+TEST(FrameStore, MemoryFilledAheadAfterATrimGoesBackAtTheNextOne)
+{
+    TFrameStore store(TickedByTheTest());
+    constexpr size_t Pixels = 512 * 128;
+    std::vector<void *> blocks = Fill(store, 1200, Pixels);
+    store.Trim();
+    const size_t trimmed = store.Figures().residentBytes;
+    const std::vector<void *> more = Fill(store, 1, Pixels);
+    blocks.push_back(more.front());
+    ASSERT_GT(store.Figures().residentBytes, trimmed + TFrameStore::HugePageBytes) << "no arena was filled ahead";
+    store.Trim();
+    EXPECT_LE(store.Figures().residentBytes, trimmed + PagesOfBlocks(1, Pixels));
+    ReleaseAll(store, blocks);
+}
+
 // Opening a small composition in place of a large one: the new frames are read while the
 // old ones still live, then the old composition goes and the store is trimmed (as the
 // document does on a replace). Only the new frames' pages stay in memory.
