@@ -5,6 +5,7 @@
 // during a stall.
 #include "GuiFixture.h"
 
+#include "devices/FailingSockets.h"
 #include "devices/SenderFixture.h"
 #include "devices/Usenderconsole.h"
 #include "devices/windows/Fr_sending.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
@@ -698,27 +698,11 @@ TEST_F(Sending, HangingSingleCommandClosesOnEscapeWithoutSuccess)
 
 TEST_F(Sending, SocketErrorsAreShownInTheWordsOfTheLanguage)
 {
-    // A port nobody listens on: one a server had, closed again.
-    uint16_t closedPort = 0;
-    {
-        QTcpServer server;
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        closedPort = server.serverPort();
-    }
-    struct Target
-    {
-        const char *what;
-        const char *host;
-        int reason; // the message that names why
-    };
-    const Target targets[] = {
-        {"a closed port", "127.0.0.1", MsgSocketRefused},
-        // The kernel refuses a connection to a broadcast address at once, without a packet.
-        {"a broadcast address", "127.255.255.255", MsgSocketUnreachable},
-    };
+    const uint16_t closedPort = ClosedLocalPort();
+    ASSERT_NE(closedPort, 0);
     for (const char *code : {"FR", "PL", "EN"}) {
         UseLanguage(QString::fromLatin1(code));
-        for (const Target &t : targets) {
+        for (const TFailingTarget &t : FailingTargets) {
             SCOPED_TRACE(std::string(code) + ", " + t.what);
             TfSending w(nullptr, nullptr, cmdReset, Fast());
             Dm().LanguageChanger.Apply(&w, QStringLiteral("fSending"));
@@ -733,8 +717,8 @@ TEST_F(Sending, SocketErrorsAreShownInTheWordsOfTheLanguage)
                                           15000, &why);
             EXPECT_TRUE(worked) << why.toStdString();
             const QStringList lines = ConsoleTexts(w);
-            ASSERT_FALSE(Msg(t.reason).isEmpty());
-            EXPECT_TRUE(lines.contains(Msg(27) + QStringLiteral(": ") + Msg(t.reason)))
+            ASSERT_FALSE(Msg(t.message).isEmpty());
+            EXPECT_TRUE(lines.contains(Msg(27) + QStringLiteral(": ") + Msg(t.message)))
                 << lines.join(QLatin1Char('|')).toStdString();
         }
     }
