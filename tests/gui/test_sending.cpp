@@ -62,6 +62,17 @@ protected:
         return d;
     }
 
+    // Starts `sim` as the display "Front" and lists that display at the simulator's port.
+    bool StartListed(TDeviceSimulator &sim, bool checked = true)
+    {
+        TVX5Display display = Display(QStringLiteral("Front"), 0, checked);
+        if (!Start(sim, display))
+            return false;
+        display.Port = sim.TcpPort();
+        Dm().DisplayList.Append(display);
+        return true;
+    }
+
     // The data module's composition: 32 x 16 pixels, spots of these frame counts.
     void FillComposition(const std::vector<int> &frameCounts)
     {
@@ -249,12 +260,8 @@ TEST_F(Sending, StepsCountAtOnceAndArePaintedLater)
 TEST_F(Sending, FastUploadPaintsTheBarsAFewTimesASecond)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
+    ASSERT_TRUE(StartListed(sim));
     sim.SetRecording(false);
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
     FillComposition({4000, 4000});
 
     TfSending page(nullptr, nullptr, cmdComposition, Fast());
@@ -477,11 +484,7 @@ TEST_F(Sending, StartCopiesNoPixelsAndPixelsWrittenAfterItAreNotSent)
 TEST_F(Sending, StartDoesNotWaitForTheListToBeSaved)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0, false);
-    ASSERT_TRUE(Start(sim, display));
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
+    ASSERT_TRUE(StartListed(sim, false));
     FillComposition({1});
     const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
     const auto savedMark = [&path] {
@@ -511,11 +514,7 @@ TEST_F(Sending, StartDoesNotWaitForTheListToBeSaved)
 TEST_F(Sending, AListThatCannotBeSavedAtStartIsReported)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
+    ASSERT_TRUE(StartListed(sim));
     FillComposition({1});
     // A folder where the list should be written.
     const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
@@ -536,12 +535,8 @@ TEST_F(Sending, AListThatCannotBeSavedAtStartIsReported)
 TEST_F(Sending, StopEndsTheUploadAndGivesStartBack)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
+    ASSERT_TRUE(StartListed(sim));
     sim.SetAnswerDelay(100);
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
     FillComposition({2, 2, 2, 2, 2, 2});
 
     TfSending page(nullptr, nullptr, cmdComposition, Fast());
@@ -561,12 +556,8 @@ TEST_F(Sending, StopEndsTheUploadAndGivesStartBack)
 TEST_F(Sending, UploadRunningWhenThePageGoesIsStoppedAndJoined)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
+    ASSERT_TRUE(StartListed(sim));
     sim.SetStall(true);
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
     FillComposition({2});
     QElapsedTimer elapsed;
     {
