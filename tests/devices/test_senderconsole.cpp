@@ -1,4 +1,6 @@
 // The sending window's console lines made from sender events, and where connections go.
+#include "FailingSockets.h"
+
 #include "devices/Uhostaddress.h"
 #include "devices/Uprotocol.h"
 #include "devices/Usenderconsole.h"
@@ -177,33 +179,17 @@ TEST_F(SenderConsole, TheSameEventSpeaksTheLanguageOfTheMomentItIsShown)
 
 TEST_F(SenderConsole, ASocketsErrorIsNamedInTheLanguageAndInQtsWordsOnlyWithoutOurs)
 {
-    // Real sockets: a port nobody listens on, and a broadcast address the kernel refuses to
-    // connect to at once.
-    uint16_t closedPort = 0;
-    {
-        QTcpServer server;
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        closedPort = server.serverPort();
-    }
-    struct Case
-    {
-        const char *what;
-        const char *host;
-        eSocketReason reason;
-        const char *text;
-    };
-    const Case cases[] = {
-        {"closed port", "127.0.0.1", eSocketReason::Refused, "connection refused"},
-        {"broadcast address", "127.255.255.255", eSocketReason::Unreachable,
-         "network error (the network or the host cannot be reached)"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
+    // Real sockets that fail at once; their reasons in the words of the table above.
+    const uint16_t closedPort = vx5test::ClosedLocalPort();
+    ASSERT_NE(closedPort, 0);
+    for (const vx5test::TFailingTarget &t : vx5test::FailingTargets) {
+        SCOPED_TRACE(t.what);
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress(QString::fromLatin1(c.host)), closedPort);
+        socket.connectToHost(QHostAddress(QString::fromLatin1(t.host)), closedPort);
         EXPECT_FALSE(socket.waitForConnected(5000));
-        EXPECT_EQ(SocketReasonOf(socket.error()), c.reason);
-        EXPECT_EQ(SocketErrorText(socket).toStdString(), c.text);
+        EXPECT_EQ(SocketReasonOf(socket.error()), t.reason);
+        ASSERT_FALSE(Msg(t.message).isEmpty());
+        EXPECT_EQ(SocketErrorText(socket).toStdString(), Msg(t.message).toStdString());
     }
 
     // Every kind the table names has its words; the others keep the library's.

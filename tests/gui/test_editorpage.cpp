@@ -152,6 +152,18 @@ protected:
         return path;
     }
 
+    // A video of 12 frames of 48 x 32 pixels in the test's folder; "" when it could not be
+    // written.
+    QString WriteClip()
+    {
+        TMovieShape clip;
+        clip.width = 48;
+        clip.height = 32;
+        clip.frames = 12;
+        const QString video = folder.filePath(QStringLiteral("clip.avi"));
+        return WriteMovieFile(video, clip) ? video : QString();
+    }
+
     static bool ListFolder(TfSimpleExplorer &explorer, const QString &path, const QStringList &files)
     {
         if (!explorer.SetFolder(path))
@@ -490,12 +502,8 @@ TEST_F(EditorPage, PicturesEffectGeneratesFromEveryFileSelected)
 TEST_F(EditorPage, VideoEffectThroughTheExtractorIntoTheSpot)
 {
     QuietVideoLog();
-    TMovieShape clip;
-    clip.width = 48;
-    clip.height = 32;
-    clip.frames = 12;
-    const QString video = folder.filePath(QStringLiteral("clip.avi"));
-    ASSERT_TRUE(WriteMovieFile(video, clip));
+    const QString video = WriteClip();
+    ASSERT_FALSE(video.isEmpty());
     Open(eefPicturesFromMovie);
     TfMovieExplorer &explorer = *page->MovieExplorer;
     ASSERT_TRUE(ListFolder(explorer, folder.path(), {video}));
@@ -558,12 +566,8 @@ TEST_F(EditorPage, TheExtractorsStopAtTheRoomLeftInTheSpot)
 {
     QuietVideoLog();
     UseOneModule();
-    TMovieShape clip;
-    clip.width = 48;
-    clip.height = 32;
-    clip.frames = 12;
-    const QString video = folder.filePath(QStringLiteral("clip.avi"));
-    ASSERT_TRUE(WriteMovieFile(video, clip));
+    const QString video = WriteClip();
+    ASSERT_FALSE(video.isEmpty());
     const QString movie = folder.filePath(QStringLiteral("square.swf"));
     ASSERT_TRUE(WriteBytes(movie, swftest::MovingSquareMovie()));
     int flashFrames = 0;

@@ -60,6 +60,14 @@ protected:
         return worked;
     }
 
+    // Runs the action and tells whether it opened the checklist (confirmed at once then); for
+    // an action that must not open it.
+    static bool OpensChecklist(QAction *action)
+    {
+        return WorkModal([&] { action->trigger(); }, QStringLiteral("fExpImpDisplays"),
+                         [](QWidget &w) { static_cast<TfExpImpDisplays &>(w).acOk->trigger(); }, 3000);
+    }
+
     static void CtrlClick(TfExpImpDisplays &d, int row)
     {
         QTreeWidget *list = d.lvDisplays;
@@ -299,10 +307,7 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
         Script().Clear();
         Script().AnswerOpenFile(path);
         Script().AnswerMessageBox(dbOk);
-        QString why;
-        EXPECT_FALSE(WorkModal([&] { form->acImport->trigger(); }, QStringLiteral("fExpImpDisplays"),
-                               [](QWidget &w) { static_cast<TfExpImpDisplays &>(w).acOk->trigger(); }, 3000, &why))
-            << "no checklist";
+        EXPECT_FALSE(OpensChecklist(form->acImport)) << "no checklist";
         ASSERT_EQ(Script().Asked().size(), 2u);
         EXPECT_EQ(Script().Asked()[1].text, Msg(176) + QLatin1Char(' ') + path);
         EXPECT_EQ(DM->Displays.size(), 5u);
@@ -344,10 +349,7 @@ TEST_F(ExportImport, AListBeyondTheBoundIsRefusedWithOneMessage)
 
     Script().AnswerOpenFile(path);
     Script().AnswerMessageBox(dbOk);
-    QString why;
-    EXPECT_FALSE(WorkModal([&] { form->acImport->trigger(); }, QStringLiteral("fExpImpDisplays"),
-                           [](QWidget &w) { static_cast<TfExpImpDisplays &>(w).acOk->trigger(); }, 3000, &why))
-        << "no checklist";
+    EXPECT_FALSE(OpensChecklist(form->acImport)) << "no checklist";
     ASSERT_EQ(Script().Asked().size(), 2u) << "one message";
     EXPECT_EQ(Script().Asked()[1].text,
               MsgFormat(MsgDisplaysTooLarge, path, MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20)));

@@ -5,6 +5,7 @@
 // during a stall.
 #include "GuiFixture.h"
 
+#include "devices/FailingSockets.h"
 #include "devices/SenderFixture.h"
 #include "devices/Usenderconsole.h"
 #include "devices/windows/Fr_sending.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +60,17 @@ protected:
         TVX5Display d = LoopbackDisplay(2, 1, port, name);
         d.Checked = checked;
         return d;
+    }
+
+    // Starts `sim` as the display "Front" and lists that display at the simulator's port.
+    bool StartListed(TDeviceSimulator &sim, bool checked = true)
+    {
+        TVX5Display display = Display(QStringLiteral("Front"), 0, checked);
+        if (!Start(sim, display))
+            return false;
+        display.Port = sim.TcpPort();
+        Dm().DisplayList.Append(display);
+        return true;
     }
 
     // The data module's composition: 32 x 16 pixels, spots of these frame counts.
@@ -249,12 +260,8 @@ TEST_F(Sending, StepsCountAtOnceAndArePaintedLater)
 TEST_F(Sending, FastUploadPaintsTheBarsAFewTimesASecond)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
+    ASSERT_TRUE(StartListed(sim));
     sim.SetRecording(false);
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
     FillComposition({4000, 4000});
 
     TfSending page(nullptr, nullptr, cmdComposition, Fast());
@@ -477,11 +484,7 @@ TEST_F(Sending, StartCopiesNoPixelsAndPixelsWrittenAfterItAreNotSent)
 TEST_F(Sending, StartDoesNotWaitForTheListToBeSaved)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0, false);
-    ASSERT_TRUE(Start(sim, display));
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
+    ASSERT_TRUE(StartListed(sim, false));
     FillComposition({1});
     const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
     const auto savedMark = [&path] {
@@ -511,11 +514,7 @@ TEST_F(Sending, StartDoesNotWaitForTheListToBeSaved)
 TEST_F(Sending, AListThatCannotBeSavedAtStartIsReported)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
+    ASSERT_TRUE(StartListed(sim));
     FillComposition({1});
     // A folder where the list should be written.
     const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
@@ -536,12 +535,8 @@ TEST_F(Sending, AListThatCannotBeSavedAtStartIsReported)
 TEST_F(Sending, StopEndsTheUploadAndGivesStartBack)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
+    ASSERT_TRUE(StartListed(sim));
     sim.SetAnswerDelay(100);
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
     FillComposition({2, 2, 2, 2, 2, 2});
 
     TfSending page(nullptr, nullptr, cmdComposition, Fast());
@@ -561,12 +556,8 @@ TEST_F(Sending, StopEndsTheUploadAndGivesStartBack)
 TEST_F(Sending, UploadRunningWhenThePageGoesIsStoppedAndJoined)
 {
     TDeviceSimulator sim;
-    const TVX5Display display = Display(QStringLiteral("Front"), 0);
-    ASSERT_TRUE(Start(sim, display));
+    ASSERT_TRUE(StartListed(sim));
     sim.SetStall(true);
-    TVX5Display target = display;
-    target.Port = sim.TcpPort();
-    Dm().DisplayList.Append(target);
     FillComposition({2});
     QElapsedTimer elapsed;
     {
@@ -698,27 +689,11 @@ TEST_F(Sending, HangingSingleCommandClosesOnEscapeWithoutSuccess)
 
 TEST_F(Sending, SocketErrorsAreShownInTheWordsOfTheLanguage)
 {
-    // A port nobody listens on: one a server had, closed again.
-    uint16_t closedPort = 0;
-    {
-        QTcpServer server;
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        closedPort = server.serverPort();
-    }
-    struct Target
-    {
-        const char *what;
-        const char *host;
-        int reason; // the message that names why
-    };
-    const Target targets[] = {
-        {"a closed port", "127.0.0.1", MsgSocketRefused},
-        // The kernel refuses a connection to a broadcast address at once, without a packet.
-        {"a broadcast address", "127.255.255.255", MsgSocketUnreachable},
-    };
+    const uint16_t closedPort = ClosedLocalPort();
+    ASSERT_NE(closedPort, 0);
     for (const char *code : {"FR", "PL", "EN"}) {
         UseLanguage(QString::fromLatin1(code));
-        for (const Target &t : targets) {
+        for (const TFailingTarget &t : FailingTargets) {
             SCOPED_TRACE(std::string(code) + ", " + t.what);
             TfSending w(nullptr, nullptr, cmdReset, Fast());
             Dm().LanguageChanger.Apply(&w, QStringLiteral("fSending"));
@@ -733,8 +708,8 @@ TEST_F(Sending, SocketErrorsAreShownInTheWordsOfTheLanguage)
                                           15000, &why);
             EXPECT_TRUE(worked) << why.toStdString();
             const QStringList lines = ConsoleTexts(w);
-            ASSERT_FALSE(Msg(t.reason).isEmpty());
-            EXPECT_TRUE(lines.contains(Msg(27) + QStringLiteral(": ") + Msg(t.reason)))
+            ASSERT_FALSE(Msg(t.message).isEmpty());
+            EXPECT_TRUE(lines.contains(Msg(27) + QStringLiteral(": ") + Msg(t.message)))
                 << lines.join(QLatin1Char('|')).toStdString();
         }
     }

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
@@ -544,4 +546,34 @@ TEST_F(TextsFit, TheEditorPageAtTheSmallestMainWindow)
         EXPECT_EQ(main.minimumSizeHint(), smallest) << "the page asks for no more room";
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The inputs scroll only when the window is too narrow for the page shown: a hidden page's
+// wish (the text panel's background page) does not make a wide window scroll them.
+TEST_F(TextsFit, AWideMainWindowShowsTheEditorPagesInputsWithoutScrolling)
+{
+    Dm().ParametersKnown = true;
+    TfMain main;
+    TEffectArea *area = nullptr;
+    for (const auto &a : main.Areas())
+        if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+            area = found;
+    ASSERT_NE(area, nullptr);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    Settle();
+    const QSize wide(main.minimumSizeHint().width() + 600, main.minimumSizeHint().height() + 200);
+    main.SelectSpot(0);
+    TEditorPage &page = area->EditorPage();
+    page.OnEffectTileClick(Dm().Generator.EntryOf(eefMove) + 1, 0);
+    for (QRadioButton *radio : {page.rbText, page.rbImage}) {
+        SCOPED_TRACE(radio->objectName().toStdString());
+        radio->click();
+        main.resize(wide);
+        Settle();
+        ASSERT_EQ(main.size(), wide);
+        EXPECT_EQ(page.sbEditors->horizontalScrollBar()->maximum(), 0)
+            << "inputs " << page.pcEditors->width() << " px in " << page.sbEditors->viewport()->width() << " px";
+    }
+    page.acInsertFramesCancel->trigger();
 }
