@@ -639,6 +639,13 @@ bool ReadDisplayEntries(QXmlStreamReader &reader, std::vector<TVX5Display> &read
     return true;
 }
 
+// The digest of a display-list file beyond MaxDisplaysFileBytes, which is never read: its
+// size and time.
+QByteArray UnreadFileDigest(const QFileInfo &info)
+{
+    return QStringLiteral("size %1, time %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()).toLatin1();
+}
+
 } // namespace
 
 TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list)
@@ -692,7 +699,7 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
         return result;
     if (info.size() > MaxDisplaysFileBytes) {
         result.state = eFileState::TooLarge;
-        result.digest = FileDigest(path).value_or(QByteArray());
+        result.digest = UnreadFileDigest(info);
         return result;
     }
 
@@ -766,6 +773,29 @@ T MergedPart(const T &ownBefore, const T &own, const T *fileBefore, const T &fil
     return own;
 }
 
+// What a file holds, as FileDigest tells it, and the bytes read for that (none for a file
+// that is missing, beyond MaxDisplaysFileBytes or not readable).
+struct TFileSeen
+{
+    std::optional<QByteArray> digest;
+    std::optional<QByteArray> bytes;
+};
+
+TFileSeen SeeFile(const QString &path)
+{
+    TFileSeen seen;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        seen.digest = QByteArray();
+    } else if (info.size() > MaxDisplaysFileBytes) {
+        seen.digest = UnreadFileDigest(info);
+    } else if (QByteArray bytes; ReadFileBytes(path, bytes)) {
+        seen.digest = BytesDigest(bytes);
+        seen.bytes = std::move(bytes);
+    }
+    return seen;
+}
+
 } // namespace
 
 QByteArray BytesDigest(const QByteArray &bytes)
@@ -776,18 +806,7 @@ QByteArray BytesDigest(const QByteArray &bytes)
 
 std::optional<QByteArray> FileDigest(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QByteArray();
-    if (info.size() > MaxDisplaysFileBytes)
-        return QStringLiteral("size %1, time %2")
-            .arg(info.size())
-            .arg(info.lastModified().toMSecsSinceEpoch())
-            .toLatin1();
-    QByteArray bytes;
-    if (!ReadFileBytes(path, bytes))
-        return std::nullopt;
-    return BytesDigest(bytes);
+    return SeeFile(path).digest;
 }
 
 TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vector<TVX5Display> &list,
@@ -798,16 +817,21 @@ TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vect
     QLockFile lock(path + LockFileSuffix);
     if (!LockBeside(lock))
         return result;
-    const std::optional<QByteArray> now = FileDigest(path);
-    if (now && *now != known) {
+    const TFileSeen now = SeeFile(path);
+    if (now.digest && *now.digest != known) {
         result.outcome = eDisplaysSaved::Changed;
         result.failedPath.clear();
         return result;
     }
-    if (keepCopy && QFileInfo::exists(path) && !KeepCopyOf(path, path + BackupFileSuffix)) {
-        // Writing now would lose what the copy is kept for.
-        result.failedPath = path + BackupFileSuffix;
-        return result;
+    if (keepCopy && QFileInfo::exists(path)) {
+        // The copy is made of the bytes just read for the digest; a file that was not read
+        // for it is copied from the disk.
+        const QString copyPath = path + BackupFileSuffix;
+        if (now.bytes ? !SaveBytes(copyPath, *now.bytes, nullptr) : !KeepCopyOf(path, copyPath)) {
+            // Writing now would lose what the copy is kept for.
+            result.failedPath = copyPath;
+            return result;
+        }
     }
     const QByteArray bytes = DisplaysFileBytes(list, version);
     if (!SaveBytes(path, bytes, nullptr, &result.why))
