@@ -578,8 +578,25 @@ QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &d
     return ConfigFileBytes(doc, documentType);
 }
 
-TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
-                                   const TAppSettings &settings, const QString &version)
+namespace {
+
+// What config.xml holds now, for a write over it: null when there is no file; empty when it
+// cannot be read, which the write takes as damaged and keeps aside.
+std::optional<QByteArray> ExistingConfigBytes(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QByteArray existing;
+    QString error;
+    if (!ReadWhole(path, existing, error))
+        existing.clear();
+    return existing;
+}
+
+// WriteConfigFile over the file's bytes as just read (ExistingConfigBytes).
+TConfigWriteResult WriteConfigOver(const QString &path, const std::optional<QByteArray> &existing,
+                                   const TDefaultSettings &defaults, const TAppSettings &settings,
+                                   const QString &version)
 {
     TConfigWriteResult result;
     const QString folder = QFileInfo(path).absolutePath();
@@ -588,15 +605,8 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
         return result;
     }
 
-    QByteArray existing;
-    bool exists = QFileInfo::exists(path);
-    if (exists) {
-        QString error;
-        if (!ReadWhole(path, existing, error))
-            existing.clear(); // unreadable: taken as damaged, kept aside below
-    }
     QString suffix;
-    const QByteArray bytes = ConfigFileBytes(exists ? &existing : nullptr, defaults, settings, version, &suffix);
+    const QByteArray bytes = ConfigFileBytes(existing ? &*existing : nullptr, defaults, settings, version, &suffix);
     if (!suffix.isEmpty()) {
         const QString backup = path + suffix;
         if (!KeepCopyOf(path, backup)) {
@@ -607,6 +617,14 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
     }
     result.ok = SaveBytes(path, bytes, &result.error, &result.why);
     return result;
+}
+
+} // namespace
+
+TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
+                                   const TAppSettings &settings, const QString &version)
+{
+    return WriteConfigOver(path, ExistingConfigBytes(path), defaults, settings, version);
 }
 
 // ---- displays.xml ----------------------------------------------------------------------
@@ -870,10 +888,11 @@ TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValue
         return busy;
     }
     TConfigMerge merge{own, 0};
-    QByteArray bytes;
-    if (QFileInfo::exists(path) && ReadFileBytes(path, bytes)) {
+    // Read once: merged from, then written over.
+    const std::optional<QByteArray> existing = ExistingConfigBytes(path);
+    if (existing) {
         TConfigValues file;
-        const TConfigReadResult read = ReadConfigBytes(bytes, file.settings);
+        const TConfigReadResult read = ReadConfigBytes(*existing, file.settings);
         if (read.state == eFileState::Read) {
             if (read.parametersKnown)
                 file.defaults = read.defaults;
@@ -884,7 +903,7 @@ TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValue
     TConfigValues written = merge.values;
     if (!written.defaults)
         written.defaults = own.defaults.value_or(TDefaultSettings{});
-    const TConfigWriteResult result = WriteConfigFile(path, *written.defaults, written.settings, version);
+    const TConfigWriteResult result = WriteConfigOver(path, existing, *written.defaults, written.settings, version);
     if (result.ok) {
         base.file = written;
         base.own = own;
