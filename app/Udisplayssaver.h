@@ -61,7 +61,7 @@ public:
     TDisplaysSaver(const TDisplaysSaver &) = delete;
     TDisplaysSaver &operator=(const TDisplaysSaver &) = delete;
 
-    // The file as this copy just read it (its digest, DisplaysFileDigest; "" when there was
+    // The file as this copy just read it (its digest, FileDigest; "" when there was
     // none). Jobs made before are dropped.
     void FileRead(const QByteArray &digest);
     // Hands the job to the worker.

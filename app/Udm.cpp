@@ -88,6 +88,13 @@ QString FileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+// A display-list file the read could not take whole: it is kept aside before the list is
+// next written there.
+bool NotReadWhole(const TDisplaysReadResult &result)
+{
+    return result.state == eFileState::Damaged || result.state == eFileState::TooLarge || result.skipped > 0;
+}
+
 } // namespace
 
 QString StartupMessage(int n)
@@ -461,7 +468,7 @@ TDisplaysReadResult TDM::ReadOwnDisplays(const QString &path, std::vector<TVX5Di
 {
     const TDisplaysReadResult result = ReadDisplaysFile(path, into);
     m_displaysSaver.FileRead(result.digest);
-    if (result.state == eFileState::Damaged || result.state == eFileState::TooLarge || result.skipped > 0)
+    if (NotReadWhole(result))
         m_keepDisplaysCopy = true;
     return result;
 }
@@ -474,7 +481,7 @@ bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *display
     if (own && &into == &Displays)
         return ReportDisplaysRead(source, ReadOwnDisplays(source, into));
     const TDisplaysReadResult result = ReadDisplaysFile(source, into);
-    if (own && (result.state == eFileState::Damaged || result.state == eFileState::TooLarge || result.skipped > 0))
+    if (own && NotReadWhole(result))
         m_keepDisplaysCopy = true;
     return ReportDisplaysRead(source, result);
 }

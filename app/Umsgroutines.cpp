@@ -35,16 +35,6 @@ std::unique_ptr<QTranslator> &QtTranslation()
     return installed;
 }
 
-QLocale &NumbersOfLanguage()
-{
-    static QLocale numbers = [] {
-        QLocale system;
-        system.setNumberOptions(QLocale::OmitGroupSeparator);
-        return system;
-    }();
-    return numbers;
-}
-
 // Qt's translation of the locale's language; null when Qt has none here.
 std::unique_ptr<QTranslator> LoadQtTranslation(const QLocale &locale)
 {
@@ -112,8 +102,6 @@ QLocale LanguageLocale(const QString &code)
 bool UseLanguageInQt(const QString &code)
 {
     const QLocale locale = LanguageLocale(code);
-    NumbersOfLanguage() = locale;
-    NumbersOfLanguage().setNumberOptions(QLocale::OmitGroupSeparator);
 
     std::unique_ptr<QTranslator> &installed = QtTranslation();
     if (installed) {
@@ -138,10 +126,13 @@ bool UseLanguageInQt(const QString &code)
 
 QLocale NumberLocale()
 {
-    return NumbersOfLanguage();
+    // The default locale: the language's once UseLanguageInQt made it so, the system's before.
+    QLocale numbers;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    return numbers;
 }
 
 QString LanguageNumber(double value, int decimals)
 {
-    return NumbersOfLanguage().toString(value, 'f', decimals);
+    return NumberLocale().toString(value, 'f', decimals);
 }

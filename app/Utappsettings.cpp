@@ -578,8 +578,25 @@ QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &d
     return ConfigFileBytes(doc, documentType);
 }
 
-TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
-                                   const TAppSettings &settings, const QString &version)
+namespace {
+
+// What config.xml holds now, for a write over it: null when there is no file; empty when it
+// cannot be read, which the write takes as damaged and keeps aside.
+std::optional<QByteArray> ExistingConfigBytes(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QByteArray existing;
+    QString error;
+    if (!ReadWhole(path, existing, error))
+        existing.clear();
+    return existing;
+}
+
+// WriteConfigFile over the file's bytes as just read (ExistingConfigBytes).
+TConfigWriteResult WriteConfigOver(const QString &path, const std::optional<QByteArray> &existing,
+                                   const TDefaultSettings &defaults, const TAppSettings &settings,
+                                   const QString &version)
 {
     TConfigWriteResult result;
     const QString folder = QFileInfo(path).absolutePath();
@@ -588,15 +605,8 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
         return result;
     }
 
-    QByteArray existing;
-    bool exists = QFileInfo::exists(path);
-    if (exists) {
-        QString error;
-        if (!ReadWhole(path, existing, error))
-            existing.clear(); // unreadable: taken as damaged, kept aside below
-    }
     QString suffix;
-    const QByteArray bytes = ConfigFileBytes(exists ? &existing : nullptr, defaults, settings, version, &suffix);
+    const QByteArray bytes = ConfigFileBytes(existing ? &*existing : nullptr, defaults, settings, version, &suffix);
     if (!suffix.isEmpty()) {
         const QString backup = path + suffix;
         if (!KeepCopyOf(path, backup)) {
@@ -607,6 +617,14 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
     }
     result.ok = SaveBytes(path, bytes, &result.error, &result.why);
     return result;
+}
+
+} // namespace
+
+TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &defaults,
+                                   const TAppSettings &settings, const QString &version)
+{
+    return WriteConfigOver(path, ExistingConfigBytes(path), defaults, settings, version);
 }
 
 // ---- displays.xml ----------------------------------------------------------------------
@@ -637,6 +655,13 @@ bool ReadDisplayEntries(QXmlStreamReader &reader, std::vector<TVX5Display> &read
         }
     }
     return true;
+}
+
+// The digest of a display-list file beyond MaxDisplaysFileBytes, which is never read: its
+// size and time.
+QByteArray UnreadFileDigest(const QFileInfo &info)
+{
+    return QStringLiteral("size %1, time %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()).toLatin1();
 }
 
 } // namespace
@@ -692,7 +717,7 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
         return result;
     if (info.size() > MaxDisplaysFileBytes) {
         result.state = eFileState::TooLarge;
-        result.digest = FileDigest(path).value_or(QByteArray());
+        result.digest = UnreadFileDigest(info);
         return result;
     }
 
@@ -766,6 +791,29 @@ T MergedPart(const T &ownBefore, const T &own, const T *fileBefore, const T &fil
     return own;
 }
 
+// What a file holds, as FileDigest tells it, and the bytes read for that (none for a file
+// that is missing, beyond MaxDisplaysFileBytes or not readable).
+struct TFileSeen
+{
+    std::optional<QByteArray> digest;
+    std::optional<QByteArray> bytes;
+};
+
+TFileSeen SeeFile(const QString &path)
+{
+    TFileSeen seen;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        seen.digest = QByteArray();
+    } else if (info.size() > MaxDisplaysFileBytes) {
+        seen.digest = UnreadFileDigest(info);
+    } else if (QByteArray bytes; ReadFileBytes(path, bytes)) {
+        seen.digest = BytesDigest(bytes);
+        seen.bytes = std::move(bytes);
+    }
+    return seen;
+}
+
 } // namespace
 
 QByteArray BytesDigest(const QByteArray &bytes)
@@ -776,18 +824,7 @@ QByteArray BytesDigest(const QByteArray &bytes)
 
 std::optional<QByteArray> FileDigest(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QByteArray();
-    if (info.size() > MaxDisplaysFileBytes)
-        return QStringLiteral("size %1, time %2")
-            .arg(info.size())
-            .arg(info.lastModified().toMSecsSinceEpoch())
-            .toLatin1();
-    QByteArray bytes;
-    if (!ReadFileBytes(path, bytes))
-        return std::nullopt;
-    return BytesDigest(bytes);
+    return SeeFile(path).digest;
 }
 
 TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vector<TVX5Display> &list,
@@ -798,16 +835,21 @@ TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vect
     QLockFile lock(path + LockFileSuffix);
     if (!LockBeside(lock))
         return result;
-    const std::optional<QByteArray> now = FileDigest(path);
-    if (now && *now != known) {
+    const TFileSeen now = SeeFile(path);
+    if (now.digest && *now.digest != known) {
         result.outcome = eDisplaysSaved::Changed;
         result.failedPath.clear();
         return result;
     }
-    if (keepCopy && QFileInfo::exists(path) && !KeepCopyOf(path, path + BackupFileSuffix)) {
-        // Writing now would lose what the copy is kept for.
-        result.failedPath = path + BackupFileSuffix;
-        return result;
+    if (keepCopy && QFileInfo::exists(path)) {
+        // The copy is made of the bytes just read for the digest; a file that was not read
+        // for it is copied from the disk.
+        const QString copyPath = path + BackupFileSuffix;
+        if (now.bytes ? !SaveBytes(copyPath, *now.bytes, nullptr) : !KeepCopyOf(path, copyPath)) {
+            // Writing now would lose what the copy is kept for.
+            result.failedPath = copyPath;
+            return result;
+        }
     }
     const QByteArray bytes = DisplaysFileBytes(list, version);
     if (!SaveBytes(path, bytes, nullptr, &result.why))
@@ -846,10 +888,11 @@ TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValue
         return busy;
     }
     TConfigMerge merge{own, 0};
-    QByteArray bytes;
-    if (QFileInfo::exists(path) && ReadFileBytes(path, bytes)) {
+    // Read once: merged from, then written over.
+    const std::optional<QByteArray> existing = ExistingConfigBytes(path);
+    if (existing) {
         TConfigValues file;
-        const TConfigReadResult read = ReadConfigBytes(bytes, file.settings);
+        const TConfigReadResult read = ReadConfigBytes(*existing, file.settings);
         if (read.state == eFileState::Read) {
             if (read.parametersKnown)
                 file.defaults = read.defaults;
@@ -860,7 +903,7 @@ TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValue
     TConfigValues written = merge.values;
     if (!written.defaults)
         written.defaults = own.defaults.value_or(TDefaultSettings{});
-    const TConfigWriteResult result = WriteConfigFile(path, *written.defaults, written.settings, version);
+    const TConfigWriteResult result = WriteConfigOver(path, existing, *written.defaults, written.settings, version);
     if (result.ok) {
         base.file = written;
         base.own = own;

@@ -50,6 +50,24 @@ void WriteStrip(const QString &path, int n, QImage::Format format = QImage::Form
     ASSERT_TRUE(image.save(path, "BMP"));
 }
 
+// A display of one module by that name: an entry the list file takes.
+TVX5Display OneModuleDisplay(const char *name)
+{
+    TVX5Display d;
+    d.Name = QString::fromLatin1(name);
+    d.SetKind(1, 1, dtRectSingle, 0, false);
+    return d;
+}
+
+// The names of a list in order, a checked display's marked "*".
+QString Names(const std::vector<TVX5Display> &list)
+{
+    QStringList names;
+    for (const TVX5Display &d : list)
+        names << d.Name + (d.Checked ? QStringLiteral("*") : QString());
+    return names.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class DataModule : public ::testing::Test
@@ -79,6 +97,13 @@ protected:
     QString ConfigFolder() const { return ExpectedConfigFolder(ConfigBase()); }
     QString ConfigXml() const { return ConfigFolder() + "/config.xml"; }
     QString DisplaysXml() const { return ConfigFolder() + "/displays.xml"; }
+    // The names of the list in displays.xml (Names), which must be readable.
+    QString SavedNames() const
+    {
+        std::vector<TVX5Display> list;
+        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
+        return Names(list);
+    }
 
     QTemporaryDir temp;
     std::shared_ptr<TScriptedDialogs> script = std::make_shared<TScriptedDialogs>();
@@ -480,34 +505,20 @@ TEST_F(DataModule, DisplayListSeamSavesEveryChangeAndAnnouncesIt)
     TDM dm;
     int announced = 0;
     QObject::connect(&dm.DisplayList, &TDisplayList::DisplaysChanged, [&] { ++announced; });
-    const auto saved = [&] {
-        std::vector<TVX5Display> list;
-        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
-        QStringList names;
-        for (const TVX5Display &d : list)
-            names << d.Name + (d.Checked ? QStringLiteral("*") : QString());
-        return names.join(QLatin1Char(' '));
-    };
-    const auto display = [](const char *name) {
-        TVX5Display d;
-        d.Name = QString::fromLatin1(name);
-        d.SetKind(1, 1, dtRectSingle, 0, false);
-        return d;
-    };
 
-    EXPECT_TRUE(dm.DisplayList.Append(display("A")));
-    EXPECT_TRUE(dm.DisplayList.AppendAll({display("B"), display("C")}));
-    EXPECT_EQ(saved(), "A B C");
-    EXPECT_TRUE(dm.DisplayList.Replace(1, display("B2")));
+    EXPECT_TRUE(dm.DisplayList.Append(OneModuleDisplay("A")));
+    EXPECT_TRUE(dm.DisplayList.AppendAll({OneModuleDisplay("B"), OneModuleDisplay("C")}));
+    EXPECT_EQ(SavedNames(), "A B C");
+    EXPECT_TRUE(dm.DisplayList.Replace(1, OneModuleDisplay("B2")));
     EXPECT_TRUE(dm.DisplayList.SetChecked(2, true));
     EXPECT_TRUE(dm.DisplayList.Erase(0));
-    EXPECT_EQ(saved(), "B2 C*");
+    EXPECT_EQ(SavedNames(), "B2 C*");
     EXPECT_EQ(announced, 5);
     EXPECT_EQ(dm.Displays.size(), 2u);
 
     // Out of range: nothing changes, nothing is written or announced.
     QFile::remove(DisplaysXml());
-    EXPECT_FALSE(dm.DisplayList.Replace(2, display("X")));
+    EXPECT_FALSE(dm.DisplayList.Replace(2, OneModuleDisplay("X")));
     EXPECT_FALSE(dm.DisplayList.Erase(-1));
     EXPECT_FALSE(dm.DisplayList.SetChecked(5, true));
     EXPECT_FALSE(QFileInfo::exists(DisplaysXml()));
@@ -523,23 +534,6 @@ TEST_F(DataModule, DisplayListSeamSavesEveryChangeAndAnnouncesIt)
 // it says so and makes its change on what the other saved.
 TEST_F(DataModule, TwoCopiesChangingTheListInTurnLoseNothingAndAreTold)
 {
-    const auto display = [](const char *name) {
-        TVX5Display d;
-        d.Name = QString::fromLatin1(name);
-        d.SetKind(1, 1, dtRectSingle, 0, false);
-        return d;
-    };
-    const auto names = [](const std::vector<TVX5Display> &list) {
-        QStringList out;
-        for (const TVX5Display &d : list)
-            out << d.Name;
-        return out.join(QLatin1Char(' '));
-    };
-    const auto saved = [&] {
-        std::vector<TVX5Display> list;
-        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
-        return names(list);
-    };
     TDM first;
     first.Terminating = true;
     TDM second; // open all along beside the first
@@ -548,23 +542,23 @@ TEST_F(DataModule, TwoCopiesChangingTheListInTurnLoseNothingAndAreTold)
     ASSERT_TRUE(first.LoadLanguage());
     const QString changed = MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml());
 
-    EXPECT_TRUE(first.DisplayList.Append(display("Hall")));
-    EXPECT_EQ(saved(), "Hall");
+    EXPECT_TRUE(first.DisplayList.Append(OneModuleDisplay("Hall")));
+    EXPECT_EQ(SavedNames(), "Hall");
     EXPECT_TRUE(script->Asked().empty());
 
     // The second adds a display: it finds the first's list, reads it and adds to it.
     script->AnswerMessageBox(dbOk);
-    EXPECT_TRUE(second.DisplayList.Append(display("Gate")));
-    EXPECT_EQ(saved(), "Hall Gate");
-    EXPECT_EQ(names(second.Displays), "Hall Gate");
+    EXPECT_TRUE(second.DisplayList.Append(OneModuleDisplay("Gate")));
+    EXPECT_EQ(SavedNames(), "Hall Gate");
+    EXPECT_EQ(Names(second.Displays), "Hall Gate");
     ASSERT_EQ(script->Asked().size(), 1u);
     EXPECT_EQ(script->Asked()[0].text, changed);
 
     // The first, open all along, duplicates its row: the second's display stays.
     script->AnswerMessageBox(dbOk);
     EXPECT_TRUE(first.DisplayList.Append(*first.DisplayList.At(0)));
-    EXPECT_EQ(saved(), "Hall Gate Hall");
-    EXPECT_EQ(names(first.Displays), "Hall Gate Hall");
+    EXPECT_EQ(SavedNames(), "Hall Gate Hall");
+    EXPECT_EQ(Names(first.Displays), "Hall Gate Hall");
     ASSERT_EQ(script->Asked().size(), 2u);
     EXPECT_EQ(script->Asked()[1].text, changed);
 
@@ -575,13 +569,13 @@ TEST_F(DataModule, TwoCopiesChangingTheListInTurnLoseNothingAndAreTold)
     gate.Name = "Gate 2";
     EXPECT_TRUE(second.DisplayList.Replace(1, gate));
     EXPECT_TRUE(second.DisplayList.Erase(0));
-    EXPECT_EQ(saved(), "Gate 2 Hall");
+    EXPECT_EQ(SavedNames(), "Gate 2 Hall");
     script->AnswerMessageBox(dbOk);
     TVX5Display mine = first.Displays[1];
     mine.Name = "Gate B";
     EXPECT_TRUE(first.DisplayList.Replace(1, mine));
-    EXPECT_EQ(saved(), "Gate 2 Hall Gate B");
-    EXPECT_EQ(names(first.Displays), "Gate 2 Hall Gate B");
+    EXPECT_EQ(SavedNames(), "Gate 2 Hall Gate B");
+    EXPECT_EQ(Names(first.Displays), "Gate 2 Hall Gate B");
     ASSERT_EQ(script->Asked().size(), 4u);
     EXPECT_EQ(script->Asked()[3].text, changed + "\n" + MsgFormat(MsgDisplayChangeAppended, "Gate B"));
     EXPECT_TRUE(script->AllAnswered());
@@ -628,14 +622,6 @@ TEST_F(DataModule, SavesOnTheWorkerAndHereKeepTheirOrder)
 {
     TDM dm;
     dm.Terminating = true;
-    const auto saved = [&] {
-        std::vector<TVX5Display> list;
-        EXPECT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
-        QStringList names;
-        for (const TVX5Display &d : list)
-            names << d.Name + (d.Checked ? QStringLiteral("*") : QString());
-        return names.join(QLatin1Char(' '));
-    };
     std::vector<TVX5Display> two(2);
     two[0].Name = "A";
     two[1].Name = "B";
@@ -644,13 +630,13 @@ TEST_F(DataModule, SavesOnTheWorkerAndHereKeepTheirOrder)
     for (int round = 0; round < 20; ++round)
         dm.DisplayList.SetChecksAndSaveInBackground({{0, round % 2 == 1}, {1, round % 3 == 0}});
     dm.FinishDisplaysSaves();
-    EXPECT_EQ(saved(), "A* B") << "the marks of the last round";
+    EXPECT_EQ(SavedNames(), "A* B") << "the marks of the last round";
 
     dm.DisplayList.SetChecksAndSaveInBackground({{0, false}, {1, false}});
     ASSERT_TRUE(dm.DisplayList.SetChecked(1, true)); // saved here, after the worker's save
-    EXPECT_EQ(saved(), "A B*");
+    EXPECT_EQ(SavedNames(), "A B*");
     dm.FinishDisplaysSaves();
-    EXPECT_EQ(saved(), "A B*");
+    EXPECT_EQ(SavedNames(), "A B*");
     EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
     EXPECT_TRUE(script->Asked().empty());
 }
@@ -708,12 +694,6 @@ TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
         d.Checked = checked;
         return d;
     };
-    const auto names = [](const std::vector<TVX5Display> &list) {
-        QStringList out;
-        for (const TVX5Display &d : list)
-            out << d.Name + (d.Checked ? QStringLiteral("*") : QString());
-        return out.join(QLatin1Char(' '));
-    };
     struct TCase
     {
         const char *what;
@@ -748,7 +728,7 @@ TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
         int announced = 0;
         QObject::connect(&list, &TDisplayList::DisplaysChanged, [&] { ++announced; });
         const TDisplayList::TRebaseResult result = list.Rebase(c.other);
-        EXPECT_EQ(names(displays), c.result);
+        EXPECT_EQ(Names(displays), c.result);
         EXPECT_EQ(result.notMade, c.notMade);
         EXPECT_EQ(result.appended, c.appended);
         EXPECT_EQ(announced, 1);
