@@ -448,6 +448,15 @@ public:
 
 class TextsFit : public TGuiFixture
 {
+protected:
+    // The main window's effect area, which holds the editor page.
+    static TEffectArea *EffectAreaOf(const TfMain &main)
+    {
+        for (const auto &a : main.Areas())
+            if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
+                return found;
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -510,10 +519,7 @@ TEST_F(TextsFit, TheEditorPageAtTheSmallestMainWindow)
         SCOPED_TRACE(code.toStdString());
         UseLanguage(code);
         TfMain main;
-        TEffectArea *area = nullptr;
-        for (const auto &a : main.Areas())
-            if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
-                area = found;
+        TEffectArea *area = EffectAreaOf(main);
         ASSERT_NE(area, nullptr);
         main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
@@ -554,10 +560,7 @@ TEST_F(TextsFit, AWideMainWindowShowsTheEditorPagesInputsWithoutScrolling)
 {
     Dm().ParametersKnown = true;
     TfMain main;
-    TEffectArea *area = nullptr;
-    for (const auto &a : main.Areas())
-        if (auto *found = dynamic_cast<TEffectArea *>(a.get()))
-            area = found;
+    TEffectArea *area = EffectAreaOf(main);
     ASSERT_NE(area, nullptr);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
