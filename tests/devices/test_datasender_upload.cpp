@@ -516,10 +516,14 @@ TEST_F(UploadTest, AFloodingControllerCannotGrowTheSender)
             timeouts.Hold();
     };
     auto sender = std::make_unique<TDataSender>(composition, std::vector<TVX5Display>{large}, settings);
-    Run(*sender);
+    // Nothing here waits for a time to pass; the long guard only ends a sender that hangs
+    // (the sanitizers and a busy machine make the 14 MB of this upload slow).
+    recorder.Attach(*sender);
+    sender->start();
+    ASSERT_TRUE(sender->wait(QDeadlineTimer(120000))) << "the sender thread did not end";
 
     const TSimRecord rec = flooding.Record();
-    EXPECT_TRUE(timeouts.Released()) << "the write ended before the flood";
+    EXPECT_TRUE(timeouts.Released()) << "the controller never sent what opens the time-outs";
     EXPECT_GE(rec.floodSent, floodBeforeTimeOut);
     EXPECT_LT(rec.floodSent, floodBytes) << "TCP held back the rest of the flood";
     EXPECT_GT(rec.floodSent, TDataSender::ReadBufferBytes) << "the flood sent more than the sender may hold";
