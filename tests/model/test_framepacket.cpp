@@ -264,10 +264,10 @@ TEST(FramePacket, RunLengthAroundWordEdges)
     }
 }
 
-// Frames as they are made (flat, noise, stripes, text over a gradient, levels above 15,
-// runs broken at the token limits) on displays of 1, 15, 14 (half-height) and 256 boards:
-// every packet keeps the bytes recorded for it (the digest of a kind's packets), and its
-// payload is the plain rule's encoding of the packed pixels exactly when that is at most
+// Frames as they are made (flat, nearly flat, noise, stripes, text over a gradient, levels
+// above 15, runs broken at the token limits) on displays of 1, 15, 14 (half-height) and 256
+// boards: every packet keeps the bytes recorded for it (the digest of a kind's packets), and
+// its payload is the plain rule's encoding of the packed pixels exactly when that is at most
 // four fifths of them.
 TEST(FramePacket, FramesKeepTheirBytes)
 {
@@ -286,6 +286,12 @@ TEST(FramePacket, FramesKeepTheirBytes)
     };
     const Kind kinds[] = {
         {"flat", [](int, int, std::mt19937 &) { return 7; }, "96eb543844ad13ee"},
+        {"flat but the boards' corners",
+         [](int x, int y, std::mt19937 &) {
+             const bool corner = (x % 16 == 0 || x % 16 == 15) && (y % 16 == 0 || y % 16 == 15);
+             return corner ? 8 : 7;
+         },
+         "bb1179b6e1737b34"},
         {"noise", [](int, int, std::mt19937 &rng) { return int(rng() % 16); }, "e0a007039a5f90fb"},
         {"sparse noise", [](int, int, std::mt19937 &rng) { return rng() % 10 == 0 ? int(rng() % 16) : 3; },
          "d90b8e821015207d"},
