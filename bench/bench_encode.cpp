@@ -7,7 +7,8 @@
 // gradient, of noise and of flat frames, each encoded with the packet's limit (four fifths
 // of the packed size) by the encoder and by the plain rule written out one comparison at a
 // time (tests/model/PlainRunLength.h), in alternating order in every round, on the thread's
-// processor time. Prints min / median / max of the rounds' speed-ups.
+// processor time. Prints min / median / max of the rounds' speed-ups and the median time of
+// one payload with each.
 #include <benchmark/benchmark.h>
 
 #include "model/FramePacketDecoder.h"
@@ -207,6 +208,8 @@ void BM_RunLength(benchmark::State &state)
     const std::vector<QByteArray> &payloads = Payloads(static_cast<int>(state.range(0)));
     std::vector<uint8_t> out(static_cast<size_t>(Ports().PackedSize() + 600));
     std::vector<double> speedUps;
+    std::vector<double> encoderMicros; // a payload's time in a round
+    std::vector<double> plainMicros;
     qint64 encodedSum = 0;
     qint64 plainSum = 0;
     qint64 bytes = 0;
@@ -217,6 +220,8 @@ void BM_RunLength(benchmark::State &state)
         if (!plainFirst)
             plain = EncodeAllPayloads(payloads, vx5test::PlainRunLengthEncode, out, plainSum);
         speedUps.push_back(encoded > 0 ? plain / encoded : 0.0);
+        encoderMicros.push_back(1e6 * encoded / double(payloads.size()));
+        plainMicros.push_back(1e6 * plain / double(payloads.size()));
         state.SetIterationTime(encoded);
         for (const QByteArray &payload : payloads)
             bytes += payload.size();
@@ -225,6 +230,8 @@ void BM_RunLength(benchmark::State &state)
         state.SkipWithError("the encoder and the plain rule disagree");
     state.SetBytesProcessed(bytes);
     vx5bench::SpreadCounters(state, "speed_up", speedUps);
+    state.counters["encoder_us_median"] = vx5bench::Median(encoderMicros);
+    state.counters["plain_us_median"] = vx5bench::Median(plainMicros);
 }
 BENCHMARK(BM_RunLength)
     ->DenseRange(pkMixed, pkFlat)
@@ -252,9 +259,10 @@ int main(int argc, char **argv)
         const double median = reporter.Counter(name, "speed_up_median");
         if (median > 0)
             std::printf("run-length encoding of %s payloads against the plain rule: speed-up min / median / max "
-                        "%.2f / %.2f / %.2f\n",
+                        "%.2f / %.2f / %.2f; a payload %.2f us against %.2f us (medians)\n",
                         PayloadKindNames[kind], reporter.Counter(name, "speed_up_min"), median,
-                        reporter.Counter(name, "speed_up_max"));
+                        reporter.Counter(name, "speed_up_max"), reporter.Counter(name, "encoder_us_median"),
+                        reporter.Counter(name, "plain_us_median"));
     }
     benchmark::Shutdown();
     return 0;

@@ -80,6 +80,7 @@ TDataSender::TDataSender(const QString &host, uint16_t port, uint8_t command, QB
 {
     RegisterMessageTypes();
     m_clock = m_settings.clock ? m_settings.clock : &SystemClock();
+    m_timeoutClock = m_settings.timeoutClock ? m_settings.timeoutClock : &SystemClock();
 }
 
 TDataSender::TDataSender(TComposition composition, std::vector<TVX5Display> targets, const TSenderSettings &settings,
@@ -89,6 +90,7 @@ TDataSender::TDataSender(TComposition composition, std::vector<TVX5Display> targ
 {
     RegisterMessageTypes();
     m_clock = m_settings.clock ? m_settings.clock : &SystemClock();
+    m_timeoutClock = m_settings.timeoutClock ? m_settings.timeoutClock : &SystemClock();
 }
 
 TDataSender::~TDataSender()
@@ -161,13 +163,12 @@ void TDataSender::Connect()
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(WaitSliceMs);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 start = m_timeoutClock->now();
     bool timedOut = false;
     QObject::connect(m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
     QObject::connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (m_stop.load() || elapsed.elapsed() >= m_settings.connectTimeoutMs) {
+        if (m_stop.load() || m_timeoutClock->now() - start >= m_settings.connectTimeoutMs) {
             timedOut = !m_stop.load();
             loop.quit();
         }
@@ -253,14 +254,13 @@ void TDataSender::WriteAll(const QByteArray &data)
     if (m_socket->write(data) != data.size())
         throw TSendFailure::Network(*m_socket);
     m_socket->flush();
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 start = m_timeoutClock->now();
     while (m_socket->bytesToWrite() > 0) {
         if (m_stop.load())
             throw TSendFailure::Stopped();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             throw TSendFailure::Network(*m_socket);
-        const qint64 left = m_settings.writeTimeoutMs - elapsed.elapsed();
+        const qint64 left = m_settings.writeTimeoutMs - (m_timeoutClock->now() - start);
         if (left <= 0)
             throw TSendFailure::Timeout();
         const bool written = m_socket->waitForBytesWritten(int(std::min<qint64>(left, WaitSliceMs)));
@@ -276,14 +276,13 @@ QByteArray TDataSender::ReadExact(int size)
     // An answer larger than the buffer widens it (a caller's fixed-size reply).
     if (size > m_socket->readBufferSize())
         m_socket->setReadBufferSize(size);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 start = m_timeoutClock->now();
     while (m_socket->bytesAvailable() < size) {
         if (m_stop.load())
             throw TSendFailure::Stopped();
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             throw TSendFailure::Network(*m_socket);
-        const qint64 left = m_settings.readTimeoutMs - elapsed.elapsed();
+        const qint64 left = m_settings.readTimeoutMs - (m_timeoutClock->now() - start);
         if (left <= 0)
             throw TSendFailure::Timeout();
         const bool arrived = m_socket->waitForReadyRead(int(std::min<qint64>(left, WaitSliceMs)));

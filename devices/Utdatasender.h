@@ -27,7 +27,9 @@
 // at once; the destructor stops and joins the thread (and so the encoder).
 //
 // The pauses after spots and displays and the one-second steps of the retry countdown go
-// through the clock of the settings (platform/Uclock.h), so tests pass them at once.
+// through the clock of the settings (platform/Uclock.h), so tests pass them at once. The
+// time-outs of connecting, reading and writing are measured on the settings' time-out clock,
+// so a test decides when one expires instead of a busy machine.
 
 #include "devices/Umessages.h"
 #include "devices/Uprotocol.h"
@@ -65,6 +67,9 @@ struct TSenderSettings
     // Threads that encode the frames ahead of an upload (1 to 8; 0: by the cores the process
     // may use).
     int encoders = 0;
+    // Clock the time-outs above are measured on; none: the system clock. Not owned; it must
+    // outlive the thread.
+    TClock *timeoutClock = nullptr;
 };
 
 class TDataSender : public QThread
@@ -184,6 +189,7 @@ private:
     int m_replySize = 0;
     TSenderSettings m_settings;
     TClock *m_clock = nullptr;
+    TClock *m_timeoutClock = nullptr;
 
     bool m_upload = false;
     TComposition m_composition;

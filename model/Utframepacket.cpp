@@ -117,17 +117,89 @@ inline bool NoEqualNeighbours64(const uint8_t *p)
     return any == 0;
 }
 
+// The end of a long run: the first j in [from, last) with in[j + 1] != v, or last (reads
+// in[from + 1 .. last]). A flat frame is one such run; it is scanned as plainly as it can
+// be, four vectors at a time while they all hold v, then one vector at a time to find the place.
+struct TRunScanScalar
+{
+    static qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+    {
+        qsizetype j = from;
+        while (j < last && in[j + 1] == v)
+            ++j;
+        return j;
+    }
+};
+
+#if defined(__SSE2__)
+struct TRunScan16
+{
+    static qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+    {
+        const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+        auto same = [&](qsizetype at) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at + 1)), value);
+        };
+        qsizetype j = from;
+        for (; j + 64 <= last; j += 64) {
+            const __m128i all =
+                _mm_and_si128(_mm_and_si128(same(j), same(j + 16)), _mm_and_si128(same(j + 32), same(j + 48)));
+            if (_mm_movemask_epi8(all) != 0xFFFF)
+                break;
+        }
+        for (; j + 16 <= last; j += 16) {
+            const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(same(j))) ^ 0xFFFFu;
+            if (other != 0)
+                return j + std::countr_zero(other);
+        }
+        return TRunScanScalar::RunEnd(in, j, last, v);
+    }
+};
+#else
+using TRunScan16 = TRunScanScalar;
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VX5_WIDE_RUNS 1
+// The same for processors with AVX2 (chosen when the encoder first runs).
+struct TRunScan32
+{
+    [[gnu::target("avx2")]] static qsizetype RunEnd(const uint8_t *in, qsizetype from, qsizetype last, uint8_t v)
+    {
+        const __m256i value = _mm256_set1_epi8(static_cast<char>(v));
+        qsizetype j = from;
+        for (; j + 128 <= last; j += 128) {
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(Other(in, j, value), Other(in, j + 32, value)),
+                                                _mm256_or_si256(Other(in, j + 64, value), Other(in, j + 96, value)));
+            if (!_mm256_testz_si256(any, any))
+                break;
+        }
+        for (; j + 32 <= last; j += 32) {
+            const __m256i same = _mm256_cmpeq_epi8(Other(in, j, value), _mm256_setzero_si256());
+            const unsigned differs = ~static_cast<unsigned>(_mm256_movemask_epi8(same));
+            if (differs != 0)
+                return j + std::countr_zero(differs);
+        }
+        return TRunScan16::RunEnd(in, j, last, v);
+    }
+
+private:
+    // Bits set where in[at + 1 .. at + 32] differ from value.
+    [[gnu::target("avx2")]] static __m256i Other(const uint8_t *in, qsizetype at, __m256i value)
+    {
+        return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + at + 1)), value);
+    }
+};
+#endif
+
 // The first block from base on, in steps of 64 comparisons, that does not continue a run of
 // v (in[base] == v); or the first that does not fit before last. A run that fills a block
-// is followed four blocks at a time.
+// is long: its end is found by the plain scan, and the next block starts there.
+template <class Scan>
 inline qsizetype SkipRunBlocks(const uint8_t *in, qsizetype base, qsizetype last, uint8_t v)
 {
-    constexpr qsizetype Wide = 4 * NeighboursPerMask;
-    while (last - base >= NeighboursPerMask && AllEqual<NeighboursPerMask>(in + base + 1, v)) {
-        base += NeighboursPerMask;
-        while (last - base >= Wide && AllEqual<Wide>(in + base + 1, v))
-            base += Wide;
-    }
+    if (last - base >= NeighboursPerMask && AllEqual<NeighboursPerMask>(in + base + 1, v))
+        return Scan::RunEnd(in, base + NeighboursPerMask, last, v);
     return base;
 }
 
@@ -320,6 +392,7 @@ private:
     const uint8_t *const m_stop;
 };
 
+template <class Scan>
 [[gnu::always_inline]] inline qsizetype EncodeRuns(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
 {
     if (n <= 0)
@@ -328,8 +401,9 @@ private:
     // mask of equal neighbours. Equal and unequal stretches alternate: a stretch ends at
     // every bit that differs from the bit before it. An equal stretch is a run (the byte
     // that ends it starts what follows, so a literal is always a contiguous piece of the
-    // input), an unequal one a literal. Whole blocks inside a long run or a long literal
-    // are passed over without a mask.
+    // input), an unequal one a literal. Whole blocks inside a long literal are passed over
+    // without a mask, and a long run (a whole flat frame) is followed by a plain scan to its
+    // end; the next block starts where the run ends.
     TTokenWriter tokens(in, n, out, limit);
     const qsizetype last = n - 1; // comparisons 0 .. last - 1
     qsizetype start = 0;          // the first comparison of the stretch being walked
@@ -337,7 +411,7 @@ private:
     qsizetype base = 0;
     while (base < last) {
         if (equal) {
-            base = SkipRunBlocks(in, base, last, in[start]);
+            base = SkipRunBlocks<Scan>(in, base, last, in[start]);
         } else {
             base = SkipLiteralBlocks(in, base, last);
             // A long literal (noise) is given up as soon as it cannot fit.
@@ -369,21 +443,20 @@ private:
     return tokens.Finish();
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define VX5_WIDE_RUNS 1
+#if defined(VX5_WIDE_RUNS)
 // The same code compiled for processors with AVX2, whose vectors are twice as wide (chosen
 // when the encoder first runs).
 [[gnu::target("avx2"), gnu::flatten]] qsizetype EncodeRunsWide(const uint8_t *in, qsizetype n, uint8_t *out,
                                                                qsizetype limit)
 {
-    return EncodeRuns(in, n, out, limit);
+    return EncodeRuns<TRunScan32>(in, n, out, limit);
 }
 #endif
 } // namespace
 
 qsizetype RunLengthEncodeBaseline(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
 {
-    return EncodeRuns(in, n, out, limit);
+    return EncodeRuns<TRunScan16>(in, n, out, limit);
 }
 
 qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetype limit)
@@ -393,7 +466,7 @@ qsizetype RunLengthEncode(const uint8_t *in, qsizetype n, uint8_t *out, qsizetyp
     if (wide)
         return EncodeRunsWide(in, n, out, limit);
 #endif
-    return EncodeRuns(in, n, out, limit);
+    return EncodeRuns<TRunScan16>(in, n, out, limit);
 }
 
 QByteArray RunLengthEncode(const QByteArray &packed)

@@ -8,6 +8,9 @@
 #include "model/Utporthelper.h"
 #include "model/Utsendblocks.h"
 
+#include <atomic>
+#include <functional>
+
 using namespace vx5test;
 
 namespace {
@@ -77,6 +80,38 @@ QByteArray ExpectedUploadBytes(const TComposition &c, const TVX5Display &d)
     EXPECT_TRUE(ok);
     return bytes;
 }
+
+// A clock for a sender's time-outs that stands still until `release` first holds; from then
+// every reading is `step` later than the one before (a wait of step or more expires at its
+// next look), until Hold() stops it again for good. A time-out so expires where the test
+// lets it, however slowly a busy machine runs the two ends.
+class TGateClock final : public TClock
+{
+public:
+    TGateClock(std::function<bool()> release, qint64 step) : m_release(std::move(release)), m_step(step) {}
+
+    qint64 now() const override
+    {
+        if (m_held.load() || !(m_open.load() || m_release()))
+            return m_now.load();
+        m_open.store(true);
+        return m_now.fetch_add(m_step) + m_step;
+    }
+    void sleep(int ms) override
+    {
+        if (ms > 0)
+            m_now.fetch_add(ms);
+    }
+    void Hold() { m_held.store(true); }
+    bool Released() const { return m_open.load(); }
+
+private:
+    const std::function<bool()> m_release;
+    const qint64 m_step;
+    mutable std::atomic<qint64> m_now{0};
+    mutable std::atomic<bool> m_open{false};
+    std::atomic<bool> m_held{false};
+};
 
 std::vector<std::pair<int, int>> FrameOrder(const TSimRecord &rec)
 {
@@ -442,7 +477,10 @@ TEST_F(UploadTest, AFloodingControllerCannotGrowTheSender)
 {
     // After 10 frames the controller stops reading and sends junk. The sender holds at
     // most its read buffer of it, TCP holds back the rest, its write times out, and the
-    // upload resumes on a new connection (the flood comes once).
+    // upload resumes on a new connection (the flood comes once). The time-outs' clock
+    // stands still until the controller has sent 64 times what the sender may hold, all
+    // taken in while the sender's write waited; then the write's time-out expires, and the
+    // clock stands still again for the rest of the upload.
     TVX5Display large = LoopbackDisplay(32, 8, 0, QStringLiteral("Large"));
     TDeviceSimulator flooding;
     ASSERT_TRUE(StartSim(flooding, SimDisplayOf(large)));
@@ -465,10 +503,29 @@ TEST_F(UploadTest, AFloodingControllerCannotGrowTheSender)
         }
         composition.Spots[0].AddFrame(std::move(frame));
     }
-    auto sender = std::make_unique<TDataSender>(composition, std::vector<TVX5Display>{large}, FastSettings(2000, 500));
-    Run(*sender);
+    TSenderSettings settings = FastSettings(2000, 500);
+    constexpr qint64 floodBeforeTimeOut = 64 * TDataSender::ReadBufferBytes;
+    TGateClock timeouts(
+        [&flooding] {
+            return flooding.WaitFor([](const TSimRecord &r) { return r.floodSent >= floodBeforeTimeOut; }, 0);
+        },
+        settings.writeTimeoutMs);
+    settings.timeoutClock = &timeouts;
+    recorder.onEvent = [&timeouts](const TSenderEvent &e) {
+        if (e.message == WM_SENDER_EXCEPTION)
+            timeouts.Hold();
+    };
+    auto sender = std::make_unique<TDataSender>(composition, std::vector<TVX5Display>{large}, settings);
+    // Nothing here waits for a time to pass; the long guard only ends a sender that hangs
+    // (the sanitizers and a busy machine make the 14 MB of this upload slow).
+    recorder.Attach(*sender);
+    sender->start();
+    ASSERT_TRUE(sender->wait(QDeadlineTimer(120000))) << "the sender thread did not end";
 
     const TSimRecord rec = flooding.Record();
+    EXPECT_TRUE(timeouts.Released()) << "the controller never sent what opens the time-outs";
+    EXPECT_GE(rec.floodSent, floodBeforeTimeOut);
+    EXPECT_LT(rec.floodSent, floodBytes) << "TCP held back the rest of the flood";
     EXPECT_GT(rec.floodSent, TDataSender::ReadBufferBytes) << "the flood sent more than the sender may hold";
     EXPECT_LE(sender->PeakInputBytes(), TDataSender::ReadBufferBytes);
     EXPECT_LE(rec.floodPeakQueued, 2 * TDeviceSimulator::FloodChunkBytes);

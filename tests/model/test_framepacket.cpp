@@ -221,28 +221,35 @@ std::optional<QByteArray> EncodeWithLimit(const QByteArray &in, qsizetype limit,
 }
 } // namespace
 
-// One run of every length that matters put at every place that matters in a literal that
-// has no equal neighbours (or in one of pairs), in inputs whose lengths end around a
-// multiple of 64: the plain rule's bytes from both builds of the encoder, and -1 exactly
-// one byte below their length.
+// One run of every length that matters put at every place that matters (also counted from
+// the end) in a literal that has no equal neighbours, in one of pairs, or in a flat payload
+// (which it breaks; no run at all leaves it flat), in inputs whose lengths end around a
+// multiple of 64: the plain rule's bytes from both builds of the encoder, and -1 exactly one
+// byte below their length.
 TEST(FramePacket, RunLengthAroundWordEdges)
 {
-    const qsizetype sizes[] = {1, 2, 3, 63, 64, 65, 66, 127, 128, 129, 130, 600};
-    const qsizetype places[] = {0, 1, 62, 63, 64, 65, 127, 128};
-    const qsizetype runs[] = {1, 2, 3, 253, 254, 255, 256, 508, 509};
-    for (const bool pairs : {false, true}) {
+    enum eGround { grLiteral, grPairs, grFlat };
+    const qsizetype sizes[] = {1, 2, 3, 63, 64, 65, 66, 127, 128, 129, 130, 193, 257, 600};
+    const qsizetype places[] = {0, 1, 62, 63, 64, 65, 127, 128, -65, -2, -1}; // below 0: from the end
+    const qsizetype runs[] = {0, 1, 2, 3, 253, 254, 255, 256, 508, 509};
+    for (const eGround ground : {grLiteral, grPairs, grFlat}) {
         for (const qsizetype n : sizes) {
-            for (const qsizetype place : places) {
+            for (const qsizetype offset : places) {
+                const qsizetype place = offset < 0 ? n + offset : offset;
                 for (const qsizetype run : runs) {
-                    if (place >= n)
+                    if (place < 0 || place >= n || (run == 0 && offset != 0))
                         continue;
                     QByteArray in(n, '\0');
                     for (qsizetype k = 0; k < n; ++k)
-                        in[k] = static_cast<char>(pairs ? 16 + (k / 2) % 64 : 16 + k % 64);
+                        in[k] = static_cast<char>(ground == grFlat    ? 5
+                                                  : ground == grPairs ? 16 + (k / 2) % 64
+                                                                      : 16 + k % 64);
                     for (qsizetype k = place; k < std::min(n, place + run); ++k)
                         in[k] = 7;
                     SCOPED_TRACE(testing::Message() << "length " << n << ", run of " << run << " at " << place
-                                                    << (pairs ? ", in pairs" : ""));
+                                                    << (ground == grPairs  ? ", in pairs"
+                                                        : ground == grFlat ? ", in a flat payload"
+                                                                           : ""));
                     const QByteArray expected = PlainRunLength(in);
                     for (const bool baseline : {false, true}) {
                         const std::optional<QByteArray> exact = EncodeWithLimit(in, expected.size(), baseline);
@@ -257,10 +264,10 @@ TEST(FramePacket, RunLengthAroundWordEdges)
     }
 }
 
-// Frames as they are made (flat, noise, stripes, text over a gradient, levels above 15,
-// runs broken at the token limits) on displays of 1, 15, 14 (half-height) and 256 boards:
-// every packet keeps the bytes recorded for it (the digest of a kind's packets), and its
-// payload is the plain rule's encoding of the packed pixels exactly when that is at most
+// Frames as they are made (flat, nearly flat, noise, stripes, text over a gradient, levels
+// above 15, runs broken at the token limits) on displays of 1, 15, 14 (half-height) and 256
+// boards: every packet keeps the bytes recorded for it (the digest of a kind's packets), and
+// its payload is the plain rule's encoding of the packed pixels exactly when that is at most
 // four fifths of them.
 TEST(FramePacket, FramesKeepTheirBytes)
 {
@@ -279,6 +286,12 @@ TEST(FramePacket, FramesKeepTheirBytes)
     };
     const Kind kinds[] = {
         {"flat", [](int, int, std::mt19937 &) { return 7; }, "96eb543844ad13ee"},
+        {"flat but the boards' corners",
+         [](int x, int y, std::mt19937 &) {
+             const bool corner = (x % 16 == 0 || x % 16 == 15) && (y % 16 == 0 || y % 16 == 15);
+             return corner ? 8 : 7;
+         },
+         "bb1179b6e1737b34"},
         {"noise", [](int, int, std::mt19937 &rng) { return int(rng() % 16); }, "e0a007039a5f90fb"},
         {"sparse noise", [](int, int, std::mt19937 &rng) { return rng() % 10 == 0 ? int(rng() % 16) : 3; },
          "d90b8e821015207d"},
