@@ -26,6 +26,8 @@
 // 0.5 at 512 x 128), and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory). The
 // wall-clock figures depend on the cores the run really gets: pin it (taskset) and compare
 // runs on a quiet machine. VX5_BENCH_ROUNDS=1 prints every round.
+// BM_PreviewDecodeRounds: the movie explorer's preview decoding with 1, 2 and 4 frame threads
+// and the default for the cores the run may use (DefaultVideoDecoderThreads()), interleaved.
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -54,6 +56,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -272,6 +275,55 @@ void BM_ReaderDecoded(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FrameCount);
 }
 BENCHMARK(BM_ReaderDecoded)->DenseRange(0, FileCount - 1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The movie explorer's preview decoding: the first PreviewPictures pictures of the textured
+// file read and scaled to a pane of 320 x 240 (as the preview's decoder thread reads them)
+// with 1, 2 and 4 frame threads and with the default for the cores the run may use, in
+// interleaved rounds so that the machine's drift hits all alike; run it under
+// `taskset -c 0-1` and on every core to see where the threads gain. Counters: the wall-clock
+// milliseconds of each (min / median / max) and the default's over one thread's per round.
+constexpr int PreviewPictures = 300;
+constexpr int PreviewThreads[] = {1, 2, 4, 0}; // 0: DefaultVideoDecoderThreads()
+
+// Milliseconds to read the preview's pictures with `threads` decoder threads; -1 on failure.
+double PreviewDecodeMs(int threads)
+{
+    TVideoLimits limits;
+    limits.decoderThreads = threads;
+    limits.maxFrames = PreviewPictures;
+    QElapsedTimer clock;
+    clock.start();
+    TVideoReader reader(limits);
+    if (reader.Open(FileOf(2)) != eVideoError::None)
+        return -1;
+    reader.SetTargetSize(QSize(320, 240));
+    int given = 0;
+    for (TVideoPicture picture; reader.Next(picture); ++given)
+        benchmark::DoNotOptimize(picture.image.constBits());
+    return given == PreviewPictures ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
+void BM_PreviewDecodeRounds(benchmark::State &state)
+{
+    constexpr int Rounds = 7;
+    std::map<std::string, std::vector<double>> values;
+    for (auto _ : state)
+        for (int round = 0; round < Rounds; ++round) {
+            double ms[std::size(PreviewThreads)] = {};
+            for (size_t k = 0; k < std::size(PreviewThreads); ++k) {
+                ms[k] = PreviewDecodeMs(PreviewThreads[k]);
+                if (ms[k] < 0) {
+                    state.SkipWithError("the reader did not give every picture");
+                    return;
+                }
+                values["t" + std::to_string(PreviewThreads[k]) + "_ms"].push_back(ms[k]);
+            }
+            values["default_over_one"].push_back(ms[3] / ms[0]);
+        }
+    for (const auto &[name, spread] : values)
+        vx5bench::SpreadCounters(state, name, spread);
+}
+BENCHMARK(BM_PreviewDecodeRounds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---- the extractor window's path -------------------------------------------------------------
 
@@ -512,6 +564,24 @@ int main(int argc, char **argv)
         if (reporter.Counter(cancel, "cancel_ms") > 0)
             std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", FileNames[file],
                         reporter.Counter(cancel, "cancel_ms"));
+    }
+    const std::string preview = "BM_PreviewDecodeRounds/iterations:1/real_time";
+    if (reporter.Counter(preview, "t1_ms_median") > 0) {
+        std::printf("preview decoding, %d textured pictures to 320x240, %d cores this run may use (min / median / max "
+                    "ms):",
+                    PreviewPictures, QThread::idealThreadCount());
+        for (const int threads : PreviewThreads) {
+            const std::string c = "t" + std::to_string(threads) + "_ms";
+            std::printf(" %s %.0f / %.0f / %.0f;",
+                        threads ? (std::to_string(threads) + (threads == 1 ? " thread" : " threads")).c_str()
+                                : ("default (" + std::to_string(DefaultVideoDecoderThreads()) + ")").c_str(),
+                        reporter.Counter(preview, c + "_min"), reporter.Counter(preview, c + "_median"),
+                        reporter.Counter(preview, c + "_max"));
+        }
+        std::printf(" default over one thread per round %.2f / %.2f / %.2f\n",
+                    reporter.Counter(preview, "default_over_one_min"),
+                    reporter.Counter(preview, "default_over_one_median"),
+                    reporter.Counter(preview, "default_over_one_max"));
     }
     return 0;
 }

@@ -114,8 +114,16 @@ struct TVideoLimits
 // The most decoder threads a reader uses: more gain little on a message display's videos and
 // hold one more decoded picture each.
 inline constexpr int MaxVideoDecoderThreads = 4;
-// The decoder threads of a reader whose limits ask for frame threads without a number: one
-// per processor core, at most MaxVideoDecoderThreads.
+// The decoder threads for a process that may run on `cores` processor cores: one per core, at
+// most MaxVideoDecoderThreads; but one alone on one or two cores, where the frame threads
+// would share them with the reader's own thread (which scales) and the user-interface thread,
+// and decode slower than one thread does.
+constexpr int VideoDecoderThreadsFor(int cores)
+{
+    return cores <= 2 ? 1 : cores < MaxVideoDecoderThreads ? cores : MaxVideoDecoderThreads;
+}
+// The decoder threads of a reader whose limits ask for frame threads without a number:
+// VideoDecoderThreadsFor the cores the calling thread may run on (QThread::idealThreadCount).
 int DefaultVideoDecoderThreads();
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever
