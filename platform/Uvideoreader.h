@@ -33,9 +33,12 @@
 // the source's size, pixel format or range changes. A source with alpha is composed over
 // black.
 //
-// Deferred scaling (SetDeferredScaling): Next() then gives the decoded picture itself
+// Deferred scaling (SetDeferredScaling): Next() then gives the decoded picture
 // (TVideoPicture::frame) instead of scaling it, so that other threads scale the pictures
 // side by side with a TVideoScaler each, into the same pixels the reader would give. The
+// picture given is a copy in memory of the reader's own, which it reuses once the picture is
+// dropped: however many pictures wait for the scaling threads, the decoder keeps only the
+// few buffers it needs itself. The
 // reader still checks that each picture can be scaled to the target size, and skips and
 // counts one that cannot as it does when scaling itself.
 //
