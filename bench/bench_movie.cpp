@@ -26,6 +26,9 @@
 // 0.5 at 512 x 128), and the other goals (pause <= 50 ms, Cancel <= 100 ms, memory). The
 // wall-clock figures depend on the cores the run really gets: pin it (taskset) and compare
 // runs on a quiet machine. VX5_BENCH_ROUNDS=1 prints every round.
+// BM_ReaderHeldRounds: the reading thread's cost of the pictures the workers' window keeps.
+// BM_PreviewDecodeRounds: the movie explorer's preview decoding with 1, 2 and 4 frame threads
+// and the default for the cores the run may use (DefaultVideoDecoderThreads()), interleaved.
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
@@ -54,6 +57,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -273,6 +277,100 @@ void BM_ReaderDecoded(benchmark::State &state)
 }
 BENCHMARK(BM_ReaderDecoded)->DenseRange(0, FileCount - 1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The movie explorer's preview decoding: the first PreviewPictures pictures of the textured
+// file read and scaled to a pane of 320 x 240 (as the preview's decoder thread reads them)
+// with 1, 2 and 4 frame threads and with the default for the cores the run may use, in
+// interleaved rounds so that the machine's drift hits all alike; run it under
+// `taskset -c 0-1` and on every core to see where the threads gain. Counters: the wall-clock
+// milliseconds of each and, per round, each one's over one thread's (min / median / max).
+constexpr int PreviewPictures = 300;
+constexpr int PreviewThreads[] = {1, 2, 4, 0}; // 0: DefaultVideoDecoderThreads()
+
+// Milliseconds to read the preview's pictures with `threads` decoder threads; -1 on failure.
+double PreviewDecodeMs(int threads)
+{
+    TVideoLimits limits;
+    limits.decoderThreads = threads;
+    limits.maxFrames = PreviewPictures;
+    QElapsedTimer clock;
+    clock.start();
+    TVideoReader reader(limits);
+    if (reader.Open(FileOf(2)) != eVideoError::None)
+        return -1;
+    reader.SetTargetSize(QSize(320, 240));
+    int given = 0;
+    for (TVideoPicture picture; reader.Next(picture); ++given)
+        benchmark::DoNotOptimize(picture.image.constBits());
+    return given == PreviewPictures ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
+void BM_PreviewDecodeRounds(benchmark::State &state)
+{
+    constexpr int Rounds = 7;
+    std::map<std::string, std::vector<double>> values;
+    FileOf(2); // the files are written before the first round
+    for (auto _ : state)
+        for (int round = 0; round < Rounds; ++round) {
+            double ms[std::size(PreviewThreads)] = {};
+            for (size_t k = 0; k < std::size(PreviewThreads); ++k) {
+                ms[k] = PreviewDecodeMs(PreviewThreads[k]);
+                if (ms[k] < 0) {
+                    state.SkipWithError("the reader did not give every picture");
+                    return;
+                }
+                values["t" + std::to_string(PreviewThreads[k]) + "_ms"].push_back(ms[k]);
+            }
+            for (size_t k = 1; k < std::size(PreviewThreads); ++k)
+                values["t" + std::to_string(PreviewThreads[k]) + "_over_one"].push_back(ms[k] / ms[0]);
+        }
+    for (const auto &[name, spread] : values)
+        vx5bench::SpreadCounters(state, name, spread);
+}
+BENCHMARK(BM_PreviewDecodeRounds)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Argument: the file (FileNames). The extraction thread's reading alone, with the decoded
+// pictures dropped at once and with the last `Held` of them kept (as many as the workers'
+// window holds while they wait, 2 x 6 workers + 4), in interleaved rounds: what keeping them
+// costs the reading thread (the decoder then needs more buffers of its own). Counters: the
+// reading thread's processor time with them kept over without, per round (min / median / max).
+void BM_ReaderHeldRounds(benchmark::State &state)
+{
+    constexpr int Rounds = 7;
+    constexpr size_t Held = 16;
+    const QString &path = FileOf(int(state.range(0)));
+    std::vector<double> ratios, dropped, kept;
+    for (auto _ : state)
+        for (int round = 0; round < Rounds; ++round) {
+            double seconds[2] = {};
+            for (const size_t held : {size_t(0), Held}) {
+                std::vector<TVideoFrame> window(held);
+                qint64 given = 0;
+                const TTimes times = Timed([&] {
+                    TVideoReader reader;
+                    if (reader.Open(path) != eVideoError::None)
+                        return;
+                    reader.SetTargetSize(QSize(128, 64));
+                    reader.SetDeferredScaling(true);
+                    for (TVideoPicture picture; reader.Next(picture); ++given)
+                        if (held > 0)
+                            window[size_t(given) % held] = std::move(picture.frame);
+                });
+                if (given != FrameCount) {
+                    state.SkipWithError("the reader did not give every frame");
+                    return;
+                }
+                seconds[held > 0 ? 1 : 0] = times.thread;
+            }
+            ratios.push_back(seconds[1] / seconds[0]);
+            dropped.push_back(seconds[0]);
+            kept.push_back(seconds[1]);
+        }
+    vx5bench::SpreadCounters(state, "held_over_dropped", ratios);
+    vx5bench::SpreadCounters(state, "dropped_s", dropped);
+    vx5bench::SpreadCounters(state, "held_s", kept);
+}
+BENCHMARK(BM_ReaderHeldRounds)->DenseRange(0, 1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // ---- the extractor window's path -------------------------------------------------------------
 
 // The benchmarks' data module, its generator bound to a display of the size.
@@ -462,6 +560,14 @@ int main(int argc, char **argv)
         if (base > 0 && decoded > 0)
             std::printf("%s: the reader's decoded pictures alone %.0f frames/s, ratio %.2f to FFmpeg decoding alone\n",
                         FileNames[file], decoded, decoded / base);
+        const std::string held = "BM_ReaderHeldRounds/" + std::to_string(file) + "/iterations:1/real_time";
+        if (reporter.Counter(held, "held_over_dropped_median") > 0)
+            std::printf("%s: the reading thread's processor time with the window's pictures kept over without "
+                        "(min / median / max): %.2f / %.2f / %.2f (medians %.3f s kept, %.3f s dropped)\n",
+                        FileNames[file], reporter.Counter(held, "held_over_dropped_min"),
+                        reporter.Counter(held, "held_over_dropped_median"),
+                        reporter.Counter(held, "held_over_dropped_max"), reporter.Counter(held, "held_s_median"),
+                        reporter.Counter(held, "dropped_s_median"));
         for (const auto &size : sizes) {
             const std::string args =
                 std::to_string(file) + "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/iterations:3";
@@ -512,6 +618,28 @@ int main(int argc, char **argv)
         if (reporter.Counter(cancel, "cancel_ms") > 0)
             std::printf("%s: Cancel stops and joins the threads in %.1f ms at most (goal 100)\n", FileNames[file],
                         reporter.Counter(cancel, "cancel_ms"));
+    }
+    const std::string preview = "BM_PreviewDecodeRounds/iterations:1/real_time";
+    if (reporter.Counter(preview, "t1_ms_median") > 0) {
+        std::printf("preview decoding, %d textured pictures to 320x240, %d cores this run may use (min / median / max "
+                    "ms):",
+                    PreviewPictures, QThread::idealThreadCount());
+        for (const int threads : PreviewThreads) {
+            const std::string c = "t" + std::to_string(threads) + "_ms";
+            std::printf(" %s %.0f / %.0f / %.0f;",
+                        threads ? (std::to_string(threads) + (threads == 1 ? " thread" : " threads")).c_str()
+                                : ("default (" + std::to_string(DefaultVideoDecoderThreads()) + ")").c_str(),
+                        reporter.Counter(preview, c + "_min"), reporter.Counter(preview, c + "_median"),
+                        reporter.Counter(preview, c + "_max"));
+        }
+        std::printf("\n  over one thread per round (min / median / max):");
+        for (const int threads : {2, 4, 0}) {
+            const std::string c = "t" + std::to_string(threads) + "_over_one";
+            std::printf(" %s %.2f / %.2f / %.2f;", threads ? std::to_string(threads).c_str() : "default",
+                        reporter.Counter(preview, c + "_min"), reporter.Counter(preview, c + "_median"),
+                        reporter.Counter(preview, c + "_max"));
+        }
+        std::printf("\n");
     }
     return 0;
 }

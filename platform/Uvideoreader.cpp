@@ -4,8 +4,6 @@
 
 #include <QThread>
 
-#include <algorithm>
-
 TVideoReader::TVideoReader(const TVideoLimits &limits)
 {
     // The module reaches the program's clock and its settings only through the limits. The
@@ -22,7 +20,7 @@ TVideoReader::TVideoReader(const TVideoLimits &limits)
 
 int DefaultVideoDecoderThreads()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, MaxVideoDecoderThreads);
+    return VideoDecoderThreadsFor(QThread::idealThreadCount());
 }
 
 TVideoReader::~TVideoReader() = default;

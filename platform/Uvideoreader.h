@@ -33,9 +33,12 @@
 // the source's size, pixel format or range changes. A source with alpha is composed over
 // black.
 //
-// Deferred scaling (SetDeferredScaling): Next() then gives the decoded picture itself
+// Deferred scaling (SetDeferredScaling): Next() then gives the decoded picture
 // (TVideoPicture::frame) instead of scaling it, so that other threads scale the pictures
 // side by side with a TVideoScaler each, into the same pixels the reader would give. The
+// picture given is a copy in memory of the reader's own, which it reuses once the picture is
+// dropped: however many pictures wait for the scaling threads, the decoder keeps only the
+// few buffers it needs itself. The
 // reader still checks that each picture can be scaled to the target size, and skips and
 // counts one that cannot as it does when scaling itself.
 //
@@ -114,8 +117,16 @@ struct TVideoLimits
 // The most decoder threads a reader uses: more gain little on a message display's videos and
 // hold one more decoded picture each.
 inline constexpr int MaxVideoDecoderThreads = 4;
-// The decoder threads of a reader whose limits ask for frame threads without a number: one
-// per processor core, at most MaxVideoDecoderThreads.
+// The decoder threads for a process that may run on `cores` processor cores: one per core, at
+// most MaxVideoDecoderThreads; but one alone on one or two cores, where the frame threads
+// would share them with the reader's own thread (which scales) and the user-interface thread,
+// and decode slower than one thread does.
+constexpr int VideoDecoderThreadsFor(int cores)
+{
+    return cores <= 2 ? 1 : cores < MaxVideoDecoderThreads ? cores : MaxVideoDecoderThreads;
+}
+// The decoder threads of a reader whose limits ask for frame threads without a number:
+// VideoDecoderThreadsFor the cores the calling thread may run on (QThread::idealThreadCount).
 int DefaultVideoDecoderThreads();
 
 // A decoded picture the reader gave without scaling it. Shared by the reader and whoever

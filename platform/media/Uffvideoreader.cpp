@@ -219,6 +219,64 @@ private:
     TFfScaler m_scaler;
 };
 
+// Our own copies of decoded pictures, for the pictures handed out for deferred scaling. Those
+// wait for the workers a while, as many as the workers' window holds: held in the decoder's
+// buffers they would keep its pool dry, and it would allocate (and clear) a fresh buffer for
+// almost every picture. Copied into buffers of this pool, they leave the decoder its few
+// buffers, and the pool's own buffers come back as the workers drop the pictures and serve
+// later ones. One buffer per picture, laid out as FFmpeg lays out images (planes aligned);
+// the pool follows the pictures' format and size (a pool given up frees its buffers as they
+// come back). Buffers are cleared once, when made, as the decoder's are, so that the bytes
+// past a row's end that a scaler may read are never uninitialised.
+class TFfPicturePool
+{
+public:
+    TFfPicturePool() = default;
+    TFfPicturePool(const TFfPicturePool &) = delete;
+    TFfPicturePool &operator=(const TFfPicturePool &) = delete;
+    ~TFfPicturePool() { av_buffer_pool_uninit(&m_pool); }
+
+    // A copy of `source` in a buffer of the pool; null when there is no memory for it (or the
+    // picture has a layout the pool does not copy).
+    FramePtr Copy(const AVFrame *source)
+    {
+        const auto format = AVPixelFormat(source->format);
+        const int size = av_image_get_buffer_size(format, source->width, source->height, Align);
+        if (size <= 0)
+            return nullptr;
+        if (!m_pool || format != m_format || source->width != m_width || source->height != m_height) {
+            av_buffer_pool_uninit(&m_pool);
+            m_pool = av_buffer_pool_init(size_t(size), av_buffer_allocz);
+            if (!m_pool)
+                return nullptr;
+            m_format = format;
+            m_width = source->width;
+            m_height = source->height;
+        }
+        FramePtr copy(av_frame_alloc());
+        if (!copy)
+            return nullptr;
+        copy->buf[0] = av_buffer_pool_get(m_pool);
+        if (!copy->buf[0])
+            return nullptr;
+        copy->format = source->format;
+        copy->width = source->width;
+        copy->height = source->height;
+        if (av_image_fill_arrays(copy->data, copy->linesize, copy->buf[0]->data, format, source->width,
+                                 source->height, Align) < 0 ||
+            av_frame_copy(copy.get(), source) < 0 || av_frame_copy_props(copy.get(), source) < 0)
+            return nullptr;
+        return copy;
+    }
+
+private:
+    static constexpr int Align = 64;
+    AVBufferPool *m_pool = nullptr;
+    AVPixelFormat m_format = AV_PIX_FMT_NONE;
+    int m_width = 0;
+    int m_height = 0;
+};
+
 // The decoder's threads for the limits' wish (TVideoReader settles 0 before; a reader made
 // without it decodes on its own thread).
 int DecoderThreads(int wanted)
@@ -248,6 +306,7 @@ struct TFfVideoReader::TState
     AVPacket *packet = nullptr;
     AVFrame *decoded = nullptr;
     TFfScaler scaler;
+    TFfPicturePool copies; // the pictures handed out for deferred scaling
     AVIOContext *io = nullptr; // memory sources only
     TMemorySource memory;
     int stream = -1;
@@ -743,6 +802,12 @@ bool TFfVideoReader::Deliver(TVideoPicture &picture, bool fresh)
             ++m_unreadable;
             ++m_next;
             return false;
+        }
+        if (m_deferred) {
+            // Handed on in a copy of our own, the decoder's buffer goes back to it now. Without
+            // the memory for a copy the decoder's picture itself goes: the same pixels.
+            if (FramePtr copy = s.copies.Copy(frame.get()))
+                frame = std::move(copy);
         }
         s.last = std::make_shared<const TFfVideoFrame>(std::move(frame));
         m_lastImage = image;

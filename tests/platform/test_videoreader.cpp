@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <sched.h>
 #include <vector>
 
 using namespace vx5test;
@@ -683,4 +684,39 @@ TEST(VideoReaderClamp, ClampToIntHoldsInt64ValuesInRange)
     EXPECT_EQ(ClampToInt(-5), -5);
     EXPECT_EQ(ClampToInt(qint64(1) << 40), INT32_MAX);
     EXPECT_EQ(ClampToInt(-(qint64(1) << 40)), INT32_MIN);
+}
+
+TEST(VideoDecoderThreads, OnePerCoreUpToFourAndOneAloneOnOneOrTwoCores)
+{
+    struct Case
+    {
+        int cores;
+        int threads;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {5, 4}, {8, 4}, {64, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cores);
+        EXPECT_EQ(VideoDecoderThreadsFor(c.cores), c.threads);
+    }
+}
+
+TEST(VideoDecoderThreads, DefaultCountsTheCoresTheThreadMayRunOn)
+{
+    // The calling thread held to two cores (or the one it has): a single decoder thread, as
+    // under `taskset -c 0-1`; its cores given back afterwards.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const int pinned = DefaultVideoDecoderThreads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(DefaultVideoDecoderThreads(), VideoDecoderThreadsFor(CPU_COUNT(&allowed)));
 }
