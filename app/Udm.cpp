@@ -52,7 +52,8 @@ constexpr TStartupText StartupTexts[] = {
     {MsgReasonNameTooLong, "the name is too long"},
     {MsgReasonIsFolder, "it is a folder"},
     {MsgReasonHeldByOtherCopy, "another running copy of the program holds it"},
-    {MsgSaveTriedAgain, "The change is kept: the program saves it as soon as it can, and asks before it closes without it."},
+    {MsgSaveTriedAgain,
+     "The change is kept: the program saves it as soon as it can, and asks before it closes without it."},
 };
 
 // The longest part of an entry's name a report shows.

@@ -757,6 +757,34 @@ TEST_F(DataModule, AFailedSaveIsToldKeptAndTriedAgainUntilTheFileTakesIt)
     }
 }
 
+// The worker keeps trying a held lock; a save here asks for its outcome, so the worker gives
+// up and the save here tries once itself: one failure, one message, and the marks of both
+// reach the file once the lock is free.
+TEST_F(DataModule, ASaveHereWhileTheWorkerWaitsForAHeldLockIsReportedOnce)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Settings.LangId = "EN";
+    ASSERT_TRUE(dm.LoadLanguage());
+    ASSERT_TRUE(dm.DisplayList.AppendAll({OneModuleDisplay("A"), OneModuleDisplay("B")}));
+    QLockFile held(DisplaysXml() + LockFileSuffix);
+    ASSERT_TRUE(held.tryLock(0));
+
+    dm.DisplayList.SetChecksAndSaveInBackground({{0, true}});
+    script->AnswerMessageBox(dbOk);
+    EXPECT_FALSE(dm.DisplayList.SetChecked(1, true));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text,
+              Msg(175) + " " + DisplaysXml() + ": " + Msg(MsgReasonHeldByOtherCopy) + "\n" + Msg(MsgSaveTriedAgain));
+    EXPECT_EQ(SavedNames(), "A B");
+
+    held.unlock();
+    dm.RetryFailedSaves();
+    EXPECT_EQ(SavedNames(), "A* B*");
+    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+    EXPECT_EQ(script->Asked().size(), 1u);
+}
+
 // At Close, a change of the list still not saved is saved when the file is free; otherwise
 // the user is asked: Retry tries again, Cancel keeps the program open, Ignore closes without
 // it. Without Close the end of the data module saves it; after Ignore it does not.
