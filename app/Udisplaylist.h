@@ -6,7 +6,8 @@
 // the list, and read the list again on the signal.
 //
 // A change is kept in memory also when the save fails (the saver reports the failure to
-// the user); the result says whether it was saved. An index out of range changes nothing,
+// the user and tries the save again until it succeeds, app/Udm.h); the result says whether
+// it was saved. An index out of range changes nothing,
 // saves nothing and emits nothing.
 //
 // Each change is also remembered until the file is known to hold it, so that it can be made

@@ -1,6 +1,7 @@
 #include "app/Udisplayssaver.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QMetaObject>
 
@@ -18,6 +19,8 @@ struct TDisplaysSaver::TShared
     // Counts the reads of the file: a job made before the last one is void, and so is a
     // change found by it.
     uint64_t generation = 0;
+    // The user-interface thread waits for the worker (Finish, the destructor).
+    bool finishing = false;
 };
 
 TDisplaysSaver::TDisplaysSaver(QObject *parent) : QObject(parent), m_shared(std::make_shared<TShared>())
@@ -27,6 +30,10 @@ TDisplaysSaver::TDisplaysSaver(QObject *parent) : QObject(parent), m_shared(std:
 
 TDisplaysSaver::~TDisplaysSaver()
 {
+    {
+        const std::scoped_lock guard(m_shared->lock);
+        m_shared->finishing = true;
+    }
     m_pool.waitForDone();
 }
 
@@ -56,7 +63,7 @@ void TDisplaysSaver::SaveWaiting()
     }
     if (!job)
         return; // an earlier task took it with the one it replaced
-    const TDisplaysSaveOutcome outcome = Save(*job);
+    const TDisplaysSaveOutcome outcome = Save(*job, true);
     QMetaObject::invokeMethod(
         this,
         [this, outcome] {
@@ -74,7 +81,13 @@ uint64_t TDisplaysSaver::Generation() const
     return m_shared->generation;
 }
 
-TDisplaysSaveOutcome TDisplaysSaver::Save(const TDisplaysSaveJob &job)
+bool TDisplaysSaver::Finishing() const
+{
+    const std::scoped_lock guard(m_shared->lock);
+    return m_shared->finishing;
+}
+
+TDisplaysSaveOutcome TDisplaysSaver::Save(const TDisplaysSaveJob &job, bool patient)
 {
     TDisplaysSaveOutcome outcome;
     outcome.lastChange = job.lastChange;
@@ -84,7 +97,11 @@ TDisplaysSaveOutcome TDisplaysSaver::Save(const TDisplaysSaveJob &job)
         known = m_shared->known;
         outcome.generation = m_shared->generation;
     }
-    outcome.result = SaveDisplaysFileChecked(job.path, job.list, job.version, known, job.keepCopy);
+    // Each try waits for the lock a little (SettingsLockTryMs).
+    const QDeadlineTimer deadline(SaveLockWorkerWaitMs);
+    do {
+        outcome.result = SaveDisplaysFileChecked(job.path, job.list, job.version, known, job.keepCopy);
+    } while (patient && outcome.result.heldElsewhere && !deadline.hasExpired() && !Finishing());
     if (outcome.result.outcome == eDisplaysSaved::Written) {
         const std::scoped_lock guard(m_shared->lock);
         m_shared->known = outcome.result.digest;
@@ -95,11 +112,19 @@ TDisplaysSaveOutcome TDisplaysSaver::Save(const TDisplaysSaveJob &job)
 TDisplaysSaveOutcome TDisplaysSaver::SaveNow(const TDisplaysSaveJob &job)
 {
     Finish();
-    return Save(job);
+    return Save(job, false);
 }
 
 void TDisplaysSaver::Finish()
 {
+    {
+        const std::scoped_lock guard(m_shared->lock);
+        m_shared->finishing = true;
+    }
     m_pool.waitForDone();
+    {
+        const std::scoped_lock guard(m_shared->lock);
+        m_shared->finishing = false;
+    }
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

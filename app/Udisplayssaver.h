@@ -14,6 +14,11 @@
 // yet begun, so the last list always wins. SaveNow first lets the worker finish (its
 // outcomes delivered), then saves on the calling thread.
 //
+// A save on the calling thread tries the lock beside the file once, briefly
+// (SettingsLockTryMs). The worker, which keeps no window waiting, tries again while another
+// copy holds it, up to SaveLockWorkerWaitMs, but gives up at its next try once Finish is
+// called: Finish never waits much longer than one try for a held lock.
+//
 //   TDisplaysSaver saver;
 //   QObject::connect(&saver, &TDisplaysSaver::Saved, ...);   // report, or read again
 //   saver.FileRead(read.digest);
@@ -50,6 +55,9 @@ struct TDisplaysSaveOutcome
     uint64_t generation = 0;
 };
 
+// How long the worker keeps trying a lock another running copy holds.
+constexpr int SaveLockWorkerWaitMs = 5000;
+
 class TDisplaysSaver : public QObject
 {
     Q_OBJECT
@@ -79,8 +87,11 @@ private:
     struct TShared;
     // Takes the newest job and saves it (on the worker).
     void SaveWaiting();
-    // Saves the job against the file as last known, and notes what the file holds then.
-    TDisplaysSaveOutcome Save(const TDisplaysSaveJob &job);
+    // Saves the job against the file as last known, and notes what the file holds then;
+    // patient: tries a held lock again (the worker).
+    TDisplaysSaveOutcome Save(const TDisplaysSaveJob &job, bool patient);
+    // Finish waits: the worker stops trying a held lock.
+    bool Finishing() const;
     uint64_t Generation() const;
 
     std::shared_ptr<TShared> m_shared;

@@ -51,6 +51,9 @@ constexpr TStartupText StartupTexts[] = {
     {MsgReasonInputOutput, "input/output error of the disk"},
     {MsgReasonNameTooLong, "the name is too long"},
     {MsgReasonIsFolder, "it is a folder"},
+    {MsgReasonHeldByOtherCopy, "another running copy of the program holds it"},
+    {MsgSaveTriedAgain,
+     "The change is kept: the program saves it as soon as it can, and asks before it closes without it."},
 };
 
 // The longest part of an entry's name a report shows.
@@ -82,6 +85,20 @@ void PlainMessage(const QString &text)
     request.buttons = dbOk;
     Dialogs().MessageBox(nullptr, request);
 }
+
+// Sets a flag for the lifetime of the scope and gives it back its value afterwards.
+class TFlagScope
+{
+public:
+    explicit TFlagScope(bool &flag) : m_flag(flag), m_before(std::exchange(flag, true)) {}
+    ~TFlagScope() { m_flag = m_before; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_before;
+};
 
 QString FileNameOf(const QString &path)
 {
@@ -195,7 +212,12 @@ TDM::TDM()
     Document.SetSizeBinder([this] { return BindGenerator(); });
     DisplayList.SetSaver([this](TDisplayList::eSaveWhen when) { return SaveOwnDisplays(when); });
     QObject::connect(&m_displaysSaver, &TDisplaysSaver::Saved, &m_displaysSaver,
-                     [this](const TDisplaysSaveOutcome &outcome) { DisplaysSaved(outcome); });
+                     [this](const TDisplaysSaveOutcome &outcome) {
+                         const TFlagScope saving(m_saving);
+                         DisplaysSaved(outcome);
+                     });
+    m_retryTimer.setInterval(UnsavedRetryMs);
+    m_retryTimer.callOnTimeout([this] { RetryFailedSaves(); });
     SetUpFolders();
     LoadDisplaysXml();
     ParametersKnown = LoadConfigXml();
@@ -204,9 +226,14 @@ TDM::TDM()
 
 TDM::~TDM()
 {
+    m_ending = true;
+    m_retryTimer.stop();
     FinishDisplaysSaves();
-    if (!Terminating)
+    if (!Terminating && !m_leaveUnsaved) {
+        if (DisplayList.HasUnsavedChanges())
+            SaveOwnDisplays(TDisplayList::eSaveWhen::Now);
         SaveConfigXml();
+    }
     Displays.clear();
     if (DM == this)
         DM = nullptr;
@@ -378,8 +405,11 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
 
 bool TDM::SaveOwnDisplays(TDisplayList::eSaveWhen when)
 {
-    if (!EnsureConfigFolder())
+    const TFlagScope saving(m_saving);
+    if (TSystemError why; !EnsureConfigFolder(&why)) {
+        SaveFailed(m_displaysFailure, {ConfigFolder, why, false}, true);
         return false;
+    }
     if (when == TDisplayList::eSaveWhen::Now)
         return SaveOwnNow();
     m_displaysSaver.SaveInBackground(OwnDisplaysJob());
@@ -391,13 +421,95 @@ void TDM::FinishDisplaysSaves()
     m_displaysSaver.Finish();
 }
 
-bool TDM::EnsureConfigFolder()
+bool TDM::EnsureConfigFolder(TSystemError *why)
 {
-    TSystemError why;
-    if (EnsureFolder(ConfigFolder, &why))
+    TSystemError reason;
+    if (EnsureFolder(ConfigFolder, &reason))
         return true;
-    ReportFolderOnce(ConfigFolder, why);
+    ReportFolderOnce(ConfigFolder, reason);
+    if (why)
+        *why = reason;
     return false;
+}
+
+void TDM::SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure, bool reported)
+{
+    slot = std::move(failure);
+    // A list without changes of its own loses nothing: nothing to try again.
+    const bool kept = !m_ending && (&slot == &m_configFailure || DisplayList.HasUnsavedChanges());
+    if (kept && !m_retryTimer.isActive())
+        m_retryTimer.start();
+    if (reported || m_quietFailures)
+        return;
+    QString text = StartupMessage(175) + QLatin1Char(' ') + FailureLine(*slot);
+    if (kept)
+        text += QLatin1Char('\n') + StartupMessage(MsgSaveTriedAgain);
+    MsgError(text);
+}
+
+QString TDM::FailureLine(const TSaveFailure &failure)
+{
+    const QString reason =
+        failure.heldElsewhere ? StartupMessage(MsgReasonHeldByOtherCopy) : SystemReasonText(failure.why);
+    return reason.isEmpty() ? failure.path : failure.path + QStringLiteral(": ") + reason;
+}
+
+bool TDM::ConfigWaits() const
+{
+    return m_configFailure || OwnConfigValues() != m_configBase.own;
+}
+
+void TDM::RetryFailedSaves()
+{
+    if (m_saving)
+        return;
+    const TFlagScope quiet(m_quietFailures);
+    if (m_displaysFailure && DisplayList.HasUnsavedChanges())
+        SaveOwnDisplays(TDisplayList::eSaveWhen::Now);
+    if (m_configFailure)
+        SaveConfigXml();
+    if (!m_configFailure && !(m_displaysFailure && DisplayList.HasUnsavedChanges()))
+        m_retryTimer.stop();
+}
+
+QStringList TDM::SaveWhatWaits()
+{
+    const TFlagScope quiet(m_quietFailures);
+    FinishDisplaysSaves();
+    QStringList failed;
+    // A save that gave up without a failure of the system (another copy saved the list each
+    // time it was read again) names the file alone.
+    if (DisplayList.HasUnsavedChanges() && !SaveOwnDisplays(TDisplayList::eSaveWhen::Now))
+        failed << FailureLine(m_displaysFailure.value_or(TSaveFailure{ConfigFilePath(DisplaysFileName), {}, false}));
+    if (ConfigWaits() && !SaveConfigXml())
+        failed << FailureLine(m_configFailure.value_or(TSaveFailure{ConfigFilePath(ConfigFileName), {}, false}));
+    return failed;
+}
+
+bool TDM::SaveBeforeClose(QWidget *parent)
+{
+    for (;;) {
+        const QStringList failed = SaveWhatWaits();
+        if (failed.isEmpty())
+            return true;
+        TMessageBoxRequest request;
+        request.caption = ApplicationTitle;
+        request.text = QStringList{Msg(MsgUnsavedAtClose), failed.join(QLatin1Char('\n')), Msg(MsgUnsavedAtCloseChoice)}
+                           .join(QLatin1Char('\n'));
+        request.icon = TDialogIcon::Warning;
+        request.buttons = dbRetry | dbIgnore | dbCancel;
+        request.defaultButton = dbRetry;
+        switch (Dialogs().MessageBox(parent, request)) {
+        case dbRetry:
+            continue;
+        case dbIgnore:
+            m_leaveUnsaved = true;
+            m_retryTimer.stop();
+            return true;
+        default:
+            return false;
+        }
+    }
 }
 
 TDisplaysSaveJob TDM::OwnDisplaysJob()
@@ -411,8 +523,12 @@ TDisplaysSaveJob TDM::OwnDisplaysJob()
 bool TDM::SaveOwnNow()
 {
     // The worker's saves first, in order: one may find another copy's list and make the
-    // changes on it.
-    m_displaysSaver.Finish();
+    // changes on it. Their failures are not reported: the save here writes the whole list
+    // again and reports its own.
+    {
+        const TFlagScope quiet(m_quietFailures);
+        m_displaysSaver.Finish();
+    }
     for (int attempt = 0; attempt < DisplaysSaveAttempts; ++attempt) {
         const TDisplaysSaveOutcome outcome = m_displaysSaver.SaveNow(OwnDisplaysJob());
         if (outcome.result.outcome != eDisplaysSaved::Changed)
@@ -428,12 +544,13 @@ bool TDM::DisplaysSaved(const TDisplaysSaveOutcome &outcome)
     switch (result.outcome) {
     case eDisplaysSaved::Written:
         DisplayList.ChangesSaved(outcome.lastChange);
+        m_displaysFailure.reset();
         return true;
     case eDisplaysSaved::Failed:
         // Without its copy the file is not written over: the copy is made again next time.
         if (result.failedPath.endsWith(BackupFileSuffix))
             m_keepDisplaysCopy = true;
-        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + result.failedPath, result.why));
+        SaveFailed(m_displaysFailure, {result.failedPath, result.why, result.heldElsewhere});
         return false;
     case eDisplaysSaved::Changed:
         break;
@@ -574,16 +691,20 @@ TConfigValues TDM::OwnConfigValues() const
 
 bool TDM::SaveConfigXml()
 {
-    if (!EnsureConfigFolder())
+    const TFlagScope saving(m_saving);
+    if (TSystemError why; !EnsureConfigFolder(&why)) {
+        SaveFailed(m_configFailure, {ConfigFolder, why, false}, true);
         return false;
+    }
     const QString path = ConfigFilePath(ConfigFileName);
     int conflicts = 0;
     const TConfigWriteResult result = WriteConfigFileMerged(path, OwnConfigValues(), m_configBase, ProgramVersion,
                                                             &conflicts);
     if (!result.ok) {
-        MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + path, result.why));
+        SaveFailed(m_configFailure, {path, result.why, result.heldElsewhere});
         return false;
     }
+    m_configFailure.reset();
     if (conflicts > 0)
         PlainMessage(FormatText(StartupMessage(MsgSettingsChangedElsewhere), path));
     return true;

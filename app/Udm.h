@@ -4,6 +4,11 @@
 // strips, display list, the composition being edited and the one effect generator), sets up
 // the configuration and documents folders, reads displays.xml and config.xml at start and
 // saves config.xml when it is destroyed, unless start-up was abandoned.
+//
+// A change of the display list or a save of the settings that cannot be written (another
+// running copy holds the file, no rights, a full disk) is reported once and kept: it is tried
+// again every UnsavedRetryMs on the user-interface thread, at the next change, when the main
+// window closes (SaveBeforeClose, which asks what to do when it still fails) and at the end.
 
 #include "app/Ucompositiondocument.h"
 #include "app/Udisplaylist.h"
@@ -21,11 +26,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QWidget;
 class TColorBox;
 class TfHelp;
 struct TColorItem;
@@ -35,8 +43,9 @@ class TDM
 public:
     // Runs the whole start-up (folders, digit strips, displays.xml, config.xml) and sets DM.
     TDM();
-    // Finishes the saves of the display list (reporting their failures), saves config.xml
-    // unless Terminating is set, then empties the display list.
+    // Finishes the saves of the display list, then, unless Terminating is set or the user
+    // chose at Close to go without them, saves the changes of the list not yet saved and
+    // config.xml (a failure is reported), then empties the display list.
     ~TDM();
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
@@ -113,6 +122,19 @@ public:
     // Waits for the saves of the display list handed to the worker and handles their
     // outcomes now.
     void FinishDisplaysSaves();
+
+    // Before the main window closes: saves the changes of the display list not yet saved, and
+    // config.xml when a save of it failed or the settings changed since it was written. What
+    // still cannot be saved is shown (each file with its reason), and the user chooses: Retry
+    // tries again, Ignore closes without it (then nothing is saved at the end either), Cancel
+    // keeps the window open (false). True when the window may close.
+    bool SaveBeforeClose(QWidget *parent);
+    // A save that failed waits to be tried again (the retry timer runs).
+    bool SaveRetryPending() const { return m_retryTimer.isActive(); }
+    // What the retry timer does: tries the failed saves again, reporting nothing (each
+    // failure was reported when it happened); the timer stops once all are saved. Skipped
+    // while another save or its message is under way (a box's own event loop runs the timer).
+    void RetryFailedSaves();
     // Appends the displays of a file (displays.xml in the configuration folder when the path
     // is empty) to a list (the own list when none is given). False when the file does not
     // exist or cannot be parsed, or lies beyond the bounds the program reads (reported; then
@@ -147,7 +169,25 @@ private:
     // The composition parameters and settings as config.xml would hold them now.
     TConfigValues OwnConfigValues() const;
     // Makes the configuration folder when missing; reports it once when it cannot be made.
-    bool EnsureConfigFolder();
+    bool EnsureConfigFolder(TSystemError *why = nullptr);
+    // A file of the configuration folder that could not be written, and why.
+    struct TSaveFailure
+    {
+        QString path;
+        TSystemError why;
+        bool heldElsewhere = false;
+    };
+    // Keeps a failure of a save of the own list or of config.xml: the retry timer is started
+    // when changes wait (not at the end), and the failure reported unless it already was or
+    // saves are quiet.
+    void SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure, bool reported = false);
+    // The file and, after ": ", why it could not be written (when known).
+    static QString FailureLine(const TSaveFailure &failure);
+    // The own list's changes and config.xml, where they wait to be saved, saved now; the
+    // failures as lines for the question at Close.
+    QStringList SaveWhatWaits();
+    // config.xml waits to be saved: a save of it failed, or the settings changed since.
+    bool ConfigWaits() const;
     // Applies what was read from config.xml (reporting a damaged file); true when it held
     // complete composition parameters the generator works with.
     bool ApplyConfigRead(const QString &path, const TConfigReadResult &result);
@@ -172,6 +212,17 @@ private:
 
     // displays.xml must be copied aside before it is next rewritten.
     bool m_keepDisplaysCopy = false;
+    // The last save of the own list, or of config.xml, failed so: tried again until saved.
+    std::optional<TSaveFailure> m_displaysFailure;
+    std::optional<TSaveFailure> m_configFailure;
+    QTimer m_retryTimer;
+    // A save (or its message) is under way; failures are not reported (retries, Close); the
+    // data module is ending (no retry, no line saying there will be one); the user chose at
+    // Close to go without what could not be saved.
+    bool m_saving = false;
+    bool m_quietFailures = false;
+    bool m_ending = false;
+    bool m_leaveUnsaved = false;
     // Writes displays.xml, now or on its worker, never over another copy's list.
     TDisplaysSaver m_displaysSaver;
     // What this copy last read from or wrote to config.xml.
@@ -198,6 +249,9 @@ QString StartupMessage(int n);
 QString SystemReasonText(const TSystemError &error);
 // The failure message followed by ": " and the reason, or alone when none is known.
 QString WithSystemReason(const QString &message, const TSystemError &error);
+
+// How often a failed save of the display list or of the settings is tried again.
+constexpr int UnsavedRetryMs = 3000;
 
 // The one report of the entries a display-list file had to leave out: the file's name and
 // how many, then why for each of the first few, then how many more; empty when none was.

@@ -770,13 +770,13 @@ bool KeepCopyOf(const QString &path, const QString &copyPath)
 
 namespace {
 
-// Takes the lock beside a settings file. False only when another running copy held it all
-// the wait; a lock that cannot be made at all (a folder without rights) is left to the
-// write, which then reports the system's reason.
+// Takes the lock beside a settings file. False only when another running copy held it for
+// the whole short try; a lock that cannot be made at all (a folder without rights) is left
+// to the write, which then reports the system's reason.
 bool LockBeside(QLockFile &lock)
 {
     lock.setStaleLockTime(SettingsLockStaleMs);
-    return lock.tryLock(SettingsLockWaitMs) || lock.error() != QLockFile::LockFailedError;
+    return lock.tryLock(SettingsLockTryMs) || lock.error() != QLockFile::LockFailedError;
 }
 
 // The own value when it changed, else the file's; fileBefore is null when the file's value
@@ -833,8 +833,10 @@ TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vect
     TDisplaysSaveResult result;
     result.failedPath = path;
     QLockFile lock(path + LockFileSuffix);
-    if (!LockBeside(lock))
+    if (!LockBeside(lock)) {
+        result.heldElsewhere = true;
         return result;
+    }
     const TFileSeen now = SeeFile(path);
     if (now.digest && *now.digest != known) {
         result.outcome = eDisplaysSaved::Changed;
@@ -885,6 +887,7 @@ TConfigWriteResult WriteConfigFileMerged(const QString &path, const TConfigValue
     if (!LockBeside(lock)) {
         TConfigWriteResult busy;
         busy.error = QStringLiteral("%1 is held by another running copy").arg(path);
+        busy.heldElsewhere = true;
         return busy;
     }
     TConfigMerge merge{own, 0};

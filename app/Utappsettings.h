@@ -159,6 +159,9 @@ struct TConfigWriteResult
     QString error;
     // Why the system did not let the file be written.
     TSystemError why;
+    // Another running copy held the lock beside the file (WriteConfigFileMerged): nothing
+    // was written.
+    bool heldElsewhere = false;
 };
 
 // Writes config.xml: updates the existing document in place (creating the folder when
@@ -228,8 +231,12 @@ bool KeepCopyOf(const QString &path, const QString &copyPath);
 // file beside it (path + LockFileSuffix), right before it writes. QLockFile takes over a lock
 // whose owner is no longer running at once, and any lock older than SettingsLockStaleMs:
 // a copy that crashed while it held one stops nothing.
+//
+// Saves run on the user-interface thread, so a save tries the lock only briefly
+// (SettingsLockTryMs, time enough for another copy's own save to end) and otherwise fails
+// with heldElsewhere set; the data module keeps the change and tries again later.
 inline const QString LockFileSuffix = QStringLiteral(".lock");
-constexpr int SettingsLockWaitMs = 5000;
+constexpr int SettingsLockTryMs = 100;
 constexpr int SettingsLockStaleMs = 30000;
 
 // What a file held, to tell whether it changed: the MD5 digest of its bytes; a file beyond
@@ -253,6 +260,8 @@ struct TDisplaysSaveResult
     QString failedPath;
     // Why the system did not let it be written; none when another copy held the lock.
     TSystemError why;
+    // Failed since another running copy held the lock beside the file.
+    bool heldElsewhere = false;
 };
 
 // Writes the display list unless the file no longer holds what `known` says (FileDigest of

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 478;
+constexpr int MessageCount = 482;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -186,6 +186,16 @@ constexpr int MsgDisplayChangeAppended = 476;
 // Another running copy of the program saved config.xml ("%s") after this one read it, and
 // both changed the same settings: this copy's were saved.
 constexpr int MsgSettingsChangedElsewhere = 477;
+
+// A save of the display list or of the settings that failed: why, when another running copy
+// of the program held the file (shown after the failure message like the system's reasons);
+// the line after the failure saying the change is kept and saved later. At Close, what still
+// could not be saved: the first line, one line per file with its reason, then the choice
+// (Retry, Ignore: close without the changes, Cancel).
+constexpr int MsgReasonHeldByOtherCopy = 478;
+constexpr int MsgSaveTriedAgain = 479;
+constexpr int MsgUnsavedAtClose = 480;
+constexpr int MsgUnsavedAtCloseChoice = 481;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

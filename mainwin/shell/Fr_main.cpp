@@ -638,7 +638,8 @@ void TfMain::FormShow()
 
 bool TfMain::FormCloseQuery()
 {
-    return AskToSave();
+    // The composition first; then what the display list and the settings could not save yet.
+    return AskToSave() && DM->SaveBeforeClose(this);
 }
 
 void TfMain::closeEvent(QCloseEvent *event)

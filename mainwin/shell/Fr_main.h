@@ -103,6 +103,8 @@ public:
 
     // ---- handlers (the names of the form) ----
     void FormShow();
+    // The saving question, then what the display list and the settings could not save yet
+    // (TDM::SaveBeforeClose): true when the window may close.
     bool FormCloseQuery();
     void FormDestroy();
     void BuildLanguageMenu();

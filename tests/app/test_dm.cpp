@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -682,6 +683,157 @@ TEST_F(DataModule, ALockLeftBehindStopsNoSave)
     ASSERT_EQ(ReadDisplaysFile(DisplaysXml(), list).state, eFileState::Read);
     EXPECT_EQ(list.size(), 2u);
     EXPECT_TRUE(script->Asked().empty());
+}
+
+// A save that another running copy (a lock held here) or the system does not let through
+// gives up at once instead of waiting on the window's thread, says why, keeps the change and
+// writes it when tried again once the file is free; the tries in between stay quiet.
+TEST_F(DataModule, AFailedSaveIsToldKeptAndTriedAgainUntilTheFileTakesIt)
+{
+    // The window's thread tries the lock only briefly.
+    EXPECT_LE(SettingsLockTryMs, 500);
+    struct TCase
+    {
+        const char *what;
+        bool settings; // config.xml saved after a change, else a display added
+        bool lock;     // another copy holds the lock, else a folder stands where the file goes
+        int reason;
+    };
+    const TCase cases[] = {
+        {"display list, lock held by another copy", false, true, MsgReasonHeldByOtherCopy},
+        {"display list, a folder in the way", false, false, MsgReasonIsFolder},
+        {"settings, lock held by another copy", true, true, MsgReasonHeldByOtherCopy},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Clear();
+        QFile::remove(DisplaysXml());
+        QFile::remove(ConfigXml());
+        TDM dm;
+        dm.Terminating = true;
+        dm.Settings.LangId = "EN";
+        ASSERT_TRUE(dm.LoadLanguage());
+        const QString path = c.settings ? ConfigXml() : DisplaysXml();
+        QLockFile held(path + LockFileSuffix);
+        if (c.lock)
+            ASSERT_TRUE(held.tryLock(0));
+        else
+            ASSERT_TRUE(QDir().mkpath(path));
+        const auto inFile = [&] {
+            if (c.settings) {
+                TAppSettings read;
+                return ReadConfigFile(path, read).state == eFileState::Read && read.SpecialFrame.TimeColor == 3;
+            }
+            std::vector<TVX5Display> list;
+            return ReadDisplaysFile(path, list).state == eFileState::Read && Names(list) == "Hall";
+        };
+
+        script->AnswerMessageBox(dbOk);
+        if (c.settings) {
+            dm.Settings.SpecialFrame.TimeColor = 3;
+            EXPECT_FALSE(dm.SaveConfigXml());
+        } else {
+            EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Hall")));
+            EXPECT_EQ(Names(dm.Displays), "Hall") << "kept";
+        }
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].text,
+                  Msg(175) + " " + path + ": " + Msg(c.reason) + "\n" + Msg(MsgSaveTriedAgain));
+        EXPECT_FALSE(inFile());
+        EXPECT_TRUE(dm.SaveRetryPending());
+
+        dm.RetryFailedSaves(); // still in the way
+        EXPECT_FALSE(inFile());
+        EXPECT_TRUE(dm.SaveRetryPending());
+
+        if (c.lock)
+            held.unlock();
+        else
+            ASSERT_TRUE(QDir().rmdir(path));
+        dm.RetryFailedSaves();
+        EXPECT_TRUE(inFile());
+        EXPECT_FALSE(dm.SaveRetryPending());
+        EXPECT_EQ(script->Asked().size(), 1u) << "the tries again say nothing";
+    }
+}
+
+// The worker keeps trying a held lock; a save here asks for its outcome, so the worker gives
+// up and the save here tries once itself: one failure, one message, and the marks of both
+// reach the file once the lock is free.
+TEST_F(DataModule, ASaveHereWhileTheWorkerWaitsForAHeldLockIsReportedOnce)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Settings.LangId = "EN";
+    ASSERT_TRUE(dm.LoadLanguage());
+    ASSERT_TRUE(dm.DisplayList.AppendAll({OneModuleDisplay("A"), OneModuleDisplay("B")}));
+    QLockFile held(DisplaysXml() + LockFileSuffix);
+    ASSERT_TRUE(held.tryLock(0));
+
+    dm.DisplayList.SetChecksAndSaveInBackground({{0, true}});
+    script->AnswerMessageBox(dbOk);
+    EXPECT_FALSE(dm.DisplayList.SetChecked(1, true));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text,
+              Msg(175) + " " + DisplaysXml() + ": " + Msg(MsgReasonHeldByOtherCopy) + "\n" + Msg(MsgSaveTriedAgain));
+    EXPECT_EQ(SavedNames(), "A B");
+
+    held.unlock();
+    dm.RetryFailedSaves();
+    EXPECT_EQ(SavedNames(), "A* B*");
+    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+    EXPECT_EQ(script->Asked().size(), 1u);
+}
+
+// At Close, a change of the list still not saved is saved when the file is free; otherwise
+// the user is asked: Retry tries again, Cancel keeps the program open, Ignore closes without
+// it. Without Close the end of the data module saves it; after Ignore it does not.
+TEST_F(DataModule, AtCloseAChangeNotYetSavedIsSavedOrTheUserIsAsked)
+{
+    struct TCase
+    {
+        const char *what;
+        bool freedFirst; // the other copy lets the lock go before Close
+        std::vector<uint32_t> answers;
+        bool closes;
+        const char *inFileAtEnd; // the lock let go before the end
+    };
+    const TCase cases[] = {
+        {"free by Close: saved, nothing asked", true, {}, true, "Hall"},
+        {"Retry, then Cancel: open, saved at the end", false, {dbRetry, dbCancel}, false, "Hall"},
+        {"Ignore: closes without it", false, {dbIgnore}, true, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Clear();
+        QFile::remove(DisplaysXml());
+        QLockFile held(DisplaysXml() + LockFileSuffix);
+        {
+            TDM dm;
+            dm.Settings.LangId = "EN";
+            ASSERT_TRUE(dm.LoadLanguage());
+            ASSERT_TRUE(held.tryLock(0));
+            script->AnswerMessageBox(dbOk);
+            EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Hall")));
+            if (c.freedFirst)
+                held.unlock();
+            for (uint32_t answer : c.answers)
+                script->AnswerMessageBox(answer);
+
+            EXPECT_EQ(dm.SaveBeforeClose(nullptr), c.closes);
+            ASSERT_EQ(script->Asked().size(), 1 + c.answers.size());
+            for (size_t i = 1; i < script->Asked().size(); ++i) {
+                const TAskedDialog &asked = script->Asked()[i];
+                EXPECT_EQ(asked.text, Msg(MsgUnsavedAtClose) + "\n" + DisplaysXml() + ": "
+                                          + Msg(MsgReasonHeldByOtherCopy) + "\n" + Msg(MsgUnsavedAtCloseChoice));
+                EXPECT_EQ(asked.buttons, uint32_t(dbRetry | dbIgnore | dbCancel));
+            }
+            EXPECT_EQ(QFileInfo::exists(DisplaysXml()), c.freedFirst);
+            held.unlock();
+        }
+        EXPECT_EQ(QFileInfo::exists(DisplaysXml()) ? SavedNames() : QString(), c.inFileAtEnd);
+        EXPECT_TRUE(script->AllAnswered());
+    }
 }
 
 // What another copy saved is taken, and each change made here is made on it again: found by

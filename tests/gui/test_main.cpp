@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QLockFile>
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
@@ -351,6 +352,40 @@ TEST_F(MainWindow, SavingQuestionBeforeNewOpenAndClose)
             break;
         }
     }
+}
+
+// Close while another running copy keeps a change of the display list from the file: after
+// the composition's question comes the one about that change, with the main window as its
+// parent; Cancel keeps the window open, and once the file is free Close saves the change and
+// asks nothing.
+TEST_F(MainWindow, CloseAsksAboutADisplayListChangeNotYetSaved)
+{
+    KnownParameters();
+    TfMain main;
+    main.show();
+    const QString displays = QDir(DM->ConfigFolder).filePath(QStringLiteral("displays.xml"));
+    QLockFile held(displays + LockFileSuffix);
+    ASSERT_TRUE(held.tryLock(0));
+    TVX5Display hall;
+    hall.Name = QStringLiteral("Hall");
+    hall.SetKind(1, 1, dtRectSingle, 0, false);
+    Script().AnswerMessageBox(dbOk);
+    EXPECT_FALSE(Dm().DisplayList.Append(hall));
+
+    Script().AnswerMessageBox(dbCancel);
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_EQ(Script().Asked().size(), 2u);
+    EXPECT_EQ(Script().Asked()[1].parent, &main);
+    EXPECT_TRUE(Script().Asked()[1].text.startsWith(Msg(MsgUnsavedAtClose)));
+
+    held.unlock();
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(Script().Asked().size(), 2u);
+    std::vector<TVX5Display> list;
+    ASSERT_EQ(ReadDisplaysFile(displays, list).state, eFileState::Read);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, QStringLiteral("Hall"));
 }
 
 // ---- Open and Include ----------------------------------------------------------------------------
