@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 478;
+constexpr int MessageCount = 480;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -186,6 +186,12 @@ constexpr int MsgDisplayChangeAppended = 476;
 // Another running copy of the program saved config.xml ("%s") after this one read it, and
 // both changed the same settings: this copy's were saved.
 constexpr int MsgSettingsChangedElsewhere = 477;
+
+// The display list window asks before it deletes the selected display ("%s": its name).
+constexpr int MsgAskDeleteDisplay = 478;
+// The sending page names the displays it cannot list since they have no kind and size yet
+// ("%s": their names, comma-separated), and tells where these are set.
+constexpr int MsgDisplaysNeedKindAndSize = 479;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
