@@ -510,8 +510,9 @@ TEST_F(MainWindow, SendModeWithoutDisplaysSaysWhereTheyAreAddedAndOffersNoStart)
         EXPECT_EQ(page.lbNoDisplays->isVisible(), c.empty);
         EXPECT_EQ(page.lbNoDisplays->text(), line());
         EXPECT_EQ(page.lbNeedKind->isVisible(), !c.needKind.isEmpty());
-        if (!c.needKind.isEmpty())
+        if (!c.needKind.isEmpty()) {
             EXPECT_EQ(page.lbNeedKind->text(), MsgFormat(MsgDisplaysNeedKindAndSize, c.needKind));
+        }
         EXPECT_EQ(page.acStart->isEnabled(), c.listed);
         EXPECT_EQ(page.btnStart->isEnabled(), c.listed);
     }
