@@ -40,7 +40,6 @@ namespace {
 constexpr int MsgSelectDisplay = 269;
 
 constexpr int CompositionPageDisplaysHeight = 150;
-constexpr int NeedKindHeight = 50;
 constexpr int ClosingPanelHeight = 71;
 constexpr int BarHeight = 10;
 constexpr int StartDelayMs = 500;
@@ -149,33 +148,42 @@ void TfSending::BuildComponents()
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(3);
     Splitter->setChildrenCollapsible(false);
-    lvDisplays = ReportList(Splitter, "lvDisplays", DisplayColumnCount);
+    // The list's pane: the list, and under it the line naming the displays the list cannot
+    // hold yet since they have no kind and size (as high as its text, at any width).
+    auto *displaysPane = new QWidget(Splitter);
+    displaysPane->setObjectName(QStringLiteral("pDisplays"));
+    auto *paneLayout = new QVBoxLayout(displaysPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    lvDisplays = ReportList(displaysPane, "lvDisplays", DisplayColumnCount);
     lvDisplays->hide();
+    lbNeedKind = new QLabel(displaysPane);
+    lbNeedKind->setObjectName(QStringLiteral("lbNeedKind"));
+    lbNeedKind->setWordWrap(true);
+    lbNeedKind->setMargin(8);
+    lbNeedKind->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbNeedKind->hide();
+    paneLayout->addWidget(lvDisplays, 1);
+    paneLayout->addWidget(lbNeedKind, 0);
+    paneLayout->addStretch(0);
+    displaysPane->hide(); // the composition page only
     // In the list's place while there is no display to list.
     lbNoDisplays = new QLabel(Splitter);
     lbNoDisplays->setObjectName(QStringLiteral("lbNoDisplays"));
     lbNoDisplays->setWordWrap(true);
     lbNoDisplays->setMargin(8);
     lbNoDisplays->hide();
-    // Under the list: the displays it cannot hold yet, since they have no kind and size.
-    lbNeedKind = new QLabel(Splitter);
-    lbNeedKind->setObjectName(QStringLiteral("lbNeedKind"));
-    lbNeedKind->setWordWrap(true);
-    lbNeedKind->setMargin(8);
-    lbNeedKind->hide();
     lvConsole = ReportList(Splitter, "lvConsole", 2);
     lvConsole->setColumnWidth(StampColumn, 150);
     lvConsole->setColumnWidth(TextColumn, 382);
     lvConsole->setIconSize(QSize(16, 16));
-    Splitter->addWidget(lvDisplays);
+    Splitter->addWidget(displaysPane);
     Splitter->addWidget(lbNoDisplays);
-    Splitter->addWidget(lbNeedKind);
     Splitter->addWidget(lvConsole);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 0);
-    Splitter->setStretchFactor(2, 0);
-    Splitter->setStretchFactor(3, 1);
-    Splitter->setSizes({CompositionPageDisplaysHeight, CompositionPageDisplaysHeight, NeedKindHeight, 300});
+    Splitter->setStretchFactor(2, 1);
+    Splitter->setSizes({CompositionPageDisplaysHeight, CompositionPageDisplaysHeight, 300});
     layout->addWidget(Splitter, 1);
 
     pClosing = new QWidget(this);
@@ -293,6 +301,7 @@ void TfSending::FillDisplayList()
     FitDisplayColumns();
     if (IsCompositionPage()) {
         lvDisplays->setVisible(listable);
+        lvDisplays->parentWidget()->setVisible(listable || !kindless.isEmpty());
         // The empty-list line only while the list holds no display at all.
         lbNoDisplays->setVisible(!listable && kindless.isEmpty());
         lbNeedKind->setText(kindless.isEmpty() ? QString()

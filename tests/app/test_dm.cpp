@@ -796,7 +796,7 @@ TEST(DisplayListRebase, EachDisplayKeepsItsIdentityWhereverItNowStands)
             identities << (found == before.end() ? QStringLiteral("+") : QString::number(found - before.begin()));
             EXPECT_EQ(list.IndexOf(list.IdAt(i)), i);
         }
-        EXPECT_EQ(identities.join(QLatin1Char(' ')), QString::fromLatin1(c.identities));
+        EXPECT_EQ(identities.join(QLatin1Char(' ')).toStdString(), c.identities);
         EXPECT_EQ(rebased, 1);
     }
 }
