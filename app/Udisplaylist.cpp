@@ -1,5 +1,6 @@
 #include "app/Udisplaylist.h"
 
+#include <QHash>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -42,6 +43,30 @@ TDisplayList::TDisplayList(std::vector<TVX5Display> &displays, QObject *parent)
 {
 }
 
+void TDisplayList::SyncIds() const
+{
+    if (m_ids.size() == m_displays.size())
+        return;
+    m_ids.clear();
+    for (size_t i = 0; i < m_displays.size(); ++i)
+        m_ids.push_back(NewId());
+}
+
+TDisplayList::TDisplayId TDisplayList::IdAt(int index) const
+{
+    SyncIds();
+    return At(index) ? m_ids[static_cast<size_t>(index)] : 0;
+}
+
+int TDisplayList::IndexOf(TDisplayId id) const
+{
+    SyncIds();
+    if (id == 0)
+        return -1;
+    const auto found = std::find(m_ids.begin(), m_ids.end(), id);
+    return found == m_ids.end() ? -1 : static_cast<int>(found - m_ids.begin());
+}
+
 const TVX5Display *TDisplayList::At(int index) const
 {
     if (index < 0 || index >= Count())
@@ -76,8 +101,10 @@ void TDisplayList::Remember(eEdit kind, int index, std::vector<TVX5Display> afte
 
 bool TDisplayList::Append(TVX5Display display)
 {
+    SyncIds();
     Remember(eEdit::Append, -1, {display});
     m_displays.push_back(std::move(display));
+    m_ids.push_back(NewId());
     return Changed();
 }
 
@@ -85,7 +112,10 @@ bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
 {
     if (displays.empty())
         return true;
+    SyncIds();
     Remember(eEdit::Append, -1, displays);
+    for (size_t i = 0; i < displays.size(); ++i)
+        m_ids.push_back(NewId());
     m_displays.insert(m_displays.end(), std::make_move_iterator(displays.begin()),
                       std::make_move_iterator(displays.end()));
     return Changed();
@@ -95,6 +125,7 @@ bool TDisplayList::Replace(int index, TVX5Display display)
 {
     if (!At(index))
         return false;
+    SyncIds(); // the display keeps its identity
     Remember(eEdit::Replace, index, {display});
     m_displays[static_cast<size_t>(index)] = std::move(display);
     return Changed();
@@ -104,8 +135,10 @@ bool TDisplayList::Erase(int index)
 {
     if (!At(index))
         return false;
+    SyncIds();
     Remember(eEdit::Erase, index, {});
     m_displays.erase(m_displays.begin() + index);
+    m_ids.erase(m_ids.begin() + index);
     return Changed();
 }
 
@@ -169,6 +202,9 @@ bool TDisplayList::Redo(const TEdit &edit)
 TDisplayList::TRebaseResult TDisplayList::Rebase(std::vector<TVX5Display> fromFile)
 {
     TRebaseResult result;
+    SyncIds();
+    const std::vector<TVX5Display> before = std::move(m_displays);
+    const std::vector<TDisplayId> beforeIds = std::move(m_ids);
     m_displays = std::move(fromFile);
     for (const TEdit &edit : m_unsaved) {
         if (Redo(edit))
@@ -180,6 +216,43 @@ TDisplayList::TRebaseResult TDisplayList::Rebase(std::vector<TVX5Display> fromFi
             result.notMade << edit.before->Name;
         }
     }
+    TakeIds(before, beforeIds);
+    emit Rebased();
     emit DisplaysChanged();
     return result;
+}
+
+void TDisplayList::TakeIds(const std::vector<TVX5Display> &before, const std::vector<TDisplayId> &beforeIds)
+{
+    // The displays of before by what they hold, in order.
+    QHash<QString, std::vector<size_t>> holding;
+    for (size_t i = 0; i < before.size(); ++i)
+        holding[Identity(before[i])].push_back(i);
+    std::vector<bool> taken(before.size(), false);
+    std::vector<QString> identities;
+    identities.reserve(m_displays.size());
+    for (const TVX5Display &display : m_displays)
+        identities.push_back(Identity(display));
+    m_ids.assign(m_displays.size(), 0);
+    // Twins that differ only in their check mark are told apart by it first; then the first
+    // display not yet taken that holds the same.
+    for (const bool sameMark : {true, false}) {
+        for (size_t i = 0; i < m_displays.size(); ++i) {
+            if (m_ids[i] != 0)
+                continue;
+            const auto candidates = holding.constFind(identities[i]);
+            if (candidates == holding.constEnd())
+                continue;
+            for (const size_t j : *candidates) {
+                if (taken[j] || (sameMark && before[j].Checked != m_displays[i].Checked))
+                    continue;
+                taken[j] = true;
+                m_ids[i] = beforeIds[j];
+                break;
+            }
+        }
+    }
+    for (TDisplayId &id : m_ids)
+        if (id == 0)
+            id = NewId();
 }

@@ -16,6 +16,12 @@
 // that display again by what it held (its check mark aside), at its index when it is still
 // there; a change whose display the other copy changed or removed is not made, except a
 // replacement, which is then added at the end: nothing made here is lost.
+//
+// Each display also has an identity (TDisplayId) that lives only in this running copy and is
+// never stored: it stays with the display through every change made here and through Rebase,
+// which gives it to the file's display that holds what the display held. Windows that must
+// act on the same display after the list was read again (the sending page's rows, the display
+// list window's selection) keep its identity and find its index with IndexOf.
 
 #include "model/Utvx5display.h"
 
@@ -49,12 +55,20 @@ public:
         QStringList appended;
     };
 
+    // A display's identity in this running copy; 0 is no display.
+    using TDisplayId = uint64_t;
+
     explicit TDisplayList(std::vector<TVX5Display> &displays, QObject *parent = nullptr);
 
     const std::vector<TVX5Display> &Displays() const { return m_displays; }
     int Count() const { return static_cast<int>(m_displays.size()); }
     // The display at the index, or null; valid until the next change.
     const TVX5Display *At(int index) const;
+
+    // The identity of the display at the index; 0 when there is none.
+    TDisplayId IdAt(int index) const;
+    // The index of the display with that identity; -1 when the list no longer holds it.
+    int IndexOf(TDisplayId id) const;
 
     void SetSaver(TSaver saver) { m_saver = std::move(saver); }
 
@@ -86,6 +100,9 @@ public:
 
 signals:
     void DisplaysChanged();
+    // Rebase made the file's list this one; DisplaysChanged follows. Indices held from before
+    // may now stand for other displays.
+    void Rebased();
 
 private:
     enum class eEdit : uint8_t { Append, Replace, Erase, SetChecked };
@@ -105,8 +122,18 @@ private:
     void Remember(eEdit kind, int index, std::vector<TVX5Display> after, bool checked = false);
     // Makes one remembered change on the list again; false when its display is gone.
     bool Redo(const TEdit &edit);
+    // Gives every display an identity when the list was filled or emptied without this class
+    // (the data module reads it at start).
+    void SyncIds() const;
+    TDisplayId NewId() const { return ++m_lastId; }
+    // The identities of the list Rebase made, taken from `before` (with `beforeIds`) where a
+    // display holds what one there held.
+    void TakeIds(const std::vector<TVX5Display> &before, const std::vector<TDisplayId> &beforeIds);
 
     std::vector<TVX5Display> &m_displays;
+    // One identity for each display, in the list's order.
+    mutable std::vector<TDisplayId> m_ids;
+    mutable TDisplayId m_lastId = 0;
     TSaver m_saver;
     uint64_t m_lastChange = 0;
     std::vector<TEdit> m_unsaved;

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 482;
+constexpr int MessageCount = 484;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -196,6 +196,11 @@ constexpr int MsgReasonHeldByOtherCopy = 478;
 constexpr int MsgSaveTriedAgain = 479;
 constexpr int MsgUnsavedAtClose = 480;
 constexpr int MsgUnsavedAtCloseChoice = 481;
+// The display list window asks before it deletes the selected display ("%s": its name).
+constexpr int MsgAskDeleteDisplay = 482;
+// The sending page names the displays it cannot list since they have no kind and size yet
+// ("%s": their names, comma-separated), and tells where these are set.
+constexpr int MsgDisplaysNeedKindAndSize = 483;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

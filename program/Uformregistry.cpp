@@ -201,11 +201,11 @@ const std::vector<TFormEntry> &LanguageForms()
         // without a title.
         {QStringLiteral("fPreview"), [] { return std::make_unique<TfPreview>(nullptr, false); },
          {QStringLiteral("lbFramesCount"), QStringLiteral("lbZoom"), QStringLiteral("PopupMenu")}},
-        // The buttons show their actions, Stop is the same word in every language, and the
-        // lists have no headers.
+        // The buttons show their actions, Stop is the same word in every language, the lists
+        // have no headers, and the line naming displays without a kind is a message.
         {QStringLiteral("fSending"), [] { return std::make_unique<TfSending>(nullptr, nullptr, cmdComposition); },
          {QStringLiteral("Button2"), QStringLiteral("btnStart"), QStringLiteral("btnClose"), QStringLiteral("acStop"),
-          QStringLiteral("lvDisplays"), QStringLiteral("lvConsole")}},
+          QStringLiteral("lvDisplays"), QStringLiteral("lvConsole"), QStringLiteral("lbNeedKind")}},
         // Confirm and Cancel show their actions.
         {QStringLiteral("fDisplayInfo"), [] { return std::make_unique<TfDisplayInfo>(nullptr, true); },
          {QStringLiteral("Button2"), QStringLiteral("Button3")}},

@@ -48,7 +48,6 @@ const char ImageProperty[] = "imageIndex";
 
 // Messages of the window.
 constexpr int MsgWrongKind = 185;
-constexpr int MsgAskDelete = 168;
 constexpr int MsgDownloadFailed = 73;
 constexpr int MsgNotConfigured = 275;
 constexpr int MsgAskErase = 355;
@@ -312,7 +311,8 @@ void TfDisplayList::showEvent(QShowEvent *event)
 
 void TfDisplayList::RefreshList()
 {
-    const int remembered = SelectedIndex();
+    const TDisplayList::TDisplayId remembered = SelectedId();
+    const int rememberedRow = remembered != 0 ? lvDisplays->indexOfTopLevelItem(lvDisplays->currentItem()) : -1;
     lvDisplays->setUpdatesEnabled(false);
     const bool blocked = lvDisplays->blockSignals(true);
     lvDisplays->clear();
@@ -325,12 +325,14 @@ void TfDisplayList::RefreshList()
         auto *item = new QTreeWidgetItem;
         SetDisplayRow(item, display);
         item->setIcon(dcName, DisplayKindIcon(display.DisplayType));
-        item->setData(dcName, Qt::UserRole, i);
+        item->setData(dcName, Qt::UserRole, QVariant::fromValue<qulonglong>(DM->DisplayList.IdAt(i)));
         items.append(item);
     }
     lvDisplays->addTopLevelItems(items);
     if (count > 0) {
-        const int row = std::clamp(remembered < 0 ? 0 : remembered, 0, count - 1);
+        // The same display wherever it now stands; when it is gone, the row at its place.
+        const int same = remembered != 0 ? DM->DisplayList.IndexOf(remembered) : -1;
+        const int row = same >= 0 ? same : std::clamp(rememberedRow < 0 ? 0 : rememberedRow, 0, count - 1);
         lvDisplays->setCurrentItem(lvDisplays->topLevelItem(row));
     }
     lvDisplays->blockSignals(blocked);
@@ -351,8 +353,9 @@ void TfDisplayList::UpdateActionStates()
 
 void TfDisplayList::UpdateActionImages(QTreeWidgetItem *item)
 {
-    const int index = item ? item->data(dcName, Qt::UserRole).toInt() : -1;
-    const TVX5Display *display = DM && item ? DM->DisplayList.At(index) : nullptr;
+    const TVX5Display *display =
+        DM && item ? DM->DisplayList.At(DM->DisplayList.IndexOf(item->data(dcName, Qt::UserRole).value<qulonglong>()))
+                   : nullptr;
     if (!display) {
         SetImage(acSize, Img32::Size);
         SetImage(acAddress, Img32::Address);
@@ -363,12 +366,27 @@ void TfDisplayList::UpdateActionImages(QTreeWidgetItem *item)
                                                                                          : Img32::Size);
 }
 
-int TfDisplayList::SelectedIndex() const
+TDisplayList::TDisplayId TfDisplayList::SelectedId() const
 {
     const QTreeWidgetItem *item = lvDisplays->currentItem();
     if (!item || !item->isSelected())
-        return -1;
-    return item->data(dcName, Qt::UserRole).toInt();
+        return 0;
+    return item->data(dcName, Qt::UserRole).value<qulonglong>();
+}
+
+int TfDisplayList::SelectedIndex() const
+{
+    const TDisplayList::TDisplayId id = SelectedId();
+    return DM && id != 0 ? DM->DisplayList.IndexOf(id) : -1;
+}
+
+void TfDisplayList::ReplaceDisplay(TDisplayList::TDisplayId id, TVX5Display display)
+{
+    const int index = DM->DisplayList.IndexOf(id);
+    if (index >= 0)
+        DM->DisplayList.Replace(index, std::move(display));
+    else
+        DM->DisplayList.Append(std::move(display));
 }
 
 const TVX5Display *TfDisplayList::Selected(int *index) const
@@ -437,10 +455,15 @@ void TfDisplayList::acCreatorExecute()
 void TfDisplayList::acDeleteExecute()
 {
     int index = -1;
-    if (!Selected(&index))
+    const TVX5Display *selected = Selected(&index);
+    if (!selected)
         return;
-    if (AskYesNo(this, Msg(MsgAskDelete), TDialogIcon::Question) == dbYes)
-        DM->DisplayList.Erase(index);
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
+    if (AskYesNo(this, MsgFormat(MsgAskDeleteDisplay, selected->Name), TDialogIcon::Question) != dbYes)
+        return;
+    // The list may have been read again while the question was open.
+    if (const int now = DM->DisplayList.IndexOf(id); now >= 0)
+        DM->DisplayList.Erase(now);
 }
 
 void TfDisplayList::acDuplicateExecute()
@@ -455,6 +478,7 @@ void TfDisplayList::acDisplayDataExecute()
     const TVX5Display *selected = Selected(&index);
     if (!selected)
         return;
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
     TVX5Display display = *selected;
     TfDisplayInfo dialog(this, true);
     DM->LanguageChanger.Apply(&dialog, QStringLiteral("fDisplayInfo"));
@@ -466,7 +490,7 @@ void TfDisplayList::acDisplayDataExecute()
     display.Name = dialog.edDisplayName->text();
     display.IP = dialog.edIP->text();
     display.Port = dialog.PortValue();
-    DM->DisplayList.Replace(index, std::move(display));
+    ReplaceDisplay(id, std::move(display));
 }
 
 void TfDisplayList::acSizeExecute()
@@ -475,6 +499,7 @@ void TfDisplayList::acSizeExecute()
     const TVX5Display *selected = Selected(&index);
     if (!selected)
         return;
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
     TVX5Display display = *selected;
     TfDisplaysKindAndSize dialog(this, true);
     dialog.SetValues(display.Width, display.Height, static_cast<int8_t>(display.DisplayType),
@@ -490,7 +515,7 @@ void TfDisplayList::acSizeExecute()
         && module == display.BoardType && halves == display.Halves)
         return; // the boards and their addresses stay, nothing is written
     display.SetKind(width, height, kind, module, halves);
-    DM->DisplayList.Replace(index, std::move(display));
+    ReplaceDisplay(id, std::move(display));
 }
 
 void TfDisplayList::acAddressExecute()
@@ -499,12 +524,13 @@ void TfDisplayList::acAddressExecute()
     const TVX5Display *selected = SelectedWithKind(&index);
     if (!selected)
         return;
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
     TfDisplayAdresses dialog(this, true);
     DM->LanguageChanger.Apply(&dialog, QStringLiteral("fDisplayAdresses"));
     dialog.SetDisplay(*selected);
     if (dialog.exec() == 1) {
         dialog.StoreGrid();
-        DM->DisplayList.Replace(index, dialog.GetDisplay());
+        ReplaceDisplay(id, dialog.GetDisplay());
     }
     UpdateActionStates();
 }
@@ -515,6 +541,7 @@ void TfDisplayList::acBrightnessExecute()
     const TVX5Display *selected = Selected(&index);
     if (!selected)
         return;
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
     TVX5Display display = *selected;
     TfDisplayBrightness dialog(this, true);
     DM->LanguageChanger.Apply(&dialog, QStringLiteral("fDisplayBrightness"));
@@ -523,7 +550,7 @@ void TfDisplayList::acBrightnessExecute()
     if (dialog.exec() != 1)
         return;
     dialog.ApplySameForAllDays();
-    DM->DisplayList.Replace(index, std::move(display));
+    ReplaceDisplay(id, std::move(display));
 }
 
 void TfDisplayList::acIPSetExecute()
@@ -532,6 +559,7 @@ void TfDisplayList::acIPSetExecute()
     const TVX5Display *selected = Selected(&index);
     if (!selected)
         return;
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
     TVX5Display display = *selected;
     TfNetSettings dialog(this, QString::number(display.Port), display.IP);
     DM->LanguageChanger.Apply(&dialog, QStringLiteral("fNetSettings"));
@@ -539,7 +567,7 @@ void TfDisplayList::acIPSetExecute()
         return;
     display.IP = dialog.edIP->text();
     display.Port = dialog.edPort->text().toInt();
-    DM->DisplayList.Replace(index, std::move(display));
+    ReplaceDisplay(id, std::move(display));
 }
 
 void TfDisplayList::acFindDevicesExecute()
@@ -621,6 +649,7 @@ void TfDisplayList::acDownloadExecute()
     const TVX5Display *selected = Selected(&index);
     if (!selected)
         return;
+    const TDisplayList::TDisplayId id = DM->DisplayList.IdAt(index);
     TVX5Display display = *selected;
     QByteArray record;
     if (!RunCommand(display, cmdGetConfig, {}, ConfigRecordSize, &record)) {
@@ -631,7 +660,7 @@ void TfDisplayList::acDownloadExecute()
         MsgError(Msg(MsgNotConfigured), this);
         return;
     }
-    DM->DisplayList.Replace(index, std::move(display));
+    ReplaceDisplay(id, std::move(display));
 }
 
 void TfDisplayList::acEraseExecute()

@@ -11,16 +11,21 @@
 //   list.exec();
 //   ... refresh the sending windows' display lists
 //
-// The window keeps nothing of its own: rows stand for the displays of the list by index
-// (row i is DM->Displays[i]), every change goes through DM->DisplayList (which saves
+// The window keeps nothing of its own: row i shows DM->Displays[i] and knows it by the list's
+// identity (TDisplayList::TDisplayId), every change goes through DM->DisplayList (which saves
 // displays.xml and signals), and the rows are rebuilt on its signal, keeping the selected
-// row by index. Dialogs work on copies of a display; a cancelled dialog changes nothing.
+// display selected wherever the list now holds it (also when the list was read again after
+// another running copy saved it), or the row at its place when it is gone. Dialogs work on
+// copies of a display; a cancelled dialog changes nothing, a confirmed one changes the same
+// display it was opened on (added at the end when the list no longer holds it).
 //
 // Every action on one display first needs a selected row. Addressing, the configuration
 // upload, the date and time and the information then need a display kind (185). The upload
 // checks the display and the digit strips in this order: boards (257), addresses (256, the
 // addressing window opens), the size of the grid, a port's capacity (188, the addressing
 // window opens), the strips; a refusal sends nothing.
+
+#include "app/Udisplaylist.h"
 
 #include <QDialog>
 
@@ -38,9 +43,9 @@ class TfDisplayList : public QDialog
 public:
     explicit TfDisplayList(QWidget *owner = nullptr);
 
-    // Rebuilds the rows from the display list, keeps the selected row by index (the first
-    // row when none was selected, the last one when the index is gone), sizes the columns
-    // and updates the actions.
+    // Rebuilds the rows from the display list, keeps the selected display selected (the first
+    // row when none was selected; when the display is gone, the row at its index, the last
+    // one when that index is gone too), sizes the columns and updates the actions.
     void RefreshList();
     // Enables the actions on one display exactly when the list has rows, then sets the
     // pictures of the selected row's actions.
@@ -114,6 +119,12 @@ private:
     void BuildComponents();
     QAction *Action(const char *name, int image);
     static void SetImage(QAction *action, int image);
+    // The identity of the selected row's display; 0 when no row is selected.
+    TDisplayList::TDisplayId SelectedId() const;
+    // Puts the display edited in a dialog in the place of the one with that identity; when
+    // the list no longer holds that one (another running copy changed or removed it
+    // meanwhile), adds it at the end, as a list read again does with such a change.
+    void ReplaceDisplay(TDisplayList::TDisplayId id, TVX5Display display);
     // The selected display and its index, when a row is selected; null otherwise.
     const TVX5Display *Selected(int *index) const;
     // As Selected, and for a display without a kind message 185 and null.

@@ -167,7 +167,8 @@ void TfEstMemAmount::FillDisplays()
         auto *item = new QTreeWidgetItem(lvDisplays);
         item->setText(0, displays[i].IP);
         item->setText(1, displays[i].Name);
-        item->setData(0, Qt::UserRole, static_cast<int>(i));
+        // The display by identity: the list may be read again while the window is open.
+        item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(DM->DisplayList.IdAt(static_cast<int>(i))));
     }
     lvDisplays->resizeColumnToContents(0);
     lvDisplays->resizeColumnToContents(1);
@@ -191,7 +192,9 @@ void TfEstMemAmount::lvDisplaysDblClick()
         return;
     const QTreeWidgetItem *item = lvDisplays->currentItem();
     const TVX5Display *display =
-        item && item->isSelected() ? DM->DisplayList.At(item->data(0, Qt::UserRole).toInt()) : nullptr;
+        item && item->isSelected()
+            ? DM->DisplayList.At(DM->DisplayList.IndexOf(item->data(0, Qt::UserRole).value<qulonglong>()))
+            : nullptr;
     if (!display) {
         MsgError(Msg(MsgSelectDisplay), this);
         return;

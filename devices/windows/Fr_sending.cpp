@@ -19,12 +19,14 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -118,6 +120,7 @@ TfSending::TfSending(QWidget *owner, const TComposition *composition, uint8_t co
         pClosing->show();
         if (DM) {
             connect(&DM->DisplayList, &TDisplayList::DisplaysChanged, this, &TfSending::DisplaysChanged);
+            connect(&DM->DisplayList, &TDisplayList::Rebased, this, &TfSending::ListRebased);
             if (!m_composition) {
                 connect(&DM->Document, &TCompositionDocument::CompositionReplaced, this, &TfSending::FillDisplayList);
                 connect(&DM->Document, &TCompositionDocument::SettingsChanged, this, &TfSending::FillDisplayList);
@@ -145,8 +148,25 @@ void TfSending::BuildComponents()
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(3);
     Splitter->setChildrenCollapsible(false);
-    lvDisplays = ReportList(Splitter, "lvDisplays", DisplayColumnCount);
+    // The list's pane: the list, and under it the line naming the displays the list cannot
+    // hold yet since they have no kind and size (as high as its text, at any width).
+    auto *displaysPane = new QWidget(Splitter);
+    displaysPane->setObjectName(QStringLiteral("pDisplays"));
+    auto *paneLayout = new QVBoxLayout(displaysPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    lvDisplays = ReportList(displaysPane, "lvDisplays", DisplayColumnCount);
     lvDisplays->hide();
+    lbNeedKind = new QLabel(displaysPane);
+    lbNeedKind->setObjectName(QStringLiteral("lbNeedKind"));
+    lbNeedKind->setWordWrap(true);
+    lbNeedKind->setMargin(8);
+    lbNeedKind->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbNeedKind->hide();
+    paneLayout->addWidget(lvDisplays, 1);
+    paneLayout->addWidget(lbNeedKind, 0);
+    paneLayout->addStretch(0);
+    displaysPane->hide(); // the composition page only
     // In the list's place while there is no display to list.
     lbNoDisplays = new QLabel(Splitter);
     lbNoDisplays->setObjectName(QStringLiteral("lbNoDisplays"));
@@ -157,7 +177,7 @@ void TfSending::BuildComponents()
     lvConsole->setColumnWidth(StampColumn, 150);
     lvConsole->setColumnWidth(TextColumn, 382);
     lvConsole->setIconSize(QSize(16, 16));
-    Splitter->addWidget(lvDisplays);
+    Splitter->addWidget(displaysPane);
     Splitter->addWidget(lbNoDisplays);
     Splitter->addWidget(lvConsole);
     Splitter->setStretchFactor(0, 0);
@@ -253,19 +273,23 @@ void TfSending::FillDisplayList()
     lvDisplays->setUpdatesEnabled(false);
     lvDisplays->clear();
     bool listable = false;
+    QStringList kindless;
     if (DM) {
         const std::vector<TVX5Display> &displays = DM->DisplayList.Displays();
         const bool matchedOnly = cbShowMatched->isChecked();
         for (size_t i = 0; i < displays.size(); ++i) {
             const TVX5Display &display = displays[i];
-            if (display.DisplayType == 255)
+            if (display.DisplayType == 255) {
+                kindless << display.Name;
                 continue;
+            }
             listable = true; // listed unless the matched filter hides it
             if (matchedOnly && !MatchesComposition(display, SentComposition()))
                 continue;
             auto *item = new QTreeWidgetItem(lvDisplays);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setData(dcName, Qt::UserRole, static_cast<int>(i));
+            item->setData(dcName, Qt::UserRole,
+                          QVariant::fromValue<qulonglong>(DM->DisplayList.IdAt(static_cast<int>(i))));
             item->setCheckState(dcName, display.Checked ? Qt::Checked : Qt::Unchecked);
             item->setIcon(dcName, DM->Images.il16x16Std.Icon(Img16::Display));
             SetDisplayRowTexts(item, display);
@@ -277,7 +301,12 @@ void TfSending::FillDisplayList()
     FitDisplayColumns();
     if (IsCompositionPage()) {
         lvDisplays->setVisible(listable);
-        lbNoDisplays->setVisible(!listable);
+        lvDisplays->parentWidget()->setVisible(listable || !kindless.isEmpty());
+        // The empty-list line only while the list holds no display at all.
+        lbNoDisplays->setVisible(!listable && kindless.isEmpty());
+        lbNeedKind->setText(kindless.isEmpty() ? QString()
+                                               : MsgFormat(MsgDisplaysNeedKindAndSize, kindless.join(QStringLiteral(", "))));
+        lbNeedKind->setVisible(!kindless.isEmpty());
         acStart->setEnabled(listable);
     }
 }
@@ -293,21 +322,22 @@ void TfSending::ApplyLanguage()
     if (!DM)
         return;
     DM->LanguageChanger.Apply(this, Section);
-    const std::vector<TVX5Display> &displays = DM->DisplayList.Displays();
-    for (int r = 0; r < lvDisplays->topLevelItemCount(); ++r) {
-        QTreeWidgetItem *item = lvDisplays->topLevelItem(r);
-        const int index = item->data(dcName, Qt::UserRole).toInt();
-        if (index >= 0 && index < static_cast<int>(displays.size()))
-            SetDisplayRowTexts(item, displays[static_cast<size_t>(index)]);
-    }
-    FitDisplayColumns();
+    // The rows and the line about displays without a kind, in the new language.
+    FillDisplayList();
+}
+
+int TfSending::RowIndex(const QTreeWidgetItem *item) const
+{
+    if (!DM)
+        return -1;
+    return DM->DisplayList.IndexOf(item->data(dcName, Qt::UserRole).value<qulonglong>());
 }
 
 void TfSending::RowChanged(QTreeWidgetItem *item, int column)
 {
     if (m_filling || column != dcName || !DM)
         return;
-    const int index = item->data(dcName, Qt::UserRole).toInt();
+    const int index = RowIndex(item);
     const TVX5Display *display = DM->DisplayList.At(index);
     const bool checked = item->checkState(dcName) == Qt::Checked;
     if (!display || display->Checked == checked)
@@ -322,14 +352,39 @@ void TfSending::DisplaysChanged()
         FillDisplayList();
 }
 
+void TfSending::ListRebased()
+{
+    // The page's own mark was being written (its save found the list another copy saved):
+    // the rows are rebuilt once that is done, from the list as it now stands, which holds the
+    // marks set here on the same displays. Later, since the row that changed may be the one
+    // whose signal is being handled.
+    if (m_writingChecks)
+        QMetaObject::invokeMethod(this, &TfSending::FillDisplayList, Qt::QueuedConnection);
+}
+
+std::vector<int> TfSending::RowIndices() const
+{
+    QHash<qulonglong, int> byId;
+    if (DM) {
+        byId.reserve(DM->DisplayList.Count());
+        for (int i = 0; i < DM->DisplayList.Count(); ++i)
+            byId.insert(DM->DisplayList.IdAt(i), i);
+    }
+    std::vector<int> indices;
+    indices.reserve(static_cast<size_t>(lvDisplays->topLevelItemCount()));
+    for (int r = 0; r < lvDisplays->topLevelItemCount(); ++r)
+        indices.push_back(byId.value(lvDisplays->topLevelItem(r)->data(dcName, Qt::UserRole).value<qulonglong>(), -1));
+    return indices;
+}
+
 std::vector<int> TfSending::CheckedDisplays() const
 {
+    const std::vector<int> indices = RowIndices();
     std::vector<int> checked;
-    for (int r = 0; r < lvDisplays->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem *item = lvDisplays->topLevelItem(r);
-        if (item->checkState(dcName) == Qt::Checked)
-            checked.push_back(item->data(dcName, Qt::UserRole).toInt());
-    }
+    for (int r = 0; r < lvDisplays->topLevelItemCount(); ++r)
+        if (lvDisplays->topLevelItem(r)->checkState(dcName) == Qt::Checked && indices[static_cast<size_t>(r)] >= 0)
+            checked.push_back(indices[static_cast<size_t>(r)]);
+    std::sort(checked.begin(), checked.end());
     return checked;
 }
 
@@ -499,22 +554,30 @@ void TfSending::acStartExecute()
     if (!IsCompositionPage() || m_sender || !DM)
         return;
     // The rows' marks into the display list, then the list saved as it stands, on a worker:
-    // Start does not wait for the disk.
+    // Start does not wait for the disk. Each row finds its display by identity; a row whose
+    // display the list no longer holds (another copy removed it) is neither marked nor sent to.
+    const std::vector<int> indices = RowIndices();
     std::vector<std::pair<int, bool>> marks;
+    QSet<qulonglong> ticked;
     for (int r = 0; r < lvDisplays->topLevelItemCount(); ++r) {
         const QTreeWidgetItem *item = lvDisplays->topLevelItem(r);
-        marks.emplace_back(item->data(dcName, Qt::UserRole).toInt(), item->checkState(dcName) == Qt::Checked);
+        const int index = indices[static_cast<size_t>(r)];
+        const bool checked = item->checkState(dcName) == Qt::Checked;
+        if (index < 0)
+            continue;
+        marks.emplace_back(index, checked);
+        if (checked)
+            ticked.insert(item->data(dcName, Qt::UserRole).value<qulonglong>());
     }
     {
         const QScopedValueRollback writing(m_writingChecks, true);
         DM->DisplayList.SetChecksAndSaveInBackground(marks);
     }
+    // In the list's order, each ticked display once.
     std::vector<TVX5Display> targets;
-    for (const auto &[index, checked] : marks) {
-        const TVX5Display *display = DM->DisplayList.At(index);
-        if (display && checked)
-            targets.push_back(*display);
-    }
+    for (int i = 0; i < DM->DisplayList.Count(); ++i)
+        if (ticked.contains(DM->DisplayList.IdAt(i)))
+            targets.push_back(*DM->DisplayList.At(i));
 
     pbDisplays->setRange(0, std::max<int>(1, int(targets.size())));
     pbDisplays->setValue(0);

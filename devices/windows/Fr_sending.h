@@ -9,15 +9,19 @@
 //
 // - cmdComposition: the composition sending page, a borderless panel the main window and
 //   the simple sending window dock. It lists the displays of the display list (not those
-//   without a display type; with "show matched" only those of the composition's module type
-//   and pixel size) with check marks. A check mark the user sets or clears is written to
+//   without a display type, which one line under the list names with what they still need;
+//   with "show matched" only those of the composition's module type and pixel size) with
+//   check marks. A row knows its display by the list's identity (TDisplayList::TDisplayId),
+//   so a list read again after another running copy saved it (its displays at other indices)
+//   moves neither a mark nor a target to another display; the rows are rebuilt then. A check mark the user sets or clears is written to
 //   the display list at once, so every sending page shows the same marks. Start sends the
 //   composition to exactly the listed rows that are checked: it takes a copy of the
 //   composition (the data module's, or the one handed to the constructor) and of those
 //   displays, so edits, Open or new display settings during the upload change nothing that
 //   is sent. Stop ends the upload at the sender's next stop point. The page never closes
-//   itself. While the display list holds no display it could list, one line (lbNoDisplays)
-//   stands where the list would be and says where displays are added, and Start is off.
+//   itself. While the display list holds no display at all, one line (lbNoDisplays)
+//   stands where the list would be and says where displays are added; Start is off while
+//   no display could be listed.
 //
 //       auto *page = new TfSending(tbSending, nullptr, cmdComposition);   // docked
 //
@@ -104,7 +108,8 @@ public:
     bool Success() const { return m_success; }
     // A thread is running (from its start to its end).
     bool IsRunning() const { return m_sender != nullptr; }
-    // Indices in the display list of the rows that are checked, in list order.
+    // Indices in the display list of the rows that are checked, in list order (rows whose
+    // display the list no longer holds left out).
     std::vector<int> CheckedDisplays() const;
 
     // The payload of the next single command, and its answer: a caller that wants a fixed
@@ -125,6 +130,8 @@ public:
     // ---- components ----
     QTreeWidget *lvDisplays = nullptr;
     QLabel *lbNoDisplays = nullptr;
+    // Names the displays that have no kind and size yet (hidden when there is none).
+    QLabel *lbNeedKind = nullptr;
     QSplitter *Splitter = nullptr;
     QTreeWidget *lvConsole = nullptr;
     QWidget *pClosing = nullptr;
@@ -164,6 +171,11 @@ private:
     // The user set or cleared a row's mark.
     void RowChanged(QTreeWidgetItem *item, int column);
     void DisplaysChanged();
+    void ListRebased();
+    // The index in the display list of a row's display; -1 when the list no longer holds it.
+    int RowIndex(const QTreeWidgetItem *item) const;
+    // RowIndex of every row, in row order.
+    std::vector<int> RowIndices() const;
     void Attach(std::unique_ptr<TDataSender> sender);
     void Finished(const TSenderEvent &event);
     void SetBarPosition(int bar, int position);

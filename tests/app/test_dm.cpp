@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <set>
 
 using vx5test::ReadText;
 using vx5test::WriteText;
@@ -885,6 +886,95 @@ TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
         EXPECT_EQ(result.appended, c.appended);
         EXPECT_EQ(announced, 1);
     }
+}
+
+// Every display keeps its identity through a list read again: the display of the other
+// copy's file that holds what it held takes it, wherever it stands; a display the other copy
+// changed or added gets a new one. Identities are shown by the index the display had before
+// the list was read again ("+": a new identity).
+TEST(DisplayListRebase, EachDisplayKeepsItsIdentityWhereverItNowStands)
+{
+    const auto display = [](const char *name, bool checked = false) {
+        TVX5Display d;
+        d.Name = QString::fromLatin1(name);
+        d.Checked = checked;
+        return d;
+    };
+    struct TCase
+    {
+        const char *what;
+        std::vector<TVX5Display> mine;              // the list before the change
+        std::function<void(TDisplayList &)> change; // made here, not yet saved
+        std::vector<TVX5Display> other;             // what the other copy saved
+        const char *identities;
+    };
+    const auto nothing = [](TDisplayList &) {};
+    const TCase cases[] = {
+        {"the first removed there", {display("A"), display("B"), display("C")}, nothing,
+         {display("B"), display("C")}, "1 2"},
+        {"one added there before", {display("A"), display("B")}, nothing, {display("X"), display("A"), display("B")},
+         "+ 0 1"},
+        {"one changed there", {display("A"), display("B"), display("C")}, nothing,
+         {display("A"), display("Bx"), display("C")}, "0 + 2"},
+        {"marks changed there", {display("A"), display("B", true)}, nothing, {display("A", true), display("B")},
+         "0 1"},
+        {"twins told apart by their marks", {display("A"), display("A", true), display("B")}, nothing,
+         {display("A", true), display("B")}, "1 2"},
+        {"twins in their order", {display("A"), display("A")}, nothing, {display("A"), display("X"), display("A")},
+         "0 + 1"},
+        {"a mark made here", {display("A"), display("B"), display("C")},
+         [](TDisplayList &l) { l.SetChecked(2, true); }, {display("B"), display("C")}, "1 2"},
+        {"an append made here", {display("A")}, [&](TDisplayList &l) { l.Append(display("N")); },
+         {display("X"), display("A")}, "+ 0 1"},
+        {"a replacement made here", {display("A"), display("B")},
+         [&](TDisplayList &l) { l.Replace(1, display("B2")); }, {display("X"), display("A"), display("B")},
+         "+ 0 1"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TVX5Display> displays = c.mine;
+        TDisplayList list(displays);
+        c.change(list);
+        std::vector<TDisplayList::TDisplayId> before;
+        for (int i = 0; i < list.Count(); ++i)
+            before.push_back(list.IdAt(i));
+        EXPECT_EQ(std::set<TDisplayList::TDisplayId>(before.begin(), before.end()).size(), before.size());
+        int rebased = 0;
+        QObject::connect(&list, &TDisplayList::Rebased, [&] { ++rebased; });
+        list.Rebase(c.other);
+        QStringList identities;
+        for (int i = 0; i < list.Count(); ++i) {
+            const auto found = std::find(before.begin(), before.end(), list.IdAt(i));
+            identities << (found == before.end() ? QStringLiteral("+") : QString::number(found - before.begin()));
+            EXPECT_EQ(list.IndexOf(list.IdAt(i)), i);
+        }
+        EXPECT_EQ(identities.join(QLatin1Char(' ')).toStdString(), c.identities);
+        EXPECT_EQ(rebased, 1);
+    }
+}
+
+// Changes made here keep identities: a replacement keeps the display's, an erased display's
+// is gone, each appended display has a new one, and a list filled without the seam (at start)
+// gets them on first use.
+TEST(DisplayListRebase, ChangesMadeHereKeepOrGiveIdentities)
+{
+    std::vector<TVX5Display> displays(2);
+    TDisplayList list(displays);
+    const TDisplayList::TDisplayId first = list.IdAt(0);
+    const TDisplayList::TDisplayId second = list.IdAt(1);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(list.IdAt(2), 0u);
+    EXPECT_EQ(list.IndexOf(0), -1);
+    TVX5Display renamed;
+    renamed.Name = QStringLiteral("R");
+    list.Replace(1, renamed);
+    EXPECT_EQ(list.IdAt(1), second);
+    list.Append(*list.At(1));
+    EXPECT_NE(list.IdAt(2), second) << "a duplicate is another display";
+    list.Erase(0);
+    EXPECT_EQ(list.IndexOf(first), -1);
+    EXPECT_EQ(list.IndexOf(second), 0);
 }
 
 TEST_F(DataModule, CompositionSeamBindsTheGeneratorToANewSize)

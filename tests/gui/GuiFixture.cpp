@@ -128,6 +128,14 @@ void TGuiFixture::TearDown()
     ResetMessages();
 }
 
+std::unique_ptr<TDM> TGuiFixture::OtherCopy()
+{
+    auto other = std::make_unique<TDM>(); // reads displays.xml as it stands
+    other->Terminating = true;            // writes no config.xml at its end
+    DM = m_dm.get();
+    return other;
+}
+
 bool TGuiFixture::UseDisplaySize(int across, int down, uint8_t mode)
 {
     TSizeHelper size;

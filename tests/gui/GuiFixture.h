@@ -97,6 +97,10 @@ protected:
     // A display of the list that points at the simulator ("Simulated", its size).
     TVX5Display SimulatedDisplay();
 
+    // Another running copy of the program on this test's configuration folder, as a second
+    // editor started beside the first; DM stays the test's data module.
+    std::unique_ptr<TDM> OtherCopy();
+
     // The folders of this test.
     QString ConfigHome() const;
     QString DocumentsHome() const;

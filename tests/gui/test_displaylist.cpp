@@ -1,5 +1,6 @@
 // The display list window: the actions offered with and without displays, the row kept
-// selected by index across appends and deletes, row colours, the bold size and the warning
+// selected by index across appends and deletes, the display kept selected when another
+// running copy's list is read again, row colours, the bold size and the warning
 // pictures, the question before a delete, the kind-and-size dialog (unchanged: nothing
 // written), the refusals of a display without a kind, adding, duplicating and editing through
 // the basic-data dialog, a display made with Add and Type and size sent as it is (and one
@@ -133,7 +134,7 @@ TEST_F(DisplayList, TheSelectedRowStaysByIndexThroughAppendsAndDeletes)
     Script().AnswerMessageBox(dbYes);
     form->acDelete->trigger();
     ASSERT_EQ(Script().Asked().size(), 1u);
-    EXPECT_EQ(Script().Asked()[0].text, Msg(168));
+    EXPECT_EQ(Script().Asked()[0].text, MsgFormat(MsgAskDeleteDisplay, QStringLiteral("B")));
     EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Question);
     EXPECT_EQ(Script().Asked()[0].buttons, uint32_t(dbYes | dbNo));
     EXPECT_EQ(Names(), (QStringList{"A", "B", "C"}));
@@ -165,6 +166,52 @@ TEST_F(DisplayList, TheSelectedRowStaysByIndexThroughAppendsAndDeletes)
     EXPECT_TRUE(DM->Displays.empty());
     EXPECT_EQ(form->SelectedIndex(), -1);
     EXPECT_FALSE(form->acDelete->isEnabled());
+}
+
+// Two editors on one configuration: the other removes displays before the selected one while
+// this window is open, and each save of this copy reads the other's list again (a mark set on
+// a sending page here). The selection stays on the same display, a dialog confirmed after the
+// list was read again changes the display it was opened on, and Delete names the display it
+// deletes.
+TEST_F(DisplayList, TheSelectionStaysOnTheSameDisplayWhenTheListIsReadAgain)
+{
+    Fill({Display(QStringLiteral("A")), Display(QStringLiteral("B")), Display(QStringLiteral("C")),
+          Display(QStringLiteral("D"))});
+    const std::unique_ptr<TDM> other = OtherCopy();
+    auto form = Open();
+    Select(*form, 2);
+
+    ASSERT_TRUE(other->DisplayList.Erase(0));
+    Script().AnswerMessageBox(dbOk); // the list was changed by another copy
+    ASSERT_TRUE(DM->DisplayList.SetChecked(3, true));
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(RowNames(*form), (QStringList{"B", "C", "D"}));
+    EXPECT_EQ(form->SelectedIndex(), 1) << "C";
+
+    // The basic data of C; meanwhile the other removes B and this copy reads its list again.
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { form->acDisplayData->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [&](QWidget &w) {
+                              auto &info = static_cast<TfDisplayInfo &>(w);
+                              EXPECT_EQ(info.edDisplayName->text(), QStringLiteral("C"));
+                              Script().AnswerMessageBox(dbOk);
+                              EXPECT_TRUE(other->DisplayList.Erase(0));
+                              Script().AnswerMessageBox(dbOk);
+                              EXPECT_TRUE(DM->DisplayList.SetChecked(2, false));
+                              EXPECT_EQ(Names(), (QStringList{"C", "D"}));
+                              TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("C2"));
+                              info.acOk->trigger();
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"C2", "D"}));
+    EXPECT_EQ(form->SelectedIndex(), 0) << "C2";
+
+    Script().AnswerMessageBox(dbYes);
+    form->acDelete->trigger();
+    ASSERT_EQ(Script().Asked().size(), 4u);
+    EXPECT_EQ(Script().Asked()[3].text, MsgFormat(MsgAskDeleteDisplay, QStringLiteral("C2")));
+    EXPECT_EQ(Names(), (QStringList{"D"}));
 }
 
 TEST_F(DisplayList, RowColoursBoldSizeAndWarningPictures)

@@ -511,18 +511,29 @@ TEST_F(MainWindow, SendModeWithoutDisplaysSaysWhereTheyAreAddedAndOffersNoStart)
         return Dm().LanguageChanger.Ini().ReadString(QStringLiteral("fSending"), QStringLiteral("ClbNoDisplays"), QString());
     };
     ASSERT_FALSE(line().isEmpty());
-    TVX5Display untyped = SimulatedDisplay();
-    untyped.DisplayType = 255;
+    // Displays entered with Add alone have no type and size yet: the page names them.
+    const auto untyped = [this](const char *name) {
+        TVX5Display d = SimulatedDisplay();
+        d.Name = QString::fromLatin1(name);
+        d.DisplayType = 255;
+        return d;
+    };
     struct Case
     {
         const char *what;
         std::vector<TVX5Display> displays;
         bool listed;
+        bool empty;       // the line of the empty list
+        QString needKind; // the names on the line of displays without a type, "" no line
     };
     const Case cases[] = {
-        {"no display", {}, false},
-        {"a display to send to", {SimulatedDisplay()}, true},
-        {"only a display without a type", {untyped}, false},
+        {"no display", {}, false, true, {}},
+        {"a display to send to", {SimulatedDisplay()}, true, false, {}},
+        {"only a display without a type", {untyped("Roof")}, false, false, QStringLiteral("Roof")},
+        {"only displays without a type", {untyped("Roof"), untyped("Gate")}, false, false,
+         QStringLiteral("Roof, Gate")},
+        {"with and without a type", {untyped("Roof"), SimulatedDisplay(), untyped("Gate")}, true, false,
+         QStringLiteral("Roof, Gate")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,13 +541,22 @@ TEST_F(MainWindow, SendModeWithoutDisplaysSaysWhereTheyAreAddedAndOffersNoStart)
             Dm().DisplayList.Erase(0);
         Dm().DisplayList.AppendAll(c.displays);
         EXPECT_EQ(page.lvDisplays->isVisible(), c.listed);
-        EXPECT_EQ(page.lbNoDisplays->isVisible(), !c.listed);
+        EXPECT_EQ(page.lvDisplays->topLevelItemCount(), c.listed ? 1 : 0);
+        EXPECT_EQ(page.lbNoDisplays->isVisible(), c.empty);
         EXPECT_EQ(page.lbNoDisplays->text(), line());
+        EXPECT_EQ(page.lbNeedKind->isVisible(), !c.needKind.isEmpty());
+        if (!c.needKind.isEmpty()) {
+            EXPECT_EQ(page.lbNeedKind->text(), MsgFormat(MsgDisplaysNeedKindAndSize, c.needKind));
+        }
         EXPECT_EQ(page.acStart->isEnabled(), c.listed);
         EXPECT_EQ(page.btnStart->isEnabled(), c.listed);
     }
-    // The line in the language chosen.
+    // The lines in the language chosen.
     ChooseLanguage(QStringLiteral("FR"));
+    EXPECT_TRUE(page.lbNeedKind->text().startsWith(QStringLiteral("Non listés")));
+    EXPECT_EQ(page.lbNeedKind->text(), MsgFormat(MsgDisplaysNeedKindAndSize, QStringLiteral("Roof, Gate")));
+    while (!Dm().Displays.empty())
+        Dm().DisplayList.Erase(0);
     EXPECT_TRUE(page.lbNoDisplays->text().startsWith(QStringLiteral("Aucun afficheur")));
     EXPECT_EQ(page.lbNoDisplays->text(), line());
 }

@@ -413,6 +413,62 @@ TEST_F(Sending, UploadGoesToTheCheckedRowsOnlyAndTheConsoleFollowsIt)
     EXPECT_EQ(sim3.Record().connections, 0) << "an unchecked row is not sent to";
 }
 
+// Two editors on one configuration: the other removes the first display while this page is
+// open; the page's tick is saved on the list read again, where every display stands one row
+// higher. Start sends to the ticked display only, the marks in the file follow the rows, and
+// the page is rebuilt from the list with the tick on the same display.
+TEST_F(Sending, AListReadAgainUnderThePageSendsToExactlyTheTickedDisplays)
+{
+    TDeviceSimulator first, roof, gate;
+    const TVX5Display shape = Display(QStringLiteral("shape"), 0);
+    for (TDeviceSimulator *sim : {&first, &roof, &gate})
+        ASSERT_TRUE(Start(*sim, shape));
+    Dm().DisplayList.AppendAll({Display(QStringLiteral("First"), first.TcpPort(), true),
+                                Display(QStringLiteral("Roof"), roof.TcpPort(), false),
+                                Display(QStringLiteral("Gate"), gate.TcpPort(), false)});
+    FillComposition({1});
+    TfSending page(nullptr, nullptr, cmdComposition, Fast());
+    ASSERT_EQ(page.lvDisplays->topLevelItemCount(), 3);
+
+    const std::unique_ptr<TDM> other = OtherCopy();
+    ASSERT_TRUE(other->DisplayList.Erase(0));
+
+    // The tick's save finds the other's list and says so.
+    Script().AnswerMessageBox(dbOk);
+    QTreeWidgetItem *gateRow = page.lvDisplays->topLevelItem(2);
+    ASSERT_EQ(gateRow->text(0), QStringLiteral("Gate"));
+    gateRow->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    ASSERT_EQ(Dm().Displays.size(), 2u);
+    EXPECT_FALSE(Dm().Displays[0].Checked) << "Roof";
+    EXPECT_TRUE(Dm().Displays[1].Checked) << "Gate";
+    EXPECT_EQ(page.CheckedDisplays(), (std::vector<int>{1})) << "the removed display is no target";
+
+    // Start before the rows are rebuilt.
+    page.acStart->trigger();
+    ASSERT_TRUE(WaitIdle(page));
+    EXPECT_EQ(first.Record().connections, 0);
+    EXPECT_EQ(roof.Record().connections, 0) << "an unticked display is never sent to";
+    EXPECT_EQ(gate.Record().received.size(), 1);
+    EXPECT_FALSE(Dm().Displays[0].Checked);
+    EXPECT_TRUE(Dm().Displays[1].Checked);
+    const QString path = Dm().ConfigFilePath(QStringLiteral("displays.xml"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&path] {
+            std::vector<TVX5Display> list;
+            return ReadDisplaysFile(path, list).state == eFileState::Read && list.size() == 2 && !list[0].Checked
+                   && list[1].Checked;
+        },
+        10000));
+
+    // The rows: the list as it now stands.
+    ASSERT_EQ(page.lvDisplays->topLevelItemCount(), 2);
+    EXPECT_EQ(page.lvDisplays->topLevelItem(0)->text(0), QStringLiteral("Roof"));
+    EXPECT_EQ(page.lvDisplays->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(page.lvDisplays->topLevelItem(1)->text(0), QStringLiteral("Gate"));
+    EXPECT_EQ(page.lvDisplays->topLevelItem(1)->checkState(0), Qt::Checked);
+}
+
 TEST_F(Sending, CompositionEditedAfterStartChangesNothingSent)
 {
     TDeviceSimulator sim;
