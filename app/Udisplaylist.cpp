@@ -1,5 +1,7 @@
 #include "app/Udisplaylist.h"
 
+#include "app/Utappsettings.h"
+
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -76,15 +78,22 @@ void TDisplayList::Remember(eEdit kind, int index, std::vector<TVX5Display> afte
 
 bool TDisplayList::Append(TVX5Display display)
 {
-    Remember(eEdit::Append, -1, {display});
-    m_displays.push_back(std::move(display));
-    return Changed();
+    std::vector<TVX5Display> one;
+    one.push_back(std::move(display));
+    return AppendAll(std::move(one));
 }
 
 bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
 {
     if (displays.empty())
         return true;
+    // What is saved must read back: the reader takes a bounded list.
+    if (!DisplaysFileTakes(m_displays, displays)) {
+        emit ChangeRefused();
+        return false;
+    }
+    // Room first, so that nothing is remembered for a change that could not be made.
+    m_displays.reserve(m_displays.size() + displays.size());
     Remember(eEdit::Append, -1, displays);
     m_displays.insert(m_displays.end(), std::make_move_iterator(displays.begin()),
                       std::make_move_iterator(displays.end()));
