@@ -659,7 +659,7 @@ TEST_F(SettingsFiles, AListIsTakenForWritingOnlyWhileItsFileReadsBackWhole)
     }
 
     // The program's bounds: the entries of a file the reader takes.
-    const std::vector<TVX5Display> many(size_t(MaxDisplayEntries));
+    const std::vector<TVX5Display> many(static_cast<size_t>(MaxDisplayEntries));
     EXPECT_FALSE(DisplaysFileTakes(many, {TVX5Display()}));
     EXPECT_TRUE(DisplaysFileTakes(list, added));
 }

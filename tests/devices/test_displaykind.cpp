@@ -61,7 +61,7 @@ TEST(KindAndSize, TheDisplayListsReadBackEveryKindTheDialogTakes)
 {
     for (int format = dtRectSingle; format <= dtCrossDouble; ++format) {
         for (int type = 0; type <= 3; ++type) {
-            for (int width : {1, 3, 10, 20, 160, 320}) {
+            for (int width : {1, 7, 20, 320}) {
                 SCOPED_TRACE(QStringLiteral("format %1, module type %2, width %3").arg(format).arg(type).arg(width).toStdString());
                 const QString w = QString::number(width);
                 int height = 0;

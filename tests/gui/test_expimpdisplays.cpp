@@ -331,8 +331,9 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
 TEST_F(ExportImport, AnImportThatRunsOutOfMemoryChangesNothing)
 {
     DM->DisplayList.AppendAll(FiveDisplays());
-    if (DM->Composition.SpotCount() == 0)
+    if (DM->Composition.SpotCount() == 0) {
         ASSERT_EQ(DM->Document.AddSpot(), ecOK);
+    }
     std::vector<TFrm> frames(3, TFrm(static_cast<int>(DM->Composition.Size.PixelCount()), 40));
     ASSERT_EQ(DM->Document.AppendFrames(0, frames), ecOK);
     ASSERT_TRUE(DM->Document.IsModified());
