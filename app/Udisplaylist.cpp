@@ -1,5 +1,7 @@
 #include "app/Udisplaylist.h"
 
+#include "app/Utappsettings.h"
+
 #include <QHash>
 #include <QXmlStreamWriter>
 
@@ -101,11 +103,9 @@ void TDisplayList::Remember(eEdit kind, int index, std::vector<TVX5Display> afte
 
 bool TDisplayList::Append(TVX5Display display)
 {
-    SyncIds();
-    Remember(eEdit::Append, -1, {display});
-    m_displays.push_back(std::move(display));
-    m_ids.push_back(NewId());
-    return Changed();
+    std::vector<TVX5Display> one;
+    one.push_back(std::move(display));
+    return AppendAll(std::move(one));
 }
 
 bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
@@ -113,6 +113,14 @@ bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
     if (displays.empty())
         return true;
     SyncIds();
+    // What is saved must read back: the reader takes a bounded list.
+    if (!DisplaysFileTakes(m_displays, displays)) {
+        emit ChangeRefused();
+        return false;
+    }
+    // Room first, so that nothing is remembered for a change that could not be made.
+    m_displays.reserve(m_displays.size() + displays.size());
+    m_ids.reserve(m_ids.size() + displays.size());
     Remember(eEdit::Append, -1, displays);
     for (size_t i = 0; i < displays.size(); ++i)
         m_ids.push_back(NewId());

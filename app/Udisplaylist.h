@@ -72,9 +72,12 @@ public:
 
     void SetSaver(TSaver saver) { m_saver = std::move(saver); }
 
-    // Appends a display; true when saved.
+    // Appends a display; true when saved. Refused, with nothing changed and ChangeRefused()
+    // emitted, when the list could then no longer be written and read back whole
+    // (DisplaysFileTakes: too many entries or too large a file).
     bool Append(TVX5Display display);
-    // Appends several (an import); one save, one signal; nothing for an empty list.
+    // Appends several (an import); one save, one signal; nothing for an empty list. Refused
+    // whole as Append is.
     bool AppendAll(std::vector<TVX5Display> displays);
     bool Replace(int index, TVX5Display display);
     bool Erase(int index);
@@ -103,6 +106,8 @@ signals:
     // Rebase made the file's list this one; DisplaysChanged follows. Indices held from before
     // may now stand for other displays.
     void Rebased();
+    // An append was refused: the list would have grown past what a display-list file holds.
+    void ChangeRefused();
 
 private:
     enum class eEdit : uint8_t { Append, Replace, Erase, SetChecked };

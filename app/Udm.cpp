@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <utility>
 
 TDM *DM = nullptr;
@@ -28,6 +29,8 @@ struct TStartupText
     const char *text;
 };
 constexpr TStartupText StartupTexts[] = {
+    {26, "no memory"},
+    {27, "exception"},
     {172, "Error"},
     {175, "Unsuccessful attempt to save"},
     {176, "Unsuccessful attempt to read"},
@@ -109,7 +112,8 @@ QString FileNameOf(const QString &path)
 // next written there.
 bool NotReadWhole(const TDisplaysReadResult &result)
 {
-    return result.state == eFileState::Damaged || result.state == eFileState::TooLarge || result.skipped > 0;
+    return result.state == eFileState::Damaged || result.state == eFileState::TooLarge
+           || result.state == eFileState::NoMemory || result.skipped > 0;
 }
 
 } // namespace
@@ -162,6 +166,23 @@ QString WithSystemReason(const QString &message, const TSystemError &error)
     return reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
 }
 
+QString NoMemoryText()
+{
+    return StartupMessage(ErrorMessageNumber(ecNoMemory));
+}
+
+QString ExceptionText(const std::exception *exception)
+{
+    if (dynamic_cast<const std::bad_alloc *>(exception))
+        return NoMemoryText();
+    return StartupMessage(ErrorMessageNumber(ecException));
+}
+
+QString ReadNoMemoryText(const QString &path)
+{
+    return StartupMessage(176) + QLatin1Char(' ') + path + QStringLiteral(": ") + NoMemoryText();
+}
+
 QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &result)
 {
     if (result.skipped <= 0)
@@ -211,6 +232,9 @@ TDM::TDM()
     Generator.BindDisplay(nullptr);
     Document.SetSizeBinder([this] { return BindGenerator(); });
     DisplayList.SetSaver([this](TDisplayList::eSaveWhen when) { return SaveOwnDisplays(when); });
+    QObject::connect(&DisplayList, &TDisplayList::ChangeRefused, &DisplayList, [] {
+        MsgError(FormatText(Msg(MsgDisplaysListFull), MaxDisplayEntries, static_cast<int>(MaxDisplaysFileBytes >> 20)));
+    });
     QObject::connect(&m_displaysSaver, &TDisplaysSaver::Saved, &m_displaysSaver,
                      [this](const TDisplaysSaveOutcome &outcome) {
                          const TFlagScope saving(m_saving);
@@ -615,6 +639,9 @@ bool TDM::ReportDisplaysRead(const QString &path, const TDisplaysReadResult &res
         MsgError(FormatText(StartupMessage(MsgDisplaysTooLarge), path, MaxDisplayEntries,
                             static_cast<int>(MaxDisplaysFileBytes >> 20)));
         return false;
+    case eFileState::NoMemory:
+        MsgError(ReadNoMemoryText(path));
+        return false;
     case eFileState::Read:
         break;
     }
@@ -647,6 +674,10 @@ bool TDM::LoadConfigXml()
 
 bool TDM::ApplyConfigRead(const QString &path, const TConfigReadResult &result)
 {
+    if (result.state == eFileState::NoMemory) {
+        MsgError(ReadNoMemoryText(path));
+        return false;
+    }
     if (result.state == eFileState::Damaged) {
         QString text = WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + path, result.why);
         if (!result.keptAs.isEmpty())

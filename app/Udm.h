@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -252,6 +253,15 @@ QString WithSystemReason(const QString &message, const TSystemError &error);
 
 // How often a failed save of the display list or of the settings is tried again.
 constexpr int UnsavedRetryMs = 3000;
+
+// The message that memory ran out, in the language's words (English before a language is
+// loaded).
+QString NoMemoryText();
+// What a box says of an exception that reached a handler: the memory message for
+// std::bad_alloc, the message "exception" for any other; never the exception's own text.
+QString ExceptionText(const std::exception *exception);
+// The report of a file that could not be read because memory ran out.
+QString ReadNoMemoryText(const QString &path);
 
 // The one report of the entries a display-list file had to leave out: the file's name and
 // how many, then why for each of the first few, then how many more; empty when none was.

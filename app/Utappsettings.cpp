@@ -16,7 +16,9 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -520,12 +522,18 @@ TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
     if (!QFileInfo::exists(path))
         return result;
 
-    QByteArray bytes;
-    if (!ReadWhole(path, bytes, result.error, &result.why)) {
-        result.state = eFileState::Damaged;
-        return result;
+    try {
+        QByteArray bytes;
+        if (!ReadWhole(path, bytes, result.error, &result.why)) {
+            result.state = eFileState::Damaged;
+            return result;
+        }
+        result = ReadConfigBytes(bytes, settings);
+    } catch (const std::bad_alloc &) {
+        TConfigReadResult failed;
+        failed.state = eFileState::NoMemory;
+        return failed;
     }
-    result = ReadConfigBytes(bytes, settings);
     if (result.state == eFileState::Damaged) {
         const QString kept = path + DamagedFileSuffix;
         if (KeepCopyOf(path, kept)) {
@@ -631,6 +639,40 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
 
 namespace {
 
+// How many more display entries may be read before one fails as when memory runs out; below
+// 0 none fails.
+std::atomic<int> EntriesBeforeFailure{-1};
+
+// Marks the allocations of an entry: throws std::bad_alloc where a test asked for it.
+void EntryAllocating()
+{
+    if (EntriesBeforeFailure.load(std::memory_order_relaxed) >= 0
+        && EntriesBeforeFailure.fetch_sub(1, std::memory_order_relaxed) == 0)
+        throw std::bad_alloc();
+}
+
+// The longest version text a display-list file is taken to carry in its root when its size is
+// weighed before it is written.
+constexpr int VersionAllowance = 64;
+
+// A device that only counts the bytes written to it.
+class TByteCounter : public QIODevice
+{
+public:
+    qint64 Count() const { return m_count; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        m_count += length;
+        return length;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
 // The entries of the Displays element the reader stands on, read into `read` (the ones that
 // cannot be read counted and the first of them kept in the result); the reader ends on the
 // element's end. False, with the reader left inside, at the entry beyond MaxDisplayEntries.
@@ -642,6 +684,7 @@ bool ReadDisplayEntries(QXmlStreamReader &reader, std::vector<TVX5Display> &read
     while (reader.readNextStartElement()) {
         if (++entries > MaxDisplayEntries)
             return false;
+        EntryAllocating();
         const bool kept = result.skipped < SkippedDisplaysKept;
         const QString element = kept ? reader.qualifiedName().toString() : QString();
         const QXmlStreamAttributes attributes = kept ? reader.attributes() : QXmlStreamAttributes();
@@ -666,7 +709,14 @@ QByteArray UnreadFileDigest(const QFileInfo &info)
 
 } // namespace
 
-TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list)
+void FailDisplayEntryAllocation(int passes)
+{
+    EntriesBeforeFailure.store(passes, std::memory_order_relaxed);
+}
+
+namespace {
+
+TDisplaysReadResult ReadDisplaysBytesOrThrow(const QByteArray &bytes, std::vector<TVX5Display> &list)
 {
     // One pass of a stream reader over the whole document: a document tree costs far more
     // time and memory than the displays it holds. Namespaces are not looked at: element and
@@ -705,8 +755,29 @@ TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5D
     }
     result.state = eFileState::Read;
     result.appended = static_cast<int>(read.size());
+    // Room first: the moves that follow cannot fail, so the list takes all or nothing.
+    list.reserve(list.size() + read.size());
     list.insert(list.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return result;
+}
+
+TDisplaysReadResult NoMemoryResult()
+{
+    TDisplaysReadResult result;
+    result.state = eFileState::NoMemory;
+    return result;
+}
+
+} // namespace
+
+TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list)
+{
+    // What was read so far goes with the exception: the list is touched only at the end.
+    try {
+        return ReadDisplaysBytesOrThrow(bytes, list);
+    } catch (const std::bad_alloc &) {
+        return NoMemoryResult();
+    }
 }
 
 TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list)
@@ -722,13 +793,47 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
     }
 
     QByteArray bytes;
-    if (!ReadWhole(path, bytes, result.error, &result.why)) {
-        result.state = eFileState::Damaged;
-        return result;
+    try {
+        if (!ReadWhole(path, bytes, result.error, &result.why)) {
+            result.state = eFileState::Damaged;
+            return result;
+        }
+    } catch (const std::bad_alloc &) {
+        return NoMemoryResult(); // the bytes did not fit: what the file holds stays unknown
     }
     result = ReadDisplaysBytes(bytes, list);
     result.digest = BytesDigest(bytes);
     return result;
+}
+
+bool DisplaysFileTakes(const std::vector<TVX5Display> &list, const std::vector<TVX5Display> &added, int maxEntries,
+                       qint64 maxBytes)
+{
+    if (list.size() + added.size() > static_cast<size_t>(std::max(0, maxEntries)))
+        return false;
+    // The file as DisplaysFileBytes writes it, weighed entry by entry without being made.
+    TByteCounter counter;
+    counter.open(QIODevice::WriteOnly);
+    qint64 checkMarks = 0; // "true" is one byte shorter than "false"
+    QXmlStreamWriter w(&counter);
+    w.setAutoFormatting(false);
+    w.writeStartElement(SettingsRootName);
+    w.writeAttribute(QStringLiteral("ver"), QString(VersionAllowance, QLatin1Char('9')));
+    w.writeStartElement(QStringLiteral("Displays"));
+    size_t number = 0;
+    for (const std::vector<TVX5Display> *part : {&list, &added}) {
+        for (const TVX5Display &display : *part) {
+            w.writeStartElement(QStringLiteral("Display") + QString::number(++number));
+            display.WriteXml(w);
+            w.writeEndElement();
+            checkMarks += display.Checked ? 1 : 0;
+            if (DeclarationBytes.size() + counter.Count() + checkMarks > maxBytes)
+                return false;
+        }
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    return DeclarationBytes.size() + counter.Count() + checkMarks <= maxBytes;
 }
 
 QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version)

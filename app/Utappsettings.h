@@ -125,6 +125,7 @@ enum class eFileState : uint8_t {
     Read,    // parsed (entries or values may still have been skipped)
     Damaged, // exists but could not be read or parsed
     TooLarge, // a display list beyond MaxDisplayEntries or MaxDisplaysFileBytes: nothing was taken
+    NoMemory, // memory ran out while the file was read: nothing was taken, the file stays as it is
 };
 
 struct TConfigReadResult
@@ -146,6 +147,7 @@ struct TConfigReadResult
 // Reads config.xml: the root element, whatever its name; its first DefaultSettings child
 // (used only when complete and readable); its first AppSettings child (read in any case).
 // A file that cannot be parsed is moved to path + ".bad" and the settings stay as they are.
+// Memory running out gives NoMemory (the file left where it is), never an exception.
 TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings);
 // The same on the bytes of a config.xml (nothing is kept aside; state Read or Damaged).
 TConfigReadResult ReadConfigBytes(const QByteArray &bytes, TAppSettings &settings);
@@ -207,10 +209,21 @@ constexpr qint64 MaxDisplaysFileBytes = 128LL * 1024 * 1024;
 
 // Appends the displays of a display-list file to the list, in document order. The root's
 // name is not checked; a file without Displays appends nothing. Every element child of
-// Displays is one entry.
+// Displays is one entry. Whatever state other than Read leaves the list as it was; memory
+// running out gives NoMemory, never an exception.
 TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Display> &list);
 // The same on the bytes of a display-list file.
 TDisplaysReadResult ReadDisplaysBytes(const QByteArray &bytes, std::vector<TVX5Display> &list);
+// For tests: the read of the display-list entry after `passes` more fails once as when memory
+// runs out (std::bad_alloc); -1 lets every entry pass again. Program-wide.
+void FailDisplayEntryAllocation(int passes);
+
+// Whether `list` with `added` appended can be written and read back whole: at most
+// maxEntries entries in a file of at most maxBytes bytes (the file counted as
+// DisplaysFileBytes writes it, with a version text of up to 64 characters and every check
+// mark cleared, the longer form, so that no later check mark can take it past the bound).
+bool DisplaysFileTakes(const std::vector<TVX5Display> &list, const std::vector<TVX5Display> &added,
+                       int maxEntries = MaxDisplayEntries, qint64 maxBytes = MaxDisplaysFileBytes);
 
 // Writes a display list, replacing the file. False (with a description in error and the
 // system's reason in why) when it could not be written.

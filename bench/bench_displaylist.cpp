@@ -10,10 +10,18 @@
 // alone, in rounds that take turns, in processor time of this thread (the machine's other
 // work does not count): the ratio of each round is printed (min / median / max; goal: at
 // most 3).
+//
+// Reading display lists of 1,000 and 10,000 entries whose grids are far larger than any
+// display the program can configure (256 x 256 modules: 65,536 boards each, without board
+// nodes) against lists of as many entries of one module, in rounds that take turns: the read
+// time (processor time of this thread) and the peak memory above the start of each read are
+// printed (min / median / max) with their ratios. Goal: at most 2 x the time and memory of
+// the normal list (every such entry is left out without building its grid).
 #include <benchmark/benchmark.h>
 
 #include "app/Udm.h"
 #include "support/BenchData.h"
+#include "support/BenchMemory.h"
 #include "support/BenchStats.h"
 #include "support/BenchProgram.h"
 #include "support/RunRecorder.h"
@@ -22,6 +30,7 @@
 #include <QApplication>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -127,6 +136,80 @@ void BM_ReadBadEntries(benchmark::State &state)
 }
 BENCHMARK(BM_ReadBadEntries)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// `count` entries of one module, or of 256 x 256 modules (the same bytes but for the size).
+QByteArray GridEntries(int count, bool oversized)
+{
+    TVX5Display d;
+    d.IP = QStringLiteral("10.0.0.1");
+    d.SetKind(1, 1, dtRectSingle, eBoardType(0), false);
+    d.boards[0].address = QStringLiteral("0001");
+    std::vector<TVX5Display> list(size_t(count), d);
+    for (int i = 0; i < count; ++i)
+        list[size_t(i)].Name = QStringLiteral("Hall %1").arg(i);
+    QByteArray bytes = DisplaysFileBytes(list, QStringLiteral("5.08"));
+    if (oversized)
+        bytes.replace("Width=\"1\" Height=\"1\"", "Width=\"256\" Height=\"256\"");
+    return bytes;
+}
+
+struct TGridFigures
+{
+    std::vector<double> seconds[2]; // normal, oversized
+    std::vector<double> peakBytes[2];
+};
+std::map<int, TGridFigures> g_grid;
+
+void BM_ReadOversizedGrids(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QByteArray lists[2] = {GridEntries(count, false), GridEntries(count, true)};
+    TGridFigures &figures = g_grid[count];
+    for (auto _ : state) {
+        for (int oversized = 0; oversized < 2; ++oversized) {
+            const qint64 start = vx5bench::StartPeak();
+            const double started = vx5bench::ThreadCpuSeconds();
+            std::vector<TVX5Display> list;
+            const TDisplaysReadResult result = ReadDisplaysBytes(lists[oversized], list);
+            const double seconds = vx5bench::ThreadCpuSeconds() - started;
+            figures.peakBytes[oversized].push_back(vx5bench::PeakAbove(start));
+            figures.seconds[oversized].push_back(seconds);
+            const int expected = oversized ? 0 : count;
+            if (result.state != eFileState::Read || result.appended != expected || result.skipped != count - expected)
+                state.SkipWithError("the list was not read as expected");
+        }
+    }
+    state.counters["bytes"] = double(lists[1].size());
+}
+BENCHMARK(BM_ReadOversizedGrids)->Arg(1000)->Arg(10000)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintGridFigures()
+{
+    for (const auto &[count, figures] : g_grid) {
+        if (figures.seconds[0].empty())
+            continue;
+        std::vector<double> timeRatios;
+        std::vector<double> memoryRatios;
+        for (size_t i = 0; i < figures.seconds[0].size(); ++i) {
+            timeRatios.push_back(figures.seconds[1][i] / std::max(1e-9, figures.seconds[0][i]));
+            memoryRatios.push_back(figures.peakBytes[1][i] / std::max(1.0, figures.peakBytes[0][i]));
+        }
+        const char *names[2] = {"one-module entries", "256 x 256-module entries"};
+        for (int k = 0; k < 2; ++k) {
+            const vx5bench::TSpread t = vx5bench::SpreadOf(figures.seconds[k]);
+            const vx5bench::TSpread m = vx5bench::SpreadOf(figures.peakBytes[k]);
+            std::printf("BM_ReadOversizedGrids/%d %s: read min %.1f, median %.1f, max %.1f ms; peak above start "
+                        "min %.1f, median %.1f, max %.1f MB\n",
+                        count, names[k], t.min * 1e3, t.median * 1e3, t.max * 1e3, m.min / 1048576.0,
+                        m.median / 1048576.0, m.max / 1048576.0);
+        }
+        const vx5bench::TSpread t = vx5bench::SpreadOf(timeRatios);
+        const vx5bench::TSpread m = vx5bench::SpreadOf(memoryRatios);
+        std::printf("BM_ReadOversizedGrids/%d oversized / normal: time min %.2f, median %.2f, max %.2f; peak memory "
+                    "min %.2f, median %.2f, max %.2f (goal <= 2 each)\n",
+                    count, t.min, t.median, t.max, m.min, m.median, m.max);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,6 +231,7 @@ int main(int argc, char **argv)
                     "(goal <= 3)\n",
                     read.min, read.median, read.max);
     }
+    PrintGridFigures();
     benchmark::Shutdown();
     return 0;
 }

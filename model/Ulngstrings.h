@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 484;
+constexpr int MessageCount = 485;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -201,6 +201,9 @@ constexpr int MsgAskDeleteDisplay = 482;
 // The sending page names the displays it cannot list since they have no kind and size yet
 // ("%s": their names, comma-separated), and tells where these are set.
 constexpr int MsgDisplaysNeedKindAndSize = 483;
+// An append refused because the display list would grow past what its file can hold (%d
+// entries, %d MB).
+constexpr int MsgDisplaysListFull = 484;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

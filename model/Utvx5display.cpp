@@ -493,8 +493,8 @@ TDisplayNodeFault ReadNodeAttributes(const QXmlStreamAttributes &attributes, TNo
     if (!ReadBoolAttr(attributes, QLatin1String("Halves"), out.halves))
         return fault("Halves");
 
-    // A grid no controller could drive (a frame packet carries at most 511 boards) is not
-    // taken from a file; it would only cost memory.
+    // A grid the configuration record cannot hold is not taken from a file: no controller
+    // could be configured for it, and its boards would only cost memory.
     const TBoardDimensions &dim = BoardDimensions(out.boardType);
     const bool doubleSided = out.displayType == 1 || out.displayType == 3;
     const qint64 cells =

@@ -58,14 +58,16 @@ constexpr int DisplayConfigFontOffset = DisplayConfigRecordSize;
 constexpr int MaxBoardsPerPort = 40;
 constexpr int MaxBoardCells = 320;
 
-// Most boards a display read from a file may have.
-constexpr int MaxReadableBoards = 65536;
+// Most boards a display read from a file may have: the cells of the configuration record,
+// which bound every display the program can make, configure or take from a controller. A
+// larger grid could be neither configured nor sent, and would only cost memory.
+constexpr int MaxReadableBoards = MaxBoardCells;
 
 // Why a display node was not read.
 enum class eDisplayNodeFault : uint8_t {
     None,
     Attribute,  // an attribute of the node is missing or not valid (TDisplayNodeFault::attribute)
-    TooLarge,   // more boards than MaxReadableBoards
+    TooLarge,   // more board cells than MaxReadableBoards
     Boards,     // no Boards child, a bad board node, or more board nodes than the grid has
     Brightness, // no Brightness child, or a bad curve attribute, child or schedule text in it
 };
@@ -191,7 +193,7 @@ public:
     // Reads a display node from the reader, which stands on the node's start element; the
     // reader is left on the node's end element, whatever the outcome, in one pass over the
     // node. False, with the display unchanged, for a missing or unconvertible attribute, a
-    // size above 999 modules or MaxReadableBoards boards, a missing Boards or Brightness
+    // size above 999 modules or MaxReadableBoards board cells, a missing Boards or Brightness
     // child, a bad board node, more board nodes than the grid has boards, or a bad schedule
     // text; fault (when given) then says which. The first Boards and the first Brightness
     // child count, other children are passed over. False without a fault when the XML

@@ -33,9 +33,9 @@ int main(int argc, char **argv)
         // abandoned start-up).
         dm.reset();
     } catch (const std::exception &e) {
-        MsgError(QString::fromLocal8Bit(e.what()));
+        MsgError(ExceptionText(&e));
     } catch (...) {
-        MsgError(QString());
+        MsgError(ExceptionText(nullptr));
     }
     return 0;
 }

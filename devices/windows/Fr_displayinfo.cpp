@@ -87,7 +87,7 @@ void Guarded(F &&handler)
     try {
         handler();
     } catch (const std::exception &e) {
-        MsgError(QString::fromLocal8Bit(e.what()));
+        MsgError(ExceptionText(&e));
     } catch (...) {
         MsgError(Msg(MsgErrorTitle));
     }

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -619,9 +620,15 @@ void TfDisplayList::acImportExecute()
             MsgError(Msg(MsgReadFailed) + QLatin1Char(' ') + path, this);
         return; // a damaged file was reported by the reader
     }
-    TfExpImpDisplays dialog(this, TfExpImpDisplays::ModeImport, &work);
-    if (dialog.exec() == 1)
-        DM->DisplayList.AppendAll(std::move(work));
+    // Memory may still run out while the checklist fills its rows or the list takes the
+    // displays: the import is then given up as a read that failed, the display list as it was.
+    try {
+        TfExpImpDisplays dialog(this, TfExpImpDisplays::ModeImport, &work);
+        if (dialog.exec() == 1)
+            DM->DisplayList.AppendAll(std::move(work));
+    } catch (const std::bad_alloc &) {
+        MsgError(ReadNoMemoryText(path), this);
+    }
 }
 
 // ---- device commands --------------------------------------------------------------------------

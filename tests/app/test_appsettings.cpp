@@ -555,3 +555,111 @@ TEST_F(SettingsFiles, DisplayListsBeyondTheBoundsAreRefusedWhole)
         EXPECT_EQ(list[0].Name, "before");
     }
 }
+
+// Entries whose grid is larger than any display the program can configure are each left out
+// and named, the others of the list read; none of them builds its grid.
+TEST_F(SettingsFiles, EntriesWithGridsBeyondTheConfigurationRecordAreLeftOutAndNamed)
+{
+    std::vector<TVX5Display> written;
+    for (int i = 0; i < 8; ++i) {
+        TVX5Display d = SmallDisplay(QStringLiteral("Hall %1").arg(i));
+        written.push_back(d);
+    }
+    QByteArray bytes = DisplaysFileBytes(written, Version);
+    // All but the first and the last made 256 x 256 modules, without their boards.
+    for (int i = 2; i <= 7; ++i) {
+        const qsizetype at = bytes.indexOf("<Display" + QByteArray::number(i) + " ");
+        const qsizetype width = bytes.indexOf("Width=\"2\" Height=\"1\"", at);
+        ASSERT_GT(width, at);
+        bytes.replace(width, 20, "Width=\"256\" Height=\"256\"");
+    }
+    std::vector<TVX5Display> list;
+    const TDisplaysReadResult r = ReadDisplaysBytes(bytes, list);
+    EXPECT_EQ(r.state, eFileState::Read);
+    EXPECT_EQ(r.appended, 2);
+    EXPECT_EQ(r.skipped, 6);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Name, "Hall 0");
+    EXPECT_EQ(list[1].Name, "Hall 7");
+    ASSERT_EQ(r.firstSkipped.size(), size_t(SkippedDisplaysKept));
+    for (int i = 0; i < SkippedDisplaysKept; ++i) {
+        EXPECT_EQ(r.firstSkipped[size_t(i)].element, QStringLiteral("Display%1").arg(i + 2));
+        EXPECT_EQ(r.firstSkipped[size_t(i)].name, QStringLiteral("Hall %1").arg(i + 1));
+        EXPECT_EQ(r.firstSkipped[size_t(i)].fault.kind, eDisplayNodeFault::TooLarge);
+    }
+}
+
+// Memory running out at any entry, read from bytes or from a file, fails the read as a whole:
+// nothing is taken, no exception leaves the reader, and the next read takes the list.
+TEST_F(SettingsFiles, MemoryRunningOutWhileAListIsReadTakesNothing)
+{
+    const QString path = Path("displays.xml");
+    ASSERT_TRUE(WriteDisplaysFile(path, {SmallDisplay("one"), SmallDisplay("two"), SmallDisplay("three")}, Version));
+    const QByteArray bytes = ReadText(path);
+    struct TCase
+    {
+        const char *name;
+        int passes; // entries read before the one that fails
+        bool fromBytes;
+    };
+    const TCase cases[] = {
+        {"first entry, file", 0, false},
+        {"last entry, file", 2, false},
+        {"second entry, bytes", 1, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TVX5Display> list{SmallDisplay("before")};
+        FailDisplayEntryAllocation(c.passes);
+        TDisplaysReadResult r;
+        EXPECT_NO_THROW(r = c.fromBytes ? ReadDisplaysBytes(bytes, list) : ReadDisplaysFile(path, list));
+        FailDisplayEntryAllocation(-1);
+        EXPECT_EQ(r.state, eFileState::NoMemory);
+        EXPECT_EQ(r.appended, 0);
+        EXPECT_EQ(r.skipped, 0);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Name, "before");
+        EXPECT_EQ(ReadText(path), bytes) << "the file is left as it is";
+
+        r = c.fromBytes ? ReadDisplaysBytes(bytes, list) : ReadDisplaysFile(path, list);
+        EXPECT_EQ(r.state, eFileState::Read);
+        EXPECT_EQ(list.size(), 4u);
+    }
+}
+
+// A list is taken for writing only while its file reads back whole: at most the entries and
+// the bytes of the bounds, the bytes counted as the writer writes them (a version text of up
+// to 64 characters, check marks in their longer form); the program's own bounds by default.
+TEST_F(SettingsFiles, AListIsTakenForWritingOnlyWhileItsFileReadsBackWhole)
+{
+    std::vector<TVX5Display> list{SmallDisplay("A & <one>"), SmallDisplay("Zażółć")};
+    list[1].SetKind(2, 2, dtRectDouble, 2, false);
+    const std::vector<TVX5Display> added{SmallDisplay("checked")};
+    std::vector<TVX5Display> unchecked = list;
+    unchecked.insert(unchecked.end(), added.begin(), added.end());
+    for (TVX5Display &d : unchecked)
+        d.Checked = false;
+    const qint64 size = DisplaysFileBytes(unchecked, QString(64, QLatin1Char('9'))).size();
+    struct TCase
+    {
+        const char *name;
+        int entries;
+        qint64 bytes;
+        bool taken;
+    };
+    const TCase cases[] = {
+        {"at both bounds", 3, size, true},
+        {"one entry too many", 2, size, false},
+        {"one byte too many", 3, size - 1, false},
+        {"well within", 100, size * 2, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplaysFileTakes(list, added, c.entries, c.bytes), c.taken);
+    }
+
+    // The program's bounds: the entries of a file the reader takes.
+    const std::vector<TVX5Display> many(static_cast<size_t>(MaxDisplayEntries));
+    EXPECT_FALSE(DisplaysFileTakes(many, {TVX5Display()}));
+    EXPECT_TRUE(DisplaysFileTakes(list, added));
+}

@@ -27,7 +27,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <new>
 #include <set>
+#include <stdexcept>
 
 using vx5test::ReadText;
 using vx5test::WriteText;
@@ -388,6 +391,89 @@ TEST_F(DataModule, DisplaysFileBeyondTheBoundIsRefusedWithOneMessageAndKept)
     EXPECT_EQ(script->Asked().size(), 1u);
 }
 
+// Memory running out while displays.xml is read at start ends nothing: one message in the
+// words start-up has, the list empty, the file as it was and kept aside before the first
+// rewrite.
+TEST_F(DataModule, DisplaysFileThatRunsOutOfMemoryAtStartIsReportedAndKept)
+{
+    const QByteArray file = DisplaysFileBytes({OneModuleDisplay("Front"), OneModuleDisplay("Back")}, "5.08");
+    WriteText(DisplaysXml(), file);
+
+    script->AnswerMessageBox(dbOk);
+    FailDisplayEntryAllocation(1);
+    std::unique_ptr<TDM> dm;
+    EXPECT_NO_THROW(dm = std::make_unique<TDM>());
+    FailDisplayEntryAllocation(-1);
+    ASSERT_TRUE(dm);
+    dm->Terminating = true;
+    ASSERT_EQ(script->Asked().size(), 1u) << "one message";
+    EXPECT_EQ(script->Asked()[0].text, "Unsuccessful attempt to read " + DisplaysXml() + ": no memory");
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+    EXPECT_TRUE(dm->Displays.empty());
+    EXPECT_EQ(ReadText(DisplaysXml()), file) << "the file is left as it was";
+
+    EXPECT_TRUE(dm->DisplayList.Append(OneModuleDisplay("Added")));
+    EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), file) << "kept before the first rewrite";
+    EXPECT_EQ(SavedNames(), "Added");
+}
+
+// Entries larger than any display the program can configure are left out at start and named
+// in the one box; the others are read.
+TEST_F(DataModule, EntriesWithOversizedGridsAreLeftOutAndNamedInTheOneBox)
+{
+    std::vector<TVX5Display> list;
+    for (const char *name : {"Front", "Huge 1", "Huge 2", "Back"})
+        list.push_back(OneModuleDisplay(name));
+    QByteArray file = DisplaysFileBytes(list, "5.08");
+    for (const QByteArray &entry : {QByteArray("<Display2 "), QByteArray("<Display3 ")}) {
+        const qsizetype at = file.indexOf(entry);
+        const qsizetype width = file.indexOf("Width=\"1\" Height=\"1\"", at);
+        ASSERT_GT(width, at);
+        file.replace(width, 20, "Width=\"256\" Height=\"256\"");
+    }
+    WriteText(DisplaysXml(), file);
+
+    TDM dm;
+    dm.Terminating = true;
+    EXPECT_EQ(Names(dm.Displays), "Front Back");
+    dm.Settings.LangId = "EN";
+    script->AnswerMessageBox(dbOk);
+    ASSERT_TRUE(dm.LoadLanguage());
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, MsgFormat(MsgDisplaysSkipped, "displays.xml", 2) + "\n"
+                                           + MsgFormat(MsgDisplaySkippedTooLarge, "Display2 \"Huge 1\"") + "\n"
+                                           + MsgFormat(MsgDisplaySkippedTooLarge, "Display3 \"Huge 2\""));
+}
+
+// Appends that would take the list past what its file can hold are refused whole with one
+// message: nothing changes, nothing is written or announced.
+TEST_F(DataModule, AppendsPastTheBoundOfTheListFileAreRefusedWithAMessage)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Displays.resize(size_t(MaxDisplayEntries) - 1); // the list as a long session left it
+    int announced = 0;
+    QObject::connect(&dm.DisplayList, &TDisplayList::DisplaysChanged, [&] { ++announced; });
+    const QString full = MsgFormat(MsgDisplaysListFull, MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20));
+
+    script->AnswerMessageBox(dbOk);
+    EXPECT_FALSE(dm.DisplayList.AppendAll({OneModuleDisplay("A"), OneModuleDisplay("B")}));
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked()[0].text, full);
+    EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+    EXPECT_EQ(dm.Displays.size(), size_t(MaxDisplayEntries) - 1);
+
+    dm.Displays.emplace_back();
+    script->AnswerMessageBox(dbOk);
+    EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("B"))) << "a duplicate past the bound";
+    ASSERT_EQ(script->Asked().size(), 2u);
+    EXPECT_EQ(script->Asked()[1].text, full);
+    EXPECT_EQ(dm.Displays.size(), size_t(MaxDisplayEntries));
+    EXPECT_FALSE(QFileInfo::exists(DisplaysXml())) << "nothing written";
+    EXPECT_EQ(announced, 0);
+    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+}
+
 TEST_F(DataModule, MissingOrWrongDigitStripsAreReportedInEnglishAndLeftOut)
 {
     struct TCase
@@ -500,6 +586,19 @@ TEST(DataModuleHelpers, BmpBitsPerPixel)
     EXPECT_EQ(BmpBitsPerPixel(header(40, 24, 28)), 0); // cut short
     EXPECT_EQ(BmpBitsPerPixel(header(20, 24, 54)), 0); // no such header
     EXPECT_EQ(BmpBitsPerPixel(QByteArray("PNG")), 0);
+}
+
+// A box never shows an exception's own text: running out of memory gives the memory
+// message, anything else the word for an exception, in English before a language is loaded.
+TEST(DataModuleHelpers, ExceptionsAreShownInTheProgramsWords)
+{
+    ResetMessages();
+    const std::bad_alloc noMemory;
+    const std::runtime_error other("std::raw text");
+    EXPECT_EQ(ExceptionText(&noMemory), "no memory");
+    EXPECT_EQ(ExceptionText(&other), "exception");
+    EXPECT_EQ(ExceptionText(nullptr), "exception");
+    EXPECT_EQ(ReadNoMemoryText("/a/b.xml"), "Unsuccessful attempt to read /a/b.xml: no memory");
 }
 
 TEST_F(DataModule, DisplayListSeamSavesEveryChangeAndAnnouncesIt)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/Udisplaykind.h"
+#include "model/DisplayNode.h"
 #include "model/Ulngstrings.h"
 #include "model/Utvx5display.h"
 
@@ -51,6 +52,43 @@ TEST(KindAndSize, BoardCellsOfTheGrid)
     EXPECT_EQ(KindBoardCells(3, 3, 3, 3), 72) << "a cross counts its full grid";
     EXPECT_EQ(KindBoardCells(999, 999, 1, 2), int64_t{2} * 1998 * 1998);
     EXPECT_EQ(KindBoardCells(4, 2, 0, -1), 0);
+}
+
+// The display lists take every kind and size the dialog accepts and refuse the ones it
+// refuses: for each format and module type, at widths across the range, the tallest display
+// the dialog takes is written and read back whole, and one module taller is refused by both.
+TEST(KindAndSize, TheDisplayListsReadBackEveryKindTheDialogTakes)
+{
+    for (int format = dtRectSingle; format <= dtCrossDouble; ++format) {
+        for (int type = 0; type <= 3; ++type) {
+            for (int width : {1, 7, 20, 320}) {
+                SCOPED_TRACE(QStringLiteral("format %1, module type %2, width %3").arg(format).arg(type).arg(width).toStdString());
+                const QString w = QString::number(width);
+                int height = 0;
+                while (height < MaxModulesPerSide && CheckKindAndSize(w, QString::number(height + 1), format, type).message == 0)
+                    ++height;
+                if (height > 0) {
+                    TVX5Display d;
+                    d.SetKind(width, height, uint8_t(format), eBoardType(type), false);
+                    for (size_t i = 0; i < d.boards.size(); ++i)
+                        d.boards[i].address = QStringLiteral("%1").arg(i, 4, 16, QLatin1Char('0'));
+                    TVX5Display back;
+                    ASSERT_TRUE(vx5test::ReadNode(back, vx5test::NodeText(d)));
+                    EXPECT_EQ(vx5test::NodeText(back), vx5test::NodeText(d));
+                }
+                const int refused = height + 1;
+                if (refused > MaxModulesPerSide)
+                    continue;
+                EXPECT_EQ(CheckKindAndSize(w, QString::number(refused), format, type).message, MsgTooManyBoardCells);
+                TVX5Display tall;
+                tall.SetKind(width, refused, uint8_t(format), eBoardType(type), false);
+                TVX5Display back;
+                TDisplayNodeFault fault;
+                EXPECT_FALSE(vx5test::ReadNode(back, vx5test::NodeText(tall), &fault));
+                EXPECT_EQ(fault.kind, eDisplayNodeFault::TooLarge);
+            }
+        }
+    }
 }
 
 TEST(KindAndSize, ModuleCountOfAnEditText)

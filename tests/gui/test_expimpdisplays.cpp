@@ -325,6 +325,56 @@ TEST_F(ExportImport, AFileThatCannotBeReadOrWrittenIsReported)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+// An import that runs out of memory ends nothing: one message in the language and no
+// checklist; the display list, displays.xml and the composition with its unsaved frames stay
+// as they were, and the same import works once memory is there.
+TEST_F(ExportImport, AnImportThatRunsOutOfMemoryChangesNothing)
+{
+    DM->DisplayList.AppendAll(FiveDisplays());
+    if (DM->Composition.SpotCount() == 0) {
+        ASSERT_EQ(DM->Document.AddSpot(), ecOK);
+    }
+    std::vector<TFrm> frames(3, TFrm(static_cast<int>(DM->Composition.Size.PixelCount()), 40));
+    ASSERT_EQ(DM->Document.AppendFrames(0, frames), ecOK);
+    ASSERT_TRUE(DM->Document.IsModified());
+    const unsigned spots = DM->Composition.SpotCount();
+    const unsigned framesBefore = DM->Composition.Spots[0].FrameCount();
+    auto form = Open();
+    const QString displaysXml = DM->ConfigFilePath(QStringLiteral("displays.xml"));
+    QFile displays(displaysXml);
+    ASSERT_TRUE(displays.open(QIODevice::ReadOnly));
+    const QByteArray before = displays.readAll();
+    displays.close();
+    const QString path = folder.filePath(QStringLiteral("list.krvvx5c"));
+    std::vector<TVX5Display> two = FiveDisplays();
+    two.resize(2);
+    ASSERT_TRUE(DM->SaveDisplaysXml(path, &two));
+
+    Script().Clear();
+    Script().AnswerOpenFile(path);
+    Script().AnswerMessageBox(dbOk);
+    FailDisplayEntryAllocation(1);
+    const bool opened = OpensChecklist(form->acImport);
+    FailDisplayEntryAllocation(-1);
+    EXPECT_FALSE(opened) << "no checklist";
+    ASSERT_EQ(Script().Asked().size(), 2u) << "one message";
+    EXPECT_EQ(Script().Asked()[1].text, Msg(176) + QLatin1Char(' ') + path + QStringLiteral(": ") + ErrorText(ecNoMemory));
+    EXPECT_EQ(Script().Asked()[1].icon, TDialogIcon::Error);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "D", "E"}));
+    ASSERT_TRUE(displays.open(QIODevice::ReadOnly));
+    EXPECT_EQ(displays.readAll(), before);
+    displays.close();
+    EXPECT_EQ(DM->Composition.SpotCount(), spots);
+    EXPECT_EQ(DM->Composition.Spots[0].FrameCount(), framesBefore);
+    EXPECT_TRUE(DM->Document.IsModified()) << "the frames are still to be saved";
+
+    Script().Clear();
+    Script().AnswerOpenFile(path);
+    WorkChecklist(form->acImport, [](TfExpImpDisplays &d) { d.acOk->trigger(); });
+    EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "D", "E", "A", "B"}));
+}
+
 // A list beyond the bound is refused with one message and no checklist: the display list,
 // displays.xml and the chosen file stay as they were.
 TEST_F(ExportImport, AListBeyondTheBoundIsRefusedWithOneMessage)

@@ -361,6 +361,49 @@ TEST(Vx5Display, RejectsBadNodesAndStaysUnchanged)
     }
 }
 
+// A node is read up to the cells the configuration record holds (320) and refused beyond,
+// whatever the layout makes of its modules; a refused one builds no grid.
+TEST(Vx5Display, GridsAreReadUpToTheCellsOfTheConfigurationRecord)
+{
+    struct Case {
+        const char *what;
+        int width, height, displayType, boardType;
+        qint64 cells;
+    };
+    const Case cases[] = {
+        {"20 x 16 one-board modules", 20, 16, dtRectSingle, 0, 320},
+        {"321 x 1 one-board modules", 321, 1, dtRectSingle, 1, 321},
+        {"double-sided 10 x 16", 10, 16, dtRectDouble, 0, 320},
+        {"double-sided 10 x 17", 10, 17, dtRectDouble, 0, 340},
+        {"10 x 8 four-board modules", 10, 8, dtRectSingle, 2, 320},
+        {"9 x 9 four-board modules", 9, 9, dtRectSingle, 3, 324},
+        {"double-sided cross 5 x 8 of four-board modules", 5, 8, dtCrossDouble, 2, 320},
+        {"the former bound, 256 x 256", 256, 256, dtRectSingle, 0, 65536},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString attributes = QStringLiteral(R"(Name="A" IP="" Port="1" Width="%1" Height="%2" DisplayType="%3" )"
+                                                  R"(BoardType="%4" Checked="false" Halves="false")")
+                                       .arg(c.width)
+                                       .arg(c.height)
+                                       .arg(c.displayType)
+                                       .arg(c.boardType);
+        TVX5Display d = TwoBoardDisplay();
+        const QString before = NodeText(d);
+        TDisplayNodeFault fault;
+        const bool read = ReadNode(d, MinimalNode(QString(), kCurveAttrs, ScheduleText('A'), attributes), &fault);
+        if (c.cells <= MaxBoardCells) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(d.BoardCellCount(), c.cells);
+            EXPECT_EQ(qint64(d.boards.size()), c.cells);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(fault.kind, eDisplayNodeFault::TooLarge);
+            EXPECT_EQ(NodeText(d), before);
+        }
+    }
+}
+
 TEST(Vx5Display, BoardNodeAlone)
 {
     QXmlStreamReader reader(QStringLiteral(R"(<BD7 Adress="12ab" Port="7" x="4294967295" y="3"/>)"));
