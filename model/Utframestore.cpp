@@ -38,6 +38,9 @@ static_assert(LinkOffset + sizeof(void *) <= TFrameStore::HeaderBytes);
 // threads.
 constexpr size_t FillStepBytes = size_t(8) << 20;
 constexpr size_t WordBits = 64;
+// A huge page whose blocks in use fill no more than this much of it gives its other pages back
+// on the idle clock (see GiveBackUnusedHugePages).
+constexpr size_t SparseHugePageBytes = TFrameStore::HugePageBytes / 4;
 
 size_t RoundUp(size_t value, size_t step)
 {
@@ -219,6 +222,13 @@ void GiveBackPages(char *from, char *to)
 struct TFrameStore::TImpl
 {
     struct TSizeClass;
+
+    // What goes back of the memory no block uses.
+    enum class TGiveBack
+    {
+        Pages,     // every page (Trim)
+        HugePages, // whole huge pages where the arena has them (the idle clock)
+    };
 
     struct TArena
     {
@@ -530,12 +540,19 @@ struct TFrameStore::TImpl
         return block;
     }
 
-    // Gives back the pages of the arena's free blocks and of its end never carved.
-    static void GiveBackUnused(TArena &arena)
+    static bool IsFree(const TArena &arena, size_t index)
+    {
+        return (arena.freeBits[index / WordBits] >> (index % WordBits) & 1) != 0;
+    }
+
+    // Gives back the pages of the free blocks within [from, to) of the arena (bytes from its
+    // base).
+    static void GiveBackFreeBlocks(const TArena &arena, size_t from, size_t to)
     {
         const size_t stride = arena.owner->stride;
-        size_t i = 0;
-        while (i < arena.carved) {
+        const size_t last = std::min(arena.carved, (to + stride - 1) / stride);
+        size_t i = from / stride;
+        while (i < last) {
             const uint64_t word = arena.freeBits[i / WordBits] >> (i % WordBits);
             if (word == 0) {
                 i = RoundDown(i, WordBits) + WordBits;
@@ -546,18 +563,84 @@ struct TFrameStore::TImpl
                 continue;
             }
             size_t end = i;
-            while (end < arena.carved && (arena.freeBits[end / WordBits] >> (end % WordBits) & 1))
+            while (end < last && IsFree(arena, end))
                 ++end;
-            GiveBackPages(arena.base + i * stride, arena.base + end * stride);
+            GiveBackPages(arena.base + std::max(from, i * stride), arena.base + std::min(to, end * stride));
             i = end;
         }
-        GiveBackPages(arena.base + arena.carved * stride, arena.base + arena.bytes);
-        arena.filled = std::min(arena.filled, RoundUp(arena.carved * stride, PageBytes()));
+    }
+
+    // Bytes of the blocks in use within [from, to) of the arena (their gaps included).
+    static size_t LiveBytesIn(const TArena &arena, size_t from, size_t to)
+    {
+        const size_t stride = arena.owner->stride;
+        const size_t last = std::min(arena.carved, (to + stride - 1) / stride);
+        size_t bytes = 0;
+        for (size_t i = from / stride; i < last; ++i)
+            if (!IsFree(arena, i))
+                bytes += std::min(to, (i + 1) * stride) - std::max(from, i * stride);
+        return bytes;
+    }
+
+    // Gives back every page no block uses: those of the free blocks and of the arena's end
+    // never carved (Trim).
+    static void GiveBackUnusedPages(TArena &arena)
+    {
+        const size_t carvedEnd = arena.carved * arena.owner->stride;
+        GiveBackFreeBlocks(arena, 0, carvedEnd);
+        GiveBackPages(arena.base + carvedEnd, arena.base + arena.bytes);
+        arena.filled = std::min(arena.filled, RoundUp(carvedEnd, PageBytes()));
+    }
+
+    // Gives back the huge pages of the arena that hold no block in use, whole. A huge page
+    // given back in part is split into normal pages for good: each of its pages still in use
+    // faults once more at the next touch, and each page given back comes again as a normal
+    // page, 4 KiB at a time. So a huge page that holds blocks in use stays whole, unless its
+    // blocks in use fill no more than SparseHugePageBytes of it (frames left here and there
+    // among released ones then keep about their own pages) and it is not the one where the
+    // arena's next block is carved.
+    static void GiveBackUnusedHugePages(TArena &arena)
+    {
+        const size_t carvedEnd = arena.carved * arena.owner->stride;
+        // The huge page where the next block is carved, where the arena has room beyond.
+        const size_t frontier = arena.carved == 0 || arena.carved == arena.capacity
+                                    ? arena.bytes
+                                    : RoundDown(carvedEnd - 1, HugePageBytes);
+        size_t goingFrom = arena.bytes; // the start of a run of huge pages going back whole
+        size_t kept = 0;                // the end of the last huge page kept
+        for (size_t at = 0; at < arena.bytes; at += HugePageBytes) {
+            const size_t end = std::min(arena.bytes, at + HugePageBytes);
+            const size_t live = at < carvedEnd ? LiveBytesIn(arena, at, end) : 0;
+            if (live == 0) {
+                goingFrom = std::min(goingFrom, at);
+                continue;
+            }
+            if (goingFrom < at)
+                GiveBackPages(arena.base + goingFrom, arena.base + at);
+            goingFrom = arena.bytes;
+            kept = end;
+            if (at != frontier && live <= SparseHugePageBytes) {
+                GiveBackFreeBlocks(arena, at, end);
+                GiveBackPages(arena.base + std::max(at, carvedEnd), arena.base + end);
+            }
+        }
+        GiveBackPages(arena.base + goingFrom, arena.base + arena.bytes);
+        arena.filled = std::min(arena.filled, kept);
+    }
+
+    // Gives back the memory of the arena that no block uses: every page (Trim), or on the
+    // idle clock whole huge pages where the arena has them.
+    static void GiveBackUnused(TArena &arena, TGiveBack how)
+    {
+        if (how == TGiveBack::HugePages && arena.bytes >= HugePageBytes)
+            GiveBackUnusedHugePages(arena);
+        else
+            GiveBackUnusedPages(arena);
         arena.dirty = false;
     }
 
     // Trim's work under the lock; the arenas to unmap are put on `gone`.
-    void TrimLocked(TArena *&gone)
+    void TrimLocked(TArena *&gone, TGiveBack how)
     {
         for (auto &entry : classes) {
             std::vector<TArena *> &arenas = entry.second->arenas;
@@ -566,7 +649,7 @@ struct TFrameStore::TImpl
                 if (arena.live == 0)
                     Detach(arena, gone);
                 else if (arena.dirty && !arena.filling)
-                    GiveBackUnused(arena);
+                    GiveBackUnused(arena, how);
             }
         }
         runPeak = figures.blockBytes;
@@ -583,7 +666,7 @@ struct TFrameStore::TImpl
         }
         if (!pending)
             return false;
-        TrimLocked(gone);
+        TrimLocked(gone, TGiveBack::HugePages);
         return true;
     }
 
@@ -688,7 +771,7 @@ void TFrameStore::Trim()
     TImpl::TArena *gone = nullptr;
     {
         const std::lock_guard<std::mutex> guard(m_impl->lock);
-        m_impl->TrimLocked(gone);
+        m_impl->TrimLocked(gone, TImpl::TGiveBack::Pages);
     }
     TImpl::Unmap(gone);
 }

@@ -17,9 +17,13 @@
 // peak of blocks in use since memory last went back (at least SpareBytes) plus one largest
 // arena: so a run that releases its frames and makes them again reuses them. When the store
 // has been idle (no block taken or given back for a whole tick of its idle clock, a couple
-// of seconds), it gives back what Trim() gives back: every spare arena, and the pages of the
-// free blocks and of the never used end of the arenas still in use, so that frames left
-// here and there in large arenas keep no more memory than their own pages.
+// of seconds), it gives back every spare arena, and of the arenas still in use the huge pages
+// that hold no block in use, whole: a huge page given back in part is split for good, and
+// the next pass over its frames, or over new ones in its pages, costs a fault per 4 KiB page.
+// A huge page that holds blocks in use stays whole (so at most one huge page, at the end of
+// the blocks carved, is kept beyond the blocks of a partly used arena), unless its blocks in
+// use fill no more than a quarter of it: frames left here and there among released ones then
+// keep about their own pages. Trim() gives back every page no block uses, huge page or not.
 //
 // Each block starts with a 16-byte header: its user owns the first UserHeaderBytes
 // (TPixelBuffer keeps its reference count and size there); the store keeps the block's
@@ -109,8 +113,9 @@ public:
     void Trim();
 
     // One tick of the idle clock: when no block was taken or given back since the tick
-    // before (and some were since memory last went back), gives back what Trim() gives back.
-    // Whether it did.
+    // before (and some were since memory last went back), gives back every spare arena and
+    // the huge pages no block uses (see above); the peak starts again as at Trim(). Whether
+    // it did.
     bool IdleTick();
 
     TFigures Figures() const;

@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -293,6 +295,46 @@ TEST(FrameStore, SparseSurvivorsKeepOnlyTheirOwnPages)
         }
         ReleaseAll(store, kept);
     }
+}
+
+// Whether every page of the huge page at `address` (aligned) is in memory; false where the
+// system tells nothing.
+bool WholeHugePageInMemory(const void *address)
+{
+    std::vector<unsigned char> pages(TFrameStore::HugePageBytes / PageBytes());
+    if (mincore(const_cast<void *>(address), TFrameStore::HugePageBytes, pages.data()) != 0)
+        return false;
+    return std::all_of(pages.begin(), pages.end(), [](unsigned char page) { return (page & 1) != 0; });
+}
+
+// While frames are kept, the idle clock gives back whole huge pages only: giving back a part of
+// one splits it, and the next pass over the frames then pays a fault per 4 KiB page. So every
+// huge page that holds a frame in use (among a few released ones, or at the end of the frames
+// carved) stays whole in memory, and no other one stays.
+TEST(FrameStore, TheIdleClockGivesBackWholeHugePagesOnly)
+{
+    TFrameStore store(TickedByTheTest());
+    constexpr size_t Pixels = 512 * 128;
+    std::vector<void *> blocks = Fill(store, 300, Pixels); // the last arena filled ahead beyond them
+    std::set<uintptr_t> hugePages; // those that hold a frame kept
+    std::vector<void *> kept;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 37 == 0) {
+            store.Release(blocks[i]);
+            continue;
+        }
+        kept.push_back(blocks[i]);
+        const auto from = reinterpret_cast<uintptr_t>(blocks[i]);
+        for (uintptr_t page = from / TFrameStore::HugePageBytes;
+             page <= (from + TFrameStore::BlockBytes(Pixels) - 1) / TFrameStore::HugePageBytes; ++page)
+            hugePages.insert(page * TFrameStore::HugePageBytes);
+    }
+    store.IdleTick();
+    ASSERT_TRUE(store.IdleTick());
+    for (const uintptr_t page : hugePages)
+        EXPECT_TRUE(WholeHugePageInMemory(reinterpret_cast<const void *>(page))) << std::hex << page;
+    EXPECT_LE(store.Figures().residentBytes, hugePages.size() * TFrameStore::HugePageBytes);
+    ReleaseAll(store, kept);
 }
 
 // A run that goes on after the store gave memory back fills its arena ahead again; the next
