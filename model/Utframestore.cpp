@@ -8,8 +8,13 @@
 #include <bit>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -62,10 +67,21 @@ size_t PageBytes()
 // as they are touched.
 std::atomic<bool> g_populate{true};
 
-void FillPiece(char *from, size_t bytes) noexcept
+// Faults in a range with MADV_POPULATE_WRITE: 0 or the errno of its failure.
+int PopulateWrite(void *from, size_t bytes) noexcept
 {
-    if (madvise(from, bytes, MADV_POPULATE_WRITE) != 0 && (errno == EINVAL || errno == ENOSYS))
+    return madvise(from, bytes, MADV_POPULATE_WRITE) == 0 ? 0 : errno;
+}
+
+using TPopulate = int (*)(void *from, size_t bytes);
+
+// Faults in a range; false when the system has no memory for it.
+bool FillPiece(TPopulate populate, char *from, size_t bytes) noexcept
+{
+    const int error = populate(from, bytes);
+    if (error == EINVAL || error == ENOSYS)
         g_populate.store(false, std::memory_order_relaxed);
+    return error != ENOMEM;
 }
 
 } // namespace
@@ -77,7 +93,10 @@ void FillPiece(char *from, size_t bytes) noexcept
 class TFrameStoreFillCrew
 {
 public:
-    explicit TFrameStoreFillCrew(int helpers) : m_helpers(size_t(std::max(0, helpers))) {}
+    TFrameStoreFillCrew(int helpers, TPopulate populate)
+        : m_helpers(size_t(std::max(0, helpers))), m_populate(populate ? populate : PopulateWrite)
+    {
+    }
     ~TFrameStoreFillCrew()
     {
         {
@@ -92,16 +111,16 @@ public:
     TFrameStoreFillCrew &operator=(const TFrameStoreFillCrew &) = delete;
 
     // Faults in [base, base + bytes): a range of a fill step with the helpers, a smaller one
-    // (or one while the crew fills another) on this thread alone.
-    void Fill(char *base, size_t bytes) noexcept
+    // (or one while the crew fills another) on this thread alone. False when the system had
+    // no memory for some of it.
+    bool Fill(char *base, size_t bytes) noexcept
     {
         std::unique_lock<std::mutex> guard(m_lock);
         if (bytes >= FillStepBytes && !m_busy)
             StartHelpers();
         if (bytes < FillStepBytes || m_busy || m_threads.empty()) {
             guard.unlock();
-            FillPiece(base, bytes);
-            return;
+            return FillPiece(m_populate, base, bytes);
         }
         m_busy = true;
         m_base = base;
@@ -111,11 +130,13 @@ public:
         m_count = (bytes + m_piece - 1) / m_piece;
         m_next = 0;
         m_finished = 0;
+        m_failed = false;
         m_work.notify_all();
         FillPieces(guard);
         while (m_finished < m_count)
             m_done.wait(guard);
         m_busy = false;
+        return !m_failed;
     }
 
 private:
@@ -141,8 +162,9 @@ private:
             char *from = m_base + at;
             const size_t bytes = std::min(m_piece, m_bytes - at);
             guard.unlock();
-            FillPiece(from, bytes);
+            const bool filled = FillPiece(m_populate, from, bytes);
             guard.lock();
+            m_failed = m_failed || !filled;
             if (++m_finished == m_count)
                 m_done.notify_all();
         }
@@ -160,6 +182,7 @@ private:
     }
 
     const size_t m_helpers;
+    const TPopulate m_populate;
     std::mutex m_lock;
     std::condition_variable m_work; // a job was posted, or the end
     std::condition_variable m_done; // the job's last piece is in
@@ -173,6 +196,7 @@ private:
     size_t m_count = 0;
     size_t m_next = 0;
     size_t m_finished = 0;
+    bool m_failed = false; // a piece of the job found no memory
 };
 
 namespace {
@@ -206,6 +230,90 @@ char *MapArena(size_t bytes)
 bool IsResident(unsigned char page)
 {
     return (page & 1) != 0;
+}
+
+// ---- The memory limit of the process's cgroup ----
+
+std::string ReadText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// A path of /proc/self/mountinfo with its escapes (\040 for a space) written out.
+std::string Unescaped(const std::string &field)
+{
+    std::string path;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string octal = field.substr(i + 1, 3);
+            if (octal.find_first_not_of("01234567") == std::string::npos) {
+                path += char(std::strtol(octal.c_str(), nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        path += field[i];
+    }
+    return path;
+}
+
+// A cgroup hierarchy that holds the memory controller: where it is mounted (the folder of
+// the mount's root), the mount's root within the hierarchy, the process's cgroup in it and
+// the file of the limit.
+struct TMemoryHierarchy
+{
+    std::string mountPoint;
+    std::string mountRoot = "/";
+    std::string cgroup;
+    const char *limitFile = "";
+};
+
+// A limit file's bytes; 0 for none ("max", a value of 2^60 or more, no file).
+size_t LimitOf(const std::string &text)
+{
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || text.compare(start, 3, "max") == 0)
+        return 0;
+    const unsigned long long value = std::strtoull(text.c_str() + start, nullptr, 10);
+    return value >= (1ULL << 60) || value > SIZE_MAX ? 0 : size_t(value);
+}
+
+// The smallest limit of the hierarchy's cgroup of the process and of those above it, up to
+// the mount's root; 0 for none.
+size_t LimitIn(const std::string &root, const TMemoryHierarchy &h)
+{
+    std::string relative;
+    if (h.mountRoot == "/")
+        relative = h.cgroup;
+    else if (h.cgroup.compare(0, h.mountRoot.size(), h.mountRoot) == 0 &&
+             (h.cgroup.size() == h.mountRoot.size() || h.cgroup[h.mountRoot.size()] == '/'))
+        relative = h.cgroup.substr(h.mountRoot.size());
+    // else: the process's cgroup is not below the mount (another namespace): the mount's own.
+    size_t limit = 0;
+    for (;;) {
+        while (!relative.empty() && relative.back() == '/')
+            relative.pop_back();
+        const size_t here = LimitOf(ReadText(root + h.mountPoint + relative + "/" + h.limitFile));
+        if (here > 0 && (limit == 0 || here < limit))
+            limit = here;
+        if (relative.empty())
+            return limit;
+        const size_t parent = relative.rfind('/');
+        relative.erase(parent == std::string::npos ? 0 : parent);
+    }
 }
 
 // Gives the whole pages inside [from, to) back to the system; they read as zero next time.
@@ -257,9 +365,25 @@ struct TFrameStore::TImpl
         std::vector<TArena *> arenas;
     };
 
-    explicit TImpl(const TOptions &o) : options(o), crew(o.fillThreads - 1) {}
+    explicit TImpl(const TOptions &o)
+        : options(o), memoryLimit(o.memoryLimit > 0 ? o.memoryLimit : SystemMemoryLimit()),
+          crew(o.fillThreads - 1, o.populate)
+    {
+    }
+
+    // The store's limit where the options set none: three quarters of the cgroup's memory
+    // limit (the rest is the program's own), or none.
+    static size_t SystemMemoryLimit()
+    {
+        static const size_t limit = [] {
+            const size_t cgroup = CgroupMemoryLimit();
+            return cgroup > 0 ? cgroup - cgroup / 4 : SIZE_MAX;
+        }();
+        return limit;
+    }
 
     const TOptions options;
+    const size_t memoryLimit; // bytes the arenas may map together
     TFrameStoreFillCrew crew;
     mutable std::mutex lock;
     std::condition_variable changed; // a class's new arena is in (or was refused), an arena was filled
@@ -393,6 +517,21 @@ struct TFrameStore::TImpl
         }
     }
 
+    // Whether a new arena of `bytes` keeps the store within its memory limit; when it does
+    // not, the spare arenas leave first (onto `gone`).
+    bool WithinLimit(size_t bytes, TArena *&gone)
+    {
+        if (figures.mappedBytes + bytes <= memoryLimit)
+            return true;
+        for (auto &entry : classes) {
+            std::vector<TArena *> &arenas = entry.second->arenas;
+            for (size_t i = arenas.size(); i-- > 0;)
+                if (arenas[i]->live == 0)
+                    Detach(*arenas[i], gone);
+        }
+        return bytes <= memoryLimit && figures.mappedBytes <= memoryLimit - bytes;
+    }
+
     static bool HasRoom(const TArena &arena) { return arena.freed > 0 || arena.carved < arena.capacity; }
 
     // Whether the arena's next block lies beyond what was filled ahead.
@@ -500,13 +639,22 @@ struct TFrameStore::TImpl
         char *from = arena.base + arena.filled;
         arena.filling = true;
         guard.unlock();
-        crew.Fill(from, static_cast<size_t>(arena.base + end - from));
+        const bool filled = crew.Fill(from, static_cast<size_t>(arena.base + end - from));
         guard.lock();
-        arena.filled = end;
-        // The filled end holds pages no block uses yet: the next trim gives them back.
-        arena.dirty = true;
         arena.filling = false;
         changed.notify_all();
+        // The filled end holds pages no block uses yet: the next trim gives them back.
+        arena.dirty = true;
+        if (!filled) {
+            // No memory for the block: the system would end the program at its first touch.
+            TArena *gone = nullptr;
+            Put(block, gone);
+            guard.unlock();
+            Unmap(gone);
+            guard.lock();
+            throw std::bad_alloc();
+        }
+        arena.filled = end;
         return block;
     }
 
@@ -515,9 +663,14 @@ struct TFrameStore::TImpl
     char *TakeGrowing(TSizeClass &cls, size_t payloadBytes, std::unique_lock<std::mutex> &guard)
     {
         cls.growing = true;
-        const size_t bytes = NextArenaBytes(cls);
+        size_t bytes = NextArenaBytes(cls);
+        TArena *spares = nullptr;
+        if (!WithinLimit(bytes, spares))
+            bytes = std::min(bytes, RoundUp(cls.stride, HugePageBytes));
+        const bool within = WithinLimit(bytes, spares);
         guard.unlock();
-        TArena *arena = Prepare(cls, bytes);
+        Unmap(spares);
+        TArena *arena = within ? Prepare(cls, bytes) : nullptr;
         guard.lock();
         cls.growing = false;
         changed.notify_all();
@@ -802,4 +955,72 @@ TFrameStore::TFigures TFrameStore::Figures() const
         }
     }
     return figures;
+}
+
+size_t TFrameStore::CgroupMemoryLimit(const std::string &root)
+{
+    // The process's cgroup in the v2 hierarchy ("0::path") and in the v1 hierarchy of the
+    // memory controller ("id:...,memory,...:path").
+    TMemoryHierarchy v2{"", "/", "", "memory.max"};
+    TMemoryHierarchy v1{"", "/", "", "memory.limit_in_bytes"};
+    bool inV2 = false;
+    bool inV1 = false;
+    for (const std::string &line : Split(ReadText(root + "/proc/self/cgroup"), '\n')) {
+        const size_t first = line.find(':');
+        const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::vector<std::string> names = Split(controllers, ',');
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+            v2.cgroup = line.substr(second + 1);
+            inV2 = true;
+        } else if (std::find(names.begin(), names.end(), "memory") != names.end()) {
+            v1.cgroup = line.substr(second + 1);
+            inV1 = true;
+        }
+    }
+    // Where the hierarchies are mounted: "id parent major:minor root mount-point options
+    // [optional fields] - type source super-options".
+    bool v2Mounted = false;
+    bool v1Mounted = false;
+    for (const std::string &line : Split(ReadText(root + "/proc/self/mountinfo"), '\n')) {
+        const std::vector<std::string> fields = Split(line, ' ');
+        const auto dash = std::find(fields.begin(), fields.end(), "-");
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4)
+            continue;
+        const std::string &type = dash[1];
+        const std::vector<std::string> options = Split(dash[3], ',');
+        const bool memory = std::find(options.begin(), options.end(), "memory") != options.end();
+        bool *mounted = type == "cgroup2" ? &v2Mounted : type == "cgroup" && memory ? &v1Mounted : nullptr;
+        if (!mounted || *mounted)
+            continue;
+        *mounted = true;
+        TMemoryHierarchy &h = mounted == &v2Mounted ? v2 : v1;
+        h.mountRoot = Unescaped(fields[3]);
+        h.mountPoint = Unescaped(fields[4]);
+    }
+    // The usual folders where the table lists none.
+    if (!v2Mounted)
+        v2.mountPoint = "/sys/fs/cgroup";
+    if (!v1Mounted)
+        v1.mountPoint = "/sys/fs/cgroup/memory";
+    const size_t inV2Limit = inV2 ? LimitIn(root, v2) : 0;
+    const size_t inV1Limit = inV1 ? LimitIn(root, v1) : 0;
+    if (inV2Limit == 0 || inV1Limit == 0)
+        return std::max(inV2Limit, inV1Limit);
+    return std::min(inV2Limit, inV1Limit);
+}
+
+size_t TFrameStore::UsableMemoryBytes()
+{
+    static const size_t usable = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const size_t physical = pages > 0 ? size_t(pages) * PageBytes() : 0;
+        const size_t cgroup = CgroupMemoryLimit();
+        if (physical == 0 && cgroup == 0)
+            return size_t(2) << 30;
+        return physical == 0 || (cgroup > 0 && cgroup < physical) ? cgroup : physical;
+    }();
+    return usable;
 }

@@ -33,11 +33,17 @@
 // rounding after the payload and a gap of RedzoneBytes after every block are poisoned, so
 // that a write past a frame's pixels is reported.
 //
+// Where filling fails for want of memory (a memory cgroup full), or a new arena would take the
+// store beyond its memory limit (see TFrameStoreOptions::memoryLimit), Allocate throws
+// std::bad_alloc: the run that asked ends with the memory message instead of the kernel
+// ending the program.
+//
 // Thread-safe: blocks are allocated and released on any thread under one lock.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Whether AddressSanitizer instruments this build.
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,6 +66,14 @@ struct TFrameStoreOptions
     // Threads that fill each 8 MiB step of an arena, each its own piece (1: the allocating
     // thread alone).
     int fillThreads = 4;
+    // Bytes the store maps at most, its arenas together: a new arena beyond is refused (the
+    // spare ones leave for it first), and Allocate throws std::bad_alloc as when the system
+    // gives no memory. 0: three quarters of the memory limit of the process's cgroup
+    // (CgroupMemoryLimit) when it has one, else no limit.
+    size_t memoryLimit = 0;
+    // For tests: what fills (faults in) a range of an arena, returning 0 or the errno of its
+    // failure; nullptr: the system (MADV_POPULATE_WRITE).
+    int (*populate)(void *from, size_t bytes) = nullptr;
 };
 
 class TFrameStore
@@ -119,6 +133,16 @@ public:
     bool IdleTick();
 
     TFigures Figures() const;
+
+    // The memory limit of the process's memory cgroup: the smallest of cgroup v2 memory.max
+    // and v1 memory.limit_in_bytes of its cgroup and of those above it, found through
+    // proc/self/cgroup and proc/self/mountinfo (or the usual sys/fs/cgroup folders where no
+    // cgroup file system is listed). The files are read under `root` ("": the system's own).
+    // 0 when there is no limit.
+    static size_t CgroupMemoryLimit(const std::string &root = {});
+    // The memory the process may use: the machine's physical memory, or its cgroup's limit
+    // where that is smaller (read once). 2 GiB when the system tells neither.
+    static size_t UsableMemoryBytes();
 
     // Bytes of a block for a payload of the given size.
     static size_t BlockBytes(size_t payloadBytes) { return (HeaderBytes + payloadBytes + 15) & ~size_t(15); }

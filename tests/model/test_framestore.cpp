@@ -6,8 +6,10 @@
 #include "model/Utcomposition.h"
 #include "model/Utframestore.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -15,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -401,6 +405,136 @@ TEST(FrameStore, TheIdleClockGivesMemoryBackByItself)
         QThread::msleep(5);
     EXPECT_EQ(store.Figures().arenas, 0u);
     EXPECT_EQ(store.Figures().residentBytes, 0u);
+}
+
+// The memory limit of the process's cgroup, read from the files of a system the test writes:
+// cgroup v2 and v1, the limit of a cgroup above the process's, none, a container that sees
+// its own cgroup as the root, a mount of a part of the hierarchy, no mount table.
+TEST(FrameStore, TheCgroupMemoryLimitIsFoundThroughTheProcessFiles)
+{
+    struct TCase
+    {
+        const char *name;
+        const char *cgroup;    // proc/self/cgroup
+        const char *mountinfo; // proc/self/mountinfo
+        std::vector<std::pair<const char *, const char *>> files;
+        size_t limit;
+    };
+    const char *v2Mount = "30 24 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const char *hybridMounts = "31 22 0:28 / /sys/fs/cgroup rw - tmpfs tmpfs rw\n"
+                               "35 31 0:32 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
+                               "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+                               "41 31 0:38 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+    const TCase cases[] = {
+        {"v2, the process's cgroup", "0::/user.slice/editor.scope\n", v2Mount,
+         {{"sys/fs/cgroup/user.slice/editor.scope/memory.max", "1073741824\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "max\n"}},
+         size_t(1) << 30},
+        {"v2, a cgroup above", "0::/user.slice/editor.scope\n", v2Mount,
+         {{"sys/fs/cgroup/user.slice/editor.scope/memory.max", "max\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "536870912\n"}},
+         size_t(512) << 20},
+        {"v2, no limit", "0::/user.slice/editor.scope\n", v2Mount,
+         {{"sys/fs/cgroup/user.slice/editor.scope/memory.max", "max\n"}}, 0},
+        {"v1 beside v2, as a hybrid system has", "4:memory:/batch/job7\n1:cpu,cpuacct:/\n0::/\n", hybridMounts,
+         {{"sys/fs/cgroup/memory/batch/job7/memory.limit_in_bytes", "2147483648\n"},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"}},
+         size_t(2) << 30},
+        {"v1, no limit", "4:memory:/batch/job7\n0::/\n", hybridMounts,
+         {{"sys/fs/cgroup/memory/batch/job7/memory.limit_in_bytes", "9223372036854771712\n"}}, 0},
+        {"a container: its cgroup is the root", "0::/\n",
+         "500 400 0:26 / /sys/fs/cgroup ro,nosuid - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/cgroup/memory.max", "268435456\n"}}, size_t(256) << 20},
+        {"a mount of a part of the hierarchy", "7:memory:/docker/abc\n",
+         "600 500 0:40 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
+         {{"sys/fs/cgroup/memory/memory.limit_in_bytes", "402653184\n"}}, size_t(384) << 20},
+        {"no mount table: the usual folder", "0::/\n", "",
+         {{"sys/fs/cgroup/memory.max", "805306368\n"}}, size_t(768) << 20},
+        {"no cgroup at all", "", "", {}, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const auto write = [&root](const QString &path, const char *text) {
+            QDir().mkpath(QFileInfo(root.filePath(path)).path());
+            QFile file(root.filePath(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write(QStringLiteral("proc/self/cgroup"), c.cgroup);
+        write(QStringLiteral("proc/self/mountinfo"), c.mountinfo);
+        for (const auto &[path, text] : c.files)
+            write(QString::fromLatin1(path), text);
+        EXPECT_EQ(TFrameStore::CgroupMemoryLimit(root.path().toStdString()), c.limit);
+    }
+}
+
+// Beyond its memory limit the store takes no new arena: Allocate throws std::bad_alloc (the
+// run that asked ends with the memory message), after spare arenas of another size left for
+// it; the frames it holds keep their pixels, and frames released make room again.
+TEST(FrameStore, BlocksBeyondTheMemoryLimitAreRefused)
+{
+    TFrameStore::TOptions options = TickedByTheTest();
+    options.memoryLimit = size_t(16) << 20;
+    TFrameStore store(options);
+    constexpr size_t Pixels = 512 * 128;
+    // Spare arenas of another size first: they give way.
+    std::vector<void *> other = Fill(store, 100, 4096);
+    ReleaseAll(store, other);
+    std::vector<void *> blocks;
+    bool refused = false;
+    for (size_t i = 0; i < 1000 && !refused; ++i) {
+        try {
+            blocks.push_back(store.Allocate(Pixels));
+            std::memset(static_cast<char *>(blocks.back()) + TFrameStore::HeaderBytes, int(i & 15), Pixels);
+        } catch (const std::bad_alloc &) {
+            refused = true;
+        }
+    }
+    ASSERT_TRUE(refused);
+    TFrameStore::TFigures f = store.Figures();
+    EXPECT_LE(f.mappedBytes, options.memoryLimit);
+    EXPECT_EQ(f.spareArenas, 0u);
+    EXPECT_EQ(f.blocks, blocks.size());
+    EXPECT_GE(f.blockBytes, options.memoryLimit / 2) << "the limit is the store's, not a fraction of it";
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(static_cast<const unsigned char *>(blocks[i])[TFrameStore::HeaderBytes + Pixels - 1], i & 15);
+    store.Release(blocks.back());
+    blocks.pop_back();
+    EXPECT_NO_THROW(blocks.push_back(store.Allocate(Pixels)));
+    ReleaseAll(store, blocks);
+}
+
+// When filling an arena finds no memory (a memory cgroup at its limit), Allocate throws
+// std::bad_alloc instead of handing out a block whose first touch would end the program; the
+// frames held stay, and the store works again once memory is there.
+TEST(FrameStore, NoMemoryWhileFillingIsOutOfMemory)
+{
+    static std::atomic<bool> refusing{false};
+    refusing = false;
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        TFrameStore::TOptions options = TickedByTheTest(threads);
+        options.populate = [](void *, size_t) { return refusing ? ENOMEM : 0; };
+        TFrameStore store(options);
+        constexpr size_t Pixels = 512 * 128;
+        std::vector<void *> blocks = Fill(store, 40, Pixels);
+        refusing = true;
+        bool refused = false;
+        for (size_t i = 0; i < 2000 && !refused; ++i) {
+            try {
+                blocks.push_back(store.Allocate(Pixels));
+            } catch (const std::bad_alloc &) {
+                refused = true;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(store.Figures().blocks, blocks.size());
+        EXPECT_EQ(static_cast<const unsigned char *>(blocks[39])[TFrameStore::HeaderBytes], 39 & 15);
+        refusing = false;
+        EXPECT_NO_THROW(blocks.push_back(store.Allocate(Pixels)));
+        ReleaseAll(store, blocks);
+    }
 }
 
 TEST(FrameStore, BlocksFromManyThreads)
