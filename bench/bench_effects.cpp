@@ -498,9 +498,13 @@ void PrintFreshRatios()
     std::printf("Fresh over reused memory, the median of %d pairs per preset, over %zu presets:\n", FreshSamples,
                 all.size());
     PrintRounds("fresh_ratio", ratios, " (goal: at most 1.5 for every preset)");
+    size_t over = 0;
     for (const auto &[name, ratio] : all)
-        if (ratio > FreshGoal)
+        if (ratio > FreshGoal) {
             std::printf("  over the goal: %s %.3f\n", name.c_str(), ratio);
+            ++over;
+        }
+    std::printf("  presets over the goal: %zu of %zu\n", over, all.size());
 }
 
 // Every preset of the effects the generator makes, at two sizes.

@@ -42,6 +42,9 @@ static_assert(LinkOffset + sizeof(void *) <= TFrameStore::HeaderBytes);
 // An arena is filled ahead of its blocks at most this much at a time (FillEnd), by several
 // threads.
 constexpr size_t FillStepBytes = size_t(8) << 20;
+// A range to fill of this much or more is shared by the filling crew, a huge page each at
+// least (a huge page is one fault: one thread fills it).
+constexpr size_t SharedFillBytes = 2 * TFrameStore::HugePageBytes;
 constexpr size_t WordBits = 64;
 // A huge page whose blocks in use fill no more than this much of it gives its other pages back
 // on the idle clock (see GiveBackUnusedHugePages).
@@ -110,15 +113,16 @@ public:
     TFrameStoreFillCrew(const TFrameStoreFillCrew &) = delete;
     TFrameStoreFillCrew &operator=(const TFrameStoreFillCrew &) = delete;
 
-    // Faults in [base, base + bytes): a range of a fill step with the helpers, a smaller one
-    // (or one while the crew fills another) on this thread alone. False when the system had
-    // no memory for some of it.
+    // Faults in [base, base + bytes): a range of two huge pages or more with the helpers, a
+    // smaller one (or one while the crew fills another) on this thread alone. False when the
+    // system had no memory for some of it.
     bool Fill(char *base, size_t bytes) noexcept
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (bytes >= FillStepBytes && !m_busy)
+        const bool shared = bytes >= SharedFillBytes;
+        if (shared && !m_busy)
             StartHelpers();
-        if (bytes < FillStepBytes || m_busy || m_threads.empty()) {
+        if (!shared || m_busy || m_threads.empty()) {
             guard.unlock();
             return FillPiece(m_populate, base, bytes);
         }
@@ -201,14 +205,10 @@ private:
 
 namespace {
 
-// Anonymous memory of `bytes` bytes, aligned to a huge page when it is that large; nullptr
-// when the system says no.
+// Anonymous memory of `bytes` bytes (whole huge pages), aligned to a huge page; nullptr when
+// the system says no.
 char *MapArena(size_t bytes)
 {
-    if (bytes < TFrameStore::HugePageBytes) {
-        void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return mapped == MAP_FAILED ? nullptr : static_cast<char *>(mapped);
-    }
     const size_t length = bytes + TFrameStore::HugePageBytes;
     void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
@@ -423,14 +423,14 @@ struct TFrameStore::TImpl
         return *slot;
     }
 
-    // The next arena of the class. The first holds what one block needs (its pages); a size
-    // that needs more goes on in whole huge pages, which fill far faster than normal pages:
-    // as large as the class's arenas together, 2 MiB at least, at most MaxArenaBytes unless
-    // one block needs more.
+    // The next arena of the class, in whole huge pages, which fill far faster than normal
+    // pages: the first holds what one block needs (a huge page at least), each next one is as
+    // large as the class's arenas together, at most MaxArenaBytes unless one block needs
+    // more.
     static size_t NextArenaBytes(const TSizeClass &cls)
     {
         if (cls.arenas.empty())
-            return RoundUp(cls.stride, PageBytes());
+            return RoundUp(cls.stride, HugePageBytes);
         const size_t wanted = std::clamp(cls.mappedBytes, HugePageBytes, std::max(cls.stride, MaxArenaBytes));
         return std::max(RoundUp(cls.stride, HugePageBytes), RoundDown(wanted, HugePageBytes));
     }
@@ -543,14 +543,17 @@ struct TFrameStore::TImpl
 
     // How far to fill an arena for a block that ends `needed` bytes from its base: a step
     // more than what is filled (or up to the block's end), in whole huge pages where the
-    // arena has them. The step grows with what the arena has filled, as much again, from a
-    // huge page up to FillStepBytes: a run that stops early leaves little filled memory
-    // unused, a long one fills in large steps.
+    // arena has them. The step grows with what the arenas of the size have filled, as much
+    // again, from a huge page up to FillStepBytes, and goes on from there in the size's next
+    // arena: a run that stops early leaves little filled memory unused, a long one fills in
+    // large steps.
     static size_t FillEnd(const TArena &arena, size_t needed)
     {
-        const size_t step = arena.bytes >= HugePageBytes ? HugePageBytes : PageBytes();
-        const size_t ahead = std::clamp(arena.filled, HugePageBytes, FillStepBytes);
-        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + ahead), step));
+        size_t classFilled = 0;
+        for (const TArena *each : arena.owner->arenas)
+            classFilled += each->filled;
+        const size_t ahead = std::clamp(classFilled, HugePageBytes, FillStepBytes);
+        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + ahead), HugePageBytes));
     }
 
     TArena *WithRoom(TSizeClass &cls)

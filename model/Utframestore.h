@@ -1,16 +1,17 @@
 #pragma once
 // The memory of frame pixels. Blocks of one size come from arenas: regions mapped from the
-// system in one piece and filled (faulted in) ahead of their blocks, 8 MiB at a time (a
-// smaller arena whole), so that a composition of thousands of frames faults its memory in a
-// few large steps instead of one 4 KiB page at a time. Arenas of 2 MiB or more are aligned to
-// 2 MiB and marked for transparent huge pages, and each step is filled by several threads,
-// each its own piece. Mapping and filling happen outside the store's lock. Where the kernel
-// refuses huge pages (or filling), the arenas work with normal pages; nothing is reported.
+// system in one piece and filled (faulted in) ahead of their blocks, in steps that grow with
+// what the size has filled, from 2 MiB up to 8 MiB at a time, so that a composition of
+// thousands of frames faults its memory in a few large steps instead of one 4 KiB page at a
+// time. Arenas are whole huge pages, aligned to 2 MiB and marked for transparent huge pages,
+// and a step of two huge pages or more is filled by several threads, each its own piece.
+// Mapping and filling happen outside the store's lock. Where the kernel refuses huge pages
+// (or filling), the arenas work with normal pages; nothing is reported.
 //
 // A size class holds every block of one byte size. Its first arena holds what one block
-// needs (a page at least); each next one is as large as the class's arenas together, 2 MiB
-// at least, up to 64 MiB. A block is carved from the first arena with room: its lowest free block, else the
-// next block never handed out.
+// needs (a huge page at least); each next one is as large as the class's arenas together,
+// up to 64 MiB. A block is carved from the first arena with room: its lowest free block, else
+// the next block never handed out.
 //
 // Memory no block uses goes back to the system lazily. An arena whose blocks are all free
 // stays mapped as a spare one for the next blocks while the store holds no more than the
@@ -63,8 +64,8 @@ struct TFrameStoreOptions
     // with it while memory could go back (see IdleTick). 0: no thread; whoever owns the
     // store calls IdleTick().
     int idleTickMs = 2000;
-    // Threads that fill each 8 MiB step of an arena, each its own piece (1: the allocating
-    // thread alone).
+    // Threads that fill each step of two huge pages or more of an arena, each its own piece
+    // (1: the allocating thread alone).
     int fillThreads = 4;
     // Bytes the store maps at most, its arenas together: a new arena beyond is refused (the
     // spare ones leave for it first), and Allocate throws std::bad_alloc as when the system
@@ -85,7 +86,7 @@ public:
     static constexpr size_t HeaderBytes = 16;
     // The first bytes of the header, which the block's user owns.
     static constexpr size_t UserHeaderBytes = 8;
-    // The arenas' alignment and the granularity of the mapping of the large ones.
+    // The arenas' alignment and the granularity of their mapping.
     static constexpr size_t HugePageBytes = size_t(2) << 20;
     static constexpr size_t MaxArenaBytes = size_t(64) << 20;
     // Empty arenas kept for reuse while the store is busy, in bytes mapped, at least (the

@@ -134,18 +134,21 @@ TEST(FrameStore, AFrameTakesItsPixelsAndLittleMore)
     }
 }
 
-// A size's first arena holds what its first frame needs, not a huge page: a composition of
-// one small frame, or each new size of a frame, costs its pages only.
-TEST(FrameStore, TheFirstArenaOfASizeHoldsWhatItsFrameNeeds)
+// A size's first arena is what its first frame needs in huge pages (one huge page fills
+// faster than a few normal ones); once memory went back (a composition replaced), a
+// composition of one small frame, or each new size of a frame, costs its pages only.
+TEST(FrameStore, TheFirstArenaOfASizeKeepsWhatItsFrameNeedsOnceTrimmed)
 {
-    for (const size_t pixels : {size_t(32 * 16), size_t(512 * 128), size_t(1024 * 256)}) {
+    for (const size_t pixels : {size_t(32 * 16), size_t(512 * 128), size_t(1024 * 256), TFrameStore::HugePageBytes}) {
         SCOPED_TRACE(pixels);
         TFrameStore store(TickedByTheTest());
         void *block = store.Allocate(pixels);
-        const TFrameStore::TFigures f = store.Figures();
         const size_t needed = PageRounded(TFrameStore::BlockBytes(pixels) + TFrameStore::RedzoneBytes);
-        EXPECT_LE(f.mappedBytes, needed);
-        EXPECT_LE(f.residentBytes, needed);
+        const size_t hugePages = (needed + TFrameStore::HugePageBytes - 1) / TFrameStore::HugePageBytes;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % TFrameStore::HugePageBytes, 0u);
+        EXPECT_EQ(store.Figures().mappedBytes, hugePages * TFrameStore::HugePageBytes);
+        store.Trim();
+        EXPECT_LE(store.Figures().residentBytes, needed);
         store.Release(block);
     }
 }
@@ -210,6 +213,22 @@ TEST(FrameStore, NewArenasAreFilledAhead)
         EXPECT_EQ(f.arenas, 3u);
         ReleaseAll(store, blocks);
     }
+}
+
+// The fill step grows with what a size has filled and goes on in the size's next arena: the
+// third arena of 512 x 128 frames (4 MiB, after two of 2 MiB) is filled whole before its
+// first frame, not one huge page again.
+TEST(FrameStore, ANextArenaIsFilledByTheStepTheSizeReached)
+{
+    TFrameStore store(TickedByTheTest());
+    std::vector<void *> blocks;
+    while (store.Figures().arenas < 3 && blocks.size() < 200)
+        blocks.push_back(store.Allocate(512 * 128));
+    const TFrameStore::TFigures f = store.Figures();
+    ASSERT_EQ(f.arenas, 3u);
+    EXPECT_EQ(f.mappedBytes, size_t(8) << 20);
+    EXPECT_GE(f.residentBytes, f.mappedBytes);
+    ReleaseAll(store, blocks);
 }
 
 // A run that releases its frames and makes them again (the same effect generated twice)
