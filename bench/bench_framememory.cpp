@@ -457,14 +457,16 @@ double MappedNs(size_t bytes, bool hugePages)
     const size_t huge = TFrameStore::HugePageBytes;
     QElapsedTimer timer;
     timer.start();
-    const size_t length = hugePages ? bytes + huge : bytes;
+    // In huge pages: whole ones, aligned, advised (a huge page partly outside the advised
+    // range would fault in 4 KiB pages).
+    const size_t length = hugePages ? (bytes + huge - 1) / huge * huge + huge : bytes;
     void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return 0;
     char *base = static_cast<char *>(mapped);
     if (hugePages) {
         base = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(base) + huge - 1) / huge * huge);
-        madvise(base, bytes, MADV_HUGEPAGE);
+        madvise(base, length - huge, MADV_HUGEPAGE);
     } else {
         madvise(base, bytes, MADV_NOHUGEPAGE);
     }

@@ -542,17 +542,17 @@ struct TFrameStore::TImpl
     }
 
     // How far to fill an arena for a block that ends `needed` bytes from its base: a step
-    // more than what is filled (or up to the block's end), in whole huge pages where the
-    // arena has them. The step grows with what the arenas of the size have filled, as much
-    // again, from a huge page up to FillStepBytes, and goes on from there in the size's next
-    // arena: a run that stops early leaves little filled memory unused, a long one fills in
+    // more than what is filled (or up to the block's end), in whole huge pages. The step
+    // grows with what the arenas of the size have filled, an eighth of it, from a huge page
+    // up to FillStepBytes, and goes on from there in the size's next arena: a run fills at
+    // most about an eighth more than its blocks need (or a huge page), a long one fills in
     // large steps.
     static size_t FillEnd(const TArena &arena, size_t needed)
     {
         size_t classFilled = 0;
         for (const TArena *each : arena.owner->arenas)
             classFilled += each->filled;
-        const size_t ahead = std::clamp(classFilled, HugePageBytes, FillStepBytes);
+        const size_t ahead = std::clamp(classFilled / 8, HugePageBytes, FillStepBytes);
         return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + ahead), HugePageBytes));
     }
 

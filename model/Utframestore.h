@@ -1,7 +1,7 @@
 #pragma once
 // The memory of frame pixels. Blocks of one size come from arenas: regions mapped from the
 // system in one piece and filled (faulted in) ahead of their blocks, in steps that grow with
-// what the size has filled, from 2 MiB up to 8 MiB at a time, so that a composition of
+// what the size has filled (an eighth of it), from 2 MiB up to 8 MiB at a time, so that a composition of
 // thousands of frames faults its memory in a few large steps instead of one 4 KiB page at a
 // time. Arenas are whole huge pages, aligned to 2 MiB and marked for transparent huge pages,
 // and a step of two huge pages or more is filled by several threads, each its own piece.

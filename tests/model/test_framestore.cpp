@@ -216,18 +216,18 @@ TEST(FrameStore, NewArenasAreFilledAhead)
 }
 
 // The fill step grows with what a size has filled and goes on in the size's next arena: the
-// third arena of 512 x 128 frames (4 MiB, after two of 2 MiB) is filled whole before its
+// sixth arena of 512 x 128 frames (32 MiB, after 32 MiB in five) is filled 4 MiB ahead of its
 // first frame, not one huge page again.
 TEST(FrameStore, ANextArenaIsFilledByTheStepTheSizeReached)
 {
     TFrameStore store(TickedByTheTest());
     std::vector<void *> blocks;
-    while (store.Figures().arenas < 3 && blocks.size() < 200)
+    while (store.Figures().arenas < 6 && blocks.size() < 1000)
         blocks.push_back(store.Allocate(512 * 128));
     const TFrameStore::TFigures f = store.Figures();
-    ASSERT_EQ(f.arenas, 3u);
-    EXPECT_EQ(f.mappedBytes, size_t(8) << 20);
-    EXPECT_GE(f.residentBytes, f.mappedBytes);
+    ASSERT_EQ(f.arenas, 6u);
+    EXPECT_EQ(f.mappedBytes, size_t(64) << 20);
+    EXPECT_GE(f.residentBytes, (size_t(32) << 20) + (size_t(4) << 20));
     ReleaseAll(store, blocks);
 }
 
