@@ -788,10 +788,12 @@ struct TFrameStore::TImpl
     // idle clock whole huge pages where the arena has them.
     static void GiveBackUnused(TArena &arena, TGiveBack how)
     {
-        if (how == TGiveBack::HugePages && arena.bytes >= HugePageBytes)
+        if (how == TGiveBack::HugePages) {
+            // The pages kept in huge pages still go back at the next Trim().
             GiveBackUnusedHugePages(arena);
-        else
-            GiveBackUnusedPages(arena);
+            return;
+        }
+        GiveBackUnusedPages(arena);
         arena.dirty = false;
     }
 

@@ -357,6 +357,9 @@ TEST(FrameStore, TheIdleClockGivesBackWholeHugePagesOnly)
     for (const uintptr_t page : hugePages)
         EXPECT_TRUE(WholeHugePageInMemory(reinterpret_cast<const void *>(page))) << std::hex << page;
     EXPECT_LE(store.Figures().residentBytes, hugePages.size() * TFrameStore::HugePageBytes);
+    // A trim after it (a composition replaced) still gives back every page no frame uses.
+    store.Trim();
+    EXPECT_LE(store.Figures().residentBytes, PagesOfBlocks(kept.size(), Pixels));
     ReleaseAll(store, kept);
 }
 
