@@ -356,10 +356,13 @@ TEST(FrameStore, TheIdleClockGivesBackWholeHugePagesOnly)
     ASSERT_TRUE(store.IdleTick());
     for (const uintptr_t page : hugePages)
         EXPECT_TRUE(WholeHugePageInMemory(reinterpret_cast<const void *>(page))) << std::hex << page;
-    EXPECT_LE(store.Figures().residentBytes, hugePages.size() * TFrameStore::HugePageBytes);
-    // A trim after it (a composition replaced) still gives back every page no frame uses.
+    const size_t afterIdle = store.Figures().residentBytes;
+    EXPECT_LE(afterIdle, hugePages.size() * TFrameStore::HugePageBytes);
+    // A trim after it (a composition replaced) still gives back every page no frame uses:
+    // those of the 8 frames released or more.
     store.Trim();
     EXPECT_LE(store.Figures().residentBytes, PagesOfBlocks(kept.size(), Pixels));
+    EXPECT_LE(store.Figures().residentBytes + 8 * Pixels, afterIdle);
     ReleaseAll(store, kept);
 }
 
