@@ -387,7 +387,7 @@ struct TFrameStore::TImpl
     TFrameStoreFillCrew crew;
     mutable std::mutex lock;
     std::condition_variable changed; // a class's new arena is in (or was refused), an arena was filled
-    std::condition_variable wake;  // for the idle thread: memory could go back, or the end
+    std::condition_variable wake;  // for the idle thread: the end
     std::unordered_map<size_t, std::unique_ptr<TSizeClass>> classes;
     TFigures figures;
     size_t runPeak = 0;   // peak of the figures' blockBytes since memory last went back
@@ -568,13 +568,13 @@ struct TFrameStore::TImpl
         return nullptr;
     }
 
+    // Blocks were taken or given back. The idle thread is not woken: it looks at its tick
+    // (waking it here cost the allocating thread the lock's hand-over, hundreds of
+    // microseconds on a busy machine, at the first block of every run).
     void Touched()
     {
         activity = true;
-        if (!pending) {
-            pending = true;
-            wake.notify_one();
-        }
+        pending = true;
     }
 
     char *Take(TArena &arena, size_t payloadBytes)
@@ -828,16 +828,12 @@ struct TFrameStore::TImpl
         return true;
     }
 
-    // The idle thread: while memory could go back, it ticks every options.idleTickMs.
+    // The idle thread: it ticks every options.idleTickMs until the store goes.
     void IdleLoop()
     {
         std::unique_lock<std::mutex> guard(lock);
         const auto tick = std::chrono::milliseconds(options.idleTickMs);
         while (!stopping) {
-            if (!pending) {
-                wake.wait(guard);
-                continue;
-            }
             // A whole tick, whatever wakes the thread on the way.
             const auto end = std::chrono::steady_clock::now() + tick;
             while (!stopping && wake.wait_until(guard, end) != std::cv_status::timeout) {

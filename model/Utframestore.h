@@ -61,8 +61,7 @@
 struct TFrameStoreOptions
 {
     // The period of the store's idle clock, in milliseconds: the store's own thread ticks
-    // with it while memory could go back (see IdleTick). 0: no thread; whoever owns the
-    // store calls IdleTick().
+    // with it (see IdleTick). 0: no thread; whoever owns the store calls IdleTick().
     int idleTickMs = 2000;
     // Threads that fill each step of two huge pages or more of an arena, each its own piece
     // (1: the allocating thread alone).
