@@ -31,7 +31,11 @@
 // alone ("load:0") and with four threads copying 64 MiB buffers beside it ("load:4"). Each
 // round starts from fresh memory; "second_over_first" is the median over the rounds of the
 // second run (release included) over the first (goal: at most 1: the second run reuses the
-// memory of the first), with min and max.
+// memory of the first), with min and max. Then, the frames of the second run kept, the
+// store's idle clock fires (as after a pause longer than its period: its tick called until
+// it gives memory back, without the seconds of waiting) and the effect runs a third time:
+// "after_idle_over_at_once" is the median of that run over the second one (goal: at most
+// 1.2).
 #include "effects/Uteffectgenerator.h"
 #include "model/Utframestore.h"
 #include "model/Utsizehelper.h"
@@ -404,6 +408,16 @@ void PrintRounds(const std::string &what, const std::vector<double> &values, con
     std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what.c_str(), spread.min, spread.median, spread.max, goal);
 }
 
+// The frame store's idle clock firing after a pause longer than its period: a tick that sees
+// no use since the one before gives the memory back. Whether it did.
+bool IdleClockFired()
+{
+    // The first tick ends the period in which the last run used the store (unless the
+    // store's own thread ended it already).
+    TFrameStore &store = TFrameStore::Instance();
+    return store.IdleTick() || store.IdleTick();
+}
+
 // The effect generated twice in a row from fresh memory, round after round, with `load`
 // copying threads beside it.
 void SecondRun(benchmark::State &state, TCase c, int load)
@@ -415,7 +429,9 @@ void SecondRun(benchmark::State &state, TCase c, int load)
     const TCopyLoad copying(load);
     std::vector<double> firstMs;
     std::vector<double> secondMs;
+    std::vector<double> afterIdleMs;
     std::vector<double> ratios;
+    std::vector<double> idleRatios;
     for (auto _ : state) {
         generator.Frames.clear();
         if (!vx5bench::GiveFrameMemoryBack()) {
@@ -424,23 +440,34 @@ void SecondRun(benchmark::State &state, TCase c, int load)
         }
         const double first = GenerationNs(generator);
         const double second = GenerationNs(generator, true);
-        if (first <= 0 || second <= 0) {
+        if (!IdleClockFired()) {
+            state.SkipWithError("the idle clock gave nothing back");
+            break;
+        }
+        const double afterIdle = GenerationNs(generator, true);
+        if (first <= 0 || second <= 0 || afterIdle <= 0) {
             state.SkipWithError("generation failed");
             break;
         }
         firstMs.push_back(first / 1e6);
         secondMs.push_back(second / 1e6);
+        afterIdleMs.push_back(afterIdle / 1e6);
         ratios.push_back(second / first);
+        idleRatios.push_back(afterIdle / second);
         state.SetIterationTime(second / 1e9);
     }
     state.counters["frames"] = static_cast<double>(generator.Frames.size());
     state.counters["first_ms"] = Median(firstMs);
     state.counters["second_ms"] = Median(secondMs);
     state.counters["second_over_first"] = Median(ratios);
+    state.counters["after_idle_ms"] = Median(afterIdleMs);
+    state.counters["after_idle_over_at_once"] = Median(idleRatios);
     std::printf("%s (%zu frames):\n", c.name.c_str(), generator.Frames.size());
     PrintRounds("first run, ms", firstMs, "");
     PrintRounds("second run, ms", secondMs, "");
     PrintRounds("second over first", ratios, " (goal: at most 1)");
+    PrintRounds("run after the idle clock, ms", afterIdleMs, "");
+    PrintRounds("run after the idle clock over the second run", idleRatios, " (goal: at most 1.2)");
 }
 
 void RegisterSecondRuns()
@@ -471,9 +498,13 @@ void PrintFreshRatios()
     std::printf("Fresh over reused memory, the median of %d pairs per preset, over %zu presets:\n", FreshSamples,
                 all.size());
     PrintRounds("fresh_ratio", ratios, " (goal: at most 1.5 for every preset)");
+    size_t over = 0;
     for (const auto &[name, ratio] : all)
-        if (ratio > FreshGoal)
+        if (ratio > FreshGoal) {
             std::printf("  over the goal: %s %.3f\n", name.c_str(), ratio);
+            ++over;
+        }
+    std::printf("  presets over the goal: %zu of %zu\n", over, all.size());
 }
 
 // Every preset of the effects the generator makes, at two sizes.

@@ -34,6 +34,14 @@
 // empty, its new arenas filled by four threads, against one thread, in the same round (the
 // order alternating). "parallel_over_serial" is the median ratio (goal: at most 0.5).
 //
+// BM_FreshBlocks/<blocks>/<payload bytes>: 14, 201 and 2,571 blocks of 4 KiB of pixels, of
+// 64 KiB with their header (65,520) and frames of 512 x 128 (65,536) taken from the frame store in fresh memory (its spare arenas and the pages no
+// frame uses given back first, and checked gone), each of their pages written once, against
+// the same bytes mapped with mmap, faulted in with MADV_POPULATE_WRITE and written the same
+// way, in normal pages and in huge pages, in the same round (the order alternating).
+// "store_over_mmap" is the median over 9 rounds of the store over the cheaper of the two
+// (goal: at most 1.2).
+//
 // Needs about 5 GB of memory (the 4 GiB spot and the file's pages).
 #include "app/Udm.h"
 #include "devices/windows/Fr_sending.h"
@@ -63,7 +71,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -428,6 +440,100 @@ void BM_ArenaFill(benchmark::State &state)
                          {"parallel_over_serial", "four threads over one", ratios, "goal: at most 0.5"}});
 }
 BENCHMARK(BM_ArenaFill)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writes a byte in every page of [from, from + bytes).
+void TouchPages(char *from, size_t bytes)
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    for (size_t at = 0; at < bytes; at += page)
+        from[at] = 1;
+    benchmark::ClobberMemory();
+}
+
+// Nanoseconds of mapping `bytes` bytes with mmap, in huge pages or normal ones, faulting them
+// in with MADV_POPULATE_WRITE and writing every page; 0 when the system said no.
+double MappedNs(size_t bytes, bool hugePages)
+{
+    const size_t huge = TFrameStore::HugePageBytes;
+    QElapsedTimer timer;
+    timer.start();
+    // In huge pages: whole ones, aligned, advised (a huge page partly outside the advised
+    // range would fault in 4 KiB pages).
+    const size_t length = hugePages ? (bytes + huge - 1) / huge * huge + huge : bytes;
+    void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return 0;
+    char *base = static_cast<char *>(mapped);
+    if (hugePages) {
+        base = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(base) + huge - 1) / huge * huge);
+        madvise(base, length - huge, MADV_HUGEPAGE);
+    } else {
+        madvise(base, bytes, MADV_NOHUGEPAGE);
+    }
+    madvise(base, bytes, MADV_POPULATE_WRITE);
+    TouchPages(base, bytes);
+    const double ns = double(timer.nsecsElapsed());
+    munmap(mapped, length);
+    return ns;
+}
+
+// Nanoseconds of taking `count` blocks of `payload` bytes from the process's frame store and
+// writing every page of them; 0 when the store kept memory before.
+double StoreNs(size_t count, size_t payload)
+{
+    if (!vx5bench::GiveFrameMemoryBack())
+        return 0;
+    std::vector<void *> blocks;
+    blocks.reserve(count);
+    TFrameStore &store = TFrameStore::Instance();
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t i = 0; i < count; ++i) {
+        blocks.push_back(store.Allocate(payload));
+        TouchPages(static_cast<char *>(blocks.back()), TFrameStore::BlockBytes(payload));
+    }
+    const double ns = double(timer.nsecsElapsed());
+    for (void *block : blocks)
+        store.Release(block);
+    return ns;
+}
+
+void BM_FreshBlocks(benchmark::State &state)
+{
+    const auto count = size_t(state.range(0));
+    const auto payload = size_t(state.range(1));
+    const size_t bytes = count * TFrameStore::BlockBytes(payload);
+    std::vector<double> storeUs;
+    std::vector<double> smallUs;
+    std::vector<double> hugeUs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool storeFirst = ratios.size() % 2 == 0;
+        double store = storeFirst ? StoreNs(count, payload) : 0;
+        const double small = MappedNs(bytes, false);
+        const double huge = MappedNs(bytes, true);
+        if (!storeFirst)
+            store = StoreNs(count, payload);
+        if (store <= 0 || small <= 0 || huge <= 0) {
+            state.SkipWithError("the memory was not fresh, or not mapped");
+            break;
+        }
+        storeUs.push_back(store / 1e3);
+        smallUs.push_back(small / 1e3);
+        hugeUs.push_back(huge / 1e3);
+        ratios.push_back(store / std::min(small, huge));
+    }
+    std::printf("%zu blocks of %zu bytes in fresh memory:\n", count, payload);
+    ReportRounds(state, {{"store_us", "the store, us", storeUs},
+                         {"small_pages_us", "mmap in 4 KiB pages, us", smallUs},
+                         {"huge_pages_us", "mmap in 2 MiB pages, us", hugeUs},
+                         {"store_over_mmap", "the store over the cheaper mmap", ratios, "goal: at most 1.2"}});
+}
+BENCHMARK(BM_FreshBlocks)
+    ->ArgsProduct({{14, 201, 2571}, {4096, 65536 - int(TFrameStore::HeaderBytes), 512 * 128}})
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -1,8 +1,7 @@
 #include "effects/Uteffectgenerator.h"
 
+#include "model/Utframestore.h"
 #include "model/Utspot.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,14 +14,11 @@
 
 namespace {
 
-// Half the machine's physical memory, or 1 GiB when the system does not tell.
+// Half the memory the process may use: the machine's physical memory, or the limit of its
+// memory cgroup (a container, a service with a memory limit) where that is smaller.
 qint64 DefaultFrameMemoryBudget()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return qint64(1) << 30;
-    return static_cast<qint64>(pages) * pageSize / 2;
+    return static_cast<qint64>(TFrameStore::UsableMemoryBytes() / 2);
 }
 
 // Transparent pixels have no meaning on a controller (it packs two levels into one byte):

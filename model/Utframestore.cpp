@@ -8,8 +8,13 @@
 #include <bit>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -37,7 +42,13 @@ static_assert(LinkOffset + sizeof(void *) <= TFrameStore::HeaderBytes);
 // An arena is filled ahead of its blocks at most this much at a time (FillEnd), by several
 // threads.
 constexpr size_t FillStepBytes = size_t(8) << 20;
+// A range to fill of this much or more is shared by the filling crew, a huge page each at
+// least (a huge page is one fault: one thread fills it).
+constexpr size_t SharedFillBytes = 2 * TFrameStore::HugePageBytes;
 constexpr size_t WordBits = 64;
+// A huge page whose blocks in use fill no more than this much of it gives its other pages back
+// on the idle clock (see GiveBackUnusedHugePages).
+constexpr size_t SparseHugePageBytes = TFrameStore::HugePageBytes / 4;
 
 size_t RoundUp(size_t value, size_t step)
 {
@@ -59,10 +70,21 @@ size_t PageBytes()
 // as they are touched.
 std::atomic<bool> g_populate{true};
 
-void FillPiece(char *from, size_t bytes) noexcept
+// Faults in a range with MADV_POPULATE_WRITE: 0 or the errno of its failure.
+int PopulateWrite(void *from, size_t bytes) noexcept
 {
-    if (madvise(from, bytes, MADV_POPULATE_WRITE) != 0 && (errno == EINVAL || errno == ENOSYS))
+    return madvise(from, bytes, MADV_POPULATE_WRITE) == 0 ? 0 : errno;
+}
+
+using TPopulate = int (*)(void *from, size_t bytes);
+
+// Faults in a range; false when the system has no memory for it.
+bool FillPiece(TPopulate populate, char *from, size_t bytes) noexcept
+{
+    const int error = populate(from, bytes);
+    if (error == EINVAL || error == ENOSYS)
         g_populate.store(false, std::memory_order_relaxed);
+    return error != ENOMEM;
 }
 
 } // namespace
@@ -74,7 +96,10 @@ void FillPiece(char *from, size_t bytes) noexcept
 class TFrameStoreFillCrew
 {
 public:
-    explicit TFrameStoreFillCrew(int helpers) : m_helpers(size_t(std::max(0, helpers))) {}
+    TFrameStoreFillCrew(int helpers, TPopulate populate)
+        : m_helpers(size_t(std::max(0, helpers))), m_populate(populate ? populate : PopulateWrite)
+    {
+    }
     ~TFrameStoreFillCrew()
     {
         {
@@ -88,17 +113,18 @@ public:
     TFrameStoreFillCrew(const TFrameStoreFillCrew &) = delete;
     TFrameStoreFillCrew &operator=(const TFrameStoreFillCrew &) = delete;
 
-    // Faults in [base, base + bytes): a range of a fill step with the helpers, a smaller one
-    // (or one while the crew fills another) on this thread alone.
-    void Fill(char *base, size_t bytes) noexcept
+    // Faults in [base, base + bytes): a range of two huge pages or more with the helpers, a
+    // smaller one (or one while the crew fills another) on this thread alone. False when the
+    // system had no memory for some of it.
+    bool Fill(char *base, size_t bytes) noexcept
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (bytes >= FillStepBytes && !m_busy)
+        const bool shared = bytes >= SharedFillBytes;
+        if (shared && !m_busy)
             StartHelpers();
-        if (bytes < FillStepBytes || m_busy || m_threads.empty()) {
+        if (!shared || m_busy || m_threads.empty()) {
             guard.unlock();
-            FillPiece(base, bytes);
-            return;
+            return FillPiece(m_populate, base, bytes);
         }
         m_busy = true;
         m_base = base;
@@ -108,11 +134,13 @@ public:
         m_count = (bytes + m_piece - 1) / m_piece;
         m_next = 0;
         m_finished = 0;
+        m_failed = false;
         m_work.notify_all();
         FillPieces(guard);
         while (m_finished < m_count)
             m_done.wait(guard);
         m_busy = false;
+        return !m_failed;
     }
 
 private:
@@ -138,8 +166,9 @@ private:
             char *from = m_base + at;
             const size_t bytes = std::min(m_piece, m_bytes - at);
             guard.unlock();
-            FillPiece(from, bytes);
+            const bool filled = FillPiece(m_populate, from, bytes);
             guard.lock();
+            m_failed = m_failed || !filled;
             if (++m_finished == m_count)
                 m_done.notify_all();
         }
@@ -157,6 +186,7 @@ private:
     }
 
     const size_t m_helpers;
+    const TPopulate m_populate;
     std::mutex m_lock;
     std::condition_variable m_work; // a job was posted, or the end
     std::condition_variable m_done; // the job's last piece is in
@@ -170,18 +200,15 @@ private:
     size_t m_count = 0;
     size_t m_next = 0;
     size_t m_finished = 0;
+    bool m_failed = false; // a piece of the job found no memory
 };
 
 namespace {
 
-// Anonymous memory of `bytes` bytes, aligned to a huge page when it is that large; nullptr
-// when the system says no.
+// Anonymous memory of `bytes` bytes (whole huge pages), aligned to a huge page; nullptr when
+// the system says no.
 char *MapArena(size_t bytes)
 {
-    if (bytes < TFrameStore::HugePageBytes) {
-        void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return mapped == MAP_FAILED ? nullptr : static_cast<char *>(mapped);
-    }
     const size_t length = bytes + TFrameStore::HugePageBytes;
     void *mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
@@ -205,6 +232,90 @@ bool IsResident(unsigned char page)
     return (page & 1) != 0;
 }
 
+// ---- The memory limit of the process's cgroup ----
+
+std::string ReadText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// A path of /proc/self/mountinfo with its escapes (\040 for a space) written out.
+std::string Unescaped(const std::string &field)
+{
+    std::string path;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string octal = field.substr(i + 1, 3);
+            if (octal.find_first_not_of("01234567") == std::string::npos) {
+                path += char(std::strtol(octal.c_str(), nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        path += field[i];
+    }
+    return path;
+}
+
+// A cgroup hierarchy that holds the memory controller: where it is mounted (the folder of
+// the mount's root), the mount's root within the hierarchy, the process's cgroup in it and
+// the file of the limit.
+struct TMemoryHierarchy
+{
+    std::string mountPoint;
+    std::string mountRoot = "/";
+    std::string cgroup;
+    const char *limitFile = "";
+};
+
+// A limit file's bytes; 0 for none ("max", a value of 2^60 or more, no file).
+size_t LimitOf(const std::string &text)
+{
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || text.compare(start, 3, "max") == 0)
+        return 0;
+    const unsigned long long value = std::strtoull(text.c_str() + start, nullptr, 10);
+    return value >= (1ULL << 60) || value > SIZE_MAX ? 0 : size_t(value);
+}
+
+// The smallest limit of the hierarchy's cgroup of the process and of those above it, up to
+// the mount's root; 0 for none.
+size_t LimitIn(const std::string &root, const TMemoryHierarchy &h)
+{
+    std::string relative;
+    if (h.mountRoot == "/")
+        relative = h.cgroup;
+    else if (h.cgroup.compare(0, h.mountRoot.size(), h.mountRoot) == 0 &&
+             (h.cgroup.size() == h.mountRoot.size() || h.cgroup[h.mountRoot.size()] == '/'))
+        relative = h.cgroup.substr(h.mountRoot.size());
+    // else: the process's cgroup is not below the mount (another namespace): the mount's own.
+    size_t limit = 0;
+    for (;;) {
+        while (!relative.empty() && relative.back() == '/')
+            relative.pop_back();
+        const size_t here = LimitOf(ReadText(root + h.mountPoint + relative + "/" + h.limitFile));
+        if (here > 0 && (limit == 0 || here < limit))
+            limit = here;
+        if (relative.empty())
+            return limit;
+        const size_t parent = relative.rfind('/');
+        relative.erase(parent == std::string::npos ? 0 : parent);
+    }
+}
+
 // Gives the whole pages inside [from, to) back to the system; they read as zero next time.
 void GiveBackPages(char *from, char *to)
 {
@@ -219,6 +330,13 @@ void GiveBackPages(char *from, char *to)
 struct TFrameStore::TImpl
 {
     struct TSizeClass;
+
+    // What goes back of the memory no block uses.
+    enum class TGiveBack
+    {
+        Pages,     // every page (Trim)
+        HugePages, // whole huge pages where the arena has them (the idle clock)
+    };
 
     struct TArena
     {
@@ -247,13 +365,29 @@ struct TFrameStore::TImpl
         std::vector<TArena *> arenas;
     };
 
-    explicit TImpl(const TOptions &o) : options(o), crew(o.fillThreads - 1) {}
+    explicit TImpl(const TOptions &o)
+        : options(o), memoryLimit(o.memoryLimit > 0 ? o.memoryLimit : SystemMemoryLimit()),
+          crew(o.fillThreads - 1, o.populate)
+    {
+    }
+
+    // The store's limit where the options set none: three quarters of the cgroup's memory
+    // limit (the rest is the program's own), or none.
+    static size_t SystemMemoryLimit()
+    {
+        static const size_t limit = [] {
+            const size_t cgroup = CgroupMemoryLimit();
+            return cgroup > 0 ? cgroup - cgroup / 4 : SIZE_MAX;
+        }();
+        return limit;
+    }
 
     const TOptions options;
+    const size_t memoryLimit; // bytes the arenas may map together
     TFrameStoreFillCrew crew;
     mutable std::mutex lock;
     std::condition_variable changed; // a class's new arena is in (or was refused), an arena was filled
-    std::condition_variable wake;  // for the idle thread: memory could go back, or the end
+    std::condition_variable wake;  // for the idle thread: the end
     std::unordered_map<size_t, std::unique_ptr<TSizeClass>> classes;
     TFigures figures;
     size_t runPeak = 0;   // peak of the figures' blockBytes since memory last went back
@@ -289,14 +423,14 @@ struct TFrameStore::TImpl
         return *slot;
     }
 
-    // The next arena of the class. The first holds what one block needs (its pages); a size
-    // that needs more goes on in whole huge pages, which fill far faster than normal pages:
-    // as large as the class's arenas together, 2 MiB at least, at most MaxArenaBytes unless
-    // one block needs more.
+    // The next arena of the class, in whole huge pages, which fill far faster than normal
+    // pages: the first holds what one block needs (a huge page at least), each next one is as
+    // large as the class's arenas together, at most MaxArenaBytes unless one block needs
+    // more.
     static size_t NextArenaBytes(const TSizeClass &cls)
     {
         if (cls.arenas.empty())
-            return RoundUp(cls.stride, PageBytes());
+            return RoundUp(cls.stride, HugePageBytes);
         const size_t wanted = std::clamp(cls.mappedBytes, HugePageBytes, std::max(cls.stride, MaxArenaBytes));
         return std::max(RoundUp(cls.stride, HugePageBytes), RoundDown(wanted, HugePageBytes));
     }
@@ -383,6 +517,21 @@ struct TFrameStore::TImpl
         }
     }
 
+    // Whether a new arena of `bytes` keeps the store within its memory limit; when it does
+    // not, the spare arenas leave first (onto `gone`).
+    bool WithinLimit(size_t bytes, TArena *&gone)
+    {
+        if (figures.mappedBytes + bytes <= memoryLimit)
+            return true;
+        for (auto &entry : classes) {
+            std::vector<TArena *> &arenas = entry.second->arenas;
+            for (size_t i = arenas.size(); i-- > 0;)
+                if (arenas[i]->live == 0)
+                    Detach(*arenas[i], gone);
+        }
+        return bytes <= memoryLimit && figures.mappedBytes <= memoryLimit - bytes;
+    }
+
     static bool HasRoom(const TArena &arena) { return arena.freed > 0 || arena.carved < arena.capacity; }
 
     // Whether the arena's next block lies beyond what was filled ahead.
@@ -393,15 +542,18 @@ struct TFrameStore::TImpl
     }
 
     // How far to fill an arena for a block that ends `needed` bytes from its base: a step
-    // more than what is filled (or up to the block's end), in whole huge pages where the
-    // arena has them. The step grows with what the arena has filled, as much again, from a
-    // huge page up to FillStepBytes: a run that stops early leaves little filled memory
-    // unused, a long one fills in large steps.
+    // more than what is filled (or up to the block's end), in whole huge pages. The step
+    // grows with what the arenas of the size have filled, an eighth of it, from a huge page
+    // up to FillStepBytes, and goes on from there in the size's next arena: a run fills at
+    // most about an eighth more than its blocks need (or a huge page), a long one fills in
+    // large steps.
     static size_t FillEnd(const TArena &arena, size_t needed)
     {
-        const size_t step = arena.bytes >= HugePageBytes ? HugePageBytes : PageBytes();
-        const size_t ahead = std::clamp(arena.filled, HugePageBytes, FillStepBytes);
-        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + ahead), step));
+        size_t classFilled = 0;
+        for (const TArena *each : arena.owner->arenas)
+            classFilled += each->filled;
+        const size_t ahead = std::clamp(classFilled / 8, HugePageBytes, FillStepBytes);
+        return std::min(arena.bytes, RoundUp(std::max(needed, arena.filled + ahead), HugePageBytes));
     }
 
     TArena *WithRoom(TSizeClass &cls)
@@ -416,13 +568,13 @@ struct TFrameStore::TImpl
         return nullptr;
     }
 
+    // Blocks were taken or given back. The idle thread is not woken: it looks at its tick
+    // (waking it here cost the allocating thread the lock's hand-over, hundreds of
+    // microseconds on a busy machine, at the first block of every run).
     void Touched()
     {
         activity = true;
-        if (!pending) {
-            pending = true;
-            wake.notify_one();
-        }
+        pending = true;
     }
 
     char *Take(TArena &arena, size_t payloadBytes)
@@ -490,13 +642,22 @@ struct TFrameStore::TImpl
         char *from = arena.base + arena.filled;
         arena.filling = true;
         guard.unlock();
-        crew.Fill(from, static_cast<size_t>(arena.base + end - from));
+        const bool filled = crew.Fill(from, static_cast<size_t>(arena.base + end - from));
         guard.lock();
-        arena.filled = end;
-        // The filled end holds pages no block uses yet: the next trim gives them back.
-        arena.dirty = true;
         arena.filling = false;
         changed.notify_all();
+        // The filled end holds pages no block uses yet: the next trim gives them back.
+        arena.dirty = true;
+        if (!filled) {
+            // No memory for the block: the system would end the program at its first touch.
+            TArena *gone = nullptr;
+            Put(block, gone);
+            guard.unlock();
+            Unmap(gone);
+            guard.lock();
+            throw std::bad_alloc();
+        }
+        arena.filled = end;
         return block;
     }
 
@@ -505,9 +666,14 @@ struct TFrameStore::TImpl
     char *TakeGrowing(TSizeClass &cls, size_t payloadBytes, std::unique_lock<std::mutex> &guard)
     {
         cls.growing = true;
-        const size_t bytes = NextArenaBytes(cls);
+        size_t bytes = NextArenaBytes(cls);
+        TArena *spares = nullptr;
+        if (!WithinLimit(bytes, spares))
+            bytes = std::min(bytes, RoundUp(cls.stride, HugePageBytes));
+        const bool within = WithinLimit(bytes, spares);
         guard.unlock();
-        TArena *arena = Prepare(cls, bytes);
+        Unmap(spares);
+        TArena *arena = within ? Prepare(cls, bytes) : nullptr;
         guard.lock();
         cls.growing = false;
         changed.notify_all();
@@ -530,12 +696,19 @@ struct TFrameStore::TImpl
         return block;
     }
 
-    // Gives back the pages of the arena's free blocks and of its end never carved.
-    static void GiveBackUnused(TArena &arena)
+    static bool IsFree(const TArena &arena, size_t index)
+    {
+        return (arena.freeBits[index / WordBits] >> (index % WordBits) & 1) != 0;
+    }
+
+    // Gives back the pages of the free blocks within [from, to) of the arena (bytes from its
+    // base).
+    static void GiveBackFreeBlocks(const TArena &arena, size_t from, size_t to)
     {
         const size_t stride = arena.owner->stride;
-        size_t i = 0;
-        while (i < arena.carved) {
+        const size_t last = std::min(arena.carved, (to + stride - 1) / stride);
+        size_t i = from / stride;
+        while (i < last) {
             const uint64_t word = arena.freeBits[i / WordBits] >> (i % WordBits);
             if (word == 0) {
                 i = RoundDown(i, WordBits) + WordBits;
@@ -546,18 +719,86 @@ struct TFrameStore::TImpl
                 continue;
             }
             size_t end = i;
-            while (end < arena.carved && (arena.freeBits[end / WordBits] >> (end % WordBits) & 1))
+            while (end < last && IsFree(arena, end))
                 ++end;
-            GiveBackPages(arena.base + i * stride, arena.base + end * stride);
+            GiveBackPages(arena.base + std::max(from, i * stride), arena.base + std::min(to, end * stride));
             i = end;
         }
-        GiveBackPages(arena.base + arena.carved * stride, arena.base + arena.bytes);
-        arena.filled = std::min(arena.filled, RoundUp(arena.carved * stride, PageBytes()));
+    }
+
+    // Bytes of the blocks in use within [from, to) of the arena (their gaps included).
+    static size_t LiveBytesIn(const TArena &arena, size_t from, size_t to)
+    {
+        const size_t stride = arena.owner->stride;
+        const size_t last = std::min(arena.carved, (to + stride - 1) / stride);
+        size_t bytes = 0;
+        for (size_t i = from / stride; i < last; ++i)
+            if (!IsFree(arena, i))
+                bytes += std::min(to, (i + 1) * stride) - std::max(from, i * stride);
+        return bytes;
+    }
+
+    // Gives back every page no block uses: those of the free blocks and of the arena's end
+    // never carved (Trim).
+    static void GiveBackUnusedPages(TArena &arena)
+    {
+        const size_t carvedEnd = arena.carved * arena.owner->stride;
+        GiveBackFreeBlocks(arena, 0, carvedEnd);
+        GiveBackPages(arena.base + carvedEnd, arena.base + arena.bytes);
+        arena.filled = std::min(arena.filled, RoundUp(carvedEnd, PageBytes()));
+    }
+
+    // Gives back the huge pages of the arena that hold no block in use, whole. A huge page
+    // given back in part is split into normal pages for good: each of its pages still in use
+    // faults once more at the next touch, and each page given back comes again as a normal
+    // page, 4 KiB at a time. So a huge page that holds blocks in use stays whole, unless its
+    // blocks in use fill no more than SparseHugePageBytes of it (frames left here and there
+    // among released ones then keep about their own pages) and it is not the one where the
+    // arena's next block is carved.
+    static void GiveBackUnusedHugePages(TArena &arena)
+    {
+        const size_t carvedEnd = arena.carved * arena.owner->stride;
+        // The huge page where the next block is carved, where the arena has room beyond.
+        const size_t frontier = arena.carved == 0 || arena.carved == arena.capacity
+                                    ? arena.bytes
+                                    : RoundDown(carvedEnd - 1, HugePageBytes);
+        size_t goingFrom = arena.bytes; // the start of a run of huge pages going back whole
+        size_t kept = 0;                // the end of the last huge page kept
+        for (size_t at = 0; at < arena.bytes; at += HugePageBytes) {
+            const size_t end = std::min(arena.bytes, at + HugePageBytes);
+            const size_t live = at < carvedEnd ? LiveBytesIn(arena, at, end) : 0;
+            if (live == 0) {
+                goingFrom = std::min(goingFrom, at);
+                continue;
+            }
+            if (goingFrom < at)
+                GiveBackPages(arena.base + goingFrom, arena.base + at);
+            goingFrom = arena.bytes;
+            kept = end;
+            if (at != frontier && live <= SparseHugePageBytes) {
+                GiveBackFreeBlocks(arena, at, end);
+                GiveBackPages(arena.base + std::max(at, carvedEnd), arena.base + end);
+            }
+        }
+        GiveBackPages(arena.base + goingFrom, arena.base + arena.bytes);
+        arena.filled = std::min(arena.filled, kept);
+    }
+
+    // Gives back the memory of the arena that no block uses: every page (Trim), or on the
+    // idle clock whole huge pages where the arena has them.
+    static void GiveBackUnused(TArena &arena, TGiveBack how)
+    {
+        if (how == TGiveBack::HugePages) {
+            // The pages kept in huge pages still go back at the next Trim().
+            GiveBackUnusedHugePages(arena);
+            return;
+        }
+        GiveBackUnusedPages(arena);
         arena.dirty = false;
     }
 
     // Trim's work under the lock; the arenas to unmap are put on `gone`.
-    void TrimLocked(TArena *&gone)
+    void TrimLocked(TArena *&gone, TGiveBack how)
     {
         for (auto &entry : classes) {
             std::vector<TArena *> &arenas = entry.second->arenas;
@@ -566,7 +807,7 @@ struct TFrameStore::TImpl
                 if (arena.live == 0)
                     Detach(arena, gone);
                 else if (arena.dirty && !arena.filling)
-                    GiveBackUnused(arena);
+                    GiveBackUnused(arena, how);
             }
         }
         runPeak = figures.blockBytes;
@@ -583,20 +824,16 @@ struct TFrameStore::TImpl
         }
         if (!pending)
             return false;
-        TrimLocked(gone);
+        TrimLocked(gone, TGiveBack::HugePages);
         return true;
     }
 
-    // The idle thread: while memory could go back, it ticks every options.idleTickMs.
+    // The idle thread: it ticks every options.idleTickMs until the store goes.
     void IdleLoop()
     {
         std::unique_lock<std::mutex> guard(lock);
         const auto tick = std::chrono::milliseconds(options.idleTickMs);
         while (!stopping) {
-            if (!pending) {
-                wake.wait(guard);
-                continue;
-            }
             // A whole tick, whatever wakes the thread on the way.
             const auto end = std::chrono::steady_clock::now() + tick;
             while (!stopping && wake.wait_until(guard, end) != std::cv_status::timeout) {
@@ -688,7 +925,7 @@ void TFrameStore::Trim()
     TImpl::TArena *gone = nullptr;
     {
         const std::lock_guard<std::mutex> guard(m_impl->lock);
-        m_impl->TrimLocked(gone);
+        m_impl->TrimLocked(gone, TImpl::TGiveBack::Pages);
     }
     TImpl::Unmap(gone);
 }
@@ -719,4 +956,72 @@ TFrameStore::TFigures TFrameStore::Figures() const
         }
     }
     return figures;
+}
+
+size_t TFrameStore::CgroupMemoryLimit(const std::string &root)
+{
+    // The process's cgroup in the v2 hierarchy ("0::path") and in the v1 hierarchy of the
+    // memory controller ("id:...,memory,...:path").
+    TMemoryHierarchy v2{"", "/", "", "memory.max"};
+    TMemoryHierarchy v1{"", "/", "", "memory.limit_in_bytes"};
+    bool inV2 = false;
+    bool inV1 = false;
+    for (const std::string &line : Split(ReadText(root + "/proc/self/cgroup"), '\n')) {
+        const size_t first = line.find(':');
+        const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::vector<std::string> names = Split(controllers, ',');
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+            v2.cgroup = line.substr(second + 1);
+            inV2 = true;
+        } else if (std::find(names.begin(), names.end(), "memory") != names.end()) {
+            v1.cgroup = line.substr(second + 1);
+            inV1 = true;
+        }
+    }
+    // Where the hierarchies are mounted: "id parent major:minor root mount-point options
+    // [optional fields] - type source super-options".
+    bool v2Mounted = false;
+    bool v1Mounted = false;
+    for (const std::string &line : Split(ReadText(root + "/proc/self/mountinfo"), '\n')) {
+        const std::vector<std::string> fields = Split(line, ' ');
+        const auto dash = std::find(fields.begin(), fields.end(), "-");
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4)
+            continue;
+        const std::string &type = dash[1];
+        const std::vector<std::string> options = Split(dash[3], ',');
+        const bool memory = std::find(options.begin(), options.end(), "memory") != options.end();
+        bool *mounted = type == "cgroup2" ? &v2Mounted : type == "cgroup" && memory ? &v1Mounted : nullptr;
+        if (!mounted || *mounted)
+            continue;
+        *mounted = true;
+        TMemoryHierarchy &h = mounted == &v2Mounted ? v2 : v1;
+        h.mountRoot = Unescaped(fields[3]);
+        h.mountPoint = Unescaped(fields[4]);
+    }
+    // The usual folders where the table lists none.
+    if (!v2Mounted)
+        v2.mountPoint = "/sys/fs/cgroup";
+    if (!v1Mounted)
+        v1.mountPoint = "/sys/fs/cgroup/memory";
+    const size_t inV2Limit = inV2 ? LimitIn(root, v2) : 0;
+    const size_t inV1Limit = inV1 ? LimitIn(root, v1) : 0;
+    if (inV2Limit == 0 || inV1Limit == 0)
+        return std::max(inV2Limit, inV1Limit);
+    return std::min(inV2Limit, inV1Limit);
+}
+
+size_t TFrameStore::UsableMemoryBytes()
+{
+    static const size_t usable = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const size_t physical = pages > 0 ? size_t(pages) * PageBytes() : 0;
+        const size_t cgroup = CgroupMemoryLimit();
+        if (physical == 0 && cgroup == 0)
+            return size_t(2) << 30;
+        return physical == 0 || (cgroup > 0 && cgroup < physical) ? cgroup : physical;
+    }();
+    return usable;
 }

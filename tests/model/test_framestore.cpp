@@ -6,13 +6,19 @@
 #include "model/Utcomposition.h"
 #include "model/Utframestore.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -128,18 +134,21 @@ TEST(FrameStore, AFrameTakesItsPixelsAndLittleMore)
     }
 }
 
-// A size's first arena holds what its first frame needs, not a huge page: a composition of
-// one small frame, or each new size of a frame, costs its pages only.
-TEST(FrameStore, TheFirstArenaOfASizeHoldsWhatItsFrameNeeds)
+// A size's first arena is what its first frame needs in huge pages (one huge page fills
+// faster than a few normal ones); once memory went back (a composition replaced), a
+// composition of one small frame, or each new size of a frame, costs its pages only.
+TEST(FrameStore, TheFirstArenaOfASizeKeepsWhatItsFrameNeedsOnceTrimmed)
 {
-    for (const size_t pixels : {size_t(32 * 16), size_t(512 * 128), size_t(1024 * 256)}) {
+    for (const size_t pixels : {size_t(32 * 16), size_t(512 * 128), size_t(1024 * 256), TFrameStore::HugePageBytes}) {
         SCOPED_TRACE(pixels);
         TFrameStore store(TickedByTheTest());
         void *block = store.Allocate(pixels);
-        const TFrameStore::TFigures f = store.Figures();
         const size_t needed = PageRounded(TFrameStore::BlockBytes(pixels) + TFrameStore::RedzoneBytes);
-        EXPECT_LE(f.mappedBytes, needed);
-        EXPECT_LE(f.residentBytes, needed);
+        const size_t hugePages = (needed + TFrameStore::HugePageBytes - 1) / TFrameStore::HugePageBytes;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % TFrameStore::HugePageBytes, 0u);
+        EXPECT_EQ(store.Figures().mappedBytes, hugePages * TFrameStore::HugePageBytes);
+        store.Trim();
+        EXPECT_LE(store.Figures().residentBytes, needed);
         store.Release(block);
     }
 }
@@ -204,6 +213,22 @@ TEST(FrameStore, NewArenasAreFilledAhead)
         EXPECT_EQ(f.arenas, 3u);
         ReleaseAll(store, blocks);
     }
+}
+
+// The fill step grows with what a size has filled and goes on in the size's next arena: the
+// sixth arena of 512 x 128 frames (32 MiB, after 32 MiB in five) is filled 4 MiB ahead of its
+// first frame, not one huge page again.
+TEST(FrameStore, ANextArenaIsFilledByTheStepTheSizeReached)
+{
+    TFrameStore store(TickedByTheTest());
+    std::vector<void *> blocks;
+    while (store.Figures().arenas < 6 && blocks.size() < 1000)
+        blocks.push_back(store.Allocate(512 * 128));
+    const TFrameStore::TFigures f = store.Figures();
+    ASSERT_EQ(f.arenas, 6u);
+    EXPECT_EQ(f.mappedBytes, size_t(64) << 20);
+    EXPECT_GE(f.residentBytes, (size_t(32) << 20) + (size_t(4) << 20));
+    ReleaseAll(store, blocks);
 }
 
 // A run that releases its frames and makes them again (the same effect generated twice)
@@ -295,6 +320,52 @@ TEST(FrameStore, SparseSurvivorsKeepOnlyTheirOwnPages)
     }
 }
 
+// Whether every page of the huge page at `address` (aligned) is in memory; false where the
+// system tells nothing.
+bool WholeHugePageInMemory(const void *address)
+{
+    std::vector<unsigned char> pages(TFrameStore::HugePageBytes / PageBytes());
+    if (mincore(const_cast<void *>(address), TFrameStore::HugePageBytes, pages.data()) != 0)
+        return false;
+    return std::all_of(pages.begin(), pages.end(), [](unsigned char page) { return (page & 1) != 0; });
+}
+
+// While frames are kept, the idle clock gives back whole huge pages only: giving back a part of
+// one splits it, and the next pass over the frames then pays a fault per 4 KiB page. So every
+// huge page that holds a frame in use (among a few released ones, or at the end of the frames
+// carved) stays whole in memory, and no other one stays.
+TEST(FrameStore, TheIdleClockGivesBackWholeHugePagesOnly)
+{
+    TFrameStore store(TickedByTheTest());
+    constexpr size_t Pixels = 512 * 128;
+    std::vector<void *> blocks = Fill(store, 300, Pixels); // the last arena filled ahead beyond them
+    std::set<uintptr_t> hugePages; // those that hold a frame kept
+    std::vector<void *> kept;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 37 == 0) {
+            store.Release(blocks[i]);
+            continue;
+        }
+        kept.push_back(blocks[i]);
+        const auto from = reinterpret_cast<uintptr_t>(blocks[i]);
+        for (uintptr_t page = from / TFrameStore::HugePageBytes;
+             page <= (from + TFrameStore::BlockBytes(Pixels) - 1) / TFrameStore::HugePageBytes; ++page)
+            hugePages.insert(page * TFrameStore::HugePageBytes);
+    }
+    store.IdleTick();
+    ASSERT_TRUE(store.IdleTick());
+    for (const uintptr_t page : hugePages)
+        EXPECT_TRUE(WholeHugePageInMemory(reinterpret_cast<const void *>(page))) << std::hex << page;
+    const size_t afterIdle = store.Figures().residentBytes;
+    EXPECT_LE(afterIdle, hugePages.size() * TFrameStore::HugePageBytes);
+    // A trim after it (a composition replaced) still gives back every page no frame uses:
+    // those of the 8 frames released or more.
+    store.Trim();
+    EXPECT_LE(store.Figures().residentBytes, PagesOfBlocks(kept.size(), Pixels));
+    EXPECT_LE(store.Figures().residentBytes + 8 * Pixels, afterIdle);
+    ReleaseAll(store, kept);
+}
+
 // A run that goes on after the store gave memory back fills its arena ahead again; the next
 // trim gives that filled end back too, so the frames keep only their own pages.
 TEST(FrameStore, MemoryFilledAheadAfterATrimGoesBackAtTheNextOne)
@@ -359,6 +430,136 @@ TEST(FrameStore, TheIdleClockGivesMemoryBackByItself)
         QThread::msleep(5);
     EXPECT_EQ(store.Figures().arenas, 0u);
     EXPECT_EQ(store.Figures().residentBytes, 0u);
+}
+
+// The memory limit of the process's cgroup, read from the files of a system the test writes:
+// cgroup v2 and v1, the limit of a cgroup above the process's, none, a container that sees
+// its own cgroup as the root, a mount of a part of the hierarchy, no mount table.
+TEST(FrameStore, TheCgroupMemoryLimitIsFoundThroughTheProcessFiles)
+{
+    struct TCase
+    {
+        const char *name;
+        const char *cgroup;    // proc/self/cgroup
+        const char *mountinfo; // proc/self/mountinfo
+        std::vector<std::pair<const char *, const char *>> files;
+        size_t limit;
+    };
+    const char *v2Mount = "30 24 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const char *hybridMounts = "31 22 0:28 / /sys/fs/cgroup rw - tmpfs tmpfs rw\n"
+                               "35 31 0:32 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
+                               "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+                               "41 31 0:38 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+    const TCase cases[] = {
+        {"v2, the process's cgroup", "0::/user.slice/editor.scope\n", v2Mount,
+         {{"sys/fs/cgroup/user.slice/editor.scope/memory.max", "1073741824\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "max\n"}},
+         size_t(1) << 30},
+        {"v2, a cgroup above", "0::/user.slice/editor.scope\n", v2Mount,
+         {{"sys/fs/cgroup/user.slice/editor.scope/memory.max", "max\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "536870912\n"}},
+         size_t(512) << 20},
+        {"v2, no limit", "0::/user.slice/editor.scope\n", v2Mount,
+         {{"sys/fs/cgroup/user.slice/editor.scope/memory.max", "max\n"}}, 0},
+        {"v1 beside v2, as a hybrid system has", "4:memory:/batch/job7\n1:cpu,cpuacct:/\n0::/\n", hybridMounts,
+         {{"sys/fs/cgroup/memory/batch/job7/memory.limit_in_bytes", "2147483648\n"},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"}},
+         size_t(2) << 30},
+        {"v1, no limit", "4:memory:/batch/job7\n0::/\n", hybridMounts,
+         {{"sys/fs/cgroup/memory/batch/job7/memory.limit_in_bytes", "9223372036854771712\n"}}, 0},
+        {"a container: its cgroup is the root", "0::/\n",
+         "500 400 0:26 / /sys/fs/cgroup ro,nosuid - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/cgroup/memory.max", "268435456\n"}}, size_t(256) << 20},
+        {"a mount of a part of the hierarchy", "7:memory:/docker/abc\n",
+         "600 500 0:40 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
+         {{"sys/fs/cgroup/memory/memory.limit_in_bytes", "402653184\n"}}, size_t(384) << 20},
+        {"no mount table: the usual folder", "0::/\n", "",
+         {{"sys/fs/cgroup/memory.max", "805306368\n"}}, size_t(768) << 20},
+        {"no cgroup at all", "", "", {}, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const auto write = [&root](const QString &path, const char *text) {
+            QDir().mkpath(QFileInfo(root.filePath(path)).path());
+            QFile file(root.filePath(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write(QStringLiteral("proc/self/cgroup"), c.cgroup);
+        write(QStringLiteral("proc/self/mountinfo"), c.mountinfo);
+        for (const auto &[path, text] : c.files)
+            write(QString::fromLatin1(path), text);
+        EXPECT_EQ(TFrameStore::CgroupMemoryLimit(root.path().toStdString()), c.limit);
+    }
+}
+
+// Beyond its memory limit the store takes no new arena: Allocate throws std::bad_alloc (the
+// run that asked ends with the memory message), after spare arenas of another size left for
+// it; the frames it holds keep their pixels, and frames released make room again.
+TEST(FrameStore, BlocksBeyondTheMemoryLimitAreRefused)
+{
+    TFrameStore::TOptions options = TickedByTheTest();
+    options.memoryLimit = size_t(16) << 20;
+    TFrameStore store(options);
+    constexpr size_t Pixels = 512 * 128;
+    // Spare arenas of another size first: they give way.
+    std::vector<void *> other = Fill(store, 100, 4096);
+    ReleaseAll(store, other);
+    std::vector<void *> blocks;
+    bool refused = false;
+    for (size_t i = 0; i < 1000 && !refused; ++i) {
+        try {
+            blocks.push_back(store.Allocate(Pixels));
+            std::memset(static_cast<char *>(blocks.back()) + TFrameStore::HeaderBytes, int(i & 15), Pixels);
+        } catch (const std::bad_alloc &) {
+            refused = true;
+        }
+    }
+    ASSERT_TRUE(refused);
+    TFrameStore::TFigures f = store.Figures();
+    EXPECT_LE(f.mappedBytes, options.memoryLimit);
+    EXPECT_EQ(f.spareArenas, 0u);
+    EXPECT_EQ(f.blocks, blocks.size());
+    EXPECT_GE(f.blockBytes, options.memoryLimit / 2) << "the limit is the store's, not a fraction of it";
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(static_cast<const unsigned char *>(blocks[i])[TFrameStore::HeaderBytes + Pixels - 1], i & 15);
+    store.Release(blocks.back());
+    blocks.pop_back();
+    EXPECT_NO_THROW(blocks.push_back(store.Allocate(Pixels)));
+    ReleaseAll(store, blocks);
+}
+
+// When filling an arena finds no memory (a memory cgroup at its limit), Allocate throws
+// std::bad_alloc instead of handing out a block whose first touch would end the program; the
+// frames held stay, and the store works again once memory is there.
+TEST(FrameStore, NoMemoryWhileFillingIsOutOfMemory)
+{
+    static std::atomic<bool> refusing{false};
+    refusing = false;
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        TFrameStore::TOptions options = TickedByTheTest(threads);
+        options.populate = [](void *, size_t) { return refusing ? ENOMEM : 0; };
+        TFrameStore store(options);
+        constexpr size_t Pixels = 512 * 128;
+        std::vector<void *> blocks = Fill(store, 40, Pixels);
+        refusing = true;
+        bool refused = false;
+        for (size_t i = 0; i < 2000 && !refused; ++i) {
+            try {
+                blocks.push_back(store.Allocate(Pixels));
+            } catch (const std::bad_alloc &) {
+                refused = true;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(store.Figures().blocks, blocks.size());
+        EXPECT_EQ(static_cast<const unsigned char *>(blocks[39])[TFrameStore::HeaderBytes], 39 & 15);
+        refusing = false;
+        EXPECT_NO_THROW(blocks.push_back(store.Allocate(Pixels)));
+        ReleaseAll(store, blocks);
+    }
 }
 
 TEST(FrameStore, BlocksFromManyThreads)
