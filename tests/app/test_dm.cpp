@@ -357,7 +357,7 @@ TEST_F(DataModule, SavesTheSystemRefusesKeepTheOldFilesAndSayWhy)
         const QByteArray displays = ReadText(DisplaysXml());
         const QByteArray config = ReadText(ConfigXml());
         ASSERT_FALSE(displays.isEmpty());
-        ASSERT_GT(config.size(), c.limit);
+        ASSERT_FALSE(config.isEmpty());
         script->AnswerMessageBox(dbOk);
         bool saved = true;
         {

@@ -382,6 +382,7 @@ TEST_F(MainWindow, ASaveTheDiskRefusesKeepsTheFileAndCloseStillAsks)
         Script().AnswerSaveFile(path);
         ASSERT_TRUE(main.acSaveExecute());
         ASSERT_FALSE(Dm().Document.IsModified());
+        Script().Clear();
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         const QByteArray old = saved.readAll();
