@@ -98,7 +98,8 @@ bool TDM::SaveSettings()
     QByteArray text;
     if (QFileInfo::exists(m_settingsPath) && !ReadFileBytes(m_settingsPath, text))
         return false;
-    return SaveFileBytes(m_settingsPath, WithIniValues(text, MainSection, {{IPName, DisplayIP}, {PortName, DisplayPort}}));
+    return SaveFileBytes(m_settingsPath,
+                         WithIniValues(text, MainSection, {{IPName, DisplayIP}, {PortName, DisplayPort}}));
 }
 
 void TDM::SetPolishTexts()
