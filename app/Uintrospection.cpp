@@ -1,5 +1,7 @@
 #include "app/Uintrospection.h"
 
+#include "platform/Usavefile.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -321,9 +323,7 @@ void AddWindow(QString &out, const QWidget *top)
 
 void WriteWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    SaveFileBytes(path, bytes);
 }
 
 void WriteScreen(const QString &folder)
@@ -339,7 +339,7 @@ void WriteScreen(const QString &folder)
     const QPixmap shot = screen->grabWindow(0);
     QSaveFile file(QDir(folder).filePath(QStringLiteral("screen.png")));
     if (file.open(QIODevice::WriteOnly) && shot.save(&file, "PNG"))
-        file.commit();
+        CommitSaveFile(file);
 }
 
 // Notes every window shown and first drawn into shown.log.

@@ -617,7 +617,7 @@ TConfigWriteResult WriteConfigOver(const QString &path, const std::optional<QByt
     const QByteArray bytes = ConfigFileBytes(existing ? &*existing : nullptr, defaults, settings, version, &suffix);
     if (!suffix.isEmpty()) {
         const QString backup = path + suffix;
-        if (!KeepCopyOf(path, backup)) {
+        if (!KeepCopyOf(path, backup, &result.why)) {
             result.error = QStringLiteral("cannot keep a copy of %1").arg(path);
             return result;
         }
@@ -862,13 +862,13 @@ bool WriteDisplaysFile(const QString &path, const std::vector<TVX5Display> &list
     return SaveBytes(path, DisplaysFileBytes(list, version), error, why);
 }
 
-bool KeepCopyOf(const QString &path, const QString &copyPath)
+bool KeepCopyOf(const QString &path, const QString &copyPath, TSystemError *why)
 {
     QByteArray bytes;
     QString error;
-    if (!ReadWhole(path, bytes, error))
+    if (!ReadWhole(path, bytes, error, why))
         return false;
-    return SaveBytes(copyPath, bytes, nullptr);
+    return SaveBytes(copyPath, bytes, nullptr, why);
 }
 
 // ---- Two running copies ------------------------------------------------------------------
@@ -952,7 +952,8 @@ TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vect
         // The copy is made of the bytes just read for the digest; a file that was not read
         // for it is copied from the disk.
         const QString copyPath = path + BackupFileSuffix;
-        if (now.bytes ? !SaveBytes(copyPath, *now.bytes, nullptr) : !KeepCopyOf(path, copyPath)) {
+        if (now.bytes ? !SaveBytes(copyPath, *now.bytes, nullptr, &result.why)
+                      : !KeepCopyOf(path, copyPath, &result.why)) {
             // Writing now would lose what the copy is kept for.
             result.failedPath = copyPath;
             return result;

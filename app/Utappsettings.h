@@ -234,8 +234,8 @@ bool WriteDisplaysFile(const QString &path, const std::vector<TVX5Display> &list
 QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version);
 
 // Copies a file atomically, replacing the copy. False when the file cannot be read or the
-// copy cannot be written.
-bool KeepCopyOf(const QString &path, const QString &copyPath);
+// copy cannot be written, with the system's reason.
+bool KeepCopyOf(const QString &path, const QString &copyPath, TSystemError *why = nullptr);
 
 // ---- Two running copies of the program ---------------------------------------------------
 //

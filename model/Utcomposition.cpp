@@ -3,6 +3,7 @@
 #include "model/Ulngstrings.h"
 #include "model/Ustreams.h"
 #include "platform/Ufileio.h"
+#include "platform/Usavefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -417,7 +418,7 @@ bool TComposition::WriteFile(const QString &path, const TWriteProgress &progress
         file.cancelWriting();
         return false;
     }
-    return file.commit() || refused();
+    return CommitSaveFile(file, why);
 }
 
 bool TComposition::SaveToFile(const QString &path)

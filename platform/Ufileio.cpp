@@ -1,5 +1,7 @@
 #include "platform/Ufileio.h"
 
+#include "platform/Usavefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -57,8 +59,8 @@ bool SaveFileBytes(const QString &path, const QByteArray &bytes, TSystemError *w
     errno = 0;
     QSaveFile file(path);
     // A short write is a failure too: the system took only part of the bytes.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        return CommitSaveFile(file, why);
     if (why)
         *why = SystemErrorAt(path);
     return false;

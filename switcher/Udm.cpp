@@ -4,19 +4,73 @@
 
 #include "model/Ulngstrings.h"
 #include "model/Uversion.h"
+#include "platform/Ufileio.h"
 #include "platform/Ufolders.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 namespace switcher {
 
 namespace {
 
-const QString IPKey = QStringLiteral("Main/DisplayIP");
-const QString PortKey = QStringLiteral("Main/DisplayPort");
+const QString MainSection = QStringLiteral("Main");
+const QString IPName = QStringLiteral("DisplayIP");
+const QString PortName = QStringLiteral("DisplayPort");
+const QString IPKey = MainSection + QLatin1Char('/') + IPName;
+const QString PortKey = MainSection + QLatin1Char('/') + PortName;
+
+bool IsSectionLine(const QString &line)
+{
+    return line.trimmed().startsWith(QLatin1Char('['));
+}
+
+bool IsLineOfKey(const QString &line, const QString &key)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    return equals > 0 && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
+
+QByteArray WithIniValues(const QByteArray &text, const QString &section,
+                         const std::vector<std::pair<QString, QString>> &values)
+{
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    qsizetype start = 0;
+    while (start < lines.size() && lines[start].trimmed().compare(header, Qt::CaseInsensitive) != 0)
+        ++start;
+    if (start == lines.size()) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << header;
+        start = lines.size() - 1;
+    }
+    // The section's last line with content: missing keys follow it.
+    qsizetype end = start + 1;
+    qsizetype last = start;
+    for (; end < lines.size() && !IsSectionLine(lines[end]); ++end)
+        if (!lines[end].trimmed().isEmpty())
+            last = end;
+    for (const auto &[key, value] : values) {
+        const QString line = key + QLatin1Char('=') + value;
+        qsizetype at = start + 1;
+        while (at < end && !IsLineOfKey(lines[at], key))
+            ++at;
+        if (at < end) {
+            lines[at] = line;
+        } else {
+            lines.insert(++last, line);
+            ++end;
+        }
+    }
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
 
 TDM::TDM() : m_version(GetRunningProgramVersion())
 {
@@ -39,11 +93,13 @@ bool TDM::SaveSettings()
 {
     if (m_settingsPath.isEmpty() || !EnsureFolder(QFileInfo(m_settingsPath).absolutePath()))
         return false;
-    QSettings ini(m_settingsPath, QSettings::IniFormat);
-    ini.setValue(IPKey, DisplayIP);
-    ini.setValue(PortKey, DisplayPort);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    // Written whole through the one file seam, which keeps the old file when the system
+    // refuses the bytes; a missing file is made, an unreadable one is not written over.
+    QByteArray text;
+    if (QFileInfo::exists(m_settingsPath) && !ReadFileBytes(m_settingsPath, text))
+        return false;
+    return SaveFileBytes(m_settingsPath,
+                         WithIniValues(text, MainSection, {{IPName, DisplayIP}, {PortName, DisplayPort}}));
 }
 
 void TDM::SetPolishTexts()

@@ -16,13 +16,24 @@
 
 #include "switcher/Ustrings.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace switcher {
 
 inline const QString SettingsFileName = QStringLiteral("VXSwitcher5.ini");
 inline const QString DefaultDisplayIP = QStringLiteral("192.168.0.11");
 inline const QString DefaultDisplayPort = QStringLiteral("2101");
+
+// The text of an INI file with the keys of the section set to the values, as the keypad
+// writes its settings: a key's line is replaced where it stands, a missing key is added after
+// the section's last line, a missing section at the end; every other line stays as it was.
+// The values are written as they are (the keypad's are an address and digits).
+QByteArray WithIniValues(const QByteArray &text, const QString &section,
+                         const std::vector<std::pair<QString, QString>> &values);
 
 class TDM
 {

@@ -1,5 +1,7 @@
 #include "platform/media/Uffmedia.h"
 
+#include "platform/Usavefile.h"
+
 #include <QSaveFile>
 
 extern "C" {
@@ -186,7 +188,11 @@ bool FfWriteAnimatedGif(const QString &path, const std::vector<TGifFrame> &frame
     if (!gif.Send(nullptr, 0) || av_write_trailer(format.get()) < 0)
         return Fail(error, QStringLiteral("cannot finish the GIF file"));
     avio_flush(io.get());
-    if (!file.commit())
-        return Fail(error, file.errorString());
+    // A write the file refused leaves the old file (the temporary one goes uncommitted).
+    if (io->error < 0)
+        return Fail(error, QStringLiteral("cannot write the GIF file"));
+    TSystemError why;
+    if (!CommitSaveFile(file, &why))
+        return Fail(error, why.code != 0 ? QString::fromLocal8Bit(std::strerror(why.code)) : file.errorString());
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FileText.h"
+#include "common/TestSupport.h"
 #include "app/Udm.h"
 #include "app/Ulistviewhelpers.h"
 #include "app/Umsgroutines.h"
@@ -317,6 +318,71 @@ TEST_F(DataModule, FailedSavesAndReadsOfTheListNameTheSystemsReasonInTheLanguage
         ASSERT_EQ(script->Asked().size(), 2u);
         EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + missing + ": " + Msg(MsgReasonNotFound));
         EXPECT_EQ(script->Asked()[1].text, Msg(176) + " " + temp.path() + ": " + Msg(MsgReasonIsFolder));
+    }
+}
+
+// The configuration's disk refuses the bytes (here: no file may grow past a limit). A file
+// small enough to wait in the file's buffer until the end fails as a large one does: the
+// save says 175 with the file and the system's reason, and the old files stay byte for byte.
+TEST_F(DataModule, SavesTheSystemRefusesKeepTheOldFilesAndSayWhy)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Settings.LangId = "EN";
+    ASSERT_TRUE(dm.LoadLanguage());
+    ASSERT_TRUE(dm.DisplayList.Append(OneModuleDisplay("First")));
+    ASSERT_TRUE(dm.SaveConfigXml());
+    // A list with an entry the reader skips: the next save keeps it as displays.xml.bak first.
+    std::vector<TVX5Display> damagedList{OneModuleDisplay("First"), OneModuleDisplay("Second")};
+    QByteArray damaged = DisplaysFileBytes(damagedList, "5.08");
+    damaged.replace(damaged.indexOf("Width=\"1\"", damaged.indexOf("<Display2 ")), 9, "Width=\"x\"");
+
+    enum class eFile { Displays, Config, DisplaysCopy };
+    struct Case
+    {
+        const char *what;
+        eFile file;
+        int added;       // displays added to the list
+        long long limit; // bytes a file may hold
+    };
+    const Case cases[] = {
+        {"a display added: a small list, written at its end", eFile::Displays, 1, 256},
+        {"many displays added: a list larger than the buffer", eFile::Displays, 300, 8 * 1024},
+        {"the settings", eFile::Config, 0, 256},
+        {"the copy of a list read with damage, made before the list is written", eFile::DisplaysCopy, 1, 256},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file == eFile::DisplaysCopy) {
+            WriteText(DisplaysXml(), damaged);
+            script->AnswerMessageBox(dbOk); // the entry skipped
+            EXPECT_TRUE(dm.LoadDisplaysXml());
+        }
+        script->Clear();
+        const QByteArray displays = ReadText(DisplaysXml());
+        const QByteArray config = ReadText(ConfigXml());
+        ASSERT_FALSE(displays.isEmpty());
+        ASSERT_FALSE(config.isEmpty());
+        script->AnswerMessageBox(dbOk);
+        bool saved = true;
+        {
+            const vx5test::TFileSizeLimit limit(c.limit);
+            if (c.file == eFile::Config)
+                saved = dm.SaveConfigXml();
+            else
+                saved = dm.DisplayList.AppendAll(std::vector<TVX5Display>(static_cast<size_t>(c.added),
+                                                                          OneModuleDisplay("More")));
+        }
+        EXPECT_FALSE(saved);
+        const QString failed = c.file == eFile::Config         ? ConfigXml()
+                               : c.file == eFile::DisplaysCopy ? DisplaysXml() + ".bak"
+                                                               : DisplaysXml();
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + failed + ": " + Msg(MsgReasonFileTooLarge));
+        EXPECT_EQ(ReadText(DisplaysXml()), displays);
+        EXPECT_EQ(ReadText(ConfigXml()), config);
+        EXPECT_EQ(QDir(ConfigFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"config.xml", "displays.xml"}));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <csignal>
+
 namespace vx5test {
 
 namespace {
@@ -49,6 +51,26 @@ QByteArray FromHex(const char *text)
     compact.replace(' ', "");
     compact.replace('\n', "");
     return QByteArray::fromHex(compact);
+}
+
+TFileSizeLimit::TFileSizeLimit(long long bytes)
+{
+    if (bytes < 0 || getrlimit(RLIMIT_FSIZE, &m_old) != 0)
+        return;
+    rlimit limit = m_old;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (!m_active)
+        std::signal(SIGXFSZ, m_oldSignal);
+}
+
+TFileSizeLimit::~TFileSizeLimit()
+{
+    if (!m_active)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldSignal);
 }
 
 } // namespace vx5test

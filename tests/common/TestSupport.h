@@ -1,8 +1,11 @@
 #pragma once
-// Small helpers shared by the tests: temporary folders, fixture paths, pinned fonts, hex.
+// Small helpers shared by the tests: temporary folders, fixture paths, pinned fonts, hex,
+// a file system that refuses bytes.
 
 #include <QByteArray>
 #include <QString>
+
+#include <sys/resource.h>
 
 namespace vx5test {
 
@@ -21,5 +24,23 @@ QString Hex(const QByteArray &bytes);
 
 // Bytes from "06 00 00 00 61" style text (spaces optional).
 QByteArray FromHex(const char *text);
+
+// While it lives, no file this process writes (on any of its threads) grows past the given
+// size: a write beyond it fails as on a full disk, with "file too large", and no signal ends
+// the process. The limit and the signal's handling are put back when it goes. A negative size
+// leaves everything alone.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(long long bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    bool m_active = false;
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
 
 } // namespace vx5test

@@ -4,6 +4,7 @@
 // Cancel.
 #include "GuiFixture.h"
 
+#include "common/TestSupport.h"
 #include "mainwin/composition/Fr_composave.h"
 #include "model/Ulngstrings.h"
 
@@ -13,10 +14,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTimer>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace vx5test;
 
@@ -51,37 +48,6 @@ QByteArray ModelBytes(const TComposition &c)
     EXPECT_TRUE(c.WriteToStream(out));
     return bytes;
 }
-
-// While it lives, no file of this process grows past the given size (a write beyond it
-// fails as on a full disk, with "file too large"); -1 leaves the limit alone.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t bytes) : m_active(bytes != rlim_t(-1))
-    {
-        if (!m_active)
-            return;
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        if (!m_active)
-            return;
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-private:
-    bool m_active;
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = SIG_DFL;
-};
 
 QByteArray FileBytes(const QString &path)
 {

@@ -1,11 +1,12 @@
 // The main window on a real data module: start-up (first-run question, kind-and-size dialog,
-// command line), the saving question before New, Open and Close, Open and Include of other
-// sizes and damaged files, the work modes, the spot actions, the mode button, the language
-// menu, composition settings and the simple sending window. Dialogs run through the
-// scripted seam; files are written and read by the model.
+// command line), the saving question before New, Open and Close, a save the disk refuses,
+// Open and Include of other sizes and damaged files, the work modes, the spot actions, the
+// mode button, the language menu, composition settings and the simple sending window.
+// Dialogs run through the scripted seam; files are written and read by the model.
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
+#include "common/TestSupport.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "devices/windows/Fr_sending.h"
 #include "editors/text/Fr_textproperties.h"
@@ -386,6 +387,65 @@ TEST_F(MainWindow, CloseAsksAboutADisplayListChangeNotYetSaved)
     ASSERT_EQ(ReadDisplaysFile(displays, list).state, eFileState::Read);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Name, QStringLiteral("Hall"));
+}
+
+// The disk refuses the bytes (here: no file may grow past a limit). File > Save of a
+// composition small enough to wait in the file's buffer until the end fails as a large one
+// does: 175 with the system's reason, the file keeps what it held, and the composition stays
+// unsaved, so Close still asks.
+TEST_F(MainWindow, ASaveTheDiskRefusesKeepsTheFileAndCloseStillAsks)
+{
+    KnownParameters();
+    TfMain main;
+    struct Case
+    {
+        const char *what;
+        int frames;       // frames added after the file was saved
+        long long limit;  // bytes a file may hold
+    };
+    const Case cases[] = {
+        {"a small composition, written at its end", 1, 100},
+        {"a composition larger than the file's buffer", 400, 16 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Script().Clear();
+        ASSERT_TRUE(UseDisplaySize(1, 1, cmAutomatic));
+        AddFrame(0);
+        Dm().Document.SetFileName(QString());
+        const QString path = File(QStringLiteral("kept.krvvx5"));
+        Script().AnswerSaveFile(path);
+        ASSERT_TRUE(main.acSaveExecute());
+        ASSERT_FALSE(Dm().Document.IsModified());
+        Script().Clear();
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray old = saved.readAll();
+        saved.close();
+
+        for (int f = 0; f < c.frames; ++f)
+            AddFrame(0);
+        Script().AnswerMessageBox(dbOk); // 175
+        {
+            const TFileSizeLimit limit(c.limit);
+            main.acSave->trigger();
+        }
+        ASSERT_EQ(Script().Asked().size(), 1u);
+        EXPECT_EQ(Script().Asked()[0].text, Msg(175) + QStringLiteral(": ") + Msg(MsgReasonFileTooLarge));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), old);
+        saved.close();
+        EXPECT_EQ(QDir(DocumentsHome()).entryList({QStringLiteral("kept.krvvx5*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("kept.krvvx5")});
+        EXPECT_TRUE(Dm().Document.IsModified());
+        EXPECT_EQ(Dm().Composition.FileName, path);
+
+        Script().AnswerMessageBox(dbCancel);
+        main.show();
+        EXPECT_FALSE(main.close());
+        EXPECT_TRUE(AskedText(Msg(174)));
+        EXPECT_TRUE(Script().AllAnswered()) << Script().Pending();
+    }
 }
 
 // ---- Open and Include ----------------------------------------------------------------------------

@@ -652,6 +652,56 @@ TEST_F(CompositionFileTest, FileLargerThanOneWritePiece)
     EXPECT_EQ(Describe(back), Describe(c));
 }
 
+// A file system that refuses the bytes (full, or a file that may grow no further): a
+// composition small enough to wait in the file's buffer until the end fails as one that is
+// written piece by piece does. The reason is the system's, the file keeps its old bytes, no
+// temporary file is left, and the composition stays modified under its old name.
+TEST_F(CompositionFileTest, AFileTheSystemRefusesKeepsTheOldBytesAndTheCompositionModified)
+{
+    struct Case
+    {
+        const char *what;
+        int frames;       // plain 64 x 32 frames in a second spot
+        long long limit;  // bytes a file may hold
+    };
+    const Case cases[] = {
+        {"a small composition, written at its end", 0, 100},
+        {"a composition of more than one write piece", 700, 64 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("show.krvvx5"));
+        TComposition composition;
+        composition.SetSize(2, 1, dtRectSingle, 2, false); // 64 x 32
+        composition.AddSpot();
+        composition.Spots[0].AddFrame(TFrm(static_cast<int>(composition.Size.PixelCount()), 40));
+        ASSERT_TRUE(composition.SaveToFile(path));
+        const QByteArray old = ReadFile(path);
+
+        composition.AddSpot();
+        for (int f = 0; f < c.frames; ++f)
+            composition.Spots[1].AddFrame(TFrm(static_cast<int>(composition.Size.PixelCount()), 40));
+        ASSERT_TRUE(composition.IsModified());
+        TSystemError why;
+        bool written = true;
+        bool saved = true;
+        {
+            const vx5test::TFileSizeLimit limit(c.limit);
+            written = composition.WriteFile(path, {}, &why);
+            saved = composition.SaveToFile(path);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(why.Reason(), eSystemReason::FileTooLarge);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("show.krvvx5")});
+        EXPECT_TRUE(composition.IsModified());
+        EXPECT_EQ(composition.FileName, path);
+    }
+}
+
 // Runs of plain frames are read in batches straight into the frames; a special frame or a
 // damaged record inside a run must still be read, or refused, exactly as field by field.
 // The same file read from memory and from a file (where the batches go through the system's

@@ -2,6 +2,8 @@
 // number the message table names, and the reason as a failed write or read reports it.
 #include "platform/Ufileio.h"
 
+#include "common/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -81,6 +83,43 @@ TEST(SystemError, FailedWritesAndReadsSayWhy)
     ASSERT_TRUE(ReadFileBytes(written, bytes));
     EXPECT_EQ(bytes, QByteArray(100, 'x'));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("written.bin")});
+}
+
+// The system refuses the bytes (a full disk; here a file that may grow no further): bytes
+// that wait in the file's buffer until the end are refused only then, and fail as those
+// written on the way do. The old file stays byte for byte and no temporary file is left.
+TEST(SystemError, BytesTheSystemRefusesLeaveTheOldFileWhole)
+{
+    struct Case
+    {
+        const char *what;
+        qsizetype size;
+        long long limit;
+    };
+    const Case cases[] = {
+        {"a small file, written at its end", 642, 100},
+        {"a file larger than the buffer, written on the way", 1 << 20, 64 * 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("kept.bin"));
+        const QByteArray old(480, 'o');
+        ASSERT_TRUE(SaveFileBytes(path, old));
+        TSystemError why;
+        bool saved = true;
+        {
+            const vx5test::TFileSizeLimit limit(c.limit);
+            saved = SaveFileBytes(path, QByteArray(c.size, 'n'), &why);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(why.Reason(), eSystemReason::FileTooLarge);
+        QByteArray bytes;
+        ASSERT_TRUE(ReadFileBytes(path, bytes));
+        EXPECT_EQ(bytes, old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.bin")});
+    }
 }
 
 } // namespace

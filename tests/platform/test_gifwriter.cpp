@@ -1,7 +1,10 @@
 // Animated GIF files written with FFmpeg and read back with Qt's GIF reader: every frame's
-// colours, its delay, the endless loop; refused input and a place that cannot be written.
+// colours, its delay, the endless loop; refused input, a place that cannot be written and a
+// disk that refuses the bytes.
 #include "platform/Ugifwriter.h"
 #include "platform/Ulevelbitmap.h"
+
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +79,29 @@ TEST(GifWriter, RefusesWhatItCannotWrite)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFile::exists(c.path));
     }
+}
+
+// The disk refuses the bytes (here: no file may grow past a limit): a small file, held in
+// the file's buffer until its end, fails too, and the old file stays byte for byte.
+TEST(GifWriter, ADiskThatRefusesTheBytesLeavesTheOldFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.gif"));
+    QString error;
+    ASSERT_TRUE(WriteAnimatedGif(path, {{LevelPicture(8, 8, 1, 2), 5}}, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    bool written = true;
+    {
+        const vx5test::TFileSizeLimit limit(100);
+        written = WriteAnimatedGif(path, {{LevelPicture(8, 8, 3, 4), 5}, {LevelPicture(8, 8, 5, 6), 5}}, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.gif")});
 }

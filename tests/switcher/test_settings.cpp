@@ -6,6 +6,7 @@
 #include "common/TestSupport.h"
 #include "switcher/Fr_settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -147,6 +148,66 @@ TEST_F(SettingsDialog, OkStoresTheTextsAsTypedCreatingTheFolder)
     switcher::TDM next;
     next.LoadSettings();
     EXPECT_EQ(next.DisplayPort, QStringLiteral("70000"));
+}
+
+// The file is written whole: the two values change where they stand and every other line
+// stays; a disk that refuses the bytes (here: no file may grow past a limit) gets the
+// warning and leaves the file as it was.
+TEST_F(SettingsDialog, OkChangesOnlyTheTwoValuesAndADiskThatRefusesLeavesTheFile)
+{
+    ASSERT_TRUE(EnsureFolder(QFileInfo(dm->SettingsPath()).absolutePath()));
+    const QByteArray before = "; the keypad's settings\n[Main]\nDisplayPort=2101\nDisplayIP=10.0.0.1\nLabel=Hall\n\n"
+                              "[Other]\nKey="
+                              + QByteArray(400, 'v') + "\n";
+    {
+        QFile file(dm->SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const auto fileBytes = [this] {
+        QFile file(dm->SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    struct Case
+    {
+        const char *what;
+        long long limit; // bytes a file may hold; -1: any
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"a disk that refuses the bytes", 200, before},
+        {"written", -1,
+         "; the keypad's settings\n[Main]\nDisplayPort=70000\nDisplayIP=10.0.0.9\nLabel=Hall\n\n[Other]\nKey="
+             + QByteArray(400, 'v') + "\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Clear();
+        TfSettings dialog(*dm);
+        dialog.show();
+        dialog.edIP->setText(QStringLiteral("10.0.0.9"));
+        dialog.edPort->setText(QStringLiteral("70000"));
+        if (c.limit >= 0)
+            script->AnswerMessageBox(dbOk);
+        {
+            const TFileSizeLimit limit(c.limit);
+            dialog.Button1->click();
+        }
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        if (c.limit >= 0) {
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked().front().text, dm->Texts().settingsNotSaved.arg(dm->SettingsPath()));
+        } else {
+            EXPECT_TRUE(script->Asked().empty());
+        }
+        EXPECT_EQ(fileBytes(), c.after);
+        EXPECT_EQ(QDir(QFileInfo(dm->SettingsPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{switcher::SettingsFileName});
+    }
+    const QSettings ini(dm->SettingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Main/DisplayIP")).toString(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(ini.value(QStringLiteral("Main/DisplayPort")).toString(), QStringLiteral("70000"));
+    EXPECT_EQ(ini.value(QStringLiteral("Main/Label")).toString(), QStringLiteral("Hall"));
 }
 
 TEST_F(SettingsDialog, CancelChangesNothing)

@@ -14,6 +14,7 @@
 //   ID_SPECIAL_FRAME_CONTAINER_GRIP.png, ID_SPECIAL_FRAME_INSERT.png   the special-frame
 //                        editor's row grip dot and the drop mark of its row drags
 #include "Upictograms.h"
+#include "platform/Usavefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -178,7 +179,7 @@ const std::vector<const char *> &PicturesOf(const TListTable &t)
 bool Save(const QImage &image, const QDir &out, const QString &name)
 {
     QSaveFile file(out.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !CommitSaveFile(file)) {
         std::fprintf(stderr, "vx5artwork: cannot write %s\n", qPrintable(name));
         return false;
     }
@@ -214,7 +215,8 @@ bool WriteLists(const QDir &out)
     }
     text.flush();
     QSaveFile file(out.filePath(QStringLiteral("imagelists.txt")));
-    return file.open(QIODevice::WriteOnly) && file.write(manifest.toUtf8()) == manifest.toUtf8().size() && file.commit();
+    const QByteArray bytes = manifest.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && CommitSaveFile(file);
 }
 
 // ---- the preview grid ------------------------------------------------------------------------

@@ -2,20 +2,17 @@
 // --preview also a magnified PNG of each for looking them over.
 #include <QDir>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "model/Uglobaldefs.h"
+#include "platform/Ufileio.h"
 #include "tools/digitstrips/Udigitstrips.h"
 
 namespace {
 
 bool Write(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return SaveFileBytes(path, bytes);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // opens "KRV VexoStudio <language>.pdf" beside the program. Run by the build for each
 // language; the guides are in tools/helppdf/guides.
 //   vx5helppdf <guide.html> <output.pdf>
+#include "platform/Usavefile.h"
+
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -55,7 +57,7 @@ int main(int argc, char **argv)
                                       QPageLayout::Millimeter));
         document.print(&pdf);
     }
-    if (!output.commit()) {
+    if (!CommitSaveFile(output)) {
         std::fprintf(stderr, "vx5helppdf: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,6 +1,7 @@
 // Draws the preview logos of Flash and movie content (ID_SWF_LOGO.bmp, ID_VIDEO_LOGO.bmp):
 // 128 x 128 pictures in the level palette, drawn straight on a level bitmap so every pixel
 // is an exact level.
+#include "platform/Usavefile.h"
 #include "platform/Ulevelbitmap.h"
 
 #include <QDir>
@@ -74,7 +75,7 @@ bool Write(const TLevelBitmap &bitmap, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP"))
         return false;
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 } // namespace

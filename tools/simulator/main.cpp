@@ -1,6 +1,7 @@
 // vx5sim: simulated display controllers on loopback addresses that print what they receive.
 // A developer tool: point the editor's display at the printed address and TCP port, or search
 // for displays with the query sent to 127.255.255.255 (--instances, --broadcast).
+#include "platform/Ufileio.h"
 #include "tools/simulator/Udevicesimulator.h"
 
 #include <QCommandLineParser>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -86,8 +86,7 @@ void KeepRecord(const TDeviceSimulator &simulator, const QString &path)
         const QByteArray lines = RecordLines(simulator.Record());
         if (lines == *written)
             return;
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size() && file.commit())
+        if (SaveFileBytes(path, lines))
             *written = lines;
     });
     timer->start(50);
