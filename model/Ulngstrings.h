@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 478;
+constexpr int MessageCount = 479;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -186,6 +186,9 @@ constexpr int MsgDisplayChangeAppended = 476;
 // Another running copy of the program saved config.xml ("%s") after this one read it, and
 // both changed the same settings: this copy's were saved.
 constexpr int MsgSettingsChangedElsewhere = 477;
+// A label and what it labels on one line ("%s: %s": "Exception: connection refused"), with
+// the language's spacing around the colon (French keeps a no-break space before it).
+constexpr int MsgLabelled = 478;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
@@ -280,3 +283,7 @@ QString MsgFormat(int n, const Args &...args)
 {
     return FormatText(Msg(n), args...);
 }
+
+// "label: text" as the language writes it (MsgLabelled); "label: text" while the language has
+// no such line.
+QString Labelled(const QString &label, const QString &text);
