@@ -111,6 +111,33 @@ TEST(EffectTileLayout, NamesPlacesAndRowTops)
     EXPECT_EQ(TileTitleMessage(twoLines, twoLines.Presets[1]), 350);
 }
 
+// Tiles go on in further lines when the width is used up; a line is as high as its highest
+// tile, and a tile wider than the whole width still starts a line of its own.
+TEST(EffectTileLayout, FlowTilesWrapAtTheRightEdge)
+{
+    const std::vector<QSize> special = {{150, 80}, {150, 90}, {150, 80}, {150, 80}, {300, 60}};
+    const struct
+    {
+        const char *what;
+        std::vector<QSize> sizes;
+        int width;
+        std::vector<QPoint> places;
+        int bottom;
+    } cases[] = {
+        {"room for all", special, 904, {{4, 10}, {154, 10}, {304, 10}, {454, 10}, {604, 10}}, 100},
+        {"the wide tile wraps", special, 903, {{4, 10}, {154, 10}, {304, 10}, {454, 10}, {4, 100}}, 160},
+        {"two a line", special, 310, {{4, 10}, {154, 10}, {4, 100}, {154, 100}, {4, 180}}, 240},
+        {"narrower than a tile", {{150, 20}, {150, 30}}, 100, {{4, 10}, {4, 30}}, 60},
+        {"no tiles", {}, 500, {}, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int bottom = -1;
+        EXPECT_EQ(FlowTiles(c.sizes, 4, 10, c.width, &bottom), c.places);
+        EXPECT_EQ(bottom, c.bottom);
+    }
+}
+
 TEST_F(MainTiles, SpecialRowAndOneRowPerEffectWithTheirNamesPlacesAndHeights)
 {
     TEditorStandIn window;
