@@ -170,6 +170,17 @@ void TEffectTiles::LayOutRows()
             tiles[k]->move(places[static_cast<size_t>(k)]);
         return bottom;
     };
+    // A special tile wider than the box (the advanced one, 300 pixels) narrows to it, down to
+    // the width of the others, its description taking more lines.
+    for (qsizetype k = 0; k < m_special.size(); ++k) {
+        TfrmEffect *tile = m_special[k];
+        const int own = SpecialTileLayouts()[static_cast<size_t>(k)].width;
+        const int fitting = std::clamp(width - 2 * TileRowLeft, EffectTileWidth, std::max(own, EffectTileWidth));
+        if (tile->width() != fitting) {
+            tile->resize(fitting, tile->height());
+            tile->FitHeight();
+        }
+    }
     int y = place(m_special, SpecialTileTop);
     for (const QList<TfrmEffect *> &row : std::as_const(m_rows))
         y = place(row, y);

@@ -248,7 +248,8 @@ TEST_F(DisplayInfo, AFailedConnectionNamesItsReasonInTheLanguage)
             info->edPort->setText(QString::number(closedPort));
             QSignalSpy finished(info.get(), &TfDisplayInfo::TestFinished);
             info->Button1->click();
-            ASSERT_TRUE(finished.wait(5000));
+            // The system may refuse the address at once, before the click returns.
+            ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
             ASSERT_EQ(Script().Asked().size(), 1u);
             ASSERT_FALSE(Msg(t.message).isEmpty());
             EXPECT_EQ(Script().Asked()[0].text, QString::fromUtf8(l.failure) + Msg(t.message));

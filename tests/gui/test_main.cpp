@@ -283,7 +283,8 @@ TEST_F(MainWindow, TheKindAndSizeDialogStandsInTheMiddleOfTheScreenEachTime)
     QString why;
     ASSERT_TRUE(WorkModal([&] { main = std::make_unique<TfMain>(); }, QStringLiteral("fDisplaysKindAndSize"),
                           [&](QWidget &w) {
-                              atFirstStart = w.geometry();
+                              atFirstStart = w.frameGeometry();
+                              static_cast<TfDisplaysKindAndSize &>(w).SetValues(2, 1, dtRectSingle, 0, false);
                               ClickButton(w, QStringLiteral("btnOk"));
                           },
                           8000, &why))
@@ -303,7 +304,7 @@ TEST_F(MainWindow, TheKindAndSizeDialogStandsInTheMiddleOfTheScreenEachTime)
     QRect fromTheList;
     ASSERT_TRUE(WorkModal([&] { list.acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
                           [&](QWidget &w) {
-                              fromTheList = w.geometry();
+                              fromTheList = w.frameGeometry();
                               ClickButton(w, QStringLiteral("btnCancel"));
                           },
                           5000, &why))
@@ -314,7 +315,7 @@ TEST_F(MainWindow, TheKindAndSizeDialogStandsInTheMiddleOfTheScreenEachTime)
     for (const QRect &shown : {atFirstStart, fromTheList}) {
         SCOPED_TRACE(QStringLiteral("%1,%2 %3 x %4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
                          .toStdString());
-        EXPECT_LE((shown.center() - screenMiddle).manhattanLength(), 2);
+        EXPECT_LE((shown.center() - screenMiddle).manhattanLength(), 4) << "the frame's margins aside";
     }
     EXPECT_EQ(atFirstStart, fromTheList);
 }

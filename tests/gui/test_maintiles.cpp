@@ -55,10 +55,12 @@ protected:
     }
 
     // Checks every effect row against the catalogue: names, numbers, places, widths, titles,
-    // descriptions and the row heights.
+    // descriptions and the row heights. A row goes on in further lines of the same height
+    // when the box holds fewer tiles across than the effect has presets.
     void ExpectRows(TEditorStandIn &window)
     {
         const std::vector<TEffect> &catalogue = Dm().Generator.Effects;
+        const int across = std::max(1, (window.Tiles->viewport()->width() - 4) / 150);
         int y = Tile(window, QStringLiteral("FRMES01"))->height() + SpecialTileTop;
         for (size_t i = 0; i < catalogue.size(); ++i) {
             const TEffect &effect = catalogue[i];
@@ -70,7 +72,8 @@ protected:
                 SCOPED_TRACE(name.toStdString());
                 TfrmEffect *tile = Tile(window, name);
                 ASSERT_NE(tile, nullptr);
-                EXPECT_EQ(tile->geometry(), QRect(4 + 150 * int(j), y, 150, rowHeight));
+                const int line = int(j) / across;
+                EXPECT_EQ(tile->geometry(), QRect(4 + 150 * (int(j) % across), y + line * rowHeight, 150, rowHeight));
                 EXPECT_EQ(tile->EffectNumber, int(i) + 1);
                 EXPECT_EQ(tile->PresetIndex, int(j));
                 EXPECT_EQ(effect.Presets[j].Tile.data(), tile);
@@ -78,7 +81,7 @@ protected:
                 EXPECT_EQ(tile->lbTitle->text(), Msg(title));
                 EXPECT_EQ(tile->lbDescription->text(), Shown(Msg(effect.Presets[j].Caption)));
             }
-            y += rowHeight;
+            y += rowHeight * ((int(effect.Presets.size()) + across - 1) / across);
         }
         EXPECT_GE(window.Tiles->Content()->height(), y);
     }
