@@ -2,7 +2,8 @@
 // The help window: a tool window that stays on top and shows the help page of the window
 // that asked for it, in the current language. Pages are HTML resources under ":/help/"
 // named "ID_HLP_" + window name + "_" + language code (names compare without case).
-// Closing it only hides it; the data module owns the one instance.
+// Closing it (the title bar's button or Esc) only hides it; the data module owns the one
+// instance.
 
 #include <QString>
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     THelpTitleBar *pb = nullptr;
     QLabel *Image = nullptr;
     QTextBrowser *RE = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Resource path of the help page "ID_HLP_<window>_<language>", found without regard to

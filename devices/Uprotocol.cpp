@@ -199,12 +199,12 @@ QString ReplyText(uint8_t code)
     const int n = ReplyMessageNumber(code);
     if (n >= 0)
         return Msg(n);
-    return Msg(172) + QStringLiteral(": ") + QString::number(code);
+    return Labelled(Msg(172), QString::number(code));
 }
 
 QString BadReplyText(uint8_t first, uint8_t second)
 {
-    return Msg(172) + QStringLiteral(": ") + QString::number(first) + QStringLiteral(", ") + QString::number(second);
+    return Labelled(Msg(172), QStringLiteral("%1, %2").arg(first).arg(second));
 }
 
 // ---- status and resume --------------------------------------------------------------------

@@ -34,7 +34,7 @@ QString DottedAddress(uint32_t address)
 // "name: reason", or the reason alone without a name.
 QString Named(const QString &name, const QString &reason)
 {
-    return name.isEmpty() ? reason : name + QStringLiteral(": ") + reason;
+    return name.isEmpty() ? reason : Labelled(name, reason);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ QString SenderErrorText(const TSenderEvent &event)
     case seResumePoint:
         if (event.lParam < 0)
             return Msg(MsgFrameNumberError);
-        return QStringLiteral("%1: %2, %3").arg(Msg(MsgFrameNumberError)).arg(event.wParam).arg(event.lParam);
+        return Labelled(Msg(MsgFrameNumberError), QStringLiteral("%1, %2").arg(event.wParam).arg(event.lParam));
     case seException:
     case seNone:
     default:
@@ -120,12 +120,12 @@ std::optional<TConsoleLine> SenderConsoleLine(const TSenderEvent &event, uint8_t
         return line(QStringLiteral("%1 %2:%3").arg(Msg(MsgConnectTo), SenderHostText(event)).arg(event.lParam), ckNormal);
     case WM_SENDER_EXCEPTION: {
         const QString detail = SenderErrorText(event);
-        return line(detail.isEmpty() ? Msg(MsgException) : Msg(MsgException) + QStringLiteral(": ") + detail, ckError);
+        return line(detail.isEmpty() ? Msg(MsgException) : Labelled(Msg(MsgException), detail), ckError);
     }
     case WM_SENDER_RETRY:
         return line(MsgFormat(MsgRetry, event.wParam, event.lParam), ckError);
     case WM_SENDER_SPOT_SENT:
-        return line(Msg(MsgSpotSent) + QStringLiteral(": ") + event.text, ckSuccess);
+        return line(Labelled(Msg(MsgSpotSent), event.text), ckSuccess);
     default:
         return std::nullopt;
     }

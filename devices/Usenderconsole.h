@@ -21,7 +21,8 @@
 //                              seBoardPositions: MsgBoardsSharePosition with the name
 //   WM_SENDER_RETRY            message 75 filled with attempt and seconds, red
 //   WM_SENDER_SPOT_SENT        message 201 ": " and the spot's name, green
-// Line breaks in a line (CR LF, CR or LF, each counting as one) become "; ".
+// Every ": " above is the language's (MsgLabelled: French sets a no-break space before the
+// colon). Line breaks in a line (CR LF, CR or LF, each counting as one) become "; ".
 
 #include "devices/Umessages.h"
 

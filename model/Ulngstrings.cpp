@@ -305,3 +305,11 @@ QString FormatText(const QString &format, std::span<const TFormatArg> args)
     }
     return out;
 }
+
+QString Labelled(const QString &label, const QString &text)
+{
+    const QString &format = Msg(MsgLabelled);
+    if (format.isEmpty())
+        return label + QStringLiteral(": ") + text;
+    return FormatText(format, label, text);
+}

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 485;
+constexpr int MessageCount = 486;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -204,6 +204,9 @@ constexpr int MsgDisplaysNeedKindAndSize = 483;
 // An append refused because the display list would grow past what its file can hold (%d
 // entries, %d MB).
 constexpr int MsgDisplaysListFull = 484;
+// A label and what it labels on one line ("%s: %s": "Exception: connection refused"), with
+// the language's spacing around the colon (French keeps a no-break space before it).
+constexpr int MsgLabelled = 485;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.

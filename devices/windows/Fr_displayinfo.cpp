@@ -357,7 +357,7 @@ void TfDisplayInfo::SocketError()
     case QAbstractSocket::RemoteHostClosedError:
     case QAbstractSocket::HostNotFoundError:
     case QAbstractSocket::NetworkError:
-        EndTest(eTestEnd::Failure);
+        EndTest(eTestEnd::Failure, SocketErrorText(*m_tcp));
         return;
     default:
         EndTest(eTestEnd::OtherError, SocketErrorText(*m_tcp));
@@ -395,8 +395,9 @@ void TfDisplayInfo::EndTest(eTestEnd end, const QString &errorText)
     case eTestEnd::Timeout:
         MsgError(Msg(MsgTimeout), this);
         break;
-    case eTestEnd::Failure:
-        MsgError(Msg(MsgConnectionFailure), this);
+    case eTestEnd::Failure: // with the reason, as the sending console names it
+        MsgError(errorText.isEmpty() ? Msg(MsgConnectionFailure) : Labelled(Msg(MsgConnectionFailure).trimmed(), errorText),
+                 this);
         break;
     case eTestEnd::OtherError:
         MsgError(errorText.isEmpty() ? Msg(MsgConnectionFailure) : errorText, this);

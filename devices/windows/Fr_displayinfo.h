@@ -20,7 +20,8 @@
 // check and waits for each answer (4000 ms at most); the button stays disabled meanwhile and
 // the connection is closed after every test. Its result is a message box: the right kind of
 // controller (243), another device (242), no answer in time (72), a connection that could not
-// be made or broke (32), any other network error in its own words; an answer other than "Ok"
+// be made or broke (32, then why in the language's words: refused, closed by the other side,
+// host not found, unreachable), any other network error in its own words; an answer other than "Ok"
 // to the probe shows nothing.
 //
 // Modal results: 1 Confirm (after Validate), 2 Cancel (also Escape and the title bar). The

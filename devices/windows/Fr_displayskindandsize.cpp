@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <array>
@@ -75,6 +77,10 @@ TfDisplaysKindAndSize::TfDisplaysKindAndSize(QWidget *owner, bool dialogMode)
     cbBoardType->setPlaceholderText(Msg(244));
     if (dialogMode) {
         setFixedSize(DialogWidth, DialogHeight);
+        // In the middle of the screen, whoever opens it: at the first start the main window
+        // that owns it is not shown yet, and Qt would centre it on that window's future place.
+        if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
     } else {
         pnlBottom->hide();
     }

@@ -7,8 +7,8 @@
 //
 // It keeps no model object: the caller loads values (SetValues), shows it, and reads them
 // back through the getters. Two faces:
-// - dialog mode: a modal dialog of 532 x 342 with Confirm and Cancel (Esc); Confirm
-//   validates and closes with result 1, Cancel with result 2;
+// - dialog mode: a modal dialog of 532 x 342 in the middle of the screen, with Confirm and
+//   Cancel (Esc); Confirm validates and closes with result 1, Cancel with result 2;
 //   TfDisplaysKindAndSize dialog(owner, true);
 //   dialog.SetValues(w, h, format, moduleType, halves);
 //   if (dialog.exec() == 1) { ... dialog.GetWidthModules() ... }

@@ -89,10 +89,11 @@ bool MatchesComposition(const TVX5Display &display, const TComposition &composit
            && display.pixelHeight == composition.Size.heightPx;
 }
 
+// The date as the chosen language writes it: the language made its locale the default one.
 QString TimeStamp()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+    return QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
            + now.time().toString(QStringLiteral("HH:mm:ss"));
 }
 

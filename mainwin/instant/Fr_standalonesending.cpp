@@ -12,6 +12,7 @@
 #include "widgets/Fr_preview.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -84,7 +85,13 @@ void TfStandaloneSending::Build(const TSenderSettings &senderSettings)
     Preview->SetPlayerVisible(false);
 
     TextPanel->InitControls();
-    Column(pTextProps)->addWidget(TextPanel);
+    // The panel scrolls when the window is smaller than it would like, as the editor page's
+    // inputs do: the page never widens the main window.
+    auto *scroller = Named(new QScrollArea(pTextProps), "sbTextProps");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(TextPanel);
+    Column(pTextProps)->addWidget(scroller);
     TextPanel->OnChange = [this](QObject *) { RegenerateFrames(); };
     if (DM) {
         TextPanel->SetOptions(&DM->Generator.CreationHelper->Text1);

@@ -4,10 +4,12 @@
 #include "mainwin/tiles/Ueffecttilelayout.h"
 #include "model/Ulngstrings.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -106,25 +108,24 @@ void TEffectTiles::BuildEffectTiles()
         if (OnEffectTileClick)
             OnEffectTileClick(n, j);
     };
-    int y = 0;
-    int h = m_special.front()->height() + SpecialTileTop;
     std::vector<TEffect> &catalogue = DM->Generator.Effects;
+    m_rows.clear();
     for (size_t i = 0; i < catalogue.size(); ++i) {
         TEffect &effect = catalogue[i];
-        y += h;
         QList<TfrmEffect *> row;
         for (size_t j = 0; j < effect.Presets.size(); ++j) {
             TEffectVar &preset = effect.Presets[j];
             TfrmEffect *tile = CreateEffectTile(Msg(TileTitleMessage(effect, preset)), Msg(preset.Caption),
                                                 EffectTileName(static_cast<int>(i), static_cast<int>(j)),
                                                 static_cast<int>(i) + 1, static_cast<int>(j),
-                                                QRect(EffectTileLeft(static_cast<int>(j)), y, EffectTileWidth, 0), click);
+                                                QRect(EffectTileLeft(static_cast<int>(j)), 0, EffectTileWidth, 0), click);
             row << tile;
             preset.Tile = tile;
         }
-        h = EqualiseRow(row);
+        EqualiseRow(row);
+        m_rows << row;
     }
-    FitContent();
+    LayOutRows();
 }
 
 void TEffectTiles::RefreshEffectTileTexts()
@@ -137,21 +138,60 @@ void TEffectTiles::RefreshEffectTileTexts()
     }
     if (m_special.isEmpty())
         return;
-    // Positions are those of the scrolled content, so no scroll offset enters.
-    int y = m_special.front()->height() + SpecialTileTop;
     for (const TEffect &effect : DM->Generator.Effects) {
         QList<TfrmEffect *> row;
         for (const TEffectVar &preset : effect.Presets) {
             auto *tile = qobject_cast<TfrmEffect *>(preset.Tile.data());
             if (!tile)
                 continue;
-            tile->move(tile->x(), y);
             tile->SetTitle(Msg(TileTitleMessage(effect, preset)));
             tile->SetDescription(Msg(preset.Caption));
             tile->FitHeight();
             row << tile;
         }
-        y += EqualiseRow(row);
+        EqualiseRow(row);
     }
+    LayOutRows();
+}
+
+void TEffectTiles::LayOutRows()
+{
+    // Positions are those of the scrolled content, so no scroll offset enters.
+    const int width = viewport()->width();
+    m_laidOutWidth = width;
+    const auto place = [width](const QList<TfrmEffect *> &tiles, int top) {
+        std::vector<QSize> sizes;
+        sizes.reserve(static_cast<size_t>(tiles.size()));
+        for (const TfrmEffect *tile : tiles)
+            sizes.push_back(tile->size());
+        int bottom = top;
+        const std::vector<QPoint> places = FlowTiles(sizes, TileRowLeft, top, width, &bottom);
+        for (qsizetype k = 0; k < tiles.size(); ++k)
+            tiles[k]->move(places[static_cast<size_t>(k)]);
+        return bottom;
+    };
+    // A special tile wider than the box (the advanced one, 300 pixels) narrows to it, down to
+    // the width of the others, its description taking more lines.
+    for (qsizetype k = 0; k < m_special.size(); ++k) {
+        TfrmEffect *tile = m_special[k];
+        const int own = SpecialTileLayouts()[static_cast<size_t>(k)].width;
+        const int fitting = std::clamp(width - 2 * TileRowLeft, EffectTileWidth, std::max(own, EffectTileWidth));
+        if (tile->width() != fitting) {
+            tile->resize(fitting, tile->height());
+            tile->FitHeight();
+        }
+    }
+    int y = place(m_special, SpecialTileTop);
+    for (const QList<TfrmEffect *> &row : std::as_const(m_rows))
+        y = place(row, y);
     FitContent();
+}
+
+bool TEffectTiles::viewportEvent(QEvent *event)
+{
+    // The visible width changes with the window and with the vertical scroll bar coming or
+    // going (which the rows' height decides in turn).
+    if (event->type() == QEvent::Resize && !m_special.isEmpty() && viewport()->width() != m_laidOutWidth)
+        LayOutRows();
+    return TTileBox::viewportEvent(event);
 }

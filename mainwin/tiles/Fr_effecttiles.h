@@ -14,7 +14,9 @@
 //   tiles->RefreshEffectTileTexts();                       // after a language change
 //
 // Tiles are placed in the scroll box's content, so a row keeps its place in the scrolled
-// content whatever the scroll position.
+// content whatever the scroll position. The rows are laid out again whenever the box's
+// visible width changes: a row the box is too narrow for goes on in a further line, so no
+// tile stands beyond the right edge.
 
 #include "editors/panels/Frm_effect.h"
 #include "mainwin/tiles/Utilebox.h"
@@ -60,9 +62,16 @@ public:
     std::function<void(int effectNumber, int presetIndex)> OnEffectTileClick;
     std::function<void(int kind)> OnSpecialTileClick;
 
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
     // Heights of a row's tiles made equal to the highest; that height.
     static int EqualiseRow(const QList<TfrmEffect *> &row);
+    // Places the special row and the effect rows in the visible width, then sizes the content.
+    void LayOutRows();
 
     QList<TfrmEffect *> m_special;
+    QList<QList<TfrmEffect *>> m_rows; // the tiles of each catalogue effect
+    int m_laidOutWidth = -1;           // the visible width the rows were laid out for
 };

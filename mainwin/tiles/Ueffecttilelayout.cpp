@@ -2,6 +2,8 @@
 
 #include "model/Uteffect.h"
 
+#include <algorithm>
+
 const std::array<TSpecialTileLayout, 5> &SpecialTileLayouts()
 {
     static const std::array<TSpecialTileLayout, 5> tiles = {{
@@ -44,6 +46,28 @@ std::vector<int> EffectRowTops(int specialTileHeight, const std::vector<int> &ro
         y += h;
     }
     return tops;
+}
+
+std::vector<QPoint> FlowTiles(const std::vector<QSize> &sizes, int left, int top, int width, int *bottom)
+{
+    std::vector<QPoint> places;
+    places.reserve(sizes.size());
+    int x = left;
+    int y = top;
+    int lineHeight = 0;
+    for (const QSize &size : sizes) {
+        if (x > left && x + size.width() > width) {
+            y += lineHeight;
+            x = left;
+            lineHeight = 0;
+        }
+        places.emplace_back(x, y);
+        x += size.width();
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    if (bottom)
+        *bottom = y + lineHeight;
+    return places;
 }
 
 std::vector<int> PresetTileTops(const std::vector<int> &tileHeights)

@@ -141,7 +141,7 @@ TEST(GuideNames, EveryQuotedNameIsATextOfItsLanguage)
 TEST(GuideNames, EveryLanguageQuotesAsManyNamesAsEnglish)
 {
     const QStringList english = Pages(QStringLiteral("EN"));
-    ASSERT_EQ(english.size(), 3);
+    ASSERT_EQ(english.size(), 4);
     for (const QString &page : english) {
         const qsizetype names = QuotedNames(FileText(page)).size();
         EXPECT_GE(names, 1) << page.toStdString();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "app/Fr_help.h"
@@ -23,9 +24,10 @@ TEST(Help, PagesOfEveryShippedWindowAndLanguage)
         {"fDisplayAdresses", "EN", true, "Ctrl+V"},
         {"fDisplayAdresses", "FR", true, "Adressage des modules"},
         {"fDisplayAdresses", "PL", true, "Adresowanie modułów"},
+        {"fDisplayList", "EN", true, "Send configuration"},
+        {"fDisplayList", "FR", true, "Liste des afficheurs"},
         {"fDisplayList", "PL", true, "Lista wyświetlaczy"},
         {"FCOMPOSETTING", "en", true, "Composition settings"},
-        {"fDisplayList", "EN", false, ""},
         {"fMain", "EN", false, ""},
         {"fCompoSetting", "DE", false, ""},
     };
@@ -64,6 +66,23 @@ TEST(Help, WindowIsAToolWindowOnTopThatHidesOnClose)
     EXPECT_TRUE(help.LoadHelp(QStringLiteral("fCompoSetting"), QStringLiteral("PL")));
     EXPECT_FALSE(help.isVisible());
     EXPECT_TRUE(help.RE->toPlainText().contains(QStringLiteral("Ustawienia")));
+}
+
+TEST(Help, EscHidesTheWindowWhereverTheFocusIs)
+{
+    TfHelp help;
+    EXPECT_TRUE(help.LoadHelp(QStringLiteral("fDisplayList"), QStringLiteral("EN")));
+    for (QWidget *target : {static_cast<QWidget *>(help.RE), static_cast<QWidget *>(&help)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        help.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(help.isVisible());
+    }
+    // Other keys leave it open.
+    help.show();
+    QTest::keyClick(help.RE, Qt::Key_Down);
+    EXPECT_TRUE(help.isVisible());
 }
 
 TEST(Help, TitleBarPaintsFrameGradientAndWord)

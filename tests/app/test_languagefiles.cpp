@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -168,25 +169,32 @@ QStringList FormProblems(const TMemIniFile &ini, const TFormEntry &entry)
     return problems;
 }
 
-// Every text of the French language file ("section/key") and every line of the French guide
-// and help pages (the page's name), with where it is.
-std::vector<std::pair<QString, QString>> FrenchTexts()
+// Every text of a language file ("section/key") and every line of that language's guide and
+// help pages (the page's name), with where it is.
+std::vector<std::pair<QString, QString>> LanguageTexts(const QString &code)
 {
     std::vector<std::pair<QString, QString>> texts;
-    const TMemIniFile french = Parsed(QStringLiteral("FR"));
-    for (const QString &section : french.Sections())
-        for (const QString &key : french.Keys(section))
-            texts.emplace_back(section + QLatin1Char('/') + key, french.ReadString(section, key));
+    const TMemIniFile ini = Parsed(code);
+    for (const QString &section : ini.Sections())
+        for (const QString &key : ini.Keys(section))
+            texts.emplace_back(section + QLatin1Char('/') + key, ini.ReadString(section, key));
     const QString source = vx5test::SourceDir();
-    for (const QString &page : {source + QStringLiteral("/tools/helppdf/guides/guide_FR.html"),
-                                source + QStringLiteral("/resources/help/ID_HLP_FCOMPOSETTING_FR.html"),
-                                source + QStringLiteral("/resources/help/ID_HLP_FDISPLAYADRESSES_FR.html")}) {
+    QStringList pages{source + QStringLiteral("/tools/helppdf/guides/guide_%1.html").arg(code)};
+    const QDir help(source + QStringLiteral("/resources/help"));
+    for (const QString &name : help.entryList({QStringLiteral("*_%1.html").arg(code)}, QDir::Files, QDir::Name))
+        pages << help.filePath(name);
+    for (const QString &page : pages) {
         QFile file(page);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
         for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
             texts.emplace_back(QFileInfo(page).fileName(), line);
     }
     return texts;
+}
+
+std::vector<std::pair<QString, QString>> FrenchTexts()
+{
+    return LanguageTexts(QStringLiteral("FR"));
 }
 
 // The texts that match the expression, one "where: text" line each.
@@ -312,10 +320,10 @@ TEST(LanguageFiles, TextsThatWereWrongOnce)
         {"EN", "MSG", "305", "Opening vertically"},
         // The connection check needs no administrator here.
         {"EN", "fDisplayInfo", "CacPing", "Check if you can connect with the display"},
-        {"FR", "fDisplayInfo", "CacPing", "Vérifier la connexion avec l'écran"},
+        {"FR", "fDisplayInfo", "CacPing", "Vérifier la connexion avec l'afficheur"},
         {"PL", "fDisplayInfo", "CacPing", "Sprawdź, czy możesz połączyć się z wyświetlaczem"},
         {"EN", "fDisplayInfo", "CButton1", "Check if you can connect with the display"},
-        {"FR", "fDisplayInfo", "CButton1", "Vérifier la connexion avec l'écran"},
+        {"FR", "fDisplayInfo", "CButton1", "Vérifier la connexion avec l'afficheur"},
         {"PL", "fDisplayInfo", "CButton1", "Sprawdź, czy możesz połączyć się z wyświetlaczem"},
     };
     for (const auto &c : cases) {
@@ -325,23 +333,28 @@ TEST(LanguageFiles, TextsThatWereWrongOnce)
     }
 }
 
-// French has one word for each thing, in the language file and in the French guide and help
-// pages alike: "séquence" for a spot and "Confirmer" for the button that confirms a window.
-TEST(LanguageFiles, FrenchUsesOneWordForEachThing)
+// A language has one word for each thing, in its language file and in its guide and help pages
+// alike. French: "séquence" for a spot, "Confirmer" for the button that confirms a window and
+// "afficheur" for a display; Polish: "klatka specjalna" for the special frame ("ramka" is the
+// border drawn around a text).
+TEST(LanguageFiles, EachLanguageUsesOneWordForEachThing)
 {
     const struct
     {
+        const char *code;
         const char *pattern;
         const char *instead;
     } words[] = {
-        {"\\bspots?\\b", "séquence"},
-        {"\\bValider\\b", "Confirmer"},
+        {"FR", "\\bspots?\\b", "séquence"},
+        {"FR", "\\bValider\\b", "Confirmer"},
+        {"FR", "écrans?", "afficheur"},
+        {"PL", "\\bram(ka|ki|ce|kę|ką|ek|kom|kami|kach)\\s+specjaln", "klatka specjalna"},
     };
-    const std::vector<std::pair<QString, QString>> texts = FrenchTexts();
     for (const auto &w : words) {
-        SCOPED_TRACE(w.instead);
-        const QRegularExpression other(QString::fromUtf8(w.pattern), QRegularExpression::CaseInsensitiveOption);
-        const QStringList found = Matching(texts, other);
+        SCOPED_TRACE(std::string(w.code) + ": " + w.instead);
+        const QRegularExpression other(QString::fromUtf8(w.pattern), QRegularExpression::CaseInsensitiveOption
+                                                                         | QRegularExpression::UseUnicodePropertiesOption);
+        const QStringList found = Matching(LanguageTexts(QString::fromLatin1(w.code)), other);
         EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -4,6 +4,8 @@
 // always closes its connection.
 #include "GuiFixture.h"
 
+#include "devices/FailingSockets.h"
+
 #include "devices/windows/Fr_displayinfo.h"
 #include "model/Ulngstrings.h"
 #include "widgets/Uactionbutton.h"
@@ -178,6 +180,7 @@ TEST_F(DisplayInfo, ConnectionTestAgainstTheSimulatedController)
         std::function<void(TDeviceSimulator &)> setUp;
         int message; // 0: no message at all
         TDialogIcon icon;
+        int reason = 0; // the message that names why, after the message
     };
     const Case cases[] = {
         {"the right controller", [](TDeviceSimulator &) {}, 243, TDialogIcon::Information},
@@ -185,8 +188,10 @@ TEST_F(DisplayInfo, ConnectionTestAgainstTheSimulatedController)
          TDialogIcon::Information},
         {"another device", [](TDeviceSimulator &s) { s.SetProbeFault(pfWrongDeviceInfo); }, 242, TDialogIcon::Error},
         {"no Ok to the probe", [](TDeviceSimulator &s) { s.SetProbeFault(pfWrongAnswer); }, 0, TDialogIcon::None},
-        {"nothing listening", [](TDeviceSimulator &s) { s.SetRefuseConnections(true); }, 32, TDialogIcon::Error},
-        {"the connection breaks", [](TDeviceSimulator &s) { s.SetProbeFault(pfHangUp); }, 32, TDialogIcon::Error},
+        {"nothing listening", [](TDeviceSimulator &s) { s.SetRefuseConnections(true); }, 32, TDialogIcon::Error,
+         MsgSocketRefused},
+        {"the connection breaks", [](TDeviceSimulator &s) { s.SetProbeFault(pfHangUp); }, 32, TDialogIcon::Error,
+         MsgSocketClosedByPeer},
         {"no answer in time", [](TDeviceSimulator &s) { s.SetStall(true); }, 72, TDialogIcon::Error},
     };
     const uint16_t port = SimulatedDisplay().Port;
@@ -211,13 +216,45 @@ TEST_F(DisplayInfo, ConnectionTestAgainstTheSimulatedController)
         EXPECT_TRUE(info->Button1->isEnabled());
         if (c.message) {
             ASSERT_EQ(Script().Asked().size(), 1u);
-            EXPECT_EQ(Script().Asked()[0].text, Msg(c.message));
+            EXPECT_EQ(Script().Asked()[0].text, c.reason ? Labelled(Msg(c.message), Msg(c.reason)) : Msg(c.message));
             EXPECT_EQ(Script().Asked()[0].icon, c.icon);
         } else {
             EXPECT_TRUE(Script().Asked().empty());
         }
         EXPECT_TRUE(Simulator().WaitFor([](const TSimRecord &r) { return r.openConnections == 0; }, 3000))
             << "the connection is closed after the test";
+    }
+}
+
+// A connection that cannot be made says why, in the words of the language, as the sending
+// console does: a closed port and an address the system will not connect to.
+TEST_F(DisplayInfo, AFailedConnectionNamesItsReasonInTheLanguage)
+{
+    const uint16_t closedPort = ClosedLocalPort();
+    ASSERT_NE(closedPort, 0);
+    const struct
+    {
+        const char *code;
+        const char *failure;
+    } languages[] = {{"FR", "Échec de la connexion\u00A0: "}, {"PL", "Błąd połączenia: "}};
+    for (const auto &l : languages) {
+        UseLanguage(QString::fromLatin1(l.code));
+        for (const TFailingTarget &t : FailingTargets) {
+            SCOPED_TRACE(std::string(l.code) + ", " + t.what);
+            Script().Clear();
+            Script().AnswerMessageBox(dbOk);
+            std::unique_ptr<TfDisplayInfo> info = Make(true);
+            info->edIP->setText(QString::fromLatin1(t.host));
+            info->edPort->setText(QString::number(closedPort));
+            QSignalSpy finished(info.get(), &TfDisplayInfo::TestFinished);
+            info->Button1->click();
+            // The system may refuse the address at once, before the click returns.
+            ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+            ASSERT_EQ(Script().Asked().size(), 1u);
+            ASSERT_FALSE(Msg(t.message).isEmpty());
+            EXPECT_EQ(Script().Asked()[0].text, QString::fromUtf8(l.failure) + Msg(t.message));
+            EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Error);
+        }
     }
 }
 

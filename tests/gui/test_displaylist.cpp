@@ -484,6 +484,26 @@ TEST_F(DisplayListPolish, TheHelpPageIsLoadedOnShowAndShownByF1)
     DM->Help().hide();
 }
 
+// F1 shows the window's page in each language, with its text (an English or French page was
+// missing once: F1 opened an empty help window).
+TEST_F(DisplayList, F1ShowsAPageWithTextInEveryLanguage)
+{
+    for (const char *code : {"EN", "FR", "PL"}) {
+        SCOPED_TRACE(code);
+        UseLanguage(QString::fromLatin1(code));
+        DM->Help().RE->clear();
+        auto form = Open();
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        EXPECT_TRUE(DM->Help().isVisible());
+        const QString page = DM->Help().RE->toPlainText();
+        EXPECT_GT(page.size(), 200);
+        // The page names the window's buttons as the window shows them.
+        for (QAction *a : {form->acFindDevices, form->acUpload, form->acIPSet})
+            EXPECT_TRUE(page.contains(a->text().remove(QLatin1Char('&')).simplified())) << a->text().toStdString();
+        DM->Help().hide();
+    }
+}
+
 TEST_F(DisplayList, EscClosesTheWindow)
 {
     auto form = Open();

@@ -7,6 +7,7 @@
 
 #include "app/Fr_help.h"
 #include "common/TestSupport.h"
+#include "devices/windows/Fr_displaylist.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "devices/windows/Fr_sending.h"
 #include "editors/text/Fr_textproperties.h"
@@ -269,6 +270,56 @@ TEST_F(MainWindow, AUsersJourney)
     Script().AnswerMessageBox(dbNo);
     EXPECT_TRUE(main->close());
     EXPECT_TRUE(Script().AllAnswered());
+}
+
+// The kind-and-size dialog stands in the middle of the screen both when the first start asks
+// for the composition's parameters (the main window is not shown yet) and when the display
+// list opens it.
+TEST_F(MainWindow, TheKindAndSizeDialogStandsInTheMiddleOfTheScreenEachTime)
+{
+    EmptyComposition();
+    Dm().ParametersKnown = false;
+    Script().AnswerQuestion(true);
+    std::unique_ptr<TfMain> main;
+    QRect atFirstStart;
+    QString why;
+    ASSERT_TRUE(WorkModal([&] { main = std::make_unique<TfMain>(); }, QStringLiteral("fDisplaysKindAndSize"),
+                          [&](QWidget &w) {
+                              atFirstStart = w.frameGeometry();
+                              static_cast<TfDisplaysKindAndSize &>(w).SetValues(2, 1, dtRectSingle, 0, false);
+                              ClickButton(w, QStringLiteral("btnOk"));
+                          },
+                          8000, &why))
+        << why.toStdString();
+    ASSERT_FALSE(Dm().Terminating);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+
+    TVX5Display display;
+    display.Name = QStringLiteral("Front");
+    display.SetKind(2, 1, dtRectSingle, eBoardType(0), false);
+    Dm().DisplayList.Append(display);
+    TfDisplayList list(main.get());
+    Dm().LanguageChanger.Apply(&list, QStringLiteral("fDisplayList"));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QRect fromTheList;
+    ASSERT_TRUE(WorkModal([&] { list.acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                          [&](QWidget &w) {
+                              fromTheList = w.frameGeometry();
+                              ClickButton(w, QStringLiteral("btnCancel"));
+                          },
+                          5000, &why))
+        << why.toStdString();
+    list.close();
+
+    const QPoint screenMiddle = main->screen()->availableGeometry().center();
+    for (const QRect &shown : {atFirstStart, fromTheList}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3 x %4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                         .toStdString());
+        EXPECT_LE((shown.center() - screenMiddle).manhattanLength(), 4) << "the frame's margins aside";
+    }
+    EXPECT_EQ(atFirstStart, fromTheList);
 }
 
 // ---- the saving question ------------------------------------------------------------------------

@@ -55,10 +55,12 @@ protected:
     }
 
     // Checks every effect row against the catalogue: names, numbers, places, widths, titles,
-    // descriptions and the row heights.
+    // descriptions and the row heights. A row goes on in further lines of the same height
+    // when the box holds fewer tiles across than the effect has presets.
     void ExpectRows(TEditorStandIn &window)
     {
         const std::vector<TEffect> &catalogue = Dm().Generator.Effects;
+        const int across = std::max(1, (window.Tiles->viewport()->width() - 4) / 150);
         int y = Tile(window, QStringLiteral("FRMES01"))->height() + SpecialTileTop;
         for (size_t i = 0; i < catalogue.size(); ++i) {
             const TEffect &effect = catalogue[i];
@@ -70,7 +72,8 @@ protected:
                 SCOPED_TRACE(name.toStdString());
                 TfrmEffect *tile = Tile(window, name);
                 ASSERT_NE(tile, nullptr);
-                EXPECT_EQ(tile->geometry(), QRect(4 + 150 * int(j), y, 150, rowHeight));
+                const int line = int(j) / across;
+                EXPECT_EQ(tile->geometry(), QRect(4 + 150 * (int(j) % across), y + line * rowHeight, 150, rowHeight));
                 EXPECT_EQ(tile->EffectNumber, int(i) + 1);
                 EXPECT_EQ(tile->PresetIndex, int(j));
                 EXPECT_EQ(effect.Presets[j].Tile.data(), tile);
@@ -78,7 +81,7 @@ protected:
                 EXPECT_EQ(tile->lbTitle->text(), Msg(title));
                 EXPECT_EQ(tile->lbDescription->text(), Shown(Msg(effect.Presets[j].Caption)));
             }
-            y += rowHeight;
+            y += rowHeight * ((int(effect.Presets.size()) + across - 1) / across);
         }
         EXPECT_GE(window.Tiles->Content()->height(), y);
     }
@@ -109,6 +112,33 @@ TEST(EffectTileLayout, NamesPlacesAndRowTops)
     twoLines.Presets[1].Title = 350;
     EXPECT_EQ(TileTitleMessage(twoLines, twoLines.Presets[0]), 279);
     EXPECT_EQ(TileTitleMessage(twoLines, twoLines.Presets[1]), 350);
+}
+
+// Tiles go on in further lines when the width is used up; a line is as high as its highest
+// tile, and a tile wider than the whole width still starts a line of its own.
+TEST(EffectTileLayout, FlowTilesWrapAtTheRightEdge)
+{
+    const std::vector<QSize> special = {{150, 80}, {150, 90}, {150, 80}, {150, 80}, {300, 60}};
+    const struct
+    {
+        const char *what;
+        std::vector<QSize> sizes;
+        int width;
+        std::vector<QPoint> places;
+        int bottom;
+    } cases[] = {
+        {"room for all", special, 904, {{4, 10}, {154, 10}, {304, 10}, {454, 10}, {604, 10}}, 100},
+        {"the wide tile wraps", special, 903, {{4, 10}, {154, 10}, {304, 10}, {454, 10}, {4, 100}}, 160},
+        {"two a line", special, 310, {{4, 10}, {154, 10}, {4, 100}, {154, 100}, {4, 180}}, 240},
+        {"narrower than a tile", {{150, 20}, {150, 30}}, 100, {{4, 10}, {4, 30}}, 60},
+        {"no tiles", {}, 500, {}, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int bottom = -1;
+        EXPECT_EQ(FlowTiles(c.sizes, 4, 10, c.width, &bottom), c.places);
+        EXPECT_EQ(bottom, c.bottom);
+    }
 }
 
 TEST_F(MainTiles, SpecialRowAndOneRowPerEffectWithTheirNamesPlacesAndHeights)

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
@@ -307,6 +308,49 @@ TEST_F(Sending, ConsoleGoesToTheClipboardWithAnEmptyLineBetweenEntries)
     const QString stamp0 = w.lvConsole->topLevelItem(0)->text(TfSending::StampColumn);
     const QString stamp1 = w.lvConsole->topLevelItem(1)->text(TfSending::StampColumn);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), stamp0 + QStringLiteral(" one\n\n") + stamp1 + QStringLiteral(" two\n"));
+}
+
+// The console writes as the chosen language does, whatever the system's language: the date
+// of the time stamp in the language's short form and the language's spacing before a colon.
+// (The suite also runs on a Polish system, gui_test_sending_polishsystem.)
+TEST_F(Sending, ConsoleLinesAreWrittenAsTheChosenLanguageWrites)
+{
+    const struct
+    {
+        const char *code;
+        QLocale locale;
+        const char *spotSent;
+        const char *refused;
+        const char *unknownReply;
+    } cases[] = {
+        {"EN", QLocale(QLocale::English, QLocale::UnitedKingdom), "Spot sent: New", "exception: connection refused",
+         "Error: 99"},
+        {"FR", QLocale(QLocale::French, QLocale::France), "Séquence envoyée\u00A0: New",
+         "exception\u00A0: connexion refusée", "Erreur\u00A0: 99"},
+        {"PL", QLocale(QLocale::Polish, QLocale::Poland), "Wysłano spot: New", "wyjątek: połączenie odrzucone",
+         "Błąd: 99"},
+    };
+    const TSenderEvent refused = Ex(seNetwork, QString(), uint32_t(eSocketReason::Refused));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " on a system in " + QLocale::system().name().toStdString());
+        UseLanguage(QString::fromLatin1(c.code));
+        TfSending w(nullptr, nullptr, cmdComposition);
+        Dm().LanguageChanger.Apply(&w, QStringLiteral("fSending"));
+        const QDate before = QDate::currentDate();
+        w.Dispatch(Ev(WM_SENDER_SPOT_SENT, 0, 1, QStringLiteral("New")));
+        w.Dispatch(refused);
+        w.Dispatch(Ev(WM_SENDER_DEVICE_REPLY, 99));
+        const QDate after = QDate::currentDate();
+        EXPECT_EQ(ConsoleTexts(w), (QStringList{QString::fromUtf8(c.spotSent), QString::fromUtf8(c.refused),
+                                                QString::fromUtf8(c.unknownReply)}));
+        const QString stamp = w.lvConsole->topLevelItem(0)->text(TfSending::StampColumn);
+        const QString date = stamp.section(QLatin1Char(' '), 0, 0);
+        EXPECT_TRUE(date == c.locale.toString(before, QLocale::ShortFormat)
+                    || date == c.locale.toString(after, QLocale::ShortFormat))
+            << stamp.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S+ \\d\\d:\\d\\d:\\d\\d$")).match(stamp).hasMatch())
+            << stamp.toStdString();
+    }
 }
 
 TEST_F(Sending, RowsAndTargets)
@@ -765,7 +809,7 @@ TEST_F(Sending, SocketErrorsAreShownInTheWordsOfTheLanguage)
             EXPECT_TRUE(worked) << why.toStdString();
             const QStringList lines = ConsoleTexts(w);
             ASSERT_FALSE(Msg(t.message).isEmpty());
-            EXPECT_TRUE(lines.contains(Msg(27) + QStringLiteral(": ") + Msg(t.message)))
+            EXPECT_TRUE(lines.contains(Labelled(Msg(27), Msg(t.message))))
                 << lines.join(QLatin1Char('|')).toStdString();
         }
     }
