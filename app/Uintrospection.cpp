@@ -323,7 +323,11 @@ void AddWindow(QString &out, const QWidget *top)
 
 void WriteWhole(const QString &path, const QByteArray &bytes)
 {
-    SaveFileBytes(path, bytes);
+    // The bare window of the journeys links only Qt: the file is ended as SaveFileBytes ends
+    // it, through the header alone.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        CommitSaveFile(file);
 }
 
 void WriteScreen(const QString &folder)
