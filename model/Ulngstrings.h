@@ -301,3 +301,7 @@ QString MsgFormat(int n, const Args &...args)
 {
     return FormatText(Msg(n), args...);
 }
+
+// "label: text" as the language writes it (MsgLabelled); "label: text" while the language has
+// no such line.
+QString Labelled(const QString &label, const QString &text);

@@ -85,6 +85,16 @@ QString NameOf(const QWidget &w)
 // Room a text keeps to the widget beside it.
 constexpr int TextGap = 2;
 
+// What the widget covers of its parent (parent coordinates): its rectangle, or only the part
+// its mask lets it draw on. A splitter handle narrower than 5 pixels reaches a pixel or two
+// over each neighbour, a band that is easier to grab, and masks that band: it draws its
+// middle only, the neighbours show through.
+QRect Drawn(const QWidget &w)
+{
+    const QRegion mask = w.mask();
+    return mask.isEmpty() ? w.geometry() : mask.boundingRect().translated(w.pos()) & w.geometry();
+}
+
 // A visible sibling whose rectangle covers part of the text rectangle (widget coordinates)
 // or comes closer to its sides than TextGap; a sibling that holds the whole widget is the
 // background it lies on.
@@ -100,7 +110,7 @@ const QWidget *CoveringSibling(const QWidget &w, const QRect &text)
             continue;
         if (sibling->geometry().contains(w.geometry()))
             continue;
-        if (sibling->geometry().intersects(inParent))
+        if (Drawn(*sibling).intersects(inParent))
             return sibling;
     }
     return nullptr;
@@ -170,8 +180,8 @@ private:
                 const auto *other = qobject_cast<const QWidget *>(siblings[i]);
                 if (!other || !other->isVisible() || other->isWindow())
                     continue;
-                const QRect a = w->geometry();
-                const QRect b = other->geometry();
+                const QRect a = Drawn(*w);
+                const QRect b = Drawn(*other);
                 if (a.intersects(b) && !a.contains(b) && !b.contains(a))
                     Report(*w, QString(), QStringLiteral("overlaps %1").arg(NameOf(*other)));
             }
@@ -659,20 +669,11 @@ TEST_F(TextsFit, EveryMainPageAtTheSmallestMainWindowKeepsItsSize)
             EXPECT_EQ(main.size(), smallest);
             EXPECT_LE(main.minimumSizeHint().width(), smallest.width()) << "the page asks for no more room";
             EXPECT_LE(main.minimumSizeHint().height(), smallest.height()) << "the page asks for no more room";
-            if (mode == main.acPreview || mode == main.acSend)
-                continue;
             QWidget *page = main.pcMain->currentWidget();
             ASSERT_NE(page, nullptr);
             check.Check(*page);
             CheckEveryPage(*page, check);
         }
-        // The sending console (the preview and sending pages, the Instant page's second tab)
-        // is squeezed under its splitter's handle at this height: a fault of its own, left
-        // out here.
-        check.problems.removeIf([](const QString &line) {
-            return (line.startsWith(QStringLiteral("lvConsole ")) || line.startsWith(QStringLiteral("lbNoDisplays ")))
-                   && line.endsWith(QStringLiteral("overlaps qt_splithandle_"));
-        });
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
     }
 }
