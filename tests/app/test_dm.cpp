@@ -378,7 +378,9 @@ TEST_F(DataModule, SavesTheSystemRefusesKeepTheOldFilesAndSayWhy)
                                : c.file == eFile::DisplaysCopy ? DisplaysXml() + ".bak"
                                                                : DisplaysXml();
         ASSERT_EQ(script->Asked().size(), 1u);
-        EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + failed + ": " + Msg(MsgReasonFileTooLarge));
+        // The failure with its reason first; a line saying the change is kept may follow.
+        EXPECT_EQ(script->Asked()[0].text.section(QLatin1Char('\n'), 0, 0),
+                  Msg(175) + " " + failed + ": " + Msg(MsgReasonFileTooLarge));
         EXPECT_EQ(ReadText(DisplaysXml()), displays);
         EXPECT_EQ(ReadText(ConfigXml()), config);
         EXPECT_EQ(QDir(ConfigFolder()).entryList(QDir::Files | QDir::Hidden),
