@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <cstring>
 #include <iterator>
@@ -88,20 +89,6 @@ void PlainMessage(const QString &text)
     request.buttons = dbOk;
     Dialogs().MessageBox(nullptr, request);
 }
-
-// Sets a flag for the lifetime of the scope and gives it back its value afterwards.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &flag) : m_flag(flag), m_before(std::exchange(flag, true)) {}
-    ~TFlagScope() { m_flag = m_before; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_before;
-};
 
 QString FileNameOf(const QString &path)
 {
@@ -237,7 +224,7 @@ TDM::TDM()
     });
     QObject::connect(&m_displaysSaver, &TDisplaysSaver::Saved, &m_displaysSaver,
                      [this](const TDisplaysSaveOutcome &outcome) {
-                         const TFlagScope saving(m_saving);
+                         const QScopedValueRollback saving(m_saving, true);
                          DisplaysSaved(outcome);
                      });
     m_retryTimer.setInterval(UnsavedRetryMs);
@@ -429,7 +416,7 @@ bool TDM::SaveDisplaysXml(const QString &path, const std::vector<TVX5Display> *d
 
 bool TDM::SaveOwnDisplays(TDisplayList::eSaveWhen when)
 {
-    const TFlagScope saving(m_saving);
+    const QScopedValueRollback saving(m_saving, true);
     if (TSystemError why; !EnsureConfigFolder(&why)) {
         SaveFailed(m_displaysFailure, {ConfigFolder, why, false}, true);
         return false;
@@ -473,9 +460,9 @@ void TDM::SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure, bo
 
 QString TDM::FailureLine(const TSaveFailure &failure)
 {
-    const QString reason =
-        failure.heldElsewhere ? StartupMessage(MsgReasonHeldByOtherCopy) : SystemReasonText(failure.why);
-    return reason.isEmpty() ? failure.path : failure.path + QStringLiteral(": ") + reason;
+    if (failure.heldElsewhere)
+        return failure.path + QStringLiteral(": ") + StartupMessage(MsgReasonHeldByOtherCopy);
+    return WithSystemReason(failure.path, failure.why);
 }
 
 bool TDM::ConfigWaits() const
@@ -487,7 +474,7 @@ void TDM::RetryFailedSaves()
 {
     if (m_saving)
         return;
-    const TFlagScope quiet(m_quietFailures);
+    const QScopedValueRollback quiet(m_quietFailures, true);
     if (m_displaysFailure && DisplayList.HasUnsavedChanges())
         SaveOwnDisplays(TDisplayList::eSaveWhen::Now);
     if (m_configFailure)
@@ -498,7 +485,7 @@ void TDM::RetryFailedSaves()
 
 QStringList TDM::SaveWhatWaits()
 {
-    const TFlagScope quiet(m_quietFailures);
+    const QScopedValueRollback quiet(m_quietFailures, true);
     FinishDisplaysSaves();
     QStringList failed;
     // A save that gave up without a failure of the system (another copy saved the list each
@@ -550,7 +537,7 @@ bool TDM::SaveOwnNow()
     // changes on it. Their failures are not reported: the save here writes the whole list
     // again and reports its own.
     {
-        const TFlagScope quiet(m_quietFailures);
+        const QScopedValueRollback quiet(m_quietFailures, true);
         m_displaysSaver.Finish();
     }
     for (int attempt = 0; attempt < DisplaysSaveAttempts; ++attempt) {
@@ -722,7 +709,7 @@ TConfigValues TDM::OwnConfigValues() const
 
 bool TDM::SaveConfigXml()
 {
-    const TFlagScope saving(m_saving);
+    const QScopedValueRollback saving(m_saving, true);
     if (TSystemError why; !EnsureConfigFolder(&why)) {
         SaveFailed(m_configFailure, {ConfigFolder, why, false}, true);
         return false;
