@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -806,6 +807,36 @@ TDisplaysReadResult ReadDisplaysFile(const QString &path, std::vector<TVX5Displa
     return result;
 }
 
+namespace {
+
+// Writes a display-list file's elements, the entries of each part in turn numbered on from
+// the last; after each entry, `written(display)` says whether to go on. Whether it went to
+// the end.
+template <class TWritten>
+bool WriteDisplaysElements(QXmlStreamWriter &w, const QString &version,
+                           std::initializer_list<const std::vector<TVX5Display> *> parts, TWritten written)
+{
+    w.setAutoFormatting(false);
+    w.writeStartElement(SettingsRootName);
+    w.writeAttribute(QStringLiteral("ver"), version);
+    w.writeStartElement(QStringLiteral("Displays"));
+    size_t number = 0;
+    for (const std::vector<TVX5Display> *part : parts) {
+        for (const TVX5Display &display : *part) {
+            w.writeStartElement(QStringLiteral("Display") + QString::number(++number));
+            display.WriteXml(w);
+            w.writeEndElement();
+            if (!written(display))
+                return false;
+        }
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    return true;
+}
+
+} // namespace
+
 bool DisplaysFileTakes(const std::vector<TVX5Display> &list, const std::vector<TVX5Display> &added, int maxEntries,
                        qint64 maxBytes)
 {
@@ -815,25 +846,14 @@ bool DisplaysFileTakes(const std::vector<TVX5Display> &list, const std::vector<T
     TByteCounter counter;
     counter.open(QIODevice::WriteOnly);
     qint64 checkMarks = 0; // "true" is one byte shorter than "false"
+    const auto fits = [&] { return DeclarationBytes.size() + counter.Count() + checkMarks <= maxBytes; };
     QXmlStreamWriter w(&counter);
-    w.setAutoFormatting(false);
-    w.writeStartElement(SettingsRootName);
-    w.writeAttribute(QStringLiteral("ver"), QString(VersionAllowance, QLatin1Char('9')));
-    w.writeStartElement(QStringLiteral("Displays"));
-    size_t number = 0;
-    for (const std::vector<TVX5Display> *part : {&list, &added}) {
-        for (const TVX5Display &display : *part) {
-            w.writeStartElement(QStringLiteral("Display") + QString::number(++number));
-            display.WriteXml(w);
-            w.writeEndElement();
-            checkMarks += display.Checked ? 1 : 0;
-            if (DeclarationBytes.size() + counter.Count() + checkMarks > maxBytes)
-                return false;
-        }
-    }
-    w.writeEndElement();
-    w.writeEndElement();
-    return DeclarationBytes.size() + counter.Count() + checkMarks <= maxBytes;
+    return WriteDisplaysElements(w, QString(VersionAllowance, QLatin1Char('9')), {&list, &added},
+                                 [&](const TVX5Display &display) {
+                                     checkMarks += display.Checked ? 1 : 0;
+                                     return fits();
+                                 })
+           && fits();
 }
 
 QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString &version)
@@ -841,17 +861,7 @@ QByteArray DisplaysFileBytes(const std::vector<TVX5Display> &list, const QString
     QByteArray body;
     {
         QXmlStreamWriter w(&body);
-        w.setAutoFormatting(false);
-        w.writeStartElement(SettingsRootName);
-        w.writeAttribute(QStringLiteral("ver"), version);
-        w.writeStartElement(QStringLiteral("Displays"));
-        for (size_t i = 0; i < list.size(); ++i) {
-            w.writeStartElement(QStringLiteral("Display") + QString::number(i + 1));
-            list[i].WriteXml(w);
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-        w.writeEndElement();
+        WriteDisplaysElements(w, version, {&list}, [](const TVX5Display &) { return true; });
     }
     return DeclarationBytes + body;
 }
