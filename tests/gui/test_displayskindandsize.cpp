@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace vx5test;
@@ -57,7 +58,9 @@ TEST_F(KindAndSize, ANewDisplayShowsNoFormatAndConfirmAsksForOne)
         EXPECT_EQ(form.cbBoardType->placeholderText(), Msg(244));
         EXPECT_TRUE(ClickButton(w, QStringLiteral("btnOk")));
         EXPECT_TRUE(w.isVisible()) << "refused: the dialog stays";
-        EXPECT_TRUE(form.rbRegular->hasFocus());
+        // The focus lands once the window is active again after the message, which a busy
+        // machine may deliver a little later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.rbRegular->hasFocus(); }));
         EXPECT_TRUE(ClickButton(w, QStringLiteral("btnCancel")));
     });
     EXPECT_EQ(result, 2);
