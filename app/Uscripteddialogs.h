@@ -10,8 +10,17 @@
 //   ... code under test ...
 //   EXPECT_EQ(script->Asked().size(), 1u);
 //   EXPECT_TRUE(script->AllAnswered());
+//
+// A real modal dialog runs the event loop while it is shown (QMessageBox::exec, the file
+// dialogs, the question form): queued calls, posted events and timers that come due run
+// inside it, under the code that showed it. RunEventLoopInDialogs makes every scripted dialog
+// do the same for a while before it answers, so that code showing a box is tested with what
+// can happen under that box.
 
 #include "app/Udialogs.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <deque>
 #include <stdexcept>
@@ -76,6 +85,11 @@ public:
     void AnswerOpenFiles(QStringList paths) { Push(TDialogKind::OpenFiles).files = std::move(paths); }
     void AnswerSaveFile(QString path) { Push(TDialogKind::SaveFile).files = QStringList{std::move(path)}; }
     void AnswerChooseFolder(QString path) { Push(TDialogKind::ChooseFolder).files = QStringList{std::move(path)}; }
+
+    // From now on every dialog runs the event loop for the given time before it answers, as a
+    // dialog the user reads for a moment does; a negative time: dialogs answer at once (the
+    // default).
+    void RunEventLoopInDialogs(int milliseconds = 50) { eventLoopMs = milliseconds; }
 
     const std::vector<TAskedDialog> &Asked() const { return asked; }
     bool AllAnswered() const { return answers.empty(); }
@@ -174,6 +188,7 @@ private:
         const QString what = QStringLiteral("%1 \"%2\": %3")
                                  .arg(QString::fromLatin1(DialogKindName(kind)), dialog.caption, dialog.text);
         asked.push_back(std::move(dialog));
+        RunEventLoopWhileShown();
         if (answers.empty())
             throw TUnexpectedDialog("unexpected " + what.toStdString() + " (no answer queued)");
         if (answers.front().kind != kind) {
@@ -185,8 +200,19 @@ private:
         return a;
     }
 
+    // What a shown modal dialog does until the user answers it.
+    void RunEventLoopWhileShown() const
+    {
+        if (eventLoopMs < 0)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(eventLoopMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     std::vector<TAskedDialog> asked;
     std::deque<TAnswer> answers;
+    int eventLoopMs = -1;
 };
 
 // Installs a dialog layer for the lifetime of the scope and puts the previous one back.

@@ -60,6 +60,42 @@ TEST(Dialogs, ScriptedLayerFailsLoudlyOnUnscriptedDialogs)
     EXPECT_EQ(script->Pending(), 1u);
 }
 
+TEST(Dialogs, ScriptedDialogsRunTheEventLoopBeforeTheyAnswerWhenAsked)
+{
+    struct TCase
+    {
+        const char *name;
+        int loopMs; // < 0: answers at once
+        bool queuedCallRuns;
+    };
+    const TCase cases[] = {
+        {"answers at once", -1, false},
+        {"runs the loop for a moment", 30, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto script = std::make_shared<TScriptedDialogs>();
+        TDialogsScope scope(script);
+        script->RunEventLoopInDialogs(c.loopMs);
+        script->AnswerMessageBox(dbOk);
+        script->AnswerSaveFile(QStringLiteral("/x"));
+        int queued = 0, late = 0;
+        QObject context;
+        QMetaObject::invokeMethod(&context, [&] { ++queued; }, Qt::QueuedConnection);
+        QTimer::singleShot(0, &context, [&] { ++queued; });
+        QTimer::singleShot(10000, &context, [&] { ++late; });
+        TMessageBoxRequest box{QStringLiteral("Cap"), QStringLiteral("Text")};
+        EXPECT_EQ(Dialogs().MessageBox(nullptr, box), uint32_t(dbOk));
+        EXPECT_EQ(queued, c.queuedCallRuns ? 2 : 0);
+        // A call queued while the code that showed the box goes on runs in the next box.
+        QMetaObject::invokeMethod(&context, [&] { ++queued; }, Qt::QueuedConnection);
+        EXPECT_EQ(Dialogs().SaveFile(nullptr, TFileDialogRequest{}), QStringLiteral("/x"));
+        EXPECT_EQ(queued, c.queuedCallRuns ? 3 : 0);
+        EXPECT_EQ(late, 0);
+        QCoreApplication::removePostedEvents(&context);
+    }
+}
+
 TEST(Dialogs, ScopePutsThePreviousLayerBack)
 {
     auto outer = std::make_shared<TScriptedDialogs>();

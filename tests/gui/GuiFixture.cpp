@@ -97,6 +97,13 @@ void TGuiFixture::SetUp()
 
     ResetMessages();
     m_script = std::make_shared<TScriptedDialogs>();
+    // VX5_DIALOGS_EVENT_LOOP_MS: every scripted dialog runs the event loop that long before it
+    // answers, as a real one does while it is shown.
+    if (bool ok = false; qEnvironmentVariableIsSet("VX5_DIALOGS_EVENT_LOOP_MS")) {
+        const int ms = qEnvironmentVariableIntValue("VX5_DIALOGS_EVENT_LOOP_MS", &ok);
+        if (ok)
+            m_script->RunEventLoopInDialogs(ms);
+    }
     m_dialogs = std::make_unique<TDialogsScope>(m_script);
     m_shell = std::make_unique<TShellOpenerScope>([this](const QUrl &url) {
         m_opens << url;

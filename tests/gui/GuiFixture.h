@@ -8,7 +8,9 @@
 // - a real data module (DM) built in them, the language of Language() loaded ("EN" unless a
 //   test class says otherwise; UseLanguage switches during a test);
 // - the scripted dialog layer (Script(): queue answers; a dialog without an answer throws,
-//   never blocks) and a capture of everything the desktop would have opened (ShellOpens());
+//   never blocks; Script().RunEventLoopInDialogs() makes each dialog run the event loop
+//   before it answers, as a shown one does, and VX5_DIALOGS_EVENT_LOOP_MS does so for every
+//   test) and a capture of everything the desktop would have opened (ShellOpens());
 // - the display-controller simulator on 127.0.0.1, started on first use (Simulator(),
 //   SimulatedDisplay() is a display-list entry that points at it).
 // Tests run on the offscreen platform with the packaged fonts pinned by the test main.
