@@ -150,11 +150,14 @@ TEST_F(DisplayInfo, ModalResultsAndEnterKeys)
          2},
         {"Enter walks name, address, port and confirms",
          [](QWidget &, TfDisplayInfo &info) {
+             // Focus shows once the dialog's window is active, which a busy machine may make it
+             // a moment after it was shown.
              info.edDisplayName->setFocus();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return info.edDisplayName->hasFocus(); }));
              QTest::keyClick(info.edDisplayName, Qt::Key_Return);
-             EXPECT_TRUE(info.edIP->hasFocus());
+             EXPECT_TRUE(QTest::qWaitFor([&] { return info.edIP->hasFocus(); }));
              QTest::keyClick(info.edIP, Qt::Key_Return);
-             EXPECT_TRUE(info.edPort->hasFocus());
+             EXPECT_TRUE(QTest::qWaitFor([&] { return info.edPort->hasFocus(); }));
              QTest::keyClick(info.edPort, Qt::Key_Return);
          },
          1},
