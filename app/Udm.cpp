@@ -525,10 +525,7 @@ bool TDM::SaveBeforeClose(QWidget *parent)
 
 TDisplaysSaveJob TDM::OwnDisplaysJob()
 {
-    TDisplaysSaveJob job{ConfigFilePath(DisplaysFileName), Displays, ProgramVersion, m_keepDisplaysCopy,
-                         DisplayList.LastChange()};
-    m_keepDisplaysCopy = false;
-    return job;
+    return TDisplaysSaveJob{ConfigFilePath(DisplaysFileName), Displays, ProgramVersion, DisplayList.LastChange()};
 }
 
 bool TDM::SaveOwnNow()
@@ -558,9 +555,7 @@ bool TDM::DisplaysSaved(const TDisplaysSaveOutcome &outcome)
         m_displaysFailure.reset();
         return true;
     case eDisplaysSaved::Failed:
-        // Without its copy the file is not written over: the copy is made again next time.
-        if (result.failedPath.endsWith(BackupFileSuffix))
-            m_keepDisplaysCopy = true;
+        // A copy still owed is made by the save that next gets through (TDisplaysSaver).
         SaveFailed(m_displaysFailure, {result.failedPath, result.why, result.heldElsewhere});
         return false;
     case eDisplaysSaved::Changed:
@@ -595,9 +590,7 @@ void TDM::TakeDisplaysSavedElsewhere()
 TDisplaysReadResult TDM::ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into)
 {
     const TDisplaysReadResult result = ReadDisplaysFile(path, into);
-    m_displaysSaver.FileRead(result.digest);
-    if (NotReadWhole(result))
-        m_keepDisplaysCopy = true;
+    m_displaysSaver.FileRead(result.digest, !NotReadWhole(result));
     return result;
 }
 
@@ -610,7 +603,7 @@ bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *display
         return ReportDisplaysRead(source, ReadOwnDisplays(source, into));
     const TDisplaysReadResult result = ReadDisplaysFile(source, into);
     if (own && NotReadWhole(result))
-        m_keepDisplaysCopy = true;
+        m_displaysSaver.KeepCopy();
     return ReportDisplaysRead(source, result);
 }
 

@@ -192,7 +192,7 @@ private:
     // Applies what was read from config.xml (reporting a damaged file); true when it held
     // complete composition parameters the generator works with.
     bool ApplyConfigRead(const QString &path, const TConfigReadResult &result);
-    // The own list as a save of it: its snapshot, where it goes, whether the file is kept first.
+    // The own list as a save of it: its snapshot and where it goes.
     TDisplaysSaveJob OwnDisplaysJob();
     // Saves the own list here, after the worker's saves; true when written.
     bool SaveOwnNow();
@@ -204,15 +204,13 @@ private:
     // changes or the file could not be read whole.
     void TakeDisplaysSavedElsewhere();
     // Reads displays.xml into the list for the own list: the saver learns what the file held,
-    // and the file is kept before its next rewrite when it could not be read whole.
+    // and that it keeps the file before it writes over it when it could not be read whole.
     TDisplaysReadResult ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into);
     // Reports what a read of a display-list file could not take; true when it was read.
     bool ReportDisplaysRead(const QString &path, const TDisplaysReadResult &result);
     // Reports a folder that cannot be made, once per run for each folder.
     void ReportFolderOnce(const QString &folder, const TSystemError &why);
 
-    // displays.xml must be copied aside before it is next rewritten.
-    bool m_keepDisplaysCopy = false;
     // The last save of the own list, or of config.xml, failed so: tried again until saved.
     std::optional<TSaveFailure> m_displaysFailure;
     std::optional<TSaveFailure> m_configFailure;

@@ -925,6 +925,98 @@ TEST_F(DataModule, AFailedSaveIsToldKeptAndTriedAgainUntilTheFileTakesIt)
     }
 }
 
+// A displays.xml this copy could not read whole at start is kept as displays.xml.bak before
+// it is first written over, also when the first save finds the lock held by another copy:
+// the save that gets through later (the retry, the save at the end, the worker's) keeps the
+// copy first, and the saves after it leave that copy alone.
+TEST_F(DataModule, AFileNotReadWholeIsKeptByTheSaveThatGetsThroughAfterAHeldLock)
+{
+    // Front, an entry whose grid the program cannot hold, and Back.
+    QByteArray beyondGrid = DisplaysFileBytes(
+        {OneModuleDisplay("Front"), OneModuleDisplay("Huge"), OneModuleDisplay("Back")}, "5.08");
+    const qsizetype huge = beyondGrid.indexOf("<Display2 ");
+    const qsizetype width = beyondGrid.indexOf("Width=\"1\" Height=\"1\"", huge);
+    ASSERT_GT(width, huge);
+    beyondGrid.replace(width, 20, "Width=\"256\" Height=\"256\"");
+    const QByteArray whole = DisplaysFileBytes({OneModuleDisplay("Front"), OneModuleDisplay("Back")}, "5.08");
+
+    enum class eStart : uint8_t { EntryBeyondGrid, Damaged, NoMemory };
+    enum class eSavedBy : uint8_t { Retry, End, Worker };
+    struct TStart
+    {
+        const char *what;
+        eStart start;
+        QByteArray file;
+        const char *names; // the list once "Added" is appended
+    };
+    const TStart starts[] = {
+        {"an entry beyond the grid bound", eStart::EntryBeyondGrid, beyondGrid, "Front Back Added"},
+        {"a damaged file", eStart::Damaged, "<KRVWT5><Displays><Display1", "Added"},
+        {"memory running out", eStart::NoMemory, whole, "Added"},
+    };
+    const std::pair<const char *, eSavedBy> savers[] = {
+        {"the retry writes it", eSavedBy::Retry},
+        {"the save at the end writes it", eSavedBy::End},
+        {"saves on the worker write it", eSavedBy::Worker},
+    };
+    for (const TStart &start : starts) {
+        for (const auto &[how, savedBy] : savers) {
+            SCOPED_TRACE(std::string(start.what) + ", " + how);
+            script->Clear();
+            QFile::remove(DisplaysXml() + ".bak");
+            WriteText(DisplaysXml(), start.file);
+            QLockFile held(DisplaysXml() + LockFileSuffix);
+            {
+                if (start.start != eStart::EntryBeyondGrid)
+                    script->AnswerMessageBox(dbOk); // the start's report
+                if (start.start == eStart::NoMemory)
+                    FailDisplayEntryAllocation(1);
+                TDM dm;
+                FailDisplayEntryAllocation(-1);
+                dm.Settings.LangId = "EN";
+                if (start.start == eStart::EntryBeyondGrid)
+                    script->AnswerMessageBox(dbOk);
+                ASSERT_TRUE(dm.LoadLanguage());
+                ASSERT_EQ(script->Asked().size(), 1u);
+
+                ASSERT_TRUE(held.tryLock(0));
+                script->AnswerMessageBox(dbOk);
+                EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Added")));
+                ASSERT_EQ(script->Asked().size(), 2u);
+                EXPECT_EQ(ReadText(DisplaysXml()), start.file);
+                EXPECT_FALSE(QFileInfo::exists(DisplaysXml() + ".bak"));
+
+                switch (savedBy) {
+                case eSavedBy::Retry:
+                    dm.RetryFailedSaves(); // still held
+                    held.unlock();
+                    dm.RetryFailedSaves();
+                    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+                    break;
+                case eSavedBy::End:
+                    held.unlock();
+                    break;
+                case eSavedBy::Worker:
+                    held.unlock();
+                    for (int round = 0; round < 10; ++round)
+                        dm.DisplayList.SetChecksAndSaveInBackground({{0, round % 2 == 0}});
+                    dm.FinishDisplaysSaves();
+                    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+                    break;
+                }
+            } // the end saves what waits
+            EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), start.file);
+            std::vector<TVX5Display> saved;
+            ASSERT_EQ(ReadDisplaysFile(DisplaysXml(), saved).state, eFileState::Read);
+            for (TVX5Display &d : saved)
+                d.Checked = false;
+            EXPECT_EQ(Names(saved), start.names);
+            EXPECT_EQ(script->Asked().size(), 2u);
+            EXPECT_TRUE(script->AllAnswered());
+        }
+    }
+}
+
 // The worker keeps trying a held lock; a save here asks for its outcome, so the worker gives
 // up and the save here tries once itself: one failure, one message, and the marks of both
 // reach the file once the lock is free.
