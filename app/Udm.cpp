@@ -489,7 +489,7 @@ QStringList TDM::SaveWhatWaits()
     FinishDisplaysSaves();
     QStringList failed;
     // A save that gave up without a failure of the system (another copy saved the list each
-    // time it was read again) names the file alone.
+    // time it was read again) names the file alone (SaveOwnNow).
     if (DisplayList.HasUnsavedChanges() && !SaveOwnDisplays(TDisplayList::eSaveWhen::Now))
         failed << FailureLine(m_displaysFailure.value_or(TSaveFailure{ConfigFilePath(DisplaysFileName), {}, false}));
     if (ConfigWaits() && !SaveConfigXml())
@@ -510,7 +510,14 @@ bool TDM::SaveBeforeClose(QWidget *parent)
         request.icon = TDialogIcon::Warning;
         request.buttons = dbRetry | dbIgnore | dbCancel;
         request.defaultButton = dbRetry;
-        switch (Dialogs().MessageBox(parent, request)) {
+        uint32_t answer = dbCancel;
+        {
+            // The question stays true while it is shown: the retry timer saves nothing under
+            // it (Retry saves, and says what it found).
+            const QScopedValueRollback asking(m_saving, true);
+            answer = Dialogs().MessageBox(parent, request);
+        }
+        switch (answer) {
         case dbRetry:
             continue;
         case dbIgnore:
@@ -543,6 +550,9 @@ bool TDM::SaveOwnNow()
             return DisplaysSaved(outcome);
         TakeDisplaysSavedElsewhere();
     }
+    // Another copy saved the list each time it was read again: no failure of the system, and
+    // no longer the one a save before met. Tried again, as any failure; nothing more to report.
+    SaveFailed(m_displaysFailure, {ConfigFilePath(DisplaysFileName), {}, false}, true);
     return false;
 }
 

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -1092,6 +1093,86 @@ TEST_F(DataModule, AtCloseAChangeNotYetSavedIsSavedOrTheUserIsAsked)
             held.unlock();
         }
         EXPECT_EQ(QFileInfo::exists(DisplaysXml()) ? SavedNames() : QString(), c.inFileAtEnd);
+        EXPECT_TRUE(script->AllAnswered());
+    }
+}
+
+// At Close, after another copy held the lock, saved its own list and let the lock go: Retry
+// takes that list, makes the change on it and closes. The question is not undermined while
+// it is shown (the retry timer saves nothing under it), and a question asked again names why
+// the save failed this time, not the lock held before.
+TEST_F(DataModule, RetryAtCloseAfterTheOtherCopySavedAsksOnlyWhileAChangeIsUnsaved)
+{
+    enum class eMeanwhile : uint8_t { OtherSaved, RetryTimerDue, OtherSavesAtEachRead };
+    struct TCase
+    {
+        const char *what;
+        eMeanwhile meanwhile;
+        std::vector<uint32_t> answers; // after the question, in the order they are taken
+        bool closes;
+        const char *inFile;
+    };
+    const TCase cases[] = {
+        {"the other copy saved before Retry", eMeanwhile::OtherSaved, {dbRetry, dbOk}, true, "Gate Hall"},
+        {"the retry timer comes due under the question", eMeanwhile::RetryTimerDue, {dbRetry, dbOk}, true,
+         "Gate Hall"},
+        {"the other copy saves again each time this one reads the list", eMeanwhile::OtherSavesAtEachRead,
+         {dbRetry, dbOk, dbOk, dbOk, dbCancel}, false, "Gate*"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Clear();
+        script->RunEventLoopInDialogs(-1);
+        QFile::remove(DisplaysXml());
+        TDM other;
+        other.Terminating = true;
+        TDM dm;
+        dm.Terminating = true;
+        dm.Settings.LangId = "EN";
+        ASSERT_TRUE(dm.LoadLanguage());
+        QLockFile held(DisplaysXml() + LockFileSuffix);
+        ASSERT_TRUE(held.tryLock(0));
+        script->AnswerMessageBox(dbOk);
+        EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Hall")));
+        ASSERT_EQ(script->Asked().size(), 1u);
+
+        // The other copy saves its list, and lets the lock go, while the question is shown.
+        script->RunEventLoopInDialogs();
+        size_t askedUnderQuestion = 0;
+        QTimer::singleShot(0, [&] {
+            held.unlock();
+            EXPECT_TRUE(other.DisplayList.Append(OneModuleDisplay("Gate")));
+            if (c.meanwhile == eMeanwhile::RetryTimerDue)
+                dm.RetryFailedSaves();
+            askedUnderQuestion = script->Asked().size();
+        });
+        const QMetaObject::Connection again =
+            c.meanwhile == eMeanwhile::OtherSavesAtEachRead
+                ? QObject::connect(&dm.DisplayList, &TDisplayList::Rebased, &other.DisplayList,
+                                   [&] { other.DisplayList.SetChecked(0, !other.Displays[0].Checked); })
+                : QMetaObject::Connection();
+        for (uint32_t answer : c.answers)
+            script->AnswerMessageBox(answer);
+
+        EXPECT_EQ(dm.SaveBeforeClose(nullptr), c.closes);
+        QObject::disconnect(again);
+        EXPECT_EQ(askedUnderQuestion, 2u) << "nothing is shown over the question";
+        const std::vector<TAskedDialog> &asked = script->Asked();
+        ASSERT_EQ(asked.size(), 1 + c.answers.size());
+        const QString question = Msg(MsgUnsavedAtClose) + "\n%1\n" + Msg(MsgUnsavedAtCloseChoice);
+        EXPECT_EQ(asked[1].text.toStdString(),
+                  question.arg(DisplaysXml() + ": " + Msg(MsgReasonHeldByOtherCopy)).toStdString());
+        for (size_t i = 2; i < asked.size(); ++i) {
+            if (asked[i].text.startsWith(Msg(MsgUnsavedAtClose))) {
+                ASSERT_EQ(i, asked.size() - 1) << "only the last box asks again";
+                EXPECT_EQ(asked[i].text.toStdString(), question.arg(DisplaysXml()).toStdString())
+                    << "the other copy saved each time";
+            } else {
+                EXPECT_EQ(asked[i].text.toStdString(), MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml()).toStdString());
+            }
+        }
+        EXPECT_EQ(SavedNames(), c.inFile);
+        EXPECT_EQ(dm.DisplayList.HasUnsavedChanges(), !c.closes);
         EXPECT_TRUE(script->AllAnswered());
     }
 }
