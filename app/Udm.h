@@ -128,7 +128,9 @@ public:
     // config.xml when a save of it failed or the settings changed since it was written. What
     // still cannot be saved is shown (each file with its reason), and the user chooses: Retry
     // tries again, Ignore closes without it (then nothing is saved at the end either), Cancel
-    // keeps the window open (false). True when the window may close.
+    // keeps the window open (false). While the question is shown the retry timer saves
+    // nothing, so what it names stays unsaved until it is answered. True when the window may
+    // close.
     bool SaveBeforeClose(QWidget *parent);
     // A save that failed waits to be tried again (the retry timer runs).
     bool SaveRetryPending() const { return m_retryTimer.isActive(); }

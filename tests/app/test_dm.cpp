@@ -1110,7 +1110,7 @@ TEST_F(DataModule, RetryAtCloseAfterTheOtherCopySavedAsksOnlyWhileAChangeIsUnsav
         eMeanwhile meanwhile;
         std::vector<uint32_t> answers; // after the question, in the order they are taken
         bool closes;
-        const char *inFile;
+        const char *inFile; // the other copy's mark toggled at each of the three reads: "Gate*"
     };
     const TCase cases[] = {
         {"the other copy saved before Retry", eMeanwhile::OtherSaved, {dbRetry, dbOk}, true, "Gate Hall"},
@@ -1168,7 +1168,8 @@ TEST_F(DataModule, RetryAtCloseAfterTheOtherCopySavedAsksOnlyWhileAChangeIsUnsav
                 EXPECT_EQ(asked[i].text.toStdString(), question.arg(DisplaysXml()).toStdString())
                     << "the other copy saved each time";
             } else {
-                EXPECT_EQ(asked[i].text.toStdString(), MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml()).toStdString());
+                EXPECT_EQ(asked[i].text.toStdString(),
+                          MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml()).toStdString());
             }
         }
         EXPECT_EQ(SavedNames(), c.inFile);
