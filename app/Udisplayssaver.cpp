@@ -19,6 +19,8 @@ struct TDisplaysSaver::TShared
     // Counts the reads of the file: a job made before the last one is void, and so is a
     // change found by it.
     uint64_t generation = 0;
+    // The file is kept as path + ".bak" before it is next written over.
+    bool keepCopy = false;
     // The user-interface thread waits for the worker (Finish, the destructor).
     bool finishing = false;
 };
@@ -37,12 +39,19 @@ TDisplaysSaver::~TDisplaysSaver()
     m_pool.waitForDone();
 }
 
-void TDisplaysSaver::FileRead(const QByteArray &digest)
+void TDisplaysSaver::FileRead(const QByteArray &digest, bool readWhole)
 {
     const std::scoped_lock guard(m_shared->lock);
     m_shared->known = digest;
+    m_shared->keepCopy = !readWhole;
     m_shared->waiting.reset();
     ++m_shared->generation;
+}
+
+void TDisplaysSaver::KeepCopy()
+{
+    const std::scoped_lock guard(m_shared->lock);
+    m_shared->keepCopy = true;
 }
 
 void TDisplaysSaver::SaveInBackground(TDisplaysSaveJob job)
@@ -92,19 +101,24 @@ TDisplaysSaveOutcome TDisplaysSaver::Save(const TDisplaysSaveJob &job, bool pati
     TDisplaysSaveOutcome outcome;
     outcome.lastChange = job.lastChange;
     QByteArray known;
+    bool keepCopy = false;
     {
         const std::scoped_lock guard(m_shared->lock);
         known = m_shared->known;
+        keepCopy = m_shared->keepCopy;
         outcome.generation = m_shared->generation;
     }
     // Each try waits for the lock a little (SettingsLockTryMs).
     const QDeadlineTimer deadline(SaveLockWorkerWaitMs);
     do {
-        outcome.result = SaveDisplaysFileChecked(job.path, job.list, job.version, known, job.keepCopy);
+        outcome.result = SaveDisplaysFileChecked(job.path, job.list, job.version, known, keepCopy);
     } while (patient && outcome.result.heldElsewhere && !deadline.hasExpired() && !Finishing());
     if (outcome.result.outcome == eDisplaysSaved::Written) {
         const std::scoped_lock guard(m_shared->lock);
         m_shared->known = outcome.result.digest;
+        // The copy is made; a read of the file since then decided afresh.
+        if (keepCopy && outcome.generation == m_shared->generation)
+            m_shared->keepCopy = false;
     }
     return outcome;
 }

@@ -9,6 +9,11 @@
 // and so are the changes that jobs saved before that read found: the caller saves the new
 // list itself.
 //
+// A file this copy could not read whole is kept as path + ".bak" before it is first written
+// over. The saver keeps that duty until a save has written the file, its copy first: a save
+// that fails (the lock held, the copy or the file refused) leaves it to the next, whichever
+// thread makes it, and a save that wrote the file makes no copy of what it wrote.
+//
 // The worker takes a snapshot (the job) and never touches the list or the message table;
 // its outcomes come with Saved on the saver's thread, in order. A newer job replaces one not
 // yet begun, so the last list always wins. SaveNow first lets the worker finish (its
@@ -21,8 +26,8 @@
 //
 //   TDisplaysSaver saver;
 //   QObject::connect(&saver, &TDisplaysSaver::Saved, ...);   // report, or read again
-//   saver.FileRead(read.digest);
-//   saver.SaveInBackground({path, list, version, false, changeNumber});
+//   saver.FileRead(read.digest, readWhole);
+//   saver.SaveInBackground({path, list, version, changeNumber});
 
 #include "app/Utappsettings.h"
 
@@ -40,8 +45,6 @@ struct TDisplaysSaveJob
     QString path;
     std::vector<TVX5Display> list;
     QString version;
-    // Keep the file as it stands as path + ".bak" first.
-    bool keepCopy = false;
     // The newest change of the list the job holds (TDisplayList::LastChange).
     uint64_t lastChange = 0;
 };
@@ -70,8 +73,12 @@ public:
     TDisplaysSaver &operator=(const TDisplaysSaver &) = delete;
 
     // The file as this copy just read it (its digest, FileDigest; "" when there was
-    // none). Jobs made before are dropped.
-    void FileRead(const QByteArray &digest);
+    // none), and whether it was read whole: a file that was not is kept before it is
+    // written over (a copy still owed for a file read before goes: that file is gone). Jobs
+    // made before are dropped.
+    void FileRead(const QByteArray &digest, bool readWhole);
+    // The file as it stands is kept before the next save writes over it.
+    void KeepCopy();
     // Hands the job to the worker.
     void SaveInBackground(TDisplaysSaveJob job);
     // Lets the worker finish, then saves here.

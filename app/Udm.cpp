@@ -489,7 +489,7 @@ QStringList TDM::SaveWhatWaits()
     FinishDisplaysSaves();
     QStringList failed;
     // A save that gave up without a failure of the system (another copy saved the list each
-    // time it was read again) names the file alone.
+    // time it was read again) names the file alone (SaveOwnNow).
     if (DisplayList.HasUnsavedChanges() && !SaveOwnDisplays(TDisplayList::eSaveWhen::Now))
         failed << FailureLine(m_displaysFailure.value_or(TSaveFailure{ConfigFilePath(DisplaysFileName), {}, false}));
     if (ConfigWaits() && !SaveConfigXml())
@@ -510,7 +510,14 @@ bool TDM::SaveBeforeClose(QWidget *parent)
         request.icon = TDialogIcon::Warning;
         request.buttons = dbRetry | dbIgnore | dbCancel;
         request.defaultButton = dbRetry;
-        switch (Dialogs().MessageBox(parent, request)) {
+        uint32_t answer = dbCancel;
+        {
+            // The question stays true while it is shown: the retry timer saves nothing under
+            // it (Retry saves, and says what it found).
+            const QScopedValueRollback asking(m_saving, true);
+            answer = Dialogs().MessageBox(parent, request);
+        }
+        switch (answer) {
         case dbRetry:
             continue;
         case dbIgnore:
@@ -525,10 +532,7 @@ bool TDM::SaveBeforeClose(QWidget *parent)
 
 TDisplaysSaveJob TDM::OwnDisplaysJob()
 {
-    TDisplaysSaveJob job{ConfigFilePath(DisplaysFileName), Displays, ProgramVersion, m_keepDisplaysCopy,
-                         DisplayList.LastChange()};
-    m_keepDisplaysCopy = false;
-    return job;
+    return TDisplaysSaveJob{ConfigFilePath(DisplaysFileName), Displays, ProgramVersion, DisplayList.LastChange()};
 }
 
 bool TDM::SaveOwnNow()
@@ -546,6 +550,9 @@ bool TDM::SaveOwnNow()
             return DisplaysSaved(outcome);
         TakeDisplaysSavedElsewhere();
     }
+    // Another copy saved the list each time it was read again: no failure of the system, and
+    // no longer the one a save before met. Tried again, as any failure; nothing more to report.
+    SaveFailed(m_displaysFailure, {ConfigFilePath(DisplaysFileName), {}, false}, true);
     return false;
 }
 
@@ -558,9 +565,7 @@ bool TDM::DisplaysSaved(const TDisplaysSaveOutcome &outcome)
         m_displaysFailure.reset();
         return true;
     case eDisplaysSaved::Failed:
-        // Without its copy the file is not written over: the copy is made again next time.
-        if (result.failedPath.endsWith(BackupFileSuffix))
-            m_keepDisplaysCopy = true;
+        // A copy still owed is made by the save that next gets through (TDisplaysSaver).
         SaveFailed(m_displaysFailure, {result.failedPath, result.why, result.heldElsewhere});
         return false;
     case eDisplaysSaved::Changed:
@@ -595,9 +600,7 @@ void TDM::TakeDisplaysSavedElsewhere()
 TDisplaysReadResult TDM::ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into)
 {
     const TDisplaysReadResult result = ReadDisplaysFile(path, into);
-    m_displaysSaver.FileRead(result.digest);
-    if (NotReadWhole(result))
-        m_keepDisplaysCopy = true;
+    m_displaysSaver.FileRead(result.digest, !NotReadWhole(result));
     return result;
 }
 
@@ -610,7 +613,7 @@ bool TDM::LoadDisplaysXml(const QString &path, std::vector<TVX5Display> *display
         return ReportDisplaysRead(source, ReadOwnDisplays(source, into));
     const TDisplaysReadResult result = ReadDisplaysFile(source, into);
     if (own && NotReadWhole(result))
-        m_keepDisplaysCopy = true;
+        m_displaysSaver.KeepCopy();
     return ReportDisplaysRead(source, result);
 }
 

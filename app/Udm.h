@@ -128,7 +128,9 @@ public:
     // config.xml when a save of it failed or the settings changed since it was written. What
     // still cannot be saved is shown (each file with its reason), and the user chooses: Retry
     // tries again, Ignore closes without it (then nothing is saved at the end either), Cancel
-    // keeps the window open (false). True when the window may close.
+    // keeps the window open (false). While the question is shown the retry timer saves
+    // nothing, so what it names stays unsaved until it is answered. True when the window may
+    // close.
     bool SaveBeforeClose(QWidget *parent);
     // A save that failed waits to be tried again (the retry timer runs).
     bool SaveRetryPending() const { return m_retryTimer.isActive(); }
@@ -192,7 +194,7 @@ private:
     // Applies what was read from config.xml (reporting a damaged file); true when it held
     // complete composition parameters the generator works with.
     bool ApplyConfigRead(const QString &path, const TConfigReadResult &result);
-    // The own list as a save of it: its snapshot, where it goes, whether the file is kept first.
+    // The own list as a save of it: its snapshot and where it goes.
     TDisplaysSaveJob OwnDisplaysJob();
     // Saves the own list here, after the worker's saves; true when written.
     bool SaveOwnNow();
@@ -204,15 +206,13 @@ private:
     // changes or the file could not be read whole.
     void TakeDisplaysSavedElsewhere();
     // Reads displays.xml into the list for the own list: the saver learns what the file held,
-    // and the file is kept before its next rewrite when it could not be read whole.
+    // and that it keeps the file before it writes over it when it could not be read whole.
     TDisplaysReadResult ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into);
     // Reports what a read of a display-list file could not take; true when it was read.
     bool ReportDisplaysRead(const QString &path, const TDisplaysReadResult &result);
     // Reports a folder that cannot be made, once per run for each folder.
     void ReportFolderOnce(const QString &folder, const TSystemError &why);
 
-    // displays.xml must be copied aside before it is next rewritten.
-    bool m_keepDisplaysCopy = false;
     // The last save of the own list, or of config.xml, failed so: tried again until saved.
     std::optional<TSaveFailure> m_displaysFailure;
     std::optional<TSaveFailure> m_configFailure;

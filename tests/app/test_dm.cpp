@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -925,6 +926,98 @@ TEST_F(DataModule, AFailedSaveIsToldKeptAndTriedAgainUntilTheFileTakesIt)
     }
 }
 
+// A displays.xml this copy could not read whole at start is kept as displays.xml.bak before
+// it is first written over, also when the first save finds the lock held by another copy:
+// the save that gets through later (the retry, the save at the end, the worker's) keeps the
+// copy first, and the saves after it leave that copy alone.
+TEST_F(DataModule, AFileNotReadWholeIsKeptByTheSaveThatGetsThroughAfterAHeldLock)
+{
+    // Front, an entry whose grid the program cannot hold, and Back.
+    QByteArray beyondGrid = DisplaysFileBytes(
+        {OneModuleDisplay("Front"), OneModuleDisplay("Huge"), OneModuleDisplay("Back")}, "5.08");
+    const qsizetype huge = beyondGrid.indexOf("<Display2 ");
+    const qsizetype width = beyondGrid.indexOf("Width=\"1\" Height=\"1\"", huge);
+    ASSERT_GT(width, huge);
+    beyondGrid.replace(width, 20, "Width=\"256\" Height=\"256\"");
+    const QByteArray whole = DisplaysFileBytes({OneModuleDisplay("Front"), OneModuleDisplay("Back")}, "5.08");
+
+    enum class eStart : uint8_t { EntryBeyondGrid, Damaged, NoMemory };
+    enum class eSavedBy : uint8_t { Retry, End, Worker };
+    struct TStart
+    {
+        const char *what;
+        eStart start;
+        QByteArray file;
+        const char *names; // the list once "Added" is appended
+    };
+    const TStart starts[] = {
+        {"an entry beyond the grid bound", eStart::EntryBeyondGrid, beyondGrid, "Front Back Added"},
+        {"a damaged file", eStart::Damaged, "<KRVWT5><Displays><Display1", "Added"},
+        {"memory running out", eStart::NoMemory, whole, "Added"},
+    };
+    const std::pair<const char *, eSavedBy> savers[] = {
+        {"the retry writes it", eSavedBy::Retry},
+        {"the save at the end writes it", eSavedBy::End},
+        {"saves on the worker write it", eSavedBy::Worker},
+    };
+    for (const TStart &start : starts) {
+        for (const auto &[how, savedBy] : savers) {
+            SCOPED_TRACE(std::string(start.what) + ", " + how);
+            script->Clear();
+            QFile::remove(DisplaysXml() + ".bak");
+            WriteText(DisplaysXml(), start.file);
+            QLockFile held(DisplaysXml() + LockFileSuffix);
+            {
+                if (start.start != eStart::EntryBeyondGrid)
+                    script->AnswerMessageBox(dbOk); // the start's report
+                if (start.start == eStart::NoMemory)
+                    FailDisplayEntryAllocation(1);
+                TDM dm;
+                FailDisplayEntryAllocation(-1);
+                dm.Settings.LangId = "EN";
+                if (start.start == eStart::EntryBeyondGrid)
+                    script->AnswerMessageBox(dbOk);
+                ASSERT_TRUE(dm.LoadLanguage());
+                ASSERT_EQ(script->Asked().size(), 1u);
+
+                ASSERT_TRUE(held.tryLock(0));
+                script->AnswerMessageBox(dbOk);
+                EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Added")));
+                ASSERT_EQ(script->Asked().size(), 2u);
+                EXPECT_EQ(ReadText(DisplaysXml()), start.file);
+                EXPECT_FALSE(QFileInfo::exists(DisplaysXml() + ".bak"));
+
+                switch (savedBy) {
+                case eSavedBy::Retry:
+                    dm.RetryFailedSaves(); // still held
+                    held.unlock();
+                    dm.RetryFailedSaves();
+                    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+                    break;
+                case eSavedBy::End:
+                    held.unlock();
+                    break;
+                case eSavedBy::Worker:
+                    held.unlock();
+                    for (int round = 0; round < 10; ++round)
+                        dm.DisplayList.SetChecksAndSaveInBackground({{0, round % 2 == 0}});
+                    dm.FinishDisplaysSaves();
+                    EXPECT_FALSE(dm.DisplayList.HasUnsavedChanges());
+                    break;
+                }
+            } // the end saves what waits
+            EXPECT_EQ(ReadText(DisplaysXml() + ".bak"), start.file);
+            std::vector<TVX5Display> saved;
+            ASSERT_EQ(ReadDisplaysFile(DisplaysXml(), saved).state, eFileState::Read);
+            for (TVX5Display &d : saved)
+                d.Checked = false;
+            EXPECT_EQ(Names(saved), start.names);
+            EXPECT_EQ(script->Asked().size(), 2u);
+            EXPECT_TRUE(script->AllAnswered());
+        }
+    }
+}
+
 // The worker keeps trying a held lock; a save here asks for its outcome, so the worker gives
 // up and the save here tries once itself: one failure, one message, and the marks of both
 // reach the file once the lock is free.
@@ -1000,6 +1093,87 @@ TEST_F(DataModule, AtCloseAChangeNotYetSavedIsSavedOrTheUserIsAsked)
             held.unlock();
         }
         EXPECT_EQ(QFileInfo::exists(DisplaysXml()) ? SavedNames() : QString(), c.inFileAtEnd);
+        EXPECT_TRUE(script->AllAnswered());
+    }
+}
+
+// At Close, after another copy held the lock, saved its own list and let the lock go: Retry
+// takes that list, makes the change on it and closes. The question is not undermined while
+// it is shown (the retry timer saves nothing under it), and a question asked again names why
+// the save failed this time, not the lock held before.
+TEST_F(DataModule, RetryAtCloseAfterTheOtherCopySavedAsksOnlyWhileAChangeIsUnsaved)
+{
+    enum class eMeanwhile : uint8_t { OtherSaved, RetryTimerDue, OtherSavesAtEachRead };
+    struct TCase
+    {
+        const char *what;
+        eMeanwhile meanwhile;
+        std::vector<uint32_t> answers; // after the question, in the order they are taken
+        bool closes;
+        const char *inFile; // the other copy's mark toggled at each of the three reads: "Gate*"
+    };
+    const TCase cases[] = {
+        {"the other copy saved before Retry", eMeanwhile::OtherSaved, {dbRetry, dbOk}, true, "Gate Hall"},
+        {"the retry timer comes due under the question", eMeanwhile::RetryTimerDue, {dbRetry, dbOk}, true,
+         "Gate Hall"},
+        {"the other copy saves again each time this one reads the list", eMeanwhile::OtherSavesAtEachRead,
+         {dbRetry, dbOk, dbOk, dbOk, dbCancel}, false, "Gate*"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Clear();
+        script->RunEventLoopInDialogs(-1);
+        QFile::remove(DisplaysXml());
+        TDM other;
+        other.Terminating = true;
+        TDM dm;
+        dm.Terminating = true;
+        dm.Settings.LangId = "EN";
+        ASSERT_TRUE(dm.LoadLanguage());
+        QLockFile held(DisplaysXml() + LockFileSuffix);
+        ASSERT_TRUE(held.tryLock(0));
+        script->AnswerMessageBox(dbOk);
+        EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Hall")));
+        ASSERT_EQ(script->Asked().size(), 1u);
+
+        // The other copy saves its list, and lets the lock go, while the question is shown.
+        script->RunEventLoopInDialogs();
+        size_t askedUnderQuestion = 0;
+        QTimer::singleShot(0, [&] {
+            held.unlock();
+            EXPECT_TRUE(other.DisplayList.Append(OneModuleDisplay("Gate")));
+            if (c.meanwhile == eMeanwhile::RetryTimerDue)
+                dm.RetryFailedSaves();
+            askedUnderQuestion = script->Asked().size();
+        });
+        const QMetaObject::Connection again =
+            c.meanwhile == eMeanwhile::OtherSavesAtEachRead
+                ? QObject::connect(&dm.DisplayList, &TDisplayList::Rebased, &other.DisplayList,
+                                   [&] { other.DisplayList.SetChecked(0, !other.Displays[0].Checked); })
+                : QMetaObject::Connection();
+        for (uint32_t answer : c.answers)
+            script->AnswerMessageBox(answer);
+
+        EXPECT_EQ(dm.SaveBeforeClose(nullptr), c.closes);
+        QObject::disconnect(again);
+        EXPECT_EQ(askedUnderQuestion, 2u) << "nothing is shown over the question";
+        const std::vector<TAskedDialog> &asked = script->Asked();
+        ASSERT_EQ(asked.size(), 1 + c.answers.size());
+        const QString question = Msg(MsgUnsavedAtClose) + "\n%1\n" + Msg(MsgUnsavedAtCloseChoice);
+        EXPECT_EQ(asked[1].text.toStdString(),
+                  question.arg(DisplaysXml() + ": " + Msg(MsgReasonHeldByOtherCopy)).toStdString());
+        for (size_t i = 2; i < asked.size(); ++i) {
+            if (asked[i].text.startsWith(Msg(MsgUnsavedAtClose))) {
+                ASSERT_EQ(i, asked.size() - 1) << "only the last box asks again";
+                EXPECT_EQ(asked[i].text.toStdString(), question.arg(DisplaysXml()).toStdString())
+                    << "the other copy saved each time";
+            } else {
+                EXPECT_EQ(asked[i].text.toStdString(),
+                          MsgFormat(MsgDisplaysChangedElsewhere, DisplaysXml()).toStdString());
+            }
+        }
+        EXPECT_EQ(SavedNames(), c.inFile);
+        EXPECT_EQ(dm.DisplayList.HasUnsavedChanges(), !c.closes);
         EXPECT_TRUE(script->AllAnswered());
     }
 }

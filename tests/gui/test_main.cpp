@@ -440,6 +440,49 @@ TEST_F(MainWindow, CloseAsksAboutADisplayListChangeNotYetSaved)
     EXPECT_EQ(list[0].Name, QStringLiteral("Hall"));
 }
 
+// Close while another running copy holds the lock: the question stays shown past the retry
+// timer's next run, and meanwhile the other copy saves its list and lets the lock go. The
+// timer saves nothing under the question; Retry takes the other's list, makes the change on
+// it, says so and closes.
+TEST_F(MainWindow, RetryAtCloseAfterTheOtherCopySavedTakesItsListAndCloses)
+{
+    KnownParameters();
+    TfMain main;
+    main.show();
+    const QString displays = QDir(DM->ConfigFolder).filePath(QStringLiteral("displays.xml"));
+    QLockFile held(displays + LockFileSuffix);
+    ASSERT_TRUE(held.tryLock(0));
+    const auto oneModule = [](const char *name) {
+        TVX5Display d;
+        d.Name = QString::fromLatin1(name);
+        d.SetKind(1, 1, dtRectSingle, 0, false);
+        return d;
+    };
+    Script().AnswerMessageBox(dbOk);
+    EXPECT_FALSE(Dm().DisplayList.Append(oneModule("Hall")));
+    ASSERT_TRUE(Dm().SaveRetryPending());
+
+    Script().RunEventLoopInDialogs(UnsavedRetryMs + 500);
+    QTimer::singleShot(0, &main, [&] {
+        QString error;
+        EXPECT_TRUE(WriteDisplaysFile(displays, {oneModule("Gate")}, QStringLiteral("5.08"), &error));
+        held.unlock();
+        Script().RunEventLoopInDialogs(); // the boxes after the question are read quickly
+    });
+    Script().AnswerMessageBox(dbRetry);
+    Script().AnswerMessageBox(dbOk);
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(Script().AllAnswered());
+    ASSERT_EQ(Script().Asked().size(), 3u);
+    EXPECT_TRUE(Script().Asked()[1].text.startsWith(Msg(MsgUnsavedAtClose)));
+    EXPECT_EQ(Script().Asked()[2].text, MsgFormat(MsgDisplaysChangedElsewhere, displays));
+    std::vector<TVX5Display> list;
+    ASSERT_EQ(ReadDisplaysFile(displays, list).state, eFileState::Read);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Name, QStringLiteral("Gate"));
+    EXPECT_EQ(list[1].Name, QStringLiteral("Hall"));
+}
+
 // The disk refuses the bytes (here: no file may grow past a limit). File > Save of a
 // composition small enough to wait in the file's buffer until the end fails as a large one
 // does: 175 with the system's reason, the file keeps what it held, and the composition stays
