@@ -46,6 +46,7 @@
 #include "devices/Umessages.h"
 #include "devices/Uprotocol.h"
 #include "devices/Utdatasender.h"
+#include "widgets/Udeferredrebuild.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -87,7 +88,9 @@ public:
     const QString &TargetHost() const { return m_host; }
     uint16_t TargetPort() const { return m_port; }
 
-    // Rebuilds the display rows of the composition page from the display list.
+    // Rebuilds the display rows of the composition page from the display list: at once, or,
+    // while the handler of a row's mark is under way (its save may show a box, which runs the
+    // event loop), from the event loop once that handler has returned.
     void FillDisplayList();
     // Applies the language section again and rewrites the kind, size and module type texts
     // of every row (after a language change).
@@ -167,6 +170,8 @@ private:
     void BuildComponents();
     bool IsCompositionPage() const { return m_command == cmdComposition; }
     const TComposition &SentComposition() const;
+    // FillDisplayList's work.
+    void RebuildRows();
     void FitDisplayColumns();
     // The user set or cleared a row's mark.
     void RowChanged(QTreeWidgetItem *item, int column);
@@ -198,6 +203,8 @@ private:
     bool m_success = false;
     bool m_filling = false;       // FillDisplayList is building the rows
     bool m_writingChecks = false; // the page itself changes the display list's marks
+    // The rows are rebuilt only when no row handler is under way.
+    TDeferredRebuild m_rows{[this] { RebuildRows(); }};
     // The relay outlives the sender it relays (declared first, destroyed last).
     std::unique_ptr<TSenderEventRelay> m_relay;
     std::unique_ptr<TDataSender> m_sender;
