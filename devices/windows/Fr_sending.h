@@ -13,11 +13,12 @@
 //   with "show matched" only those of the composition's module type and pixel size) with
 //   check marks. A row knows its display by the list's identity (TDisplayList::TDisplayId),
 //   so a list read again after another running copy saved it (its displays at other indices)
-//   moves neither a mark nor a target to another display; the rows are rebuilt then. A check mark the user sets or clears is written to
-//   the display list at once, so every sending page shows the same marks. Start sends the
-//   composition to exactly the listed rows that are checked: it takes a copy of the
-//   composition (the data module's, or the one handed to the constructor) and of those
-//   displays, so edits, Open or new display settings during the upload change nothing that
+//   moves neither a mark nor a target to another display; the rows are rebuilt then (never
+//   under the handler of a row's mark: once it has returned). A check mark the user sets or
+//   clears is written to the display list at once, so every sending page shows the same
+//   marks. Start sends the composition to exactly the listed rows that are checked: it
+//   takes a copy of the composition (the data module's, or the one handed to the
+//   constructor) and of those displays, so edits, Open or new display settings during the upload change nothing that
 //   is sent. Stop ends the upload at the sender's next stop point. The page never closes
 //   itself. While the display list holds no display at all, one line (lbNoDisplays)
 //   stands where the list would be and says where displays are added; Start is off while
