@@ -18,11 +18,11 @@
 //   clears is written to the display list at once, so every sending page shows the same
 //   marks. Start sends the composition to exactly the listed rows that are checked: it
 //   takes a copy of the composition (the data module's, or the one handed to the
-//   constructor) and of those displays, so edits, Open or new display settings during the upload change nothing that
-//   is sent. Stop ends the upload at the sender's next stop point. The page never closes
-//   itself. While the display list holds no display at all, one line (lbNoDisplays)
-//   stands where the list would be and says where displays are added; Start is off while
-//   no display could be listed.
+//   constructor) and of those displays, so edits, Open or new display settings during the
+//   upload change nothing that is sent. Stop ends the upload at the sender's next stop
+//   point. The page never closes itself. While the display list holds no display at all,
+//   one line (lbNoDisplays) stands where the list would be and says where displays are
+//   added; Start is off while no display could be listed.
 //
 //       auto *page = new TfSending(tbSending, nullptr, cmdComposition);   // docked
 //
