@@ -270,6 +270,11 @@ const TComposition &TfSending::SentComposition() const
 
 void TfSending::FillDisplayList()
 {
+    m_rows.Request();
+}
+
+void TfSending::RebuildRows()
+{
     const QScopedValueRollback filling(m_filling, true);
     lvDisplays->setUpdatesEnabled(false);
     lvDisplays->clear();
@@ -338,6 +343,9 @@ void TfSending::RowChanged(QTreeWidgetItem *item, int column)
 {
     if (m_filling || column != dcName || !DM)
         return;
+    // Qt goes on with the row once this returns: no rebuild before then, also when the save
+    // shows a box.
+    const TDeferredRebuild::THandling handling = m_rows.Handling();
     const int index = RowIndex(item);
     const TVX5Display *display = DM->DisplayList.At(index);
     const bool checked = item->checkState(dcName) == Qt::Checked;
@@ -356,11 +364,10 @@ void TfSending::DisplaysChanged()
 void TfSending::ListRebased()
 {
     // The page's own mark was being written (its save found the list another copy saved):
-    // the rows are rebuilt once that is done, from the list as it now stands, which holds the
-    // marks set here on the same displays. Later, since the row that changed may be the one
-    // whose signal is being handled.
+    // the rows are rebuilt from the list as it now stands, which holds the marks set here on
+    // the same displays, once the row's handler has returned.
     if (m_writingChecks)
-        QMetaObject::invokeMethod(this, &TfSending::FillDisplayList, Qt::QueuedConnection);
+        FillDisplayList();
 }
 
 std::vector<int> TfSending::RowIndices() const

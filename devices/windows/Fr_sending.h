@@ -13,15 +13,16 @@
 //   with "show matched" only those of the composition's module type and pixel size) with
 //   check marks. A row knows its display by the list's identity (TDisplayList::TDisplayId),
 //   so a list read again after another running copy saved it (its displays at other indices)
-//   moves neither a mark nor a target to another display; the rows are rebuilt then. A check mark the user sets or clears is written to
-//   the display list at once, so every sending page shows the same marks. Start sends the
-//   composition to exactly the listed rows that are checked: it takes a copy of the
-//   composition (the data module's, or the one handed to the constructor) and of those
-//   displays, so edits, Open or new display settings during the upload change nothing that
-//   is sent. Stop ends the upload at the sender's next stop point. The page never closes
-//   itself. While the display list holds no display at all, one line (lbNoDisplays)
-//   stands where the list would be and says where displays are added; Start is off while
-//   no display could be listed.
+//   moves neither a mark nor a target to another display; the rows are rebuilt then (never
+//   under the handler of a row's mark: once it has returned). A check mark the user sets or
+//   clears is written to the display list at once, so every sending page shows the same
+//   marks. Start sends the composition to exactly the listed rows that are checked: it
+//   takes a copy of the composition (the data module's, or the one handed to the
+//   constructor) and of those displays, so edits, Open or new display settings during the
+//   upload change nothing that is sent. Stop ends the upload at the sender's next stop
+//   point. The page never closes itself. While the display list holds no display at all,
+//   one line (lbNoDisplays) stands where the list would be and says where displays are
+//   added; Start is off while no display could be listed.
 //
 //       auto *page = new TfSending(tbSending, nullptr, cmdComposition);   // docked
 //
@@ -46,6 +47,7 @@
 #include "devices/Umessages.h"
 #include "devices/Uprotocol.h"
 #include "devices/Utdatasender.h"
+#include "widgets/Udeferredrebuild.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -87,7 +89,9 @@ public:
     const QString &TargetHost() const { return m_host; }
     uint16_t TargetPort() const { return m_port; }
 
-    // Rebuilds the display rows of the composition page from the display list.
+    // Rebuilds the display rows of the composition page from the display list: at once, or,
+    // while the handler of a row's mark is under way (its save may show a box, which runs the
+    // event loop), from the event loop once that handler has returned.
     void FillDisplayList();
     // Applies the language section again and rewrites the kind, size and module type texts
     // of every row (after a language change).
@@ -167,6 +171,8 @@ private:
     void BuildComponents();
     bool IsCompositionPage() const { return m_command == cmdComposition; }
     const TComposition &SentComposition() const;
+    // FillDisplayList's work.
+    void RebuildRows();
     void FitDisplayColumns();
     // The user set or cleared a row's mark.
     void RowChanged(QTreeWidgetItem *item, int column);
@@ -198,6 +204,8 @@ private:
     bool m_success = false;
     bool m_filling = false;       // FillDisplayList is building the rows
     bool m_writingChecks = false; // the page itself changes the display list's marks
+    // The rows are rebuilt only when no row handler is under way.
+    TDeferredRebuild m_rows{[this] { RebuildRows(); }};
     // The relay outlives the sender it relays (declared first, destroyed last).
     std::unique_ptr<TSenderEventRelay> m_relay;
     std::unique_ptr<TDataSender> m_sender;

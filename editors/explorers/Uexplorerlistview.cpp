@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 #include <algorithm>
@@ -236,9 +237,13 @@ void TExplorerListView::SetCurrent(const QModelIndex &index)
 {
     if (!SelectionModel())
         return;
+    // The explorer's handler of the new entry may show a box, which runs the event loop: the
+    // file system model may list or sort the folder anew meanwhile, which a plain index does
+    // not survive.
+    const QPersistentModelIndex entry(index);
     SelectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (index.isValid())
-        CurrentView()->scrollTo(index);
+    if (entry.isValid())
+        CurrentView()->scrollTo(entry);
 }
 
 void TExplorerListView::SelectAllEntries()

@@ -175,6 +175,7 @@ TEST_F(DisplayList, TheSelectedRowStaysByIndexThroughAppendsAndDeletes)
 // deletes.
 TEST_F(DisplayList, TheSelectionStaysOnTheSameDisplayWhenTheListIsReadAgain)
 {
+    Script().RunEventLoopInDialogs(); // the boxes run the event loop, as shown ones do
     Fill({Display(QStringLiteral("A")), Display(QStringLiteral("B")), Display(QStringLiteral("C")),
           Display(QStringLiteral("D"))});
     const std::unique_ptr<TDM> other = OtherCopy();

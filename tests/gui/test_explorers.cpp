@@ -496,6 +496,26 @@ TEST_F(Explorers, FlashFileChosen)
     EXPECT_EQ(senders, std::vector<QObject *>{&explorer});
 }
 
+// The box about a file that is no Flash movie runs the event loop, as a shown one does, and the
+// file system model sorts the folder anew under it, as it does when it learns of a change:
+// the list's old indices no longer hold. The chosen entry ends current and shown.
+TEST_F(Explorers, AnEntryChosenWhileTheFolderIsSortedUnderItsBoxStaysChosen)
+{
+    Script().RunEventLoopInDialogs();
+    for (const char *name : {"a.swf", "banner.swf", "c.swf"})
+        Touch(QString::fromLatin1(name));
+    TfSWFExplorer explorer;
+    ASSERT_TRUE(Open(explorer, folder.path(), 3));
+    const QString path = QFileInfo(File(QStringLiteral("banner.swf"))).absoluteFilePath();
+    QFileSystemModel *files = explorer.FileModel();
+    QTimer::singleShot(0, &explorer, [files] { files->sort(0, Qt::DescendingOrder); });
+    Script().AnswerMessageBox(dbOk); // not a Flash movie
+    Choose(explorer, path);
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_EQ(explorer.LV->CurrentIndex(), explorer.ListIndexOf(path));
+    EXPECT_EQ(explorer.SelectedFile, path);
+}
+
 TEST_F(Explorers, VideoPlaysWhenItCanAndTheChoiceIsAnnouncedAlways)
 {
     QuietVideoLog();

@@ -1037,6 +1037,48 @@ TEST_F(MainWindow, SimpleSendingSendsItsOneFrameToTheDisplay)
     EXPECT_EQ(Dm().Composition.TotalFrames(), 0u) << "the edited composition is not sent";
 }
 
+// Two editors on one configuration: the other removes a display, then a tick on the simple
+// sending page is saved on the list read again. The box that says so runs the event loop, as a
+// shown one does: the row whose tick is being handled stays until its handler has returned;
+// then the rows follow the list, with the tick on the same display.
+TEST_F(MainWindow, SimpleSendingKeepsTheTickedRowWhileAListReadAgainIsReported)
+{
+    Script().RunEventLoopInDialogs();
+    KnownParameters(2);
+    TVX5Display shape = SimulatedDisplay();
+    shape.Checked = false;
+    std::vector<TVX5Display> displays;
+    for (const char *name : {"First", "Roof", "Gate"}) {
+        shape.Name = QString::fromLatin1(name);
+        displays.push_back(shape);
+    }
+    Dm().DisplayList.AppendAll(displays);
+    TfStandaloneSending window;
+    QTreeWidget *rows = window.SendingWindow->lvDisplays;
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    const std::unique_ptr<TDM> other = OtherCopy();
+    ASSERT_TRUE(other->DisplayList.Erase(0));
+
+    Script().AnswerMessageBox(dbOk); // the list was changed by another copy
+    QTreeWidgetItem *gateRow = rows->topLevelItem(2);
+    bool rowKept = false;
+    QObject watcher;
+    QObject::connect(rows, &QTreeWidget::itemChanged, &watcher, [&](QTreeWidgetItem *item) {
+        rowKept = item == gateRow && rows->topLevelItemCount() == 3 && rows->topLevelItem(2) == gateRow;
+    });
+    gateRow->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_TRUE(rowKept) << "the rows were rebuilt under the handler of one of them";
+    EXPECT_EQ(gateRow->checkState(0), Qt::Checked) << "the row lives until the event loop rebuilds the rows";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->topLevelItemCount() == 2; }, 5000));
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), QStringLiteral("Roof"));
+    EXPECT_EQ(rows->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(rows->topLevelItem(1)->text(0), QStringLiteral("Gate"));
+    EXPECT_EQ(rows->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(window.SendingWindow->CheckedDisplays(), (std::vector<int>{1}));
+}
+
 // ---- rules without a window ------------------------------------------------------------------------
 
 TEST(MainRules, SpotActionStates)

@@ -459,10 +459,13 @@ TEST_F(Sending, UploadGoesToTheCheckedRowsOnlyAndTheConsoleFollowsIt)
 
 // Two editors on one configuration: the other removes the first display while this page is
 // open; the page's tick is saved on the list read again, where every display stands one row
-// higher. Start sends to the ticked display only, the marks in the file follow the rows, and
-// the page is rebuilt from the list with the tick on the same display.
+// higher. The box that says so runs the event loop, as a shown one does: the row whose tick
+// is being handled stays until its handler has returned. Start sends to the ticked display
+// only, the marks in the file follow the rows, and the page is rebuilt from the list with the
+// tick on the same display.
 TEST_F(Sending, AListReadAgainUnderThePageSendsToExactlyTheTickedDisplays)
 {
+    Script().RunEventLoopInDialogs();
     TDeviceSimulator first, roof, gate;
     const TVX5Display shape = Display(QStringLiteral("shape"), 0);
     for (TDeviceSimulator *sim : {&first, &roof, &gate})
@@ -481,14 +484,24 @@ TEST_F(Sending, AListReadAgainUnderThePageSendsToExactlyTheTickedDisplays)
     Script().AnswerMessageBox(dbOk);
     QTreeWidgetItem *gateRow = page.lvDisplays->topLevelItem(2);
     ASSERT_EQ(gateRow->text(0), QStringLiteral("Gate"));
+    // Handled after the page's own handler, while Qt is still inside the row's signal.
+    bool rowKept = false;
+    QObject watcher;
+    QObject::connect(page.lvDisplays, &QTreeWidget::itemChanged, &watcher, [&](QTreeWidgetItem *item) {
+        rowKept = item == gateRow && page.lvDisplays->topLevelItemCount() == 3
+                  && page.lvDisplays->topLevelItem(2) == gateRow;
+    });
     gateRow->setCheckState(0, Qt::Checked);
     ASSERT_EQ(Script().Asked().size(), 1u);
+    EXPECT_TRUE(rowKept) << "the rows were rebuilt under the handler of one of them";
+    EXPECT_EQ(gateRow->checkState(0), Qt::Checked) << "the row lives until the event loop rebuilds the rows";
     ASSERT_EQ(Dm().Displays.size(), 2u);
     EXPECT_FALSE(Dm().Displays[0].Checked) << "Roof";
     EXPECT_TRUE(Dm().Displays[1].Checked) << "Gate";
     EXPECT_EQ(page.CheckedDisplays(), (std::vector<int>{1})) << "the removed display is no target";
 
-    // Start before the rows are rebuilt.
+    // Start before the rows are rebuilt (from the event loop, once the handler has returned).
+    ASSERT_EQ(page.lvDisplays->topLevelItemCount(), 3);
     page.acStart->trigger();
     ASSERT_TRUE(WaitIdle(page));
     EXPECT_EQ(first.Record().connections, 0);
