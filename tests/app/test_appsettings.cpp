@@ -415,11 +415,16 @@ QByteArray WithTail(const QByteArray &declaration, const QByteArray &tail)
            + tail + "</KRVWT5>";
 }
 
+// The text in UTF-16 little-endian, each '@' a lone surrogate.
 QByteArray Utf16(const QByteArray &utf8, char16_t loneSurrogate)
 {
-    QString text = QString::fromUtf8(utf8);
-    text.replace(QStringLiteral("@"), QString(QChar(loneSurrogate)));
-    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray bytes;
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const char16_t unit = c == QLatin1Char('@') ? loneSurrogate : c.unicode();
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
 const QByteArray Utf7Declaration = "<?xml version=\"1.0\" encoding=\"utf-7\"?>";
