@@ -457,8 +457,10 @@ QString DocumentTypeText(const QByteArray &bytes)
 
 // The bytes of config.xml: the declaration, then the document's nodes in document order
 // without whitespace between them. Walks the tree without recursion, so nesting depth in a
-// damaged or foreign file does not matter.
-QByteArray ConfigFileBytes(const QDomDocument &doc, const QString &documentType)
+// damaged or foreign file does not matter. `complete` is set false when the writer met a
+// character that XML in UTF-8 cannot hold: it leaves a control character out, and after a lone
+// surrogate it loses the names of the elements it still has to write.
+QByteArray ConfigFileBytes(const QDomDocument &doc, const QString &documentType, bool *complete = nullptr)
 {
     QByteArray body;
     {
@@ -491,20 +493,16 @@ QByteArray ConfigFileBytes(const QDomDocument &doc, const QString &documentType)
             }
             n = n.nextSibling();
         }
+        if (complete)
+            *complete = !w.hasError();
     }
     return DeclarationBytes + body;
 }
 
-} // namespace
-
-TConfigReadResult ReadConfigBytes(const QByteArray &bytes, TAppSettings &settings)
+// What a parsed config.xml holds: its settings read over `settings`.
+TConfigReadResult ReadConfigDocument(const QDomDocument &doc, TAppSettings &settings)
 {
     TConfigReadResult result;
-    QDomDocument doc;
-    if (!Parse(bytes, doc, result.error)) {
-        result.state = eFileState::Damaged;
-        return result;
-    }
     result.state = eFileState::Read;
     const QDomElement root = doc.documentElement();
     const QDomElement defaults = root.firstChildElement(QStringLiteral("DefaultSettings"));
@@ -515,6 +513,47 @@ TConfigReadResult ReadConfigBytes(const QByteArray &bytes, TAppSettings &setting
     if (!app.isNull())
         result.badValues = settings.Read(app);
     return result;
+}
+
+// Parses config.xml and takes it only when its document, written back as it is, reads again
+// to the same values. A file in another encoding (UTF-16, UTF-7) can carry characters that
+// XML in UTF-8 cannot, lone surrogates, in a value or in content the program does not know:
+// such a file is damaged, as one that does not parse, and is never updated in place.
+bool ParseConfig(const QByteArray &bytes, QDomDocument &doc, QString &error)
+{
+    if (!Parse(bytes, doc, error))
+        return false;
+    RemoveDeclaration(doc); // written anew, in UTF-8
+    bool complete = false;
+    const QByteArray written = ConfigFileBytes(doc, DocumentTypeText(bytes), &complete);
+    QDomDocument again;
+    QString ignored;
+    if (complete && Parse(written, again, ignored)) {
+        TAppSettings read;
+        TAppSettings readAgain;
+        const TConfigReadResult first = ReadConfigDocument(doc, read);
+        const TConfigReadResult second = ReadConfigDocument(again, readAgain);
+        if (read == readAgain && first.parametersKnown == second.parametersKnown && first.defaults == second.defaults)
+            return true;
+    }
+    error = complete ? QStringLiteral("the document does not read the same once written back")
+                     : QStringLiteral("the document holds characters that XML in UTF-8 cannot hold");
+    return false;
+}
+
+} // namespace
+
+TConfigReadResult ReadConfigBytes(const QByteArray &bytes, TAppSettings &settings)
+{
+    QDomDocument doc;
+    QString error;
+    if (!ParseConfig(bytes, doc, error)) {
+        TConfigReadResult result;
+        result.state = eFileState::Damaged;
+        result.error = error;
+        return result;
+    }
+    return ReadConfigDocument(doc, settings);
 }
 
 TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings)
@@ -555,7 +594,7 @@ QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &d
     if (existing) {
         QString error;
         QString suffix;
-        if (!Parse(*existing, doc, error))
+        if (!ParseConfig(*existing, doc, error))
             suffix = DamagedFileSuffix;
         else if (doc.documentElement().tagName() != SettingsRootName)
             suffix = BackupFileSuffix; // adding our root beside another would leave two

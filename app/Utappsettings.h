@@ -15,8 +15,10 @@
 // "false" (read in any letter case), integers decimal. Every write goes through QSaveFile.
 //
 // Damaged files never stop the program: a display entry that cannot be read is skipped, a
-// config.xml that cannot be parsed is kept aside as config.xml.bad and the defaults are used,
-// a value that cannot be read leaves its setting as it was.
+// config.xml that cannot be parsed, or whose document would not read the same once written
+// back (a file in another encoding can hold characters XML in UTF-8 cannot, lone surrogates),
+// is kept aside as config.xml.bad and the defaults are used, a value that cannot be read
+// leaves its setting as it was.
 
 #include "devices/Uprotocol.h"
 #include "model/Uglobaldefs.h"
@@ -146,7 +148,8 @@ struct TConfigReadResult
 
 // Reads config.xml: the root element, whatever its name; its first DefaultSettings child
 // (used only when complete and readable); its first AppSettings child (read in any case).
-// A file that cannot be parsed is moved to path + ".bad" and the settings stay as they are.
+// A file that cannot be parsed, or whose document written back as it is would not read to
+// the same values, is damaged: it is moved to path + ".bad" and the settings stay as they are.
 // Memory running out gives NoMemory (the file left where it is), never an exception.
 TConfigReadResult ReadConfigFile(const QString &path, TAppSettings &settings);
 // The same on the bytes of a config.xml (nothing is kept aside; state Read or Damaged).
@@ -172,8 +175,8 @@ TConfigWriteResult WriteConfigFile(const QString &path, const TDefaultSettings &
                                    const TAppSettings &settings, const QString &version);
 // The bytes WriteConfigFile writes over the existing file's bytes (null: no file). When the
 // existing bytes cannot be updated in place a fresh document is made and backupSuffix
-// names the copy the caller keeps of the old file (".bad" damaged, ".bak" another root);
-// otherwise it is emptied.
+// names the copy the caller keeps of the old file (".bad" damaged as ReadConfigFile finds
+// it, ".bak" another root); otherwise it is emptied.
 QByteArray ConfigFileBytes(const QByteArray *existing, const TDefaultSettings &defaults,
                            const TAppSettings &settings, const QString &version, QString *backupSuffix = nullptr);
 

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,12 +29,15 @@ inline const QString SettingsFileName = QStringLiteral("VXSwitcher5.ini");
 inline const QString DefaultDisplayIP = QStringLiteral("192.168.0.11");
 inline const QString DefaultDisplayPort = QStringLiteral("2101");
 
-// The text of an INI file with the keys of the section set to the values, as the keypad
-// writes its settings: a key's line is replaced where it stands, a missing key is added after
-// the section's last line, a missing section at the end; every other line stays as it was.
-// The values are written as they are (the keypad's are an address and digits).
-QByteArray WithIniValues(const QByteArray &text, const QString &section,
-                         const std::vector<std::pair<QString, QString>> &values);
+// The bytes of an INI file with the keys of the section set to the values, edited as
+// QSettings reads the file: the occurrence of a key that QSettings reads (the last one, of the
+// section's blocks merged) gets the value; a missing key is added after the last line of the
+// section's last block, a missing section at the end, in the file's line breaks. Every other
+// byte stays as it was. Values are written as QSettings writes them (quoted and escaped where
+// needed); keys and the section are plain names. Empty when the edited bytes would not read
+// back to the values (a file ending in an open quote would take an added line into it).
+std::optional<QByteArray> WithIniValues(const QByteArray &text, const QString &section,
+                                        const std::vector<std::pair<QString, QString>> &values);
 
 class TDM
 {
@@ -50,8 +54,9 @@ public:
     // Reads DisplayIP and DisplayPort, each with its default when missing. False only when
     // no settings path is known.
     bool LoadSettings();
-    // Writes both values, creating the company folder. False when the file could not be
-    // written; the values stay in memory either way.
+    // Writes both values into the file (WithIniValues), creating the company folder. False
+    // when the file could not be read or written, or would not read back to the values; the
+    // values stay in memory either way.
     bool SaveSettings();
 
     // The language and every text of the program in it; Qt's own texts (message boxes,

@@ -382,6 +382,69 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamagedCase{"UnclosedElement", "<KRVWT5><AppSettings></KRVWT5>"}),
     [](const ::testing::TestParamInfo<TDamagedCase> &p) { return std::string(p.param.name); });
 
+// Saved over while the program runs, a damaged file is kept aside and the one written reads
+// back to the values written.
+TEST_P(DamagedConfigCases, SavingOverItKeepsItAsBadAndWritesWhatReadsBack)
+{
+    const QString path = Path("config.xml");
+    WriteText(path, GetParam().bytes);
+    const TDefaultSettings defaults{4, 2, 0, 2, 3, true};
+    const TConfigWriteResult w = WriteConfigFile(path, defaults, ChangedSettings(), Version);
+    ASSERT_TRUE(w.ok) << w.error.toStdString();
+    EXPECT_EQ(w.backup, path + ".bad");
+    EXPECT_EQ(ReadText(path + ".bad"), GetParam().bytes);
+    TAppSettings back;
+    const TConfigReadResult r = ReadConfigFile(path, back);
+    EXPECT_EQ(r.state, eFileState::Read);
+    EXPECT_EQ(r.defaults, defaults);
+    EXPECT_EQ(back, ChangedSettings());
+}
+
+namespace {
+
+// A config.xml in another encoding can decode to characters that XML in UTF-8 cannot hold:
+// lone surrogates (UTF-16 with one unpaired, UTF-7's "+2D3-"). Its known values read, but its
+// document cannot be written back, so it is damaged as a file that does not parse.
+QByteArray WithTail(const QByteArray &declaration, const QByteArray &tail)
+{
+    return declaration
+           + "<KRVWT5 ver=\"5.08\"><DefaultSettings Width=\"4\" Height=\"2\" DisplayType=\"0\" BoardType=\"2\" "
+             "Mode=\"3\" Halves=\"true\"/><AppSettings><SpecialFrameAdvancedSettings>"
+             "<Background Type=\"2\" PicturePath=\"a.bmp\"/></SpecialFrameAdvancedSettings><LangId>PL</LangId>"
+             "</AppSettings>"
+           + tail + "</KRVWT5>";
+}
+
+// The text in UTF-16 little-endian, each '@' a lone surrogate.
+QByteArray Utf16(const QByteArray &utf8, char16_t loneSurrogate)
+{
+    QByteArray bytes;
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const char16_t unit = c == QLatin1Char('@') ? loneSurrogate : c.unicode();
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+const QByteArray Utf7Declaration = "<?xml version=\"1.0\" encoding=\"utf-7\"?>";
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedTails, DamagedConfigCases,
+    ::testing::Values(
+        TDamagedCase{"Utf16LoneSurrogateInAnUnknownAttribute",
+                     Utf16(WithTail("<?xml version=\"1.0\" encoding=\"utf-16\"?>", "<Background X=\"@\"/><Y/>"),
+                           0xD83D)},
+        TDamagedCase{"Utf16WithMarkLoneLowSurrogateInUnknownText",
+                     "\xFF\xFE" + Utf16(WithTail("", "<Y>a@b</Y><Z Z=\"z\"/>"), 0xDC00)},
+        TDamagedCase{"Utf7LoneSurrogateInAnUnknownAttribute", WithTail(Utf7Declaration, "<X a=\"+2D3-\"/><Y/>")},
+        TDamagedCase{"Utf7LoneSurrogateInAComment", WithTail(Utf7Declaration, "<!--a+2D3-b--><Y/>")},
+        TDamagedCase{"Utf7LoneSurrogateInAKnownValue",
+                     WithTail(Utf7Declaration, "").replace("a.bmp", "a+2D3-.bmp")}),
+    [](const ::testing::TestParamInfo<TDamagedCase> &p) { return std::string(p.param.name); });
+
 TEST_F(SettingsFiles, SavingOverAFileThatTurnedUnparsableKeepsItAsBad)
 {
     const QString path = Path("config.xml");

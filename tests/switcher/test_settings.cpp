@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace vx5test;
 using switcher::TfSettings;
@@ -208,6 +210,138 @@ TEST_F(SettingsDialog, OkChangesOnlyTheTwoValuesAndADiskThatRefusesLeavesTheFile
     EXPECT_EQ(ini.value(QStringLiteral("Main/DisplayIP")).toString(), QStringLiteral("10.0.0.9"));
     EXPECT_EQ(ini.value(QStringLiteral("Main/DisplayPort")).toString(), QStringLiteral("70000"));
     EXPECT_EQ(ini.value(QStringLiteral("Main/Label")).toString(), QStringLiteral("Hall"));
+}
+
+namespace {
+
+// Every key QSettings reads from the bytes, with its value as text.
+std::map<std::string, std::string> IniValues(const QString &folder, const QByteArray &bytes)
+{
+    // A new file for each read: QSettings keeps a file it read and may take a rewritten one
+    // of the same size and time for unchanged.
+    static int count = 0;
+    const QString path = folder + QStringLiteral("/read%1.ini").arg(++count);
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QSettings ini(path, QSettings::IniFormat);
+    std::map<std::string, std::string> values;
+    for (const QString &key : ini.allKeys())
+        values[key.toStdString()] = ini.value(key).toString().toStdString();
+    return values;
+}
+
+} // namespace
+
+// The file is edited on its bytes: the occurrence of each key that QSettings reads gets the
+// new value, every other byte stays, and every other key reads as before.
+TEST_F(Settings, SavingChangesTheOccurrenceQSettingsReadsAndKeepsEveryOtherByte)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"a byte that is not UTF-8 in another key", "[Main]\nLabel=Caf\xE9 \xFF\nDisplayIP=10.0.0.1\nDisplayPort=2101\n",
+         "[Main]\nLabel=Caf\xE9 \xFF\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+        {"two [Main] blocks: each key where it is read last",
+         "[Main]\nDisplayIP=1.1.1.1\nDisplayPort=1\n[Other]\nK=v\n[Main]\nDisplayIP=2.2.2.2\n",
+         "[Main]\nDisplayIP=1.1.1.1\nDisplayPort=70000\n[Other]\nK=v\n[Main]\nDisplayIP=10.0.0.9\n"},
+        {"a duplicated key: the last one is read", "[Main]\nDisplayIP=1.1.1.1\nDisplayPort=1\nDisplayIP=2.2.2.2\n",
+         "[Main]\nDisplayIP=1.1.1.1\nDisplayPort=70000\nDisplayIP=10.0.0.9\n"},
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF[Main]\nDisplayIP=1.1.1.1\nDisplayPort=1\n",
+         "\xEF\xBB\xBF[Main]\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+        {"CRLF line ends", "[Main]\r\nDisplayIP=1.1.1.1\r\nDisplayPort=1\r\nLabel=x\r\n",
+         "[Main]\r\nDisplayIP=10.0.0.9\r\nDisplayPort=70000\r\nLabel=x\r\n"},
+        {"CRLF, a key missing", "[Main]\r\nDisplayIP=1.1.1.1\r\n\r\n[Other]\r\nK=v\r\n",
+         "[Main]\r\nDisplayIP=10.0.0.9\r\nDisplayPort=70000\r\n\r\n[Other]\r\nK=v\r\n"},
+        {"the section missing, no line break at the end", "[Other]\nK=v",
+         "[Other]\nK=v\n\n[Main]\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+        {"an empty file", "", "[Main]\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+        {"no line break after the section's last key", "[Main]\nDisplayIP=1.1.1.1",
+         "[Main]\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+        {"names differing in letter case are other keys", "[main]\nDisplayIP=1.1.1.1\n[Main]\ndisplayport=1\n",
+         "[main]\nDisplayIP=1.1.1.1\n[Main]\ndisplayport=1\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+        {"%-escaped names, blanks and a comment around the value",
+         "; mine\n[M%61in]\n  Display%49P = 1.1.1.1 ;old\nDisplay%U0050ort=\"1\"\n",
+         "; mine\n[M%61in]\n  Display%49P = 10.0.0.9 ;old\nDisplay%U0050ort=70000\n"},
+        {"a quoted = and ; and a continued line are parts of other values",
+         "[Main]\nNote=\"a=b;DisplayIP=1\"\nDisplayIP=1.1.1.1\nText=x\\\nDisplayPort=5\n",
+         "[Main]\nNote=\"a=b;DisplayIP=1\"\nDisplayIP=10.0.0.9\nText=x\\\nDisplayPort=5\nDisplayPort=70000\n"},
+        {"a key above every section named with its group", "Main\\DisplayIP=1.1.1.1\n[Other]\nK=v\n",
+         "Main\\DisplayIP=10.0.0.9\n[Other]\nK=v\n\n[Main]\nDisplayPort=70000\n"},
+        {"an empty value", "[Main]\nDisplayIP=\nDisplayPort=1\n", "[Main]\nDisplayIP=10.0.0.9\nDisplayPort=70000\n"},
+    };
+    ASSERT_TRUE(EnsureFolder(QFileInfo(dm->SettingsPath()).absolutePath()));
+    const QString readFolder = temp.filePath(QStringLiteral("reads"));
+    ASSERT_TRUE(EnsureFolder(readFolder));
+    dm->DisplayIP = QStringLiteral("10.0.0.9");
+    dm->DisplayPort = QStringLiteral("70000");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(dm->SettingsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.before);
+        }
+        ASSERT_TRUE(dm->SaveSettings());
+        QFile file(dm->SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        EXPECT_EQ(after.toStdString(), c.after.toStdString());
+
+        std::map<std::string, std::string> expected = IniValues(readFolder, c.before);
+        expected["Main/DisplayIP"] = dm->DisplayIP.toStdString();
+        expected["Main/DisplayPort"] = dm->DisplayPort.toStdString();
+        EXPECT_EQ(IniValues(readFolder, after), expected);
+    }
+}
+
+// Values are written as QSettings reads them back, whatever characters they hold; a file
+// whose end would swallow an added line (an open quote, a line continued past the end) is
+// not written at all.
+TEST_F(Settings, ValuesReadBackAsWrittenAndAFileThatWouldSwallowThemIsLeft)
+{
+    ASSERT_TRUE(EnsureFolder(QFileInfo(dm->SettingsPath()).absolutePath()));
+    const QString readFolder = temp.filePath(QStringLiteral("reads"));
+    ASSERT_TRUE(EnsureFolder(readFolder));
+    const char *const values[] = {" 10.0.0.1 ", "a;b=c,d", "\"quoted\" \\ back", "@at", "tab\there", "\x01\x02" "1f",
+                                  "zażółć", ""};
+    const auto read = [&](const char *key) {
+        QFile file(dm->SettingsPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return IniValues(readFolder, file.readAll())[key];
+    };
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        QFile::remove(dm->SettingsPath());
+        dm->DisplayIP = QString::fromUtf8(value);
+        dm->DisplayPort = QStringLiteral("1");
+        ASSERT_TRUE(dm->SaveSettings());
+        EXPECT_EQ(read("Main/DisplayIP"), value);
+        dm->DisplayPort = QStringLiteral("2"); // and again over the file holding it
+        ASSERT_TRUE(dm->SaveSettings());
+        EXPECT_EQ(read("Main/DisplayIP"), value);
+        EXPECT_EQ(read("Main/DisplayPort"), "2");
+    }
+
+    const QByteArray swallowing[] = {"[Main]\nNote=\"open\n", "[Main]\nDisplayIP=1\nNote=x\\"};
+    for (const QByteArray &before : swallowing) {
+        SCOPED_TRACE(before.toStdString());
+        {
+            QFile file(dm->SettingsPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(before);
+        }
+        EXPECT_FALSE(dm->SaveSettings());
+        QFile file(dm->SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), before.toStdString());
+    }
 }
 
 TEST_F(SettingsDialog, CancelChangesNothing)
