@@ -27,6 +27,10 @@
 // - An index whose data the decoder refuses, or that the file does not reach (a cut file),
 //   gives no picture: Next() skips it and Unreadable() counts it. So does a raw (uncompressed)
 //   chunk shorter than its picture: the file lacks part of that picture.
+// - A picture the decoder makes only in part (an MJPEG picture whose data breaks off) is
+//   given; its undecoded part is zero bytes in the decoder's picture format, as the decoder
+//   leaves a new buffer, whatever pictures came before it and in both modes below, never
+//   what another picture left in the decoder's memory.
 // Each picture is scaled with libswscale from the whole source onto the whole target size
 // (aspect ratio not kept, area filter), into a QImage of Format_RGB32. Full-range (JPEG) and
 // limited-range sources are both scaled to full-range RGB; the scaler is built again when

@@ -226,8 +226,9 @@ private:
 // buffers, and the pool's own buffers come back as the workers drop the pictures and serve
 // later ones. One buffer per picture, laid out as FFmpeg lays out images (planes aligned);
 // the pool follows the pictures' format and size (a pool given up frees its buffers as they
-// come back). Buffers are cleared once, when made, as the decoder's are, so that the bytes
-// past a row's end that a scaler may read are never uninitialised.
+// come back). Buffers are cleared once, when made: only the pictures' own pixels are ever
+// copied in (a whole picture each time, the decoder's buffers being cleared before it
+// decodes), so the bytes past a row's end that a scaler may read are never uninitialised.
 class TFfPicturePool
 {
 public:
@@ -276,6 +277,41 @@ private:
     int m_width = 0;
     int m_height = 0;
 };
+
+// The decoder's buffers: FFmpeg's own pool, each buffer cleared whenever the decoder takes it.
+// A damaged picture decodes only in part (an MJPEG picture whose data ends early, or breaks
+// off inside a scan, is given with its other blocks never written), and the pool hands out
+// the buffer of a picture given back before, so that rest would show another picture; which
+// one depends on how long the pictures given are held (the reader scaling its own keeps the
+// last, deferred scaling gives it back at once). Cleared, the rest is zero bytes as in a
+// fresh buffer of the pool: the same in both modes and wherever the picture stands. Decoders
+// that build on their previous picture keep it in a reference of their own, or copy it into
+// the new buffer after taking it, so this takes nothing from them. Called by the decoder's
+// frame threads too: it touches nothing but the frame it is given.
+int ClearedDecoderBuffer(AVCodecContext *codec, AVFrame *frame, int flags)
+{
+    const int got = avcodec_default_get_buffer2(codec, frame, flags);
+    if (got < 0)
+        return got;
+    for (AVBufferRef *buffer : frame->buf)
+        if (buffer)
+            std::memset(buffer->data, 0, buffer->size);
+    return got;
+}
+
+// Gives the decoder ClearedDecoderBuffer. The frame threads may call it themselves (it is
+// safe on any thread), as they call FFmpeg's own; libavcodec before 60 otherwise hands every
+// call to the reader's thread and waits for it.
+void UseClearedDecoderBuffers(AVCodecContext *codec)
+{
+    codec->get_buffer2 = &ClearedDecoderBuffer;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    codec->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
+}
 
 // The decoder's threads for the limits' wish (TVideoReader settles 0 before; a reader made
 // without it decodes on its own thread).
@@ -506,6 +542,7 @@ eVideoError TFfVideoReader::OpenStreams()
     if (!s.codec || avcodec_parameters_to_context(s.codec, par) < 0)
         return eVideoError::NoDecoder;
     s.codec->max_pixels = m_limits.maxPixels;
+    UseClearedDecoderBuffers(s.codec);
     // Frame threads: each thread decodes a picture of its own, side by side, into the same
     // pixels one thread makes; the pictures come out in the same order, a few chunks later.
     s.codec->thread_count = DecoderThreads(m_limits.decoderThreads);

@@ -468,6 +468,26 @@ QByteArray DamageChunk(QByteArray bytes, int chunk)
     return bytes;
 }
 
+QByteArray EndScanHalfway(QByteArray bytes, int chunk)
+{
+    const qsizetype at = VideoChunkAt(bytes, chunk);
+    if (at < 0 || at + 8 > bytes.size())
+        return bytes;
+    const auto byte = [&bytes](qsizetype i) { return qsizetype(uchar(bytes[i])); };
+    const qsizetype size = byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
+    const qsizetype end = std::min(at + 8 + size, bytes.size());
+    // The coded data starts after the start-of-scan header (its length counts itself).
+    const qsizetype scan = bytes.indexOf("\xFF\xDA", at + 8);
+    if (scan < 0 || scan + 4 > end)
+        return bytes;
+    const qsizetype data = scan + 2 + (byte(scan + 2) << 8 | byte(scan + 3));
+    const qsizetype half = data + (end - data) / 2;
+    if (half + 2 > end)
+        return bytes;
+    bytes.replace(half, end - half, QByteArray("\xFF\xD9") + QByteArray(end - half - 2, '\0'));
+    return bytes;
+}
+
 QByteArray ZeroFrameCounts(QByteArray bytes)
 {
     const auto clear = [&bytes](qsizetype at) {

@@ -93,6 +93,10 @@ QByteArray CutMovie(const QByteArray &bytes, int chunk);
 // `bytes` with the first 6 bytes of the data of the video stream's chunk `chunk` (from 0)
 // replaced by other bytes: the decoder cannot read that picture's header.
 QByteArray DamageChunk(QByteArray bytes, int chunk);
+// `bytes` of an MJPEG AVI whose picture in the video stream's chunk `chunk` (from 0) ends
+// half-way through its coded data (an end-of-image marker there, the chunk's size kept): the
+// decoder makes the upper part of that picture and leaves the rest of its buffer undecoded.
+QByteArray EndScanHalfway(QByteArray bytes, int chunk);
 // `bytes` with the frame counts of the main header and of the first stream header set to
 // 0, as some writers leave them: a reader must count the chunks.
 QByteArray ZeroFrameCounts(QByteArray bytes);

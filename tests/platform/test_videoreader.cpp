@@ -355,6 +355,111 @@ TEST_F(VideoReaderTest, DeferredPicturesScaleToTheReadersPixels)
 
 namespace {
 
+enum class eReadMode {
+    Scaling,         // the reader scales (the preview)
+    DeferredDropped, // deferred, each picture scaled and dropped at once (the extraction's workers)
+    DeferredKept,    // deferred, every picture kept until the end, then scaled
+};
+
+// Every picture of the bytes at the source size, read in the given mode; picture k has index k
+// (none is repeated or unreadable).
+std::vector<QImage> ReadAtSourceSize(const QByteArray &bytes, eReadMode mode)
+{
+    TVideoReader reader;
+    EXPECT_EQ(int(reader.OpenMemory(bytes)), int(eVideoError::None));
+    const QSize size = reader.SourceSize();
+    reader.SetTargetSize(size);
+    reader.SetDeferredScaling(mode != eReadMode::Scaling);
+    std::vector<QImage> images;
+    std::vector<TVideoPicture> kept;
+    TVideoScaler scaler;
+    for (TVideoPicture picture; reader.Next(picture);) {
+        EXPECT_EQ(picture.index, qint64(images.size() + kept.size()));
+        if (mode == eReadMode::Scaling) {
+            images.push_back(picture.image);
+        } else if (mode == eReadMode::DeferredKept) {
+            kept.push_back(picture);
+        } else {
+            QImage image;
+            EXPECT_TRUE(scaler.Scale(picture.frame, size, image));
+            images.push_back(image);
+        }
+    }
+    for (const TVideoPicture &picture : kept) {
+        QImage image;
+        EXPECT_TRUE(scaler.Scale(picture.frame, size, image));
+        images.push_back(image);
+    }
+    EXPECT_EQ(reader.Unreadable(), 0);
+    EXPECT_EQ(qint64(images.size()), reader.End());
+    return images;
+}
+
+} // namespace
+
+TEST_F(VideoReaderTest, PartlyDecodedPicturesAreTheSameInEveryModeWhereverTheyStand)
+{
+    // MJPEG pictures whose coded data ends half-way: the decoder makes their upper part and
+    // leaves the rest of its buffer as it finds it. That rest is the same whether the reader
+    // scales or hands the pictures out for deferred scaling, and the same as when the picture
+    // stands alone in its movie, the first the decoder makes: never what an earlier picture
+    // left in the decoder's memory.
+    constexpr int Frames = 8;
+    struct Case
+    {
+        const char *what;
+        std::vector<int> damaged;
+    };
+    const Case cases[] = {
+        {"one picture", {4}},
+        {"three in a row", {2, 3, 4}},
+        {"every other picture", {1, 3, 5, 7}},
+        {"the first and the last", {0, 7}},
+    };
+    const std::vector<QImage> intact = ReadAtSourceSize(MovieBytes(MovieOf(eMovieCodec::Mjpeg, Frames)), eReadMode::Scaling);
+    ASSERT_EQ(intact.size(), size_t(Frames));
+    // Each picture damaged alone in a movie of its own (the indices before it empty chunks).
+    std::vector<QImage> alone;
+    for (int k = 0; k < Frames; ++k) {
+        SCOPED_TRACE(k);
+        TMovieShape shape = MovieOf(eMovieCodec::Mjpeg, 0);
+        shape.numbers = {k};
+        TVideoReader reader;
+        ASSERT_EQ(int(reader.OpenMemory(EndScanHalfway(MovieBytes(shape), k))), int(eVideoError::None));
+        reader.SetTargetSize(reader.SourceSize());
+        TVideoPicture picture;
+        while (reader.Next(picture) && picture.index < k) {
+        }
+        ASSERT_EQ(picture.index, k);
+        ASSERT_FALSE(picture.repeated);
+        alone.push_back(picture.image);
+        // Decoded in part: the upper rows as the whole picture has them, not the rest.
+        EXPECT_FALSE(alone[size_t(k)] == intact[size_t(k)]) << "the damage shows";
+        EXPECT_TRUE(alone[size_t(k)].copy(0, 0, 96, 8) == intact[size_t(k)].copy(0, 0, 96, 8)) << "upper rows decoded";
+    }
+    const std::pair<eReadMode, const char *> modes[] = {{eReadMode::Scaling, "scaling"},
+                                                        {eReadMode::DeferredDropped, "deferred, dropped at once"},
+                                                        {eReadMode::DeferredKept, "deferred, kept"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = MovieBytes(MovieOf(eMovieCodec::Mjpeg, Frames));
+        for (const int k : c.damaged)
+            bytes = EndScanHalfway(bytes, k);
+        for (const auto &[mode, name] : modes) {
+            SCOPED_TRACE(name);
+            const std::vector<QImage> read = ReadAtSourceSize(bytes, mode);
+            ASSERT_EQ(read.size(), size_t(Frames));
+            for (size_t k = 0; k < read.size(); ++k) {
+                const bool damaged = std::find(c.damaged.begin(), c.damaged.end(), int(k)) != c.damaged.end();
+                EXPECT_TRUE(read[k] == (damaged ? alone[k] : intact[k]))
+                    << "index " << k << (damaged ? ": not the damaged picture as it reads alone" : ": not the picture");
+            }
+        }
+    }
+}
+
+namespace {
+
 // Leaves freed heap blocks of the sizes a small picture's buffers take, every byte `fill`:
 // a picture made of memory the file never wrote then shows what was left here.
 void LeaveHeapFilledWith(unsigned char fill)
