@@ -1,10 +1,10 @@
 // The display list window: the actions offered with and without displays, the row kept
 // selected by index across appends and deletes, the display kept selected when another
-// running copy's list is read again, row colours, the bold size and the warning
-// pictures, the question before a delete, the kind-and-size dialog (unchanged: nothing
-// written), the refusals of a display without a kind, adding, duplicating and editing through
-// the basic-data dialog, a display made with Add and Type and size sent as it is (and one
-// whose boards share a position refused), and the help page loaded on show.
+// running copy's list is read again (twins each keeping their own), row colours, the bold size
+// and the warning pictures, the question before a delete, the kind-and-size dialog
+// (unchanged: nothing written), the refusals of a display without a kind, adding, duplicating
+// and editing through the basic-data dialog, a display made with Add and Type and size sent as
+// it is (and one whose boards share a position refused), and the help page loaded on show.
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
@@ -213,6 +213,61 @@ TEST_F(DisplayList, TheSelectionStaysOnTheSameDisplayWhenTheListIsReadAgain)
     ASSERT_EQ(Script().Asked().size(), 4u);
     EXPECT_EQ(Script().Asked()[3].text, MsgFormat(MsgAskDeleteDisplay, QStringLiteral("C2")));
     EXPECT_EQ(Names(), (QStringList{"D"}));
+}
+
+// Twins, [Gate, Roof, Gate] with the second Gate a duplicate: the other copy renames the first
+// Gate, and a mark set here reads its list again. Each twin keeps its own identity: the
+// first Gate's is gone with its change, the second keeps its own at its place.
+class DisplayListTwins : public DisplayList
+{
+protected:
+    void SetUp() override
+    {
+        DisplayList::SetUp();
+        Fill({Display(QStringLiteral("Gate")), Display(QStringLiteral("Roof")), Display(QStringLiteral("Gate"))});
+        other = OtherCopy();
+    }
+
+    void TheOtherRenamesTheFirstGate()
+    {
+        ASSERT_TRUE(other->DisplayList.Replace(0, Display(QStringLiteral("Gate X"))));
+        Script().AnswerMessageBox(dbOk); // the list was changed by another copy
+        ASSERT_TRUE(DM->DisplayList.SetChecked(1, true));
+        EXPECT_EQ(Names(), (QStringList{"Gate X", "Roof", "Gate"}));
+    }
+
+    std::unique_ptr<TDM> other;
+};
+
+TEST_F(DisplayListTwins, TheSelectionOnTheRenamedTwinStaysAtItsPlace)
+{
+    auto form = Open();
+    Select(*form, 0);
+    TheOtherRenamesTheFirstGate();
+    EXPECT_EQ(RowNames(*form), Names());
+    EXPECT_EQ(form->SelectedIndex(), 0) << "the row at its place, not the twin";
+    EXPECT_EQ(Script().Asked().size(), 1u);
+}
+
+TEST_F(DisplayListTwins, ADialogOpenOnTheOtherTwinChangesThatTwin)
+{
+    auto form = Open();
+    Select(*form, 2);
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { form->acDisplayData->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [&](QWidget &w) {
+                              auto &info = static_cast<TfDisplayInfo &>(w);
+                              EXPECT_EQ(info.edDisplayName->text(), QStringLiteral("Gate"));
+                              TheOtherRenamesTheFirstGate();
+                              EXPECT_EQ(form->SelectedIndex(), 2);
+                              TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Gate 2"));
+                              info.acOk->trigger();
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Gate X", "Roof", "Gate 2"})) << "replaced, not appended";
+    EXPECT_EQ(form->SelectedIndex(), 2);
+    EXPECT_EQ(Script().Asked().size(), 1u) << "nothing to tell";
 }
 
 TEST_F(DisplayList, RowColoursBoldSizeAndWarningPictures)
