@@ -726,7 +726,7 @@ void TfDisplayList::acDisplayInfoExecute()
 void TfDisplayList::acHelpExecute()
 {
     if (DM)
-        DM->ShowHelpWindow();
+        DM->ShowHelpWindow(Section);
 }
 
 void TfDisplayList::acCancelExecute()
