@@ -140,6 +140,7 @@ bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
     SyncIds();
     // What is saved must read back: the reader takes a bounded list.
     if (!DisplaysFileTakes(m_displays, displays)) {
+        m_newestAppended = 0;
         emit ChangeRefused();
         return false;
     }
@@ -149,6 +150,7 @@ bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
     Remember(eEdit::Append, -1, displays);
     for (size_t i = 0; i < displays.size(); ++i)
         m_ids.push_back(NewId());
+    m_newestAppended = m_ids.back();
     m_displays.insert(m_displays.end(), std::make_move_iterator(displays.begin()),
                       std::make_move_iterator(displays.end()));
     return Changed();

@@ -71,6 +71,9 @@ public:
     TDisplayId IdAt(int index) const;
     // The index of the display with that identity; -1 when the list no longer holds it.
     int IndexOf(TDisplayId id) const;
+    // The identity of the display the newest Append or AppendAll added (the last of several);
+    // 0 before the first and after a refused one.
+    TDisplayId NewestAppended() const { return m_newestAppended; }
 
     void SetSaver(TSaver saver) { m_saver = std::move(saver); }
 
@@ -141,6 +144,7 @@ private:
     // One identity for each display, in the list's order.
     mutable std::vector<TDisplayId> m_ids;
     mutable TDisplayId m_lastId = 0;
+    TDisplayId m_newestAppended = 0;
     TSaver m_saver;
     uint64_t m_lastChange = 0;
     std::vector<TEdit> m_unsaved;

@@ -390,6 +390,13 @@ void TfDisplayList::ReplaceDisplay(TDisplayList::TDisplayId id, TVX5Display disp
         DM->DisplayList.Append(std::move(display));
 }
 
+void TfDisplayList::SelectDisplay(TDisplayList::TDisplayId id)
+{
+    QTreeWidgetItem *item = lvDisplays->topLevelItem(DM->DisplayList.IndexOf(id));
+    if (item && item->data(dcName, Qt::UserRole).value<qulonglong>() == id)
+        lvDisplays->setCurrentItem(item);
+}
+
 const TVX5Display *TfDisplayList::Selected(int *index) const
 {
     if (!DM || lvDisplays->topLevelItemCount() == 0)
@@ -440,6 +447,7 @@ void TfDisplayList::acAddExecute()
     display.IP = dialog.edIP->text();
     display.Port = dialog.PortValue();
     DM->DisplayList.Append(std::move(display));
+    SelectDisplay(DM->DisplayList.NewestAppended());
 }
 
 void TfDisplayList::acCreatorExecute()
@@ -449,8 +457,10 @@ void TfDisplayList::acCreatorExecute()
     TVX5Display display;
     TfDisplaysCreator wizard(this, display);
     DM->LanguageChanger.Apply(&wizard, QStringLiteral("fDisplaysCreator"));
-    if (wizard.exec() == 1)
-        DM->DisplayList.Append(display);
+    if (wizard.exec() != 1)
+        return;
+    DM->DisplayList.Append(display);
+    SelectDisplay(DM->DisplayList.NewestAppended());
 }
 
 void TfDisplayList::acDeleteExecute()
@@ -469,8 +479,11 @@ void TfDisplayList::acDeleteExecute()
 
 void TfDisplayList::acDuplicateExecute()
 {
-    if (const TVX5Display *display = Selected(nullptr))
-        DM->DisplayList.Append(*display);
+    const TVX5Display *display = Selected(nullptr);
+    if (!display)
+        return;
+    DM->DisplayList.Append(*display);
+    SelectDisplay(DM->DisplayList.NewestAppended());
 }
 
 void TfDisplayList::acDisplayDataExecute()

@@ -1308,7 +1308,7 @@ TEST(DisplayListRebase, EachDisplayKeepsItsIdentityWhereverItNowStands)
 }
 
 // Changes made here keep identities: a replacement keeps the display's, an erased display's
-// is gone, each appended display has a new one, and a list filled without the seam (at start)
+// is gone, each appended display has a new one (the newest is known), and a list filled without the seam (at start)
 // gets them on first use.
 TEST(DisplayListRebase, ChangesMadeHereKeepOrGiveIdentities)
 {
@@ -1324,8 +1324,12 @@ TEST(DisplayListRebase, ChangesMadeHereKeepOrGiveIdentities)
     renamed.Name = QStringLiteral("R");
     list.Replace(1, renamed);
     EXPECT_EQ(list.IdAt(1), second);
+    EXPECT_EQ(list.NewestAppended(), 0u);
     list.Append(*list.At(1));
     EXPECT_NE(list.IdAt(2), second) << "a duplicate is another display";
+    EXPECT_EQ(list.NewestAppended(), list.IdAt(2));
+    list.AppendAll(std::vector<TVX5Display>(2));
+    EXPECT_EQ(list.NewestAppended(), list.IdAt(4)) << "the last of several";
     list.Erase(0);
     EXPECT_EQ(list.IndexOf(first), -1);
     EXPECT_EQ(list.IndexOf(second), 0);

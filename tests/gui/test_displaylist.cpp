@@ -3,14 +3,17 @@
 // running copy's list is read again (twins each keeping their own), row colours, the bold size
 // and the warning pictures, the question before a delete, the kind-and-size dialog
 // (unchanged: nothing written), the refusals of a display without a kind, adding, duplicating
-// and editing through the basic-data dialog, a display made with Add and Type and size sent as
-// it is (and one whose boards share a position refused), and the help page loaded on show.
+// and editing through the basic-data dialog, a display just made selected for the next action,
+// a display made with Add and Type and size sent as it is (and one whose boards share a
+// position refused), and the help page loaded on show.
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
 #include "app/Uimagelists.h"
+#include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_displayscreator.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "devices/windows/Fr_sending.h"
 #include "devices/SenderFixture.h"
@@ -123,8 +126,10 @@ TEST_F(DisplayList, TheSelectedRowStaysByIndexThroughAppendsAndDeletes)
     auto form = Open();
     EXPECT_EQ(form->SelectedIndex(), 0) << "the first row when none was selected";
 
+    // An append made elsewhere (another window, the list read again) keeps the row; a display
+    // the user makes here is selected (below).
     Select(*form, 1);
-    form->acDuplicate->trigger();
+    Fill({Display(QStringLiteral("B"))});
     EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "B"}));
     EXPECT_EQ(RowNames(*form), Names());
     EXPECT_EQ(form->SelectedIndex(), 1) << "an append keeps the row";
@@ -427,6 +432,76 @@ TEST_F(DisplayList, AddDuplicateAndEditTheBasicData)
     EXPECT_EQ(Names(), (QStringList{"Gate", "Gate 2"}));
     EXPECT_EQ(DM->Displays[1].boards, DM->Displays[0].boards) << "a duplicate is a whole copy";
     EXPECT_EQ(form->SelectedIndex(), 1);
+}
+
+// A display the user has just made (Add, Duplicate, the Creator) becomes the selected row,
+// whatever row was selected before, so that Type and size then changes it.
+TEST_F(DisplayList, ADisplayJustMadeIsSelectedAndTypeAndSizeChangesIt)
+{
+    Fill({Display(QStringLiteral("Shop"))});
+    auto form = Open();
+    struct TWay
+    {
+        const char *what;
+        QAction *action;
+        const char *window; // the window the action opens; "" for none
+        std::function<void(QWidget &)> steps;
+        const char *made;
+    };
+    const TWay ways[] = {
+        {"Add", form->acAdd, "fDisplayInfo",
+         [](QWidget &w) {
+             TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Door"));
+             static_cast<TfDisplayInfo &>(w).acOk->trigger();
+         },
+         "Door"},
+        {"Duplicate", form->acDuplicate, "", nullptr, "Shop"},
+        {"the Creator", form->acCreator, "fDisplaysCreator",
+         [](QWidget &w) {
+             auto &wizard = static_cast<TfDisplaysCreator &>(w);
+             TypeInto(*wizard.DisplayInfo, QStringLiteral("edDisplayName"), QStringLiteral("Gate"));
+             TypeInto(*wizard.DisplayInfo, QStringLiteral("edIP"), QStringLiteral("10.0.0.7"));
+             TypeInto(*wizard.DisplayInfo, QStringLiteral("edPort"), QStringLiteral("2101"));
+             ClickButton(w, QStringLiteral("btnNext"));
+             wizard.KindAndSize->SetValues(2, 1, dtRectSingle, 0, false);
+             ClickButton(w, QStringLiteral("btnNext"));
+             wizard.Adresses->SetDisplay(Display(QStringLiteral("Gate"))); // every module addressed
+             ClickButton(w, QStringLiteral("btnNext"));
+             EXPECT_EQ(wizard.PageIndex(), 3);
+             ClickButton(w, QStringLiteral("btnFinnish"));
+         },
+         "Gate"},
+    };
+    int width = 3;
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.what);
+        Select(*form, 0);
+        const size_t count = DM->Displays.size();
+        QString why;
+        if (way.steps)
+            EXPECT_TRUE(WorkModal([&] { way.action->trigger(); }, QString::fromLatin1(way.window), way.steps, 5000, &why))
+                << why.toStdString();
+        else
+            way.action->trigger();
+        ASSERT_EQ(DM->Displays.size(), count + 1);
+        EXPECT_EQ(form->SelectedIndex(), int(count)) << "the new display";
+        EXPECT_EQ(form->lvDisplays->currentItem()->text(0), QString::fromLatin1(way.made));
+
+        ++width;
+        EXPECT_TRUE(WorkModal([&] { form->acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                              [width](QWidget &w) {
+                                  ClickButton(w, QStringLiteral("rbRegular"));
+                                  TypeInto(w, QStringLiteral("edWidth"), QString::number(width));
+                                  TypeInto(w, QStringLiteral("edHeight"), QStringLiteral("1"));
+                                  static_cast<TfDisplaysKindAndSize &>(w).cbBoardType->setCurrentIndex(0);
+                                  ClickButton(w, QStringLiteral("btnOk"));
+                              },
+                              5000, &why))
+            << why.toStdString();
+        EXPECT_EQ(DM->Displays[count].Width, width) << "Type and size changed the new display";
+        EXPECT_EQ(DM->Displays[0].Width, 2) << "not the one selected before";
+    }
+    EXPECT_TRUE(Script().Asked().empty());
 }
 
 TEST_F(DisplayList, ADisplayMadeWithAddAndTypeAndSizeSendsTheWholePicture)
