@@ -384,10 +384,15 @@ int TfDisplayList::SelectedIndex() const
 void TfDisplayList::ReplaceDisplay(TDisplayList::TDisplayId id, TVX5Display display)
 {
     const int index = DM->DisplayList.IndexOf(id);
-    if (index >= 0)
+    if (index >= 0) {
         DM->DisplayList.Replace(index, std::move(display));
-    else
-        DM->DisplayList.Append(std::move(display));
+        return;
+    }
+    const QString name = display.Name;
+    DM->DisplayList.Append(std::move(display));
+    // Said as a list read again says it of such a change (a refused append has said why).
+    if (DM->DisplayList.IndexOf(DM->DisplayList.NewestAppended()) >= 0)
+        PlainBox(this, MsgFormat(MsgDisplayChangeAppended, name));
 }
 
 void TfDisplayList::SelectDisplay(TDisplayList::TDisplayId id)

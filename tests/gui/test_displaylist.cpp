@@ -1,11 +1,12 @@
 // The display list window: the actions offered with and without displays, the row kept
 // selected by index across appends and deletes, the display kept selected when another
-// running copy's list is read again (twins each keeping their own), row colours, the bold size
-// and the warning pictures, the question before a delete, the kind-and-size dialog
-// (unchanged: nothing written), the refusals of a display without a kind, adding, duplicating
-// and editing through the basic-data dialog, a display just made selected for the next action,
-// a display made with Add and Type and size sent as it is (and one whose boards share a
-// position refused), and the help page loaded on show.
+// running copy's list is read again (twins each keeping their own), a dialog confirmed on a
+// display the other copy deleted, row colours, the bold size and the warning pictures, the
+// question before a delete, the kind-and-size dialog (unchanged: nothing written), the
+// refusals of a display without a kind, adding, duplicating and editing through the
+// basic-data dialog, a display just made selected for the next action, a display made with
+// Add and Type and size sent as it is (and one whose boards share a position refused), and
+// the help page loaded on show.
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
@@ -273,6 +274,36 @@ TEST_F(DisplayListTwins, ADialogOpenOnTheOtherTwinChangesThatTwin)
     EXPECT_EQ(Names(), (QStringList{"Gate X", "Roof", "Gate 2"})) << "replaced, not appended";
     EXPECT_EQ(form->SelectedIndex(), 2);
     EXPECT_EQ(Script().Asked().size(), 1u) << "nothing to tell";
+}
+
+// The basic data of Alpha are open; the other copy deletes Alpha and this copy reads its list
+// again. Confirmed, the dialog's display is added at the end, and a box says so with its name,
+// as a list read again says of a change whose display the other copy changed or removed.
+TEST_F(DisplayList, ADialogConfirmedOnADisplayTheOtherCopyDeletedAddsItAndSaysSo)
+{
+    Script().RunEventLoopInDialogs();
+    Fill({Display(QStringLiteral("Alpha")), Display(QStringLiteral("Beta"))});
+    const std::unique_ptr<TDM> other = OtherCopy();
+    auto form = Open();
+    Select(*form, 0);
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { form->acDisplayData->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [&](QWidget &w) {
+                              EXPECT_TRUE(other->DisplayList.Erase(0));
+                              Script().AnswerMessageBox(dbOk); // the list was changed by another copy
+                              EXPECT_TRUE(DM->DisplayList.SetChecked(1, true));
+                              EXPECT_EQ(Names(), QStringList{"Beta"});
+                              TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Alpha renamed"));
+                              Script().AnswerMessageBox(dbOk);
+                              static_cast<TfDisplayInfo &>(w).acOk->trigger();
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Beta", "Alpha renamed"}));
+    ASSERT_EQ(Script().Asked().size(), 2u);
+    EXPECT_EQ(Script().Asked()[1].text, MsgFormat(MsgDisplayChangeAppended, QStringLiteral("Alpha renamed")));
+    EXPECT_EQ(Script().Asked()[1].buttons, uint32_t(dbOk));
+    EXPECT_EQ(RowNames(*form), Names());
 }
 
 TEST_F(DisplayList, RowColoursBoldSizeAndWarningPictures)
