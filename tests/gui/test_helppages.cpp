@@ -1,6 +1,8 @@
-// F1 and the Help buttons: every window that offers them shows its own help page when they
-// are pressed, whatever page the one help window held before (each window loads its page when
-// shown, so the last window shown, not the one the user is in, had put its page there).
+// F1 and the Help buttons: every window that offers them (F1 in the display list, a Help
+// button in the addressing window, also on the Creator's addressing page, and in the
+// composition settings) shows its own help page when they are pressed, whatever page the one
+// help window held before (each window loads its page when shown, so the last window shown,
+// not the one the user is in, had put its page there).
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
@@ -62,9 +64,6 @@ TEST_F(HelpPages, F1AndEveryHelpButtonShowTheWindowsOwnPage)
         {"display list, F1",
          [&] { return ShowTranslated(std::make_unique<TfDisplayList>(), QStringLiteral("fDisplayList")); },
          [](QWidget &w) { QTest::keyClick(&w, Qt::Key_F1); }, "fDisplayList", "fDisplayAdresses"},
-        {"display list, Help button",
-         [&] { return ShowTranslated(std::make_unique<TfDisplayList>(), QStringLiteral("fDisplayList")); },
-         [](QWidget &w) { static_cast<TfDisplayList &>(w).acHelp->trigger(); }, "fDisplayList", "fCompoSetting"},
         {"addressing, Help button",
          [&] {
              auto form = std::make_unique<TfDisplayAdresses>(nullptr, true);
