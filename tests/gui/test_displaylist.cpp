@@ -230,6 +230,7 @@ protected:
     void SetUp() override
     {
         DisplayList::SetUp();
+        Script().RunEventLoopInDialogs(); // the boxes run the event loop, as shown ones do
         Fill({Display(QStringLiteral("Gate")), Display(QStringLiteral("Roof")), Display(QStringLiteral("Gate"))});
         other = OtherCopy();
     }
