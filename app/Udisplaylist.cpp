@@ -25,17 +25,42 @@ QString Identity(const TVX5Display &display)
 }
 
 // The index of the display that holds what `wanted` holds: `preferred` when that one does,
-// otherwise the first; -1 when none does.
+// otherwise the nearest one (the earlier of two as near); -1 when none does. Twins are told
+// apart by their place: a change made to the second of two equal displays stays with the
+// second.
 int Find(const std::vector<TVX5Display> &list, const TVX5Display &wanted, int preferred)
 {
     const QString identity = Identity(wanted);
-    if (preferred >= 0 && preferred < static_cast<int>(list.size())
-        && Identity(list[static_cast<size_t>(preferred)]) == identity)
-        return preferred;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (Identity(list[i]) == identity)
-            return static_cast<int>(i);
+    const int count = static_cast<int>(list.size());
+    const auto holds = [&](int at) {
+        return at >= 0 && at < count && Identity(list[static_cast<size_t>(at)]) == identity;
+    };
+    const int start = std::clamp(preferred, 0, std::max(count - 1, 0));
+    for (int distance = 0; start - distance >= 0 || start + distance < count; ++distance) {
+        if (holds(start - distance))
+            return start - distance;
+        if (distance > 0 && holds(start + distance))
+            return start + distance;
+    }
     return -1;
+}
+
+// Of the displays of `before` at the indices `ascending` that are not taken yet and, when
+// `mark` is given, carry that check mark, the one nearest `index` (the earlier of two as
+// near); nullopt when there is none.
+std::optional<size_t> NearestFree(const std::vector<size_t> &ascending, size_t index, const std::vector<bool> &taken,
+                                  const std::vector<TVX5Display> &before, std::optional<bool> mark)
+{
+    auto after = std::lower_bound(ascending.begin(), ascending.end(), index); // the first at or after
+    auto below = after;                                                      // one past the last before
+    while (below != ascending.begin() || after != ascending.end()) {
+        const bool earlier = below != ascending.begin()
+                             && (after == ascending.end() || index - *std::prev(below) <= *after - index);
+        const size_t at = earlier ? *--below : *after++;
+        if (!taken[at] && (!mark || before[at].Checked == *mark))
+            return at;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -115,6 +140,7 @@ bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
     SyncIds();
     // What is saved must read back: the reader takes a bounded list.
     if (!DisplaysFileTakes(m_displays, displays)) {
+        m_newestAppended = 0;
         emit ChangeRefused();
         return false;
     }
@@ -124,6 +150,7 @@ bool TDisplayList::AppendAll(std::vector<TVX5Display> displays)
     Remember(eEdit::Append, -1, displays);
     for (size_t i = 0; i < displays.size(); ++i)
         m_ids.push_back(NewId());
+    m_newestAppended = m_ids.back();
     m_displays.insert(m_displays.end(), std::make_move_iterator(displays.begin()),
                       std::make_move_iterator(displays.end()));
     return Changed();
@@ -242,8 +269,8 @@ void TDisplayList::TakeIds(const std::vector<TVX5Display> &before, const std::ve
     for (const TVX5Display &display : m_displays)
         identities.push_back(Identity(display));
     m_ids.assign(m_displays.size(), 0);
-    // Twins that differ only in their check mark are told apart by it first; then the first
-    // display not yet taken that holds the same.
+    // Twins that differ only in their check mark are told apart by it first; then, of the
+    // displays not yet taken that hold the same, the one at the same place, else the nearest.
     for (const bool sameMark : {true, false}) {
         for (size_t i = 0; i < m_displays.size(); ++i) {
             if (m_ids[i] != 0)
@@ -251,13 +278,13 @@ void TDisplayList::TakeIds(const std::vector<TVX5Display> &before, const std::ve
             const auto candidates = holding.constFind(identities[i]);
             if (candidates == holding.constEnd())
                 continue;
-            for (const size_t j : *candidates) {
-                if (taken[j] || (sameMark && before[j].Checked != m_displays[i].Checked))
-                    continue;
-                taken[j] = true;
-                m_ids[i] = beforeIds[j];
-                break;
-            }
+            const std::optional<size_t> j =
+                NearestFree(*candidates, i, taken, before,
+                            sameMark ? std::optional<bool>(m_displays[i].Checked) : std::nullopt);
+            if (!j)
+                continue;
+            taken[*j] = true;
+            m_ids[i] = beforeIds[*j];
         }
     }
     for (TDisplayId &id : m_ids)

@@ -14,14 +14,16 @@
 // again on the list another running copy of the program saved meanwhile (Rebase): the data
 // module's saver finds such a file instead of writing over it. A change to one display finds
 // that display again by what it held (its check mark aside), at its index when it is still
-// there; a change whose display the other copy changed or removed is not made, except a
-// replacement, which is then added at the end: nothing made here is lost.
+// there, else at the nearest index that holds it; a change whose display the other copy
+// changed or removed is not made, except a replacement, which is then added at the end:
+// nothing made here is lost.
 //
 // Each display also has an identity (TDisplayId) that lives only in this running copy and is
 // never stored: it stays with the display through every change made here and through Rebase,
-// which gives it to the file's display that holds what the display held. Windows that must
-// act on the same display after the list was read again (the sending page's rows, the display
-// list window's selection) keep its identity and find its index with IndexOf.
+// which gives it to the file's display that holds what the display held (of twins, the one at
+// the same index first, then the nearest). Windows that must act on the same display after
+// the list was read again (the sending page's rows, the display list window's selection) keep
+// its identity and find its index with IndexOf.
 
 #include "model/Utvx5display.h"
 
@@ -69,6 +71,9 @@ public:
     TDisplayId IdAt(int index) const;
     // The index of the display with that identity; -1 when the list no longer holds it.
     int IndexOf(TDisplayId id) const;
+    // The identity of the display the newest Append or AppendAll added (the last of several);
+    // 0 before the first and after a refused one.
+    TDisplayId NewestAppended() const { return m_newestAppended; }
 
     void SetSaver(TSaver saver) { m_saver = std::move(saver); }
 
@@ -139,6 +144,7 @@ private:
     // One identity for each display, in the list's order.
     mutable std::vector<TDisplayId> m_ids;
     mutable TDisplayId m_lastId = 0;
+    TDisplayId m_newestAppended = 0;
     TSaver m_saver;
     uint64_t m_lastChange = 0;
     std::vector<TEdit> m_unsaved;

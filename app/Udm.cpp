@@ -348,8 +348,9 @@ void TDM::ShowHelp(const QString &formName)
     Help().LoadHelp(formName, Settings.LangId);
 }
 
-void TDM::ShowHelpWindow()
+void TDM::ShowHelpWindow(const QString &formName)
 {
+    ShowHelp(formName);
     Help().show();
     Help().raise();
 }

@@ -94,8 +94,9 @@ public:
 
     // Loads the help page of the named window in the current language (not shown).
     void ShowHelp(const QString &formName);
-    // Shows the help window (not modal).
-    void ShowHelpWindow();
+    // Loads the help page of the named window (F1 or its Help button was pressed there) and
+    // shows the help window (not modal): the page loaded last may be another window's.
+    void ShowHelpWindow(const QString &formName);
 
     // Loads the language of Settings.LangId into the message table and fills the messages
     // that carry the shortest frame time. An empty or unknown code is replaced by the

@@ -68,7 +68,7 @@ TfDisplayAdresses::TfDisplayAdresses(QWidget *owner, bool dialogMode)
     connect(acShowAllPorts, &QAction::triggered, this, &TfDisplayAdresses::acShowAllPortsExecute);
     connect(acHelp, &QAction::triggered, this, [] {
         if (DM)
-            DM->ShowHelpWindow();
+            DM->ShowHelpWindow(FormSection);
     });
     connect(acSelectAll, &QAction::triggered, this, [this] {
         m_grid.SelectAll();

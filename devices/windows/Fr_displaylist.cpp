@@ -384,10 +384,22 @@ int TfDisplayList::SelectedIndex() const
 void TfDisplayList::ReplaceDisplay(TDisplayList::TDisplayId id, TVX5Display display)
 {
     const int index = DM->DisplayList.IndexOf(id);
-    if (index >= 0)
+    if (index >= 0) {
         DM->DisplayList.Replace(index, std::move(display));
-    else
-        DM->DisplayList.Append(std::move(display));
+        return;
+    }
+    const QString name = display.Name;
+    DM->DisplayList.Append(std::move(display));
+    // Said as a list read again says it of such a change (a refused append has said why).
+    if (DM->DisplayList.IndexOf(DM->DisplayList.NewestAppended()) >= 0)
+        PlainBox(this, MsgFormat(MsgDisplayChangeAppended, name));
+}
+
+void TfDisplayList::SelectDisplay(TDisplayList::TDisplayId id)
+{
+    QTreeWidgetItem *item = lvDisplays->topLevelItem(DM->DisplayList.IndexOf(id));
+    if (item && item->data(dcName, Qt::UserRole).value<qulonglong>() == id)
+        lvDisplays->setCurrentItem(item);
 }
 
 const TVX5Display *TfDisplayList::Selected(int *index) const
@@ -440,6 +452,7 @@ void TfDisplayList::acAddExecute()
     display.IP = dialog.edIP->text();
     display.Port = dialog.PortValue();
     DM->DisplayList.Append(std::move(display));
+    SelectDisplay(DM->DisplayList.NewestAppended());
 }
 
 void TfDisplayList::acCreatorExecute()
@@ -449,8 +462,10 @@ void TfDisplayList::acCreatorExecute()
     TVX5Display display;
     TfDisplaysCreator wizard(this, display);
     DM->LanguageChanger.Apply(&wizard, QStringLiteral("fDisplaysCreator"));
-    if (wizard.exec() == 1)
-        DM->DisplayList.Append(display);
+    if (wizard.exec() != 1)
+        return;
+    DM->DisplayList.Append(display);
+    SelectDisplay(DM->DisplayList.NewestAppended());
 }
 
 void TfDisplayList::acDeleteExecute()
@@ -469,8 +484,11 @@ void TfDisplayList::acDeleteExecute()
 
 void TfDisplayList::acDuplicateExecute()
 {
-    if (const TVX5Display *display = Selected(nullptr))
-        DM->DisplayList.Append(*display);
+    const TVX5Display *display = Selected(nullptr);
+    if (!display)
+        return;
+    DM->DisplayList.Append(*display);
+    SelectDisplay(DM->DisplayList.NewestAppended());
 }
 
 void TfDisplayList::acDisplayDataExecute()
@@ -726,7 +744,7 @@ void TfDisplayList::acDisplayInfoExecute()
 void TfDisplayList::acHelpExecute()
 {
     if (DM)
-        DM->ShowHelpWindow();
+        DM->ShowHelpWindow(Section);
 }
 
 void TfDisplayList::acCancelExecute()

@@ -15,9 +15,11 @@
 // identity (TDisplayList::TDisplayId), every change goes through DM->DisplayList (which saves
 // displays.xml and signals), and the rows are rebuilt on its signal, keeping the selected
 // display selected wherever the list now holds it (also when the list was read again after
-// another running copy saved it), or the row at its place when it is gone. Dialogs work on
+// another running copy saved it), or the row at its place when it is gone. A display the user
+// has just made here (Add, Duplicate, the Creator) becomes the selected row. Dialogs work on
 // copies of a display; a cancelled dialog changes nothing, a confirmed one changes the same
-// display it was opened on (added at the end when the list no longer holds it).
+// display it was opened on (added at the end, and the user told so, when the list no longer
+// holds it).
 //
 // Every action on one display first needs a selected row. Addressing, the configuration
 // upload, the date and time and the information then need a display kind (185). The upload
@@ -123,8 +125,12 @@ private:
     TDisplayList::TDisplayId SelectedId() const;
     // Puts the display edited in a dialog in the place of the one with that identity; when
     // the list no longer holds that one (another running copy changed or removed it
-    // meanwhile), adds it at the end, as a list read again does with such a change.
+    // meanwhile), adds it at the end and says so (message 476), as a list read again does
+    // with such a change.
     void ReplaceDisplay(TDisplayList::TDisplayId id, TVX5Display display);
+    // Makes the row of the display with that identity the selected one (a display the user has
+    // just made, so that the next action acts on it); nothing when no row shows it.
+    void SelectDisplay(TDisplayList::TDisplayId id);
     // The selected display and its index, when a row is selected; null otherwise.
     const TVX5Display *Selected(int *index) const;
     // As Selected, and for a display without a kind message 185 and null.

@@ -56,7 +56,7 @@ void TfCompoSetting::Build()
     connect(acCancel, &QAction::triggered, this, [this] { done(2); });
     connect(acHelp, &QAction::triggered, this, [] {
         if (DM)
-            DM->ShowHelpWindow();
+            DM->ShowHelpWindow(Section);
     });
 
     GroupBox1 = Named(new QGroupBox(this), "GroupBox1");

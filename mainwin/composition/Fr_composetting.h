@@ -14,7 +14,8 @@
 //   if (dialog.exec() == 1)
 //       DM->Document.ResetToSize(dialog.GetSize(), dialog.GetMode());   // + the host's steps
 // Confirm runs the panel's validation (with its messages) and closes with 1; Cancel (Esc)
-// closes with 2. Help shows the help window; showing the dialog loads its help page.
+// closes with 2. Help shows the help window with the dialog's page; showing the dialog loads
+// its help page too.
 
 #include <QDialog>
 

@@ -1179,7 +1179,8 @@ TEST_F(DataModule, RetryAtCloseAfterTheOtherCopySavedAsksOnlyWhileAChangeIsUnsav
 }
 
 // What another copy saved is taken, and each change made here is made on it again: found by
-// what its display held (its check mark aside), at its own index first.
+// what its display held (its check mark aside), at its own index first, else at the nearest
+// index.
 TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
 {
     const auto display = [](const char *name, bool checked = false) {
@@ -1208,6 +1209,12 @@ TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
         {"mark", [&](TDisplayList &l) { l.SetChecked(0, true); }, {display("A", false), display("B", true)},
          "A* B*", {}, {}},
         {"mark, removed there", [&](TDisplayList &l) { l.SetChecked(0, true); }, {display("B")}, "B", {"A"}, {}},
+        {"replace of a twin, moved", [&](TDisplayList &l) {
+             l.Append(display("A"));
+             l.ChangesSaved(l.LastChange());
+             l.Replace(3, display("A2"));
+         },
+         {display("A"), display("C"), display("A")}, "A C A2", {}, {}},
         {"saved meanwhile: nothing again", [&](TDisplayList &l) {
              l.Append(display("N"));
              l.ChangesSaved(l.LastChange());
@@ -1230,8 +1237,9 @@ TEST(DisplayListRebase, ChangesAreMadeOnTheOtherListOrSaidToBeNotMade)
 }
 
 // Every display keeps its identity through a list read again: the display of the other
-// copy's file that holds what it held takes it, wherever it stands; a display the other copy
-// changed or added gets a new one. Identities are shown by the index the display had before
+// copy's file that holds what it held takes it, wherever it stands (of twins, the one at the
+// same place first, then the nearest); a display the other copy changed or added gets a new
+// one. Identities are shown by the index the display had before
 // the list was read again ("+": a new identity).
 TEST(DisplayListRebase, EachDisplayKeepsItsIdentityWhereverItNowStands)
 {
@@ -1270,6 +1278,11 @@ TEST(DisplayListRebase, EachDisplayKeepsItsIdentityWhereverItNowStands)
         {"a replacement made here", {display("A"), display("B")},
          [&](TDisplayList &l) { l.Replace(1, display("B2")); }, {display("X"), display("A"), display("B")},
          "+ 0 1"},
+        // Twins: the one at the same place first, then the nearest one.
+        {"the first of twins changed there", {display("Gate"), display("Roof"), display("Gate")}, nothing,
+         {display("Gate X"), display("Roof"), display("Gate")}, "+ 1 2"},
+        {"the first of twins removed there", {display("A"), display("B"), display("C"), display("A")}, nothing,
+         {display("B"), display("C"), display("A")}, "1 2 3"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1295,7 +1308,7 @@ TEST(DisplayListRebase, EachDisplayKeepsItsIdentityWhereverItNowStands)
 }
 
 // Changes made here keep identities: a replacement keeps the display's, an erased display's
-// is gone, each appended display has a new one, and a list filled without the seam (at start)
+// is gone, each appended display has a new one (the newest is known), and a list filled without the seam (at start)
 // gets them on first use.
 TEST(DisplayListRebase, ChangesMadeHereKeepOrGiveIdentities)
 {
@@ -1311,8 +1324,12 @@ TEST(DisplayListRebase, ChangesMadeHereKeepOrGiveIdentities)
     renamed.Name = QStringLiteral("R");
     list.Replace(1, renamed);
     EXPECT_EQ(list.IdAt(1), second);
+    EXPECT_EQ(list.NewestAppended(), 0u);
     list.Append(*list.At(1));
     EXPECT_NE(list.IdAt(2), second) << "a duplicate is another display";
+    EXPECT_EQ(list.NewestAppended(), list.IdAt(2));
+    list.AppendAll(std::vector<TVX5Display>(2));
+    EXPECT_EQ(list.NewestAppended(), list.IdAt(4)) << "the last of several";
     list.Erase(0);
     EXPECT_EQ(list.IndexOf(first), -1);
     EXPECT_EQ(list.IndexOf(second), 0);

@@ -1,16 +1,20 @@
 // The display list window: the actions offered with and without displays, the row kept
 // selected by index across appends and deletes, the display kept selected when another
-// running copy's list is read again, row colours, the bold size and the warning
-// pictures, the question before a delete, the kind-and-size dialog (unchanged: nothing
-// written), the refusals of a display without a kind, adding, duplicating and editing through
-// the basic-data dialog, a display made with Add and Type and size sent as it is (and one
-// whose boards share a position refused), and the help page loaded on show.
+// running copy's list is read again (twins each keeping their own), a dialog confirmed on a
+// display the other copy deleted, row colours, the bold size and the warning pictures, the
+// question before a delete, the kind-and-size dialog (unchanged: nothing written), the
+// refusals of a display without a kind, adding, duplicating and editing through the
+// basic-data dialog, a display just made selected for the next action, a display made with
+// Add and Type and size sent as it is (and one whose boards share a position refused), and
+// the help page loaded on show.
 #include "GuiFixture.h"
 
 #include "app/Fr_help.h"
 #include "app/Uimagelists.h"
+#include "devices/windows/Fr_displayadresses.h"
 #include "devices/windows/Fr_displayinfo.h"
 #include "devices/windows/Fr_displaylist.h"
+#include "devices/windows/Fr_displayscreator.h"
 #include "devices/windows/Fr_displayskindandsize.h"
 #include "devices/windows/Fr_sending.h"
 #include "devices/SenderFixture.h"
@@ -123,8 +127,10 @@ TEST_F(DisplayList, TheSelectedRowStaysByIndexThroughAppendsAndDeletes)
     auto form = Open();
     EXPECT_EQ(form->SelectedIndex(), 0) << "the first row when none was selected";
 
+    // An append made elsewhere (another window, the list read again) keeps the row; a display
+    // the user makes here is selected (below).
     Select(*form, 1);
-    form->acDuplicate->trigger();
+    Fill({Display(QStringLiteral("B"))});
     EXPECT_EQ(Names(), (QStringList{"A", "B", "C", "B"}));
     EXPECT_EQ(RowNames(*form), Names());
     EXPECT_EQ(form->SelectedIndex(), 1) << "an append keeps the row";
@@ -213,6 +219,92 @@ TEST_F(DisplayList, TheSelectionStaysOnTheSameDisplayWhenTheListIsReadAgain)
     ASSERT_EQ(Script().Asked().size(), 4u);
     EXPECT_EQ(Script().Asked()[3].text, MsgFormat(MsgAskDeleteDisplay, QStringLiteral("C2")));
     EXPECT_EQ(Names(), (QStringList{"D"}));
+}
+
+// Twins, [Gate, Roof, Gate] with the second Gate a duplicate: the other copy renames the first
+// Gate, and a mark set here reads its list again. Each twin keeps its own identity: the
+// first Gate's is gone with its change, the second keeps its own at its place.
+class DisplayListTwins : public DisplayList
+{
+protected:
+    void SetUp() override
+    {
+        DisplayList::SetUp();
+        Script().RunEventLoopInDialogs(); // the boxes run the event loop, as shown ones do
+        Fill({Display(QStringLiteral("Gate")), Display(QStringLiteral("Roof")), Display(QStringLiteral("Gate"))});
+        other = OtherCopy();
+    }
+
+    void TheOtherRenamesTheFirstGate()
+    {
+        ASSERT_TRUE(other->DisplayList.Replace(0, Display(QStringLiteral("Gate X"))));
+        Script().AnswerMessageBox(dbOk); // the list was changed by another copy
+        ASSERT_TRUE(DM->DisplayList.SetChecked(1, true));
+        EXPECT_EQ(Names(), (QStringList{"Gate X", "Roof", "Gate"}));
+    }
+
+    std::unique_ptr<TDM> other;
+};
+
+TEST_F(DisplayListTwins, TheSelectionOnTheRenamedTwinStaysAtItsPlace)
+{
+    auto form = Open();
+    Select(*form, 0);
+    TheOtherRenamesTheFirstGate();
+    EXPECT_EQ(RowNames(*form), Names());
+    EXPECT_EQ(form->SelectedIndex(), 0) << "the row at its place, not the twin";
+    EXPECT_EQ(Script().Asked().size(), 1u);
+}
+
+TEST_F(DisplayListTwins, ADialogOpenOnTheOtherTwinChangesThatTwin)
+{
+    auto form = Open();
+    Select(*form, 2);
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { form->acDisplayData->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [&](QWidget &w) {
+                              auto &info = static_cast<TfDisplayInfo &>(w);
+                              EXPECT_EQ(info.edDisplayName->text(), QStringLiteral("Gate"));
+                              TheOtherRenamesTheFirstGate();
+                              EXPECT_EQ(form->SelectedIndex(), 2);
+                              TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Gate 2"));
+                              info.acOk->trigger();
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Gate X", "Roof", "Gate 2"})) << "replaced, not appended";
+    EXPECT_EQ(form->SelectedIndex(), 2);
+    EXPECT_EQ(Script().Asked().size(), 1u) << "nothing to tell";
+}
+
+// The basic data of Alpha are open; the other copy deletes Alpha and this copy reads its list
+// again. Confirmed, the dialog's display is added at the end, and a box says so with its name,
+// as a list read again says of a change whose display the other copy changed or removed.
+TEST_F(DisplayList, ADialogConfirmedOnADisplayTheOtherCopyDeletedAddsItAndSaysSo)
+{
+    Script().RunEventLoopInDialogs();
+    Fill({Display(QStringLiteral("Alpha")), Display(QStringLiteral("Beta"))});
+    const std::unique_ptr<TDM> other = OtherCopy();
+    auto form = Open();
+    Select(*form, 0);
+    QString why;
+    EXPECT_TRUE(WorkModal([&] { form->acDisplayData->trigger(); }, QStringLiteral("fDisplayInfo"),
+                          [&](QWidget &w) {
+                              EXPECT_TRUE(other->DisplayList.Erase(0));
+                              Script().AnswerMessageBox(dbOk); // the list was changed by another copy
+                              EXPECT_TRUE(DM->DisplayList.SetChecked(1, true));
+                              EXPECT_EQ(Names(), QStringList{"Beta"});
+                              TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Alpha renamed"));
+                              Script().AnswerMessageBox(dbOk);
+                              static_cast<TfDisplayInfo &>(w).acOk->trigger();
+                          },
+                          5000, &why))
+        << why.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"Beta", "Alpha renamed"}));
+    ASSERT_EQ(Script().Asked().size(), 2u);
+    EXPECT_EQ(Script().Asked()[1].text, MsgFormat(MsgDisplayChangeAppended, QStringLiteral("Alpha renamed")));
+    EXPECT_EQ(Script().Asked()[1].buttons, uint32_t(dbOk));
+    EXPECT_EQ(RowNames(*form), Names());
 }
 
 TEST_F(DisplayList, RowColoursBoldSizeAndWarningPictures)
@@ -372,6 +464,76 @@ TEST_F(DisplayList, AddDuplicateAndEditTheBasicData)
     EXPECT_EQ(Names(), (QStringList{"Gate", "Gate 2"}));
     EXPECT_EQ(DM->Displays[1].boards, DM->Displays[0].boards) << "a duplicate is a whole copy";
     EXPECT_EQ(form->SelectedIndex(), 1);
+}
+
+// A display the user has just made (Add, Duplicate, the Creator) becomes the selected row,
+// whatever row was selected before, so that Type and size then changes it.
+TEST_F(DisplayList, ADisplayJustMadeIsSelectedAndTypeAndSizeChangesIt)
+{
+    Fill({Display(QStringLiteral("Shop"))});
+    auto form = Open();
+    struct TWay
+    {
+        const char *what;
+        QAction *action;
+        const char *window; // the window the action opens; "" for none
+        std::function<void(QWidget &)> steps;
+        const char *made;
+    };
+    const TWay ways[] = {
+        {"Add", form->acAdd, "fDisplayInfo",
+         [](QWidget &w) {
+             TypeInto(w, QStringLiteral("edDisplayName"), QStringLiteral("Door"));
+             static_cast<TfDisplayInfo &>(w).acOk->trigger();
+         },
+         "Door"},
+        {"Duplicate", form->acDuplicate, "", nullptr, "Shop"},
+        {"the Creator", form->acCreator, "fDisplaysCreator",
+         [](QWidget &w) {
+             auto &wizard = static_cast<TfDisplaysCreator &>(w);
+             TypeInto(*wizard.DisplayInfo, QStringLiteral("edDisplayName"), QStringLiteral("Gate"));
+             TypeInto(*wizard.DisplayInfo, QStringLiteral("edIP"), QStringLiteral("10.0.0.7"));
+             TypeInto(*wizard.DisplayInfo, QStringLiteral("edPort"), QStringLiteral("2101"));
+             ClickButton(w, QStringLiteral("btnNext"));
+             wizard.KindAndSize->SetValues(2, 1, dtRectSingle, 0, false);
+             ClickButton(w, QStringLiteral("btnNext"));
+             wizard.Adresses->SetDisplay(Display(QStringLiteral("Gate"))); // every module addressed
+             ClickButton(w, QStringLiteral("btnNext"));
+             EXPECT_EQ(wizard.PageIndex(), 3);
+             ClickButton(w, QStringLiteral("btnFinnish"));
+         },
+         "Gate"},
+    };
+    int width = 3;
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.what);
+        Select(*form, 0);
+        const size_t count = DM->Displays.size();
+        QString why;
+        if (way.steps)
+            EXPECT_TRUE(WorkModal([&] { way.action->trigger(); }, QString::fromLatin1(way.window), way.steps, 5000, &why))
+                << why.toStdString();
+        else
+            way.action->trigger();
+        ASSERT_EQ(DM->Displays.size(), count + 1);
+        EXPECT_EQ(form->SelectedIndex(), int(count)) << "the new display";
+        EXPECT_EQ(form->lvDisplays->currentItem()->text(0), QString::fromLatin1(way.made));
+
+        ++width;
+        EXPECT_TRUE(WorkModal([&] { form->acSize->trigger(); }, QStringLiteral("fDisplaysKindAndSize"),
+                              [width](QWidget &w) {
+                                  ClickButton(w, QStringLiteral("rbRegular"));
+                                  TypeInto(w, QStringLiteral("edWidth"), QString::number(width));
+                                  TypeInto(w, QStringLiteral("edHeight"), QStringLiteral("1"));
+                                  static_cast<TfDisplaysKindAndSize &>(w).cbBoardType->setCurrentIndex(0);
+                                  ClickButton(w, QStringLiteral("btnOk"));
+                              },
+                              5000, &why))
+            << why.toStdString();
+        EXPECT_EQ(DM->Displays[count].Width, width) << "Type and size changed the new display";
+        EXPECT_EQ(DM->Displays[0].Width, 2) << "not the one selected before";
+    }
+    EXPECT_TRUE(Script().Asked().empty());
 }
 
 TEST_F(DisplayList, ADisplayMadeWithAddAndTypeAndSizeSendsTheWholePicture)
