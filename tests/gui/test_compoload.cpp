@@ -1,9 +1,12 @@
 // The composition loading window on files the model wrote: Open and Include of good,
 // damaged, truncated and missing files, of another size and beyond 512 spots, with the
 // composition afterwards (spots, mode, name, flags, signals), the message that names the
-// file and the part that could not be read, and the window's bars and labels; the start
+// file and the part that could not be read (a named pipe among the files that cannot be
+// opened), and the window's bars and labels; the start
 // 500 ms after showing; a window that cannot be closed while it reads.
 #include "GuiFixture.h"
+
+#include "common/TestSupport.h"
 
 #include "mainwin/composition/Fr_compoload.h"
 #include "model/Ulngstrings.h"
@@ -204,6 +207,9 @@ TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsL
     };
     const QString folder = File(QStringLiteral("folder.krvvx5"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // A named pipe is refused, never waited on.
+    const TNamedPipe pipe(File(QStringLiteral("pipe.krvvx5")));
+    ASSERT_TRUE(pipe.Made());
     std::vector<Case> cases = {
         {"cut in the header", true, good.left(5), eDetail::Truncated, [] { return Msg(MsgCompositionPartHeader); }},
         {"a wrong magic", true, changed(0, "XXXX"), eDetail::NotComposition, {}},
@@ -224,6 +230,8 @@ TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsL
         {"a missing file", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonNotFound); },
          File(QStringLiteral("none.krvvx5"))},
         {"a folder", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonIsFolder); }, folder},
+        {"a named pipe", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonNotRegularFile); },
+         File(QStringLiteral("pipe.krvvx5"))},
     };
     if (geteuid() != 0) { // the system lets root read every file
         const QString locked = File(QStringLiteral("locked.krvvx5"));
@@ -286,6 +294,7 @@ TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsL
             }
         }
     }
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
 TEST_F(CompoLoad, BarsAndLabelsFollowTheReadAndTheTextsComeFromTheLanguage)
