@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +133,11 @@ bool CanReadFile(const QString &path, TSystemError *why)
 {
     QFile file(path);
     return OpenFileForReading(file, QIODevice::ReadOnly, why);
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool SaveFileBytes(const QString &path, const QByteArray &bytes, TSystemError *why)

@@ -65,6 +65,12 @@ bool OpenFileForReading(QFile &file, QIODevice::OpenMode mode = QIODevice::ReadO
 // regular file that opens for reading, tried as OpenFileForReading does and closed again.
 bool CanReadFile(const QString &path, TSystemError *why = nullptr);
 
+// Makes a write beyond the process's file-size limit (ulimit -f, a service's LimitFSIZE) fail
+// with "file too large" (EFBIG) as any refused write does, instead of the system ending the
+// process with SIGXFSZ: the save that tried it reports it and the old file stays. Both
+// programs call it first thing in main.
+void IgnoreFileSizeSignal();
+
 // Writes the bytes to the path through a temporary file that replaces the old one at the
 // end (QSaveFile), so the path holds the old or the new content, never a part. False with
 // the reason when not written.
