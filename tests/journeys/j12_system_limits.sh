@@ -14,7 +14,7 @@ j_step "the editor started under a file-size limit of $limit bytes"
 j_start vx5 prlimit --fsize="$limit" "$J_BIN/VX5"
 j_first_start_answers 16 8
 j_save_as "$J_DOCS/first.krvvx5"
-"$tool" composition "$J_DOCS/big.krvvx5" "$J_DOCS/first.krvvx5" 16 8 40 40
+"$tool" composition "$J_DOCS/big.krvvx5" "$J_DOCS/first.krvvx5" 16 8 80 80
 [ "$(stat -c %s "$J_DOCS/big.krvvx5")" -gt "$limit" ] || j_fail "the composition is not larger than the limit"
 cp "$J_DOCS/big.krvvx5" "$J_OUT/files/big.orig"
 j_menu Plik1 acOpen
