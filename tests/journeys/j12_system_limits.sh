@@ -48,9 +48,11 @@ j_await_message
 j_shot pipe-displays
 j_expect_eq "message" "$(j_message 176) $config/displays.xml: $(j_message 508)" "$J_TEXT"
 j_click button:Ok
-j_await_gone QMessageBox
+# The next message follows at once.
+j_await "the message about config.xml" '.kind=="window" and .class=="QMessageBox" and (.text | contains("config.xml"))'
 j_await_message
 j_expect_eq "message" "$(j_message 176) $config/config.xml: $(j_message 508)" "$J_TEXT"
+j_expect fQuestion
 j_click button:Ok
 j_await_gone QMessageBox
 j_await_window fQuestion
@@ -60,6 +62,8 @@ j_await_gone fQuestion
 j_click rbRegular
 j_fill edWidth 4
 j_fill edHeight 1
+j_click cbBoardType
+j_key Down Return
 j_click fDisplaysKindAndSize/btnOk
 
 j_step "the settings' save says why it cannot write over the pipe; the window comes"
@@ -69,6 +73,7 @@ case "$J_TEXT" in
   "$(j_message 175) $config/config.xml: $(j_message 508)"*) ;;
   *) j_fail "unexpected message: $J_TEXT" ;;
 esac
+j_expect fMain
 j_click button:Ok
 j_await_gone QMessageBox
 j_await_window fMain
@@ -82,9 +87,11 @@ j_expect QMessageBox
 j_file_dialog "$J_DOCS/pipe.krvvx5"
 j_await_message
 j_shot pipe-open
-case "$J_TEXT" in
-  *"$(j_message 508)"*) ;;
-  *) j_fail "the message does not say why: $J_TEXT" ;;
+# The file and the reason follow on lines of their own.
+text=$(jq -r 'select(.kind=="window" and .class=="QMessageBox") | .text' "$J_LAST")
+case "$text" in
+  *"$J_DOCS/pipe.krvvx5"*"$(j_message 508)"*) ;;
+  *) j_fail "the message does not say why: $text" ;;
 esac
 j_click button:Ok
 j_await_gone QMessageBox
