@@ -8,9 +8,9 @@
 #include "model/Ulngstrings.h"
 #include "model/Utsendblocks.h"
 #include "model/Uversion.h"
+#include "platform/Ufileio.h"
 #include "platform/Ufolders.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -55,6 +55,7 @@ constexpr TStartupText StartupTexts[] = {
     {MsgReasonInputOutput, "input/output error of the disk"},
     {MsgReasonNameTooLong, "the name is too long"},
     {MsgReasonIsFolder, "it is a folder"},
+    {MsgReasonNotRegularFile, "it is not a regular file (a named pipe, a device or a socket)"},
     {MsgReasonHeldByOtherCopy, "another running copy of the program holds it"},
     {MsgSaveTriedAgain,
      "The change is kept: the program saves it as soon as it can, and asks before it closes without it."},
@@ -136,7 +137,7 @@ QString SystemReasonText(const TSystemError &error)
     constexpr int ReasonMessages[] = {
         MsgReasonNoSpace,     MsgReasonQuotaExceeded, MsgReasonPermissionDenied, MsgReasonReadOnly,
         MsgReasonNotFound,    MsgReasonFileTooLarge,  MsgReasonTooManyFiles,     MsgReasonInputOutput,
-        MsgReasonNameTooLong, MsgReasonIsFolder,
+        MsgReasonNameTooLong, MsgReasonIsFolder,      MsgReasonNotRegularFile,
     };
     static_assert(std::size(ReasonMessages) == size_t(eSystemReason::Other) - size_t(eSystemReason::NoSpace));
     const eSystemReason reason = error.Reason();
@@ -298,14 +299,12 @@ void TDM::LoadDigitBitmaps()
         const QString path = prefix + QString::number(n) + QStringLiteral(".bmp");
         auto &slot = DigitStrips[static_cast<size_t>(n - 1)];
         slot.reset();
-        QFile file(path);
-        if (!file.exists()) {
+        if (!QFileInfo::exists(path)) {
             problems.append(StartupMessage(184) + QLatin1Char(' ') + FileNameOf(path));
             continue;
         }
         QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
+        ReadFileBytes(path, bytes);
         auto image = std::make_shared<QImage>();
         if (BmpBitsPerPixel(bytes) != 24 || !image->loadFromData(bytes, "BMP") || image->isNull()) {
             problems.append(StartupMessage(183) + QLatin1Char(' ') + FileNameOf(path));

@@ -946,11 +946,12 @@ T MergedPart(const T &ownBefore, const T &own, const T *fileBefore, const T &fil
 }
 
 // What a file holds, as FileDigest tells it, and the bytes read for that (none for a file
-// that is missing, beyond MaxDisplaysFileBytes or not readable).
+// that is missing, beyond MaxDisplaysFileBytes or not readable; then why it was not read).
 struct TFileSeen
 {
     std::optional<QByteArray> digest;
     std::optional<QByteArray> bytes;
+    TSystemError why;
 };
 
 TFileSeen SeeFile(const QString &path)
@@ -961,7 +962,7 @@ TFileSeen SeeFile(const QString &path)
         seen.digest = QByteArray();
     } else if (info.size() > MaxDisplaysFileBytes) {
         seen.digest = UnreadFileDigest(info);
-    } else if (QByteArray bytes; ReadFileBytes(path, bytes)) {
+    } else if (QByteArray bytes; ReadFileBytes(path, bytes, &seen.why)) {
         seen.digest = BytesDigest(bytes);
         seen.bytes = std::move(bytes);
     }
@@ -992,6 +993,11 @@ TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vect
         return result;
     }
     const TFileSeen now = SeeFile(path);
+    if (now.why.Reason() == eSystemReason::NotRegularFile) {
+        // A named pipe or a device under the list's name is no list: never replaced.
+        result.why = now.why;
+        return result;
+    }
     if (now.digest && *now.digest != known) {
         result.outcome = eDisplaysSaved::Changed;
         result.failedPath.clear();

@@ -281,8 +281,9 @@ struct TDisplaysSaveResult
 };
 
 // Writes the display list unless the file no longer holds what `known` says (FileDigest of
-// what the caller last read or wrote there; a file that cannot be read is written over).
-// With keepCopy the file as it stands is kept as path + ".bak" first.
+// what the caller last read or wrote there; a file that cannot be read is written over, one
+// that is not a regular file never: Failed with that reason). With keepCopy the file as it
+// stands is kept as path + ".bak" first.
 TDisplaysSaveResult SaveDisplaysFileChecked(const QString &path, const std::vector<TVX5Display> &list,
                                             const QString &version, const QByteArray &known, bool keepCopy);
 

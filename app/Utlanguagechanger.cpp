@@ -26,6 +26,7 @@
 #include "app/Udialogs.h"
 #include "model/Uglobaldefs.h"
 #include "model/Ulngstrings.h"
+#include "platform/Ufileio.h"
 
 namespace {
 
@@ -337,9 +338,8 @@ TLanguageChanger::TLanguageChanger(const QString &programIniPath)
 {
     if (programIniPath.isEmpty())
         return;
-    QFile file(programIniPath);
-    if (file.exists() && file.open(QIODevice::ReadOnly))
-        m_ini.SetText(LanguageTextFromBytes(file.readAll()));
+    if (QByteArray bytes; QFileInfo::exists(programIniPath) && ReadFileBytes(programIniPath, bytes))
+        m_ini.SetText(LanguageTextFromBytes(bytes));
 }
 
 std::vector<TLangData> TLanguageChanger::StandardLanguages()

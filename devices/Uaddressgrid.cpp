@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -690,9 +691,11 @@ TAddressFileRead ImportAddressingFile(TAddressGrid &grid, const QString &path)
     QFile file(path);
     TAddressFileRead result;
     result.outcome = TAddressFileRead::afError;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (TSystemError why; !OpenFileForReading(file, QIODevice::ReadOnly, &why)) {
         result.reason = TAddressFileRead::arUnreadable;
-        result.error = file.errorString();
+        // The system's text, as Qt gives it; a file refused for its kind in the program's words.
+        result.error = why.Reason() == eSystemReason::NotRegularFile ? Msg(MsgReasonNotRegularFile)
+                                                                     : QString::fromLocal8Bit(std::strerror(why.code));
         return result;
     }
     if (file.size() > MaxAddressingFileSize) {

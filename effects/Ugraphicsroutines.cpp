@@ -1,7 +1,9 @@
 #include "effects/Ugraphicsroutines.h"
 
 #include "model/Ulngstrings.h"
+#include "platform/Ufileio.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -15,7 +17,7 @@ qint64 DecodedBytes(const QSize &size)
 }
 
 // The reason of a failed read, from the reader's error and what the header said.
-ePictureError ReadFailure(const QImageReader &reader, const QFileInfo &file, const QSize &declared)
+ePictureError ReadFailure(const QImageReader &reader, QIODevice &file, const QSize &declared)
 {
     switch (reader.error()) {
     case QImageReader::FileNotFoundError:
@@ -33,7 +35,7 @@ ePictureError ReadFailure(const QImageReader &reader, const QFileInfo &file, con
         return ePictureError::TooLarge;
     // Content that no decoder recognises is of no known kind; content of a known kind that
     // does not decode is damaged.
-    if (QImageReader::imageFormat(file.filePath()).isEmpty())
+    if (!file.seek(0) || QImageReader::imageFormat(&file).isEmpty())
         return ePictureError::UnknownFormat;
     return ePictureError::Damaged;
 }
@@ -61,14 +63,15 @@ ePictureError ReadFirstImage(QImage &picture, const QString &path, const char *f
                              const TReadSize &size = {})
 {
     picture = QImage();
-    const QFileInfo file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return ePictureError::Missing;
-    if (!file.isFile() || !file.isReadable())
+    // A folder, a named pipe or a device is no picture, and is never waited on.
+    QFile file(path);
+    if (!OpenFileForReading(file))
         return ePictureError::Unreadable;
     if (file.size() == 0)
         return ePictureError::Damaged; // nothing left of the picture
-    QImageReader reader(path, format);
+    QImageReader reader(&file, format);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
     // The decoders that can (JPEG) decode straight at the reduced size; Qt reduces the

@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 486;
+constexpr int MessageCount = 509;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -123,7 +123,8 @@ constexpr int MsgDisplaysSkippedMore = 440;
 // Why the system refused a file operation, shown after a failure message (platform/Ufileio.h,
 // eSystemReason): no space left, the quota used up, permission denied, a read-only disk, no
 // such file or folder, a file too large, too many files open, an input/output error, a name
-// too long, a folder where a file was expected.
+// too long, a folder where a file was expected, a file that is not a regular file (a named
+// pipe, a device, a socket).
 constexpr int MsgReasonNoSpace = 441;
 constexpr int MsgReasonQuotaExceeded = 442;
 constexpr int MsgReasonPermissionDenied = 443;
@@ -134,6 +135,7 @@ constexpr int MsgReasonTooManyFiles = 447;
 constexpr int MsgReasonInputOutput = 448;
 constexpr int MsgReasonNameTooLong = 449;
 constexpr int MsgReasonIsFolder = 450;
+constexpr int MsgReasonNotRegularFile = 508;
 
 // Esc or the title bar on windows that drop what the user did: the addressing window after
 // cells were changed, the new-display wizard after anything was entered (questions, Yes

@@ -457,13 +457,12 @@ namespace {
 // the frames, so what the buffer reads ahead of them is copied twice: it stays small.
 constexpr qint64 WholeFileReadBuffer = 64 * 1024;
 
-// The failure of a file that cannot be opened: the system's reason, taken right after the
-// attempt.
-TCompositionReadFailure OpenFailure(const QString &path)
+// The failure of a file that cannot be opened, with the reason OpenFileForReading gave.
+TCompositionReadFailure OpenFailure(const TSystemError &why)
 {
     TCompositionReadFailure failure;
     failure.fault = eReadFault::SystemError;
-    failure.system = SystemErrorAt(path);
+    failure.system = why;
     return failure;
 }
 
@@ -475,10 +474,11 @@ template <typename Read>
 bool ReadFromFile(const QString &path, qint64 bufferSize, Read &&read, TCompositionReadFailure *failure = nullptr)
 {
     QFile file(path);
-    errno = 0;
-    if (!file.open(bufferSize > 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
+    TSystemError why;
+    if (!OpenFileForReading(file, bufferSize > 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly,
+                            &why)) {
         if (failure)
-            *failure = OpenFailure(path);
+            *failure = OpenFailure(why);
         return false;
     }
     TBinaryReader in(&file, bufferSize);
@@ -786,10 +786,9 @@ eErrorCode TComposition::ReadWholeFile(const QString &path, const TReadProgress 
 {
     Spots.clear();
     QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (TSystemError why; !OpenFileForReading(file, QIODevice::ReadOnly | QIODevice::Unbuffered, &why)) {
         if (failure)
-            *failure = OpenFailure(path);
+            *failure = OpenFailure(why);
         return ecStreamOpen;
     }
     TBinaryReader in(&file, WholeFileReadBuffer);

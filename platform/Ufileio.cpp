@@ -7,6 +7,11 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 eSystemReason TSystemError::Reason() const
 {
@@ -36,6 +41,8 @@ eSystemReason TSystemError::Reason() const
         return eSystemReason::NameTooLong;
     case EISDIR:
         return eSystemReason::IsFolder;
+    case NotRegularFileError:
+        return eSystemReason::NotRegularFile;
     default:
         return eSystemReason::Other;
     }
@@ -54,6 +61,85 @@ TSystemError SystemErrorAt(const QString &path)
     return error;
 }
 
+namespace {
+
+// Why a file of this kind is not read: 0 for a regular file.
+int RefusalOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return 0;
+    return S_ISDIR(mode) ? EISDIR : NotRegularFileError;
+}
+
+// The descriptor of the file opened for reading (blocking again), or -1 with the reason.
+int OpenRegularFile(const QString &path, TSystemError &why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty()) {
+        why = TSystemError{ENOENT};
+        return -1;
+    }
+    // What can be seen to be no regular file is not opened at all: opening a device may
+    // already do something. A file replaced in the meantime is looked at again once open.
+    struct stat seen{};
+    if (::stat(name.constData(), &seen) == 0 && RefusalOf(seen.st_mode) != 0) {
+        why = TSystemError{RefusalOf(seen.st_mode)};
+        return -1;
+    }
+    errno = 0;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = LastSystemError();
+        return -1;
+    }
+    struct stat opened{};
+    int refusal = ::fstat(fd, &opened) == 0 ? RefusalOf(opened.st_mode) : errno;
+    if (refusal == 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            refusal = errno;
+    }
+    if (refusal != 0) {
+        ::close(fd);
+        why = TSystemError{refusal};
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool OpenFileForReading(QFile &file, QIODevice::OpenMode mode, TSystemError *why)
+{
+    TSystemError reason;
+    const int fd = OpenRegularFile(file.fileName(), reason);
+    if (fd >= 0) {
+        errno = 0;
+        if (file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return true;
+        reason = LastSystemError();
+        // Qt owns the descriptor once its file is open.
+        if (file.isOpen())
+            file.close();
+        else
+            ::close(fd);
+    }
+    if (why)
+        *why = reason;
+    return false;
+}
+
+bool CanReadFile(const QString &path, TSystemError *why)
+{
+    QFile file(path);
+    return OpenFileForReading(file, QIODevice::ReadOnly, why);
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool SaveFileBytes(const QString &path, const QByteArray &bytes, TSystemError *why)
 {
     errno = 0;
@@ -68,14 +154,16 @@ bool SaveFileBytes(const QString &path, const QByteArray &bytes, TSystemError *w
 
 bool ReadFileBytes(const QString &path, QByteArray &bytes, TSystemError *why)
 {
-    errno = 0;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    TSystemError reason;
+    if (OpenFileForReading(file, QIODevice::ReadOnly, &reason)) {
+        errno = 0;
         bytes = file.readAll();
         if (file.error() == QFileDevice::NoError)
             return true;
+        reason = LastSystemError();
     }
     if (why)
-        *why = SystemErrorAt(path);
+        *why = reason;
     return false;
 }

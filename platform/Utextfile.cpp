@@ -2,7 +2,6 @@
 
 #include "platform/Ucodepage.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -68,20 +67,11 @@ QStringList SplitTextLines(const QString &text)
     return lines;
 }
 
-bool ReadTextFileLines(const QString &path, const char *codePage, QStringList &lines, QString *error)
+bool ReadTextFileLines(const QString &path, const char *codePage, QStringList &lines, TSystemError *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes, why))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     lines = SplitTextLines(DecodeTextFileBytes(bytes, codePage));
     return true;
 }

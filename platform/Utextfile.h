@@ -5,6 +5,8 @@
 // encoding); anything else was written in the single-byte Windows code page the program is
 // set to (windows-1250 for Polish, windows-1252 otherwise), decoded through iconv.
 
+#include "platform/Ufileio.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,6 @@ QString DecodeTextFileBytes(const QByteArray &bytes, const char *codePage, eText
 QStringList SplitTextLines(const QString &text);
 
 // Reads the whole file and gives its lines (DecodeTextFileBytes, then SplitTextLines).
-// False, `lines` unchanged, when the file cannot be opened or read; `error` then holds the
-// system's reason.
-bool ReadTextFileLines(const QString &path, const char *codePage, QStringList &lines, QString *error = nullptr);
+// False, `lines` unchanged, when the file cannot be opened or read (ReadFileBytes), with the
+// reason.
+bool ReadTextFileLines(const QString &path, const char *codePage, QStringList &lines, TSystemError *why = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/Uvideoreader.h"
 
+#include "platform/Ufileio.h"
 #include "platform/Umediamodule.h"
 
 #include <QThread>
@@ -24,6 +25,17 @@ int DefaultVideoDecoderThreads()
 }
 
 TVideoReader::~TVideoReader() = default;
+
+eVideoError TVideoReader::Open(const QString &path)
+{
+    if (!m_core)
+        return eVideoError::NoDecoder;
+    if (!CanReadFile(path)) {
+        m_core->Close();
+        return eVideoError::Open;
+    }
+    return m_core->Open(path);
+}
 
 TVideoScaler::TVideoScaler()
 {

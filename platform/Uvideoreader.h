@@ -192,8 +192,10 @@ public:
     TVideoReader(const TVideoReader &) = delete;
     TVideoReader &operator=(const TVideoReader &) = delete;
 
-    // Opens a file (closing what was open). eVideoError::None on success.
-    eVideoError Open(const QString &path) { return m_core ? m_core->Open(path) : eVideoError::NoDecoder; }
+    // Opens a file (closing what was open). eVideoError::None on success; a file that is not
+    // a regular file (CanReadFile) is Open, refused before FFmpeg, which would wait on a named
+    // pipe, is given it.
+    eVideoError Open(const QString &path);
     // Opens an AVI held in memory; the reader keeps a (shared) copy of the bytes.
     eVideoError OpenMemory(const QByteArray &bytes) { return m_core ? m_core->OpenMemory(bytes) : eVideoError::NoDecoder; }
     void Close()

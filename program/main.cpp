@@ -6,6 +6,7 @@
 #include "app/Uintrospection.h"
 #include "app/Umsgroutines.h"
 #include "mainwin/shell/Fr_main.h"
+#include "platform/Ufileio.h"
 #include "platform/Umemorytuning.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    IgnoreFileSizeSignal();
     TuneHeapForLargeReads();
     QApplication app(argc, argv);
     InstallIntrospection();

@@ -345,6 +345,13 @@ bool TDM::LoadSettings()
 {
     if (m_settingsPath.isEmpty())
         return false;
+    // QSettings opens the file itself, and would wait on a named pipe: it is given only a
+    // regular file. One it cannot read leaves the defaults, as a missing one does.
+    if (QFileInfo::exists(m_settingsPath) && !CanReadFile(m_settingsPath)) {
+        DisplayIP = DefaultDisplayIP;
+        DisplayPort = DefaultDisplayPort;
+        return true;
+    }
     const QSettings ini(m_settingsPath, QSettings::IniFormat);
     DisplayIP = ini.value(IPKey, DefaultDisplayIP).toString();
     DisplayPort = ini.value(PortKey, DefaultDisplayPort).toString();

@@ -1,5 +1,6 @@
 #include "editors/panels/Frm_effect.h"
 
+#include "platform/Ufileio.h"
 #include "platform/Ufolders.h"
 #include "platform/Ufonts.h"
 
@@ -84,7 +85,7 @@ QStringList DescriptionWords(const QString &text)
 QSize GifPictureSize(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!OpenFileForReading(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const QByteArray header = file.read(10);
     if (header.size() < 10 || !(header.startsWith("GIF87a") || header.startsWith("GIF89a")))

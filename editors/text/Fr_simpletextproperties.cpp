@@ -227,8 +227,9 @@ void TfSimpleTextProperties::OpenFile()
     if (path.isEmpty())
         return;
     QStringList lines;
-    if (!ReadTextFileLines(path, DeviceCodePageName(DeviceCodePage()), lines)) {
-        MsgError(Msg(MsgTextFileUnreadable) + QLatin1Char(' ') + QDir::toNativeSeparators(path), this);
+    if (TSystemError why; !ReadTextFileLines(path, DeviceCodePageName(DeviceCodePage()), lines, &why)) {
+        MsgError(WithSystemReason(Msg(MsgTextFileUnreadable) + QLatin1Char(' ') + QDir::toNativeSeparators(path), why),
+                 this);
         return;
     }
     {

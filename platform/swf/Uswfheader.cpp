@@ -1,5 +1,6 @@
 #include "platform/swf/Uswfheader.h"
 
+#include "platform/Ufileio.h"
 #include "platform/swf/Uswfreader.h"
 
 #include <QBuffer>
@@ -118,7 +119,7 @@ eSwfStatus ReadSwfHeader(QByteArrayView bytes, TSwfHeader &header)
 eSwfStatus ReadSwfHeaderFile(const QString &path, TSwfHeader &header)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenFileForReading(file))
         return eSwfStatus::FileError;
     return ReadSwfHeader(file, header);
 }

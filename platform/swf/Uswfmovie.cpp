@@ -1,5 +1,6 @@
 #include "platform/swf/Uswfmovie.h"
 
+#include "platform/Ufileio.h"
 #include "platform/swf/Uswfdisplay.h"
 
 #include <QFile>
@@ -557,7 +558,7 @@ std::unique_ptr<TSwfMovie> TSwfMovie::FromBytes(const QByteArray &bytes, eSwfSta
 std::unique_ptr<TSwfMovie> TSwfMovie::Open(const QString &path, eSwfStatus &status, const TSwfLimits &limits)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenFileForReading(file)) {
         status = eSwfStatus::FileError;
         return nullptr;
     }

@@ -389,6 +389,56 @@ TEST_F(DataModule, SavesTheSystemRefusesKeepTheOldFilesAndSayWhy)
     }
 }
 
+// A named pipe as displays.xml or config.xml is never waited on: start-up says why the file
+// was not read, a save says why it was not written, and the pipe stays as it was with nothing
+// kept beside it. An import of a pipe says why as well.
+TEST_F(DataModule, NamedPipesAsTheSettingsFilesAreRefusedWithTheirReasonAndNeverWaitedOn)
+{
+    const auto reasonLine = [](int message, const QString &path) {
+        return StartupMessage(message) + " " + path + ": " + StartupMessage(MsgReasonNotRegularFile);
+    };
+    for (const bool config : {false, true}) {
+        const QString path = config ? ConfigXml() : DisplaysXml();
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QDir().mkpath(ConfigFolder()));
+        QFile::remove(ConfigXml());
+        QFile::remove(DisplaysXml());
+        const vx5test::TNamedPipe pipe(path);
+        ASSERT_TRUE(pipe.Made());
+        script->Clear();
+        script->AnswerMessageBox(dbOk);
+        {
+            TDM dm;
+            dm.Terminating = true;
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked()[0].text, reasonLine(176, path));
+            EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
+            EXPECT_TRUE(dm.Displays.empty());
+            EXPECT_FALSE(dm.ParametersKnown);
+
+            script->Clear();
+            script->AnswerMessageBox(dbOk);
+            EXPECT_FALSE(config ? dm.SaveConfigXml() : dm.DisplayList.Append(OneModuleDisplay("Added")));
+            ASSERT_EQ(script->Asked().size(), 1u);
+            // The failure with its reason first; a line saying the change is kept may follow.
+            EXPECT_EQ(script->Asked()[0].text.section(QLatin1Char('\n'), 0, 0), reasonLine(175, path));
+
+            if (!config) {
+                script->Clear();
+                script->AnswerMessageBox(dbOk);
+                std::vector<TVX5Display> into;
+                EXPECT_FALSE(dm.LoadDisplaysXml(path, &into));
+                ASSERT_EQ(script->Asked().size(), 1u);
+                EXPECT_EQ(script->Asked()[0].text, reasonLine(176, path));
+            }
+        }
+        EXPECT_TRUE(pipe.StillAPipe());
+        EXPECT_EQ(pipe.ReadersThatWaited(), 0);
+        EXPECT_EQ(QDir(ConfigFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                  QStringList{QFileInfo(path).fileName()});
+    }
+}
+
 TEST_F(DataModule, DisplayListExportAndImportUseTheGivenFileAndList)
 {
     TDM dm;

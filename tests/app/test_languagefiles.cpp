@@ -264,8 +264,14 @@ TEST(LanguageFiles, EveryMessageWithTheDirectivesOfEnglish)
         SCOPED_TRACE(code.toStdString());
         const TMemIniFile ini = Parsed(code);
         QStringList problems;
+        int unused = 0;
         for (int i = 0; i < MessageCount; ++i) {
             const QString key = QString::number(i);
+            // A number kept for a message still to come is in no language file.
+            if (!english.ValueExists(MsgSection, key) && !ini.ValueExists(MsgSection, key)) {
+                ++unused;
+                continue;
+            }
             const QString text = ini.ReadString(MsgSection, key);
             if (text.isEmpty())
                 problems << QStringLiteral("message %1 missing or empty").arg(i);
@@ -279,8 +285,8 @@ TEST(LanguageFiles, EveryMessageWithTheDirectivesOfEnglish)
                 problems << QStringLiteral("message %1: line breaks differ from English").arg(i);
         }
         const QStringList keys = ini.Keys(MsgSection);
-        if (keys.size() != MessageCount)
-            problems << QStringLiteral("%1 message keys, expected %2").arg(keys.size()).arg(MessageCount);
+        if (keys.size() != MessageCount - unused)
+            problems << QStringLiteral("%1 message keys, expected %2").arg(keys.size()).arg(MessageCount - unused);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -5,7 +5,13 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx5test {
 
@@ -71,6 +77,38 @@ TFileSizeLimit::~TFileSizeLimit()
         return;
     setrlimit(RLIMIT_FSIZE, &m_old);
     std::signal(SIGXFSZ, m_oldSignal);
+}
+
+TNamedPipe::TNamedPipe(const QString &path) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_made = ::mkfifo(name.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    m_watch = std::thread([this, name] {
+        while (!m_stop.load()) {
+            // Opening for writing without waiting succeeds only while a reader has it open.
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++m_waited;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+TNamedPipe::~TNamedPipe()
+{
+    m_stop = true;
+    if (m_watch.joinable())
+        m_watch.join();
+}
+
+bool TNamedPipe::StillAPipe() const
+{
+    struct stat seen{};
+    return ::lstat(QFile::encodeName(m_path).constData(), &seen) == 0 && S_ISFIFO(seen.st_mode);
 }
 
 } // namespace vx5test

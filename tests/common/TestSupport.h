@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers shared by the tests: temporary folders, fixture paths, pinned fonts, hex,
-// a file system that refuses bytes.
+// a file system that refuses bytes, a named pipe where a file is read.
 
 #include <QByteArray>
 #include <QString>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -41,6 +44,33 @@ private:
     bool m_active = false;
     rlimit m_old{};
     void (*m_oldSignal)(int) = nullptr;
+};
+
+// A named pipe (FIFO) made at a path for the tests of readers that must never wait on one.
+// While it lives, a reader that opened the pipe and waits for a writer is let go at once
+// (a writer opens the pipe and closes it again, so the reader sees an empty file) and
+// counted: a test of a reader that waits fails on the count instead of hanging. A reader
+// that refuses the pipe unopened is never counted.
+class TNamedPipe
+{
+public:
+    explicit TNamedPipe(const QString &path);
+    ~TNamedPipe();
+    TNamedPipe(const TNamedPipe &) = delete;
+    TNamedPipe &operator=(const TNamedPipe &) = delete;
+
+    bool Made() const { return m_made; }
+    // Readers found waiting on the pipe so far.
+    int ReadersThatWaited() const { return m_waited.load(); }
+    // Whether the path still names a named pipe (nothing replaced it).
+    bool StillAPipe() const;
+
+private:
+    QString m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_waited{0};
+    std::thread m_watch;
 };
 
 } // namespace vx5test

@@ -600,5 +600,17 @@ TEST(AddressingFile, DamagedFiles)
     SetMsg(172, QStringLiteral("Error"));
     EXPECT_TRUE(missing.Text().startsWith(QStringLiteral("Error: ")));
     EXPECT_EQ(TAddressFileRead().Text(), QStringLiteral("Error"));
+
+    // A named pipe is refused with the reason in the program's words, never waited on.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const vx5test::TNamedPipe pipe(dir.filePath(QStringLiteral("pipe.krvvx5a")));
+    ASSERT_TRUE(pipe.Made());
+    SetMsg(MsgReasonNotRegularFile, QStringLiteral("not a regular file"));
+    const TAddressFileRead piped = ImportAddressingFile(grid, dir.filePath(QStringLiteral("pipe.krvvx5a")));
+    EXPECT_EQ(piped.outcome, TAddressFileRead::afError);
+    EXPECT_EQ(piped.reason, TAddressFileRead::arUnreadable);
+    EXPECT_EQ(piped.Text(), QStringLiteral("Error: not a regular file"));
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
     ResetMessages();
 }

@@ -130,6 +130,9 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
     ASSERT_TRUE(WriteBytes(Path("text.ico"), QByteArray("hello")));
 
     ASSERT_TRUE(QDir().mkpath(Path("folder.png")));
+    // A named pipe is refused, never waited on.
+    const vx5test::TNamedPipe pipe(Path("pipe.png"));
+    ASSERT_TRUE(pipe.Made());
     // A picture larger than the reader may allocate: a PNG of 40000 x 40000 pixels.
     ASSERT_TRUE(WriteBytes(Path("huge.png"),
                            vx5test::FromHex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52 00 00 9C 40 00 00 9C 40 08 02 "
@@ -149,6 +152,7 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
         {"missing.gif", ePictureError::Missing},      {"missing.tif", ePictureError::Missing},
         {"cut.png", ePictureError::Damaged},          {"cut.bmp", ePictureError::Damaged},
         {"folder.png", ePictureError::Unreadable},    {"huge.png", ePictureError::TooLarge},
+        {"pipe.png", ePictureError::Unreadable},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +179,7 @@ TEST_F(PictureFiles, FailuresGiveFalseAndAnEmptyPicture)
     EXPECT_EQ(int(why), int(ePictureError::Missing));
     ASSERT_TRUE(LoadPictureFile(picture, Path("real.png"), &why));
     EXPECT_EQ(int(why), int(ePictureError::None));
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
 TEST_F(PictureFiles, PreviewsAreReadReducedToTheirBound)

@@ -1,9 +1,12 @@
 // The composition loading window on files the model wrote: Open and Include of good,
 // damaged, truncated and missing files, of another size and beyond 512 spots, with the
 // composition afterwards (spots, mode, name, flags, signals), the message that names the
-// file and the part that could not be read, and the window's bars and labels; the start
-// 500 ms after showing; a window that cannot be closed while it reads.
+// file and the part that could not be read (a named pipe among the files that cannot be
+// opened), and the window's bars and labels; the start 500 ms after showing; a window that
+// cannot be closed while it reads (held inside its read).
 #include "GuiFixture.h"
+
+#include "common/TestSupport.h"
 
 #include "mainwin/composition/Fr_compoload.h"
 #include "model/Ulngstrings.h"
@@ -16,10 +19,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,7 +102,53 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// The composition reader's scatter reads (preadv, platform/Uscatterread.cpp) of this test
+// program pass through here. While a TScatterReadHold lives, the first one waits until it is
+// released (or the hold goes), so a test can keep the loading window's worker inside its read.
+std::mutex g_scatterLock;
+std::condition_variable g_scatterChanged;
+bool g_scatterHeld = false;
+bool g_scatterWaiting = false;
+
+class TScatterReadHold
+{
+public:
+    TScatterReadHold()
+    {
+        const std::lock_guard<std::mutex> guard(g_scatterLock);
+        g_scatterHeld = true;
+    }
+    ~TScatterReadHold() { Release(); }
+    TScatterReadHold(const TScatterReadHold &) = delete;
+    TScatterReadHold &operator=(const TScatterReadHold &) = delete;
+
+    bool Waiting() const
+    {
+        const std::lock_guard<std::mutex> guard(g_scatterLock);
+        return g_scatterWaiting;
+    }
+    void Release() const
+    {
+        const std::lock_guard<std::mutex> guard(g_scatterLock);
+        g_scatterHeld = false;
+        g_scatterChanged.notify_all();
+    }
+};
+
 } // namespace
+
+extern "C" ssize_t preadv(int fd, const struct iovec *vector, int count, off_t offset)
+{
+    {
+        std::unique_lock<std::mutex> lock(g_scatterLock);
+        if (g_scatterHeld) {
+            g_scatterWaiting = true;
+            g_scatterChanged.wait(lock, [] { return !g_scatterHeld; });
+        }
+        g_scatterWaiting = false;
+    }
+    return static_cast<ssize_t>(::syscall(SYS_preadv, fd, vector, count, offset, 0L));
+}
 
 TEST_F(CompoLoad, OpenAndIncludeOfEveryKindOfFile)
 {
@@ -204,6 +256,9 @@ TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsL
     };
     const QString folder = File(QStringLiteral("folder.krvvx5"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // A named pipe is refused, never waited on.
+    const TNamedPipe pipe(File(QStringLiteral("pipe.krvvx5")));
+    ASSERT_TRUE(pipe.Made());
     std::vector<Case> cases = {
         {"cut in the header", true, good.left(5), eDetail::Truncated, [] { return Msg(MsgCompositionPartHeader); }},
         {"a wrong magic", true, changed(0, "XXXX"), eDetail::NotComposition, {}},
@@ -224,6 +279,8 @@ TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsL
         {"a missing file", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonNotFound); },
          File(QStringLiteral("none.krvvx5"))},
         {"a folder", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonIsFolder); }, folder},
+        {"a named pipe", true, {}, eDetail::CannotOpen, [] { return Msg(MsgReasonNotRegularFile); },
+         File(QStringLiteral("pipe.krvvx5"))},
     };
     if (geteuid() != 0) { // the system lets root read every file
         const QString locked = File(QStringLiteral("locked.krvvx5"));
@@ -286,6 +343,7 @@ TEST_F(CompoLoad, ADamagedFileIsNamedWithThePartAndWhyInTheLanguageAndNothingIsL
             }
         }
     }
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
 TEST_F(CompoLoad, BarsAndLabelsFollowTheReadAndTheTextsComeFromTheLanguage)
@@ -325,24 +383,30 @@ TEST_F(CompoLoad, TheReadStartsWhenTheTimerFiresAfterShowing)
 
 TEST_F(CompoLoad, TheWindowCannotBeClosedWhileItReadsAndShowsTheFailure)
 {
-    // A pipe: the read waits in the worker until the test writes the file into it.
-    const QString pipe = File(QStringLiteral("pipe.krvvx5"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const QByteArray bytes = ReadBytes(Write(QStringLiteral("good.krvvx5"), 2));
+    // A composition larger than the reader's buffer, cut short at its end: its frames come
+    // through the scatter reads, and the first of them waits until the test lets it go.
+    const QByteArray whole = ReadBytes(Write(QStringLiteral("large.krvvx5"), 40, cmWeekly, 4));
+    ASSERT_GT(whole.size(), 80 * 1024);
+    const QString cut = File(QStringLiteral("cut.krvvx5"));
+    WriteBytes(cut, whole.left(whole.size() - 100));
     Prepare(1);
     const QString before = Names();
-    TfCompoLoad load(nullptr, false, pipe, &DM->Document);
+    TfCompoLoad load(nullptr, false, cut, &DM->Document);
+    const TScatterReadHold hold;
     bool triedToClose = false;
-    QTimer::singleShot(50, &load, [&] {
-        ASSERT_TRUE(load.Reading());
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &load, [&] {
+        if (!hold.Waiting())
+            return;
+        poll.stop();
+        EXPECT_TRUE(load.Reading());
         load.close();
         load.reject();
         QTest::keyClick(&load, Qt::Key_Escape);
         triedToClose = load.isVisible();
-        QFile writer(pipe);
-        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
-        writer.write(bytes.left(40)); // then the pipe ends: a truncated file
+        hold.Release();
     });
+    poll.start(5);
     EXPECT_EQ(Run(load), 2);
     EXPECT_TRUE(triedToClose) << "still open after close, reject and Esc";
     EXPECT_FALSE(load.Reading());

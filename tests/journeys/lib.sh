@@ -669,6 +669,14 @@ j_start_vx5()
   local width=$1 height=$2
   shift 2
   j_start vx5 "$J_BIN/VX5" "$@"
+  j_first_start_answers "$width" "$height"
+}
+
+# j_first_start_answers WIDTH HEIGHT: the answers of j_start_vx5 to the first start's question
+# and dialog, for an editor started otherwise (under a limit, say).
+j_first_start_answers()
+{
+  local width=$1 height=$2
   j_await_window fQuestion
   j_click fQuestion/btnOk
   j_await_window fDisplaysKindAndSize

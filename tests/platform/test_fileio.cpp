@@ -1,5 +1,6 @@
 // Files written whole and read whole, and the system's reason of a failure: every error
-// number the message table names, and the reason as a failed write or read reports it.
+// number the message table names, and the reason as a failed write or read reports it;
+// files opened for reading without ever waiting on a named pipe or a device.
 #include "platform/Ufileio.h"
 
 #include "common/TestSupport.h"
@@ -12,8 +13,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +45,7 @@ TEST(SystemError, ReasonsOfTheErrorNumbers)
         {EIO, eSystemReason::InputOutput},
         {ENAMETOOLONG, eSystemReason::NameTooLong},
         {EISDIR, eSystemReason::IsFolder},
+        {NotRegularFileError, eSystemReason::NotRegularFile},
         {EBUSY, eSystemReason::Other},
     };
     for (const Case &c : cases) {
@@ -120,6 +127,76 @@ TEST(SystemError, BytesTheSystemRefusesLeaveTheOldFileWhole)
         EXPECT_EQ(bytes, old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.bin")});
     }
+}
+
+// Only a regular file, or a link to one, opens for reading: a named pipe (which a plain open
+// would wait on until a writer comes), a link to one, a socket and a device are refused with
+// their own reason, a folder and a missing file with theirs, at once and unopened. What
+// opens reads as usual: blocking, and closed on exec.
+TEST(ReadingWithoutWaiting, OnlyRegularFilesOpenAndTheOthersSayWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString regular = dir.filePath(QStringLiteral("regular.txt"));
+    ASSERT_TRUE(SaveFileBytes(regular, "bytes"));
+    const QString pipePath = dir.filePath(QStringLiteral("pipe"));
+    const vx5test::TNamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.Made());
+    const QString toRegular = dir.filePath(QStringLiteral("to-regular"));
+    const QString toPipe = dir.filePath(QStringLiteral("to-pipe"));
+    ASSERT_TRUE(QFile::link(regular, toRegular));
+    ASSERT_TRUE(QFile::link(pipePath, toPipe));
+    const QString socketPath = dir.filePath(QStringLiteral("socket"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+
+    struct Case
+    {
+        const char *what;
+        QString path;
+        eSystemReason reason;
+    };
+    const Case cases[] = {
+        {"a regular file", regular, eSystemReason::None},
+        {"a link to a regular file", toRegular, eSystemReason::None},
+        {"a named pipe", pipePath, eSystemReason::NotRegularFile},
+        {"a link to a named pipe", toPipe, eSystemReason::NotRegularFile},
+        {"a socket", socketPath, eSystemReason::NotRegularFile},
+        {"a device", QStringLiteral("/dev/null"), eSystemReason::NotRegularFile},
+        {"a folder", dir.path(), eSystemReason::IsFolder},
+        {"nothing", dir.filePath(QStringLiteral("missing")), eSystemReason::NotFound},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool opens = c.reason == eSystemReason::None;
+        QFile file(c.path);
+        TSystemError why;
+        EXPECT_EQ(OpenFileForReading(file, QIODevice::ReadOnly, &why), opens);
+        EXPECT_EQ(file.isOpen(), opens);
+        EXPECT_EQ(why.Reason(), c.reason);
+        if (opens) {
+            EXPECT_EQ(::fcntl(file.handle(), F_GETFL) & O_NONBLOCK, 0) << "read as usual";
+            EXPECT_NE(::fcntl(file.handle(), F_GETFD) & FD_CLOEXEC, 0);
+            EXPECT_EQ(file.readAll(), QByteArray("bytes"));
+        }
+        why = {};
+        EXPECT_EQ(CanReadFile(c.path, &why), opens);
+        EXPECT_EQ(why.Reason(), c.reason);
+        why = {};
+        QByteArray bytes;
+        EXPECT_EQ(ReadFileBytes(c.path, bytes, &why), opens);
+        EXPECT_EQ(why.Reason(), c.reason);
+    }
+    ::close(listening);
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
+    EXPECT_TRUE(pipe.StillAPipe());
 }
 
 } // namespace

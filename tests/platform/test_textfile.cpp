@@ -6,6 +6,8 @@
 #include "platform/Ucodepage.h"
 #include "platform/Utextfile.h"
 
+#include "common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,18 +96,32 @@ TEST(TextFile, FilesAreReadWholeAndUnreadableOnesReported)
         file.write(ToSingleByteCodePage(Polish + QStringLiteral("\r\nsecond\r\n"), "WINDOWS-1250"));
     }
     QStringList lines{QStringLiteral("kept")};
-    QString error;
-    ASSERT_TRUE(ReadTextFileLines(path, "WINDOWS-1250", lines, &error));
+    TSystemError why;
+    ASSERT_TRUE(ReadTextFileLines(path, "WINDOWS-1250", lines, &why));
     EXPECT_EQ(lines, (QStringList{Polish, QStringLiteral("second")}));
 
-    for (const QString &bad : {dir.filePath(QStringLiteral("missing.txt")), dir.path()}) {
-        SCOPED_TRACE(bad.toStdString());
+    // A named pipe is refused, never waited on.
+    const vx5test::TNamedPipe pipe(dir.filePath(QStringLiteral("pipe.txt")));
+    ASSERT_TRUE(pipe.Made());
+    struct Case
+    {
+        QString path;
+        eSystemReason reason;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing.txt")), eSystemReason::NotFound},
+        {dir.path(), eSystemReason::IsFolder},
+        {dir.filePath(QStringLiteral("pipe.txt")), eSystemReason::NotRegularFile},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         lines = QStringList{QStringLiteral("kept")};
-        error.clear();
-        EXPECT_FALSE(ReadTextFileLines(bad, "WINDOWS-1250", lines, &error));
+        why = {};
+        EXPECT_FALSE(ReadTextFileLines(c.path, "WINDOWS-1250", lines, &why));
         EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(why.Reason(), c.reason);
     }
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
 TEST(CodePage, DecodingIsTheTwinOfEncoding)

@@ -4,6 +4,7 @@
 #include "platform/Uclock.h"
 
 #include "common/MovieFixtures.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -781,6 +782,21 @@ TEST_F(VideoReaderTest, MissingFileAndFolderDoNotOpen)
     EXPECT_EQ(int(reader.Open(folder.path())), int(eVideoError::Open));
     EXPECT_EQ(int(reader.Open(QString())), int(eVideoError::Open));
     EXPECT_EQ(int(reader.Open(QStringLiteral("http://127.0.0.1:9/movie.avi"))), int(eVideoError::Open));
+}
+
+// FFmpeg would wait on a named pipe until a writer comes: the reader refuses it before, and
+// what was open is closed as by any other open.
+TEST_F(VideoReaderTest, ANamedPipeIsRefusedUnopened)
+{
+    ASSERT_TRUE(folder.isValid());
+    const vx5test::TNamedPipe pipe(folder.filePath(QStringLiteral("pipe.avi")));
+    ASSERT_TRUE(pipe.Made());
+    TVideoReader reader;
+    ASSERT_EQ(int(reader.Open(Put(QStringLiteral("good.avi"), MovieBytes(MovieOf(eMovieCodec::Mjpeg, 3))))),
+              int(eVideoError::None));
+    EXPECT_EQ(int(reader.Open(folder.filePath(QStringLiteral("pipe.avi")))), int(eVideoError::Open));
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
 TEST(VideoReaderClamp, ClampToIntHoldsInt64ValuesInRange)

@@ -5,6 +5,8 @@
 #include "swf/SwfSamples.h"
 #include "swf/SwfWriter.h"
 
+#include "common/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -102,6 +104,9 @@ TEST_F(SwfPreview, FilesThatCannotBeReadStopItWithTheReason)
 {
     QByteArray lzma = MovingSquareMovie();
     lzma[0] = 'Z';
+    // A named pipe is refused, never waited on.
+    const vx5test::TNamedPipe pipe(folder.filePath(QStringLiteral("pipe.swf")));
+    ASSERT_TRUE(pipe.Made());
     struct Case
     {
         const char *what;
@@ -112,6 +117,7 @@ TEST_F(SwfPreview, FilesThatCannotBeReadStopItWithTheReason)
         {"missing", folder.filePath(QStringLiteral("none.swf")), eSwfStatus::FileError},
         {"not Flash", Write(QStringLiteral("text.swf"), QByteArray(200, 'x')), eSwfStatus::NotFlash},
         {"LZMA", Write(QStringLiteral("lzma.swf"), lzma), eSwfStatus::Lzma},
+        {"a named pipe", folder.filePath(QStringLiteral("pipe.swf")), eSwfStatus::FileError},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +131,7 @@ TEST_F(SwfPreview, FilesThatCannotBeReadStopItWithTheReason)
         EXPECT_TRUE(player.CurrentPicture().isNull());
         EXPECT_EQ(opened.count(), 0);
     }
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
 TEST_F(SwfPreview, ANewSizeOrColourGoesOnFromTheFrameOnShow)

@@ -378,6 +378,30 @@ TEST_F(SettingsDialog, AFailedWriteIsWarnedWithThePathAndTheValuesStayForTheRun)
     EXPECT_EQ(blocked.DisplayIP, QStringLiteral("10.0.0.9"));
 }
 
+// A named pipe where the settings file belongs is never waited on: the keypad comes with the
+// defaults, and Ok warns with the path, leaving the pipe as it is.
+TEST_F(SettingsDialog, ANamedPipeAsTheFileGivesTheDefaultsAndAWarningAtOk)
+{
+    ASSERT_TRUE(EnsureFolder(QFileInfo(dm->SettingsPath()).absolutePath()));
+    const TNamedPipe pipe(dm->SettingsPath());
+    ASSERT_TRUE(pipe.Made());
+    {
+        switcher::TfMain keypad(*dm, TestTimings()); // the window reads the settings
+        EXPECT_EQ(dm->DisplayIP, QStringLiteral("192.168.0.11"));
+        EXPECT_EQ(dm->DisplayPort, QStringLiteral("2101"));
+    }
+    TfSettings dialog(*dm);
+    dialog.show();
+    dialog.edIP->setText(QStringLiteral("10.0.0.9"));
+    script->AnswerMessageBox(dbOk);
+    dialog.Button1->click();
+    ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_TRUE(script->Asked().front().text.contains(dm->SettingsPath())) << script->Asked().front().text.toStdString();
+    EXPECT_EQ(dm->DisplayIP, QStringLiteral("10.0.0.9"));
+    EXPECT_TRUE(pipe.StillAPipe());
+    EXPECT_EQ(pipe.ReadersThatWaited(), 0);
+}
+
 TEST_F(SettingsDialog, CaptionsFollowTheLanguageCode)
 {
     TfSettings dialog(*dm);
