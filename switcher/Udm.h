@@ -50,9 +50,9 @@ public:
     // Reads DisplayIP and DisplayPort, each with its default when missing. False only when
     // no settings path is known.
     bool LoadSettings();
-    // Writes both values, creating the company folder. False when the file could not be
-    // written; the values stay in memory either way.
-    bool SaveSettings();
+    // Writes both values, creating the company folder. False, with the system's reason when
+    // it gave one, when the file could not be written; the values stay in memory either way.
+    bool SaveSettings(TSystemError *why = nullptr);
 
     // The language and every text of the program in it; Qt's own texts (message boxes,
     // the edit fields' menus) follow it (UseLanguageInQt, app/Umsgroutines.h).

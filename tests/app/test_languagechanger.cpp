@@ -238,7 +238,7 @@ TEST_F(LanguageChanger, FrameTimeMessagesAreFilledAfterLoading)
     ASSERT_TRUE(changer.LoadLanguage(QStringLiteral("EN")));
     FormatFrameTimeMessages();
     EXPECT_EQ(Msg(93), QStringLiteral("Add many pictures - the fastest (17 ms)"));
-    EXPECT_EQ(Msg(192), QStringLiteral("Number must be in range 17 - 65000"));
+    EXPECT_EQ(Msg(192), QStringLiteral("Number must be in range 17 - 65,000"));
     EXPECT_EQ(Msg(295), QStringLiteral("Add many monochromatic pictures - the fastest (17 ms)"));
 }
 
