@@ -398,10 +398,10 @@ TEST(LanguageFiles, MessagesNameTheStandardButtonsAsTheButtonsShowThem)
                 box.setStandardButtons(button);
                 const QString word = box.button(button)->text().remove(QLatin1Char('&'));
                 ASSERT_FALSE(word.isEmpty());
-                const QRegularExpression named(QStringLiteral("(?<!\\p{L})") + QRegularExpression::escape(word)
-                                                   + QStringLiteral("(?!\\p{L})"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-                EXPECT_TRUE(named.match(Msg(n.message)).hasMatch())
+                const QRegularExpression asWord(QStringLiteral("(?<!\\p{L})") + QRegularExpression::escape(word)
+                                                    + QStringLiteral("(?!\\p{L})"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+                EXPECT_TRUE(asWord.match(Msg(n.message)).hasMatch())
                     << (word + QStringLiteral(" in: ") + Msg(n.message)).toStdString();
             }
         }

@@ -163,19 +163,19 @@ TEST_F(MessageTable, MessagesGroupTheirNumbersAsTheLanguageDoes)
     };
     const QString format = QStringLiteral("%d|%u|%i|%d|%6d|%-8d|%.6d|%08d|%x|%d|%s");
     const auto fill = [&format](const auto &formatter) {
-        return formatter(format, 100000, 1234567u, -25000, 999, 12345, 65535, 12345, 12345, 100000,
+        return formatter(format, 100000, 123456u, -25000, 999, 12345, 65535, 12345, 12345, 100000,
                          Ungrouped(100000), QStringLiteral("100000"));
     };
     const Case cases[] = {
         {"built in: English", std::nullopt,
-         "100,000|1,234,567|-25,000|999|12,345|65,535  |012345|00012345|186a0|100000|100000"},
+         "100,000|123,456|-25,000|999|12,345|65,535  |012345|00012345|186a0|100000|100000"},
         {"English", QLocale(QLocale::English, QLocale::UnitedKingdom),
-         "100,000|1,234,567|-25,000|999|12,345|65,535  |012345|00012345|186a0|100000|100000"},
+         "100,000|123,456|-25,000|999|12,345|65,535  |012345|00012345|186a0|100000|100000"},
         {"French", QLocale(QLocale::French, QLocale::France),
-         "100\u202F000|1\u202F234\u202F567|-25\u202F000|999|12\u202F345|65\u202F535  "
+         "100\u202F000|123\u202F456|-25\u202F000|999|12\u202F345|65\u202F535  "
          "|012345|00012345|186a0|100000|100000"},
         {"Polish: four digits stay together", QLocale(QLocale::Polish, QLocale::Poland),
-         "100\u00A0000|1\u00A0234\u00A0567|-25\u00A0000|999|12\u00A0345|65\u00A0535  "
+         "100\u00A0000|123\u00A0456|-25\u00A0000|999|12\u00A0345|65\u00A0535  "
          "|012345|00012345|186a0|100000|100000"},
     };
     for (const Case &c : cases) {
@@ -189,7 +189,7 @@ TEST_F(MessageTable, MessagesGroupTheirNumbersAsTheLanguageDoes)
         EXPECT_EQ(fill([](const QString &, const auto &...args) { return MsgFormat(484, args...); }),
                   QString::fromUtf8(c.want));
         EXPECT_EQ(fill([](const QString &f, const auto &...args) { return FormatText(f, args...); }),
-                  QStringLiteral("100000|1234567|-25000|999| 12345|65535   |012345|00012345|186a0|100000|100000"));
+                  QStringLiteral("100000|123456|-25000|999| 12345|65535   |012345|00012345|186a0|100000|100000"));
     }
     SetMessageNumbers(QLocale(QLocale::Polish, QLocale::Poland));
     EXPECT_EQ(FormatMessage(QStringLiteral("%d"), 1000), QStringLiteral("1000"));

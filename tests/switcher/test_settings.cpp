@@ -278,8 +278,9 @@ TEST_F(SettingsDialog, ARefusedSaveSaysWhyInTheKeypadsLanguage)
         SCOPED_TRACE(c.what);
         script->Clear();
         QFile::remove(dm->SettingsPath());
-        if (c.folderInTheWay)
+        if (c.folderInTheWay) {
             ASSERT_TRUE(QDir().mkpath(dm->SettingsPath()));
+        }
         dm->SetLanguage(c.language);
         TfSettings dialog(*dm);
         dialog.show();
@@ -293,8 +294,9 @@ TEST_F(SettingsDialog, ARefusedSaveSaysWhyInTheKeypadsLanguage)
         EXPECT_EQ(script->Asked().front().text, QString::fromUtf8(c.want).arg(dm->SettingsPath()));
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dm->DisplayIP, QStringLiteral("10.0.0.9"));
-        if (c.folderInTheWay)
+        if (c.folderInTheWay) {
             ASSERT_TRUE(QDir().rmdir(dm->SettingsPath()));
+        }
     }
     dm->SetLanguage(switcher::eLanguage::English);
 }
