@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
-#include <cstring>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -57,6 +56,7 @@ constexpr TStartupText StartupTexts[] = {
     {MsgReasonIsFolder, "it is a folder"},
     {MsgReasonNotRegularFile, "it is not a regular file (a named pipe, a device or a socket)"},
     {MsgReasonHeldByOtherCopy, "another running copy of the program holds it"},
+    {MsgReasonSystemRefused, "the system refused the operation (error %d)"},
     {MsgSaveTriedAgain,
      "The change is kept: the program saves it as soon as it can, and asks before it closes without it."},
 };
@@ -144,14 +144,14 @@ QString SystemReasonText(const TSystemError &error)
     if (reason == eSystemReason::None)
         return QString();
     if (reason == eSystemReason::Other)
-        return QString::fromLocal8Bit(std::strerror(error.code));
+        return FormatMessage(StartupMessage(MsgReasonSystemRefused), Ungrouped(error.code));
     return StartupMessage(ReasonMessages[size_t(reason) - size_t(eSystemReason::NoSpace)]);
 }
 
 QString WithSystemReason(const QString &message, const TSystemError &error)
 {
     const QString reason = SystemReasonText(error);
-    return reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
+    return reason.isEmpty() ? message : Labelled(message, reason);
 }
 
 QString NoMemoryText()
@@ -168,7 +168,7 @@ QString ExceptionText(const std::exception *exception)
 
 QString ReadNoMemoryText(const QString &path)
 {
-    return StartupMessage(176) + QLatin1Char(' ') + path + QStringLiteral(": ") + NoMemoryText();
+    return Labelled(StartupMessage(176) + QLatin1Char(' ') + path, NoMemoryText());
 }
 
 QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &result)
@@ -178,32 +178,32 @@ QString SkippedDisplaysText(const QString &fileName, const TDisplaysReadResult &
     const auto shown = [](const QString &text) {
         return text.size() > ShownNameLength ? text.left(ShownNameLength) + QChar(0x2026) : text;
     };
-    QStringList lines{FormatText(StartupMessage(MsgDisplaysSkipped), fileName, result.skipped)};
+    QStringList lines{FormatMessage(StartupMessage(MsgDisplaysSkipped), fileName, result.skipped)};
     for (const TSkippedDisplay &entry : result.firstSkipped) {
         QString label = shown(entry.element);
         if (!entry.name.isEmpty())
             label += QStringLiteral(" \"") + shown(entry.name) + QLatin1Char('"');
         switch (entry.fault.kind) {
         case eDisplayNodeFault::Attribute:
-            lines << FormatText(StartupMessage(MsgDisplaySkippedAttribute), label, shown(entry.fault.attribute));
+            lines << FormatMessage(StartupMessage(MsgDisplaySkippedAttribute), label, shown(entry.fault.attribute));
             break;
         case eDisplayNodeFault::TooLarge:
-            lines << FormatText(StartupMessage(MsgDisplaySkippedTooLarge), label);
+            lines << FormatMessage(StartupMessage(MsgDisplaySkippedTooLarge), label);
             break;
         case eDisplayNodeFault::Boards:
-            lines << FormatText(StartupMessage(MsgDisplaySkippedBoards), label);
+            lines << FormatMessage(StartupMessage(MsgDisplaySkippedBoards), label);
             break;
         case eDisplayNodeFault::Brightness:
-            lines << FormatText(StartupMessage(MsgDisplaySkippedBrightness), label);
+            lines << FormatMessage(StartupMessage(MsgDisplaySkippedBrightness), label);
             break;
         case eDisplayNodeFault::None:
-            lines << label + QStringLiteral(": ") + StartupMessage(172);
+            lines << Labelled(label, StartupMessage(172));
             break;
         }
     }
     const int more = result.skipped - static_cast<int>(result.firstSkipped.size());
     if (more > 0)
-        lines << FormatText(StartupMessage(MsgDisplaysSkippedMore), more);
+        lines << FormatMessage(StartupMessage(MsgDisplaysSkippedMore), more);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -221,7 +221,7 @@ TDM::TDM()
     Document.SetSizeBinder([this] { return BindGenerator(); });
     DisplayList.SetSaver([this](TDisplayList::eSaveWhen when) { return SaveOwnDisplays(when); });
     QObject::connect(&DisplayList, &TDisplayList::ChangeRefused, &DisplayList, [] {
-        MsgError(FormatText(Msg(MsgDisplaysListFull), MaxDisplayEntries, static_cast<int>(MaxDisplaysFileBytes >> 20)));
+        MsgError(MsgFormat(MsgDisplaysListFull, MaxDisplayEntries, static_cast<int>(MaxDisplaysFileBytes >> 20)));
     });
     QObject::connect(&m_displaysSaver, &TDisplaysSaver::Saved, &m_displaysSaver,
                      [this](const TDisplaysSaveOutcome &outcome) {
@@ -278,14 +278,6 @@ void TDM::SetUpFolders()
 QString TDM::ConfigFilePath(const QString &fileName) const
 {
     return PathInFolder(ConfigFolder, fileName);
-}
-
-void TDM::ReportFolderOnce(const QString &folder, const TSystemError &why)
-{
-    if (m_reported.contains(folder))
-        return;
-    m_reported.append(folder);
-    MsgError(WithSystemReason(StartupMessage(175) + QLatin1Char(' ') + folder, why));
 }
 
 // ---- Digit strips ----------------------------------------------------------------------
@@ -418,7 +410,7 @@ bool TDM::SaveOwnDisplays(TDisplayList::eSaveWhen when)
 {
     const QScopedValueRollback saving(m_saving, true);
     if (TSystemError why; !EnsureConfigFolder(&why)) {
-        SaveFailed(m_displaysFailure, {ConfigFolder, why, false}, true);
+        SaveFailed(m_displaysFailure, {ConfigFolder, why, false});
         return false;
     }
     if (when == TDisplayList::eSaveWhen::Now)
@@ -434,24 +426,25 @@ void TDM::FinishDisplaysSaves()
 
 bool TDM::EnsureConfigFolder(TSystemError *why)
 {
-    TSystemError reason;
-    if (EnsureFolder(ConfigFolder, &reason))
-        return true;
-    ReportFolderOnce(ConfigFolder, reason);
-    if (why)
-        *why = reason;
-    return false;
+    return EnsureFolder(ConfigFolder, why);
 }
 
-void TDM::SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure, bool reported)
+void TDM::SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure)
 {
     slot = std::move(failure);
     // A list without changes of its own loses nothing: nothing to try again.
     const bool kept = !m_ending && (&slot == &m_configFailure || DisplayList.HasUnsavedChanges());
     if (kept && !m_retryTimer.isActive())
         m_retryTimer.start();
-    if (reported || m_quietFailures)
+    if (m_quietFailures)
         return;
+    // The configuration folder that cannot be made is told once a run, at start or by the
+    // first save that needs it; a file each time a save of it fails.
+    if (slot->path == ConfigFolder) {
+        if (m_reported.contains(ConfigFolder))
+            return;
+        m_reported.append(ConfigFolder);
+    }
     QString text = StartupMessage(175) + QLatin1Char(' ') + FailureLine(*slot);
     if (kept)
         text += QLatin1Char('\n') + StartupMessage(MsgSaveTriedAgain);
@@ -461,7 +454,7 @@ void TDM::SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure, bo
 QString TDM::FailureLine(const TSaveFailure &failure)
 {
     if (failure.heldElsewhere)
-        return failure.path + QStringLiteral(": ") + StartupMessage(MsgReasonHeldByOtherCopy);
+        return Labelled(failure.path, StartupMessage(MsgReasonHeldByOtherCopy));
     return WithSystemReason(failure.path, failure.why);
 }
 
@@ -552,7 +545,8 @@ bool TDM::SaveOwnNow()
     }
     // Another copy saved the list each time it was read again: no failure of the system, and
     // no longer the one a save before met. Tried again, as any failure; nothing more to report.
-    SaveFailed(m_displaysFailure, {ConfigFilePath(DisplaysFileName), {}, false}, true);
+    const QScopedValueRollback quiet(m_quietFailures, true);
+    SaveFailed(m_displaysFailure, {ConfigFilePath(DisplaysFileName), {}, false});
     return false;
 }
 
@@ -582,15 +576,15 @@ void TDM::TakeDisplaysSavedElsewhere()
     const TDisplaysReadResult read = ReadOwnDisplays(path, fromFile);
     // Without changes of its own this copy simply takes the other's list.
     const bool ownChanges = DisplayList.HasUnsavedChanges();
-    QStringList lines{FormatText(StartupMessage(MsgDisplaysChangedElsewhere), path)};
+    QStringList lines{FormatMessage(StartupMessage(MsgDisplaysChangedElsewhere), path)};
     // A file that cannot be read whole leaves the list as this copy holds it; the file is
     // kept before it is written over.
     if (read.state == eFileState::Read) {
         const TDisplayList::TRebaseResult redone = DisplayList.Rebase(std::move(fromFile));
         for (const QString &name : redone.notMade)
-            lines << FormatText(StartupMessage(MsgDisplayChangeNotMade), name);
+            lines << FormatMessage(StartupMessage(MsgDisplayChangeNotMade), name);
         for (const QString &name : redone.appended)
-            lines << FormatText(StartupMessage(MsgDisplayChangeAppended), name);
+            lines << FormatMessage(StartupMessage(MsgDisplayChangeAppended), name);
     }
     if (ownChanges || read.state != eFileState::Read)
         PlainMessage(lines.join(QLatin1Char('\n')));
@@ -626,8 +620,8 @@ bool TDM::ReportDisplaysRead(const QString &path, const TDisplaysReadResult &res
         MsgError(WithSystemReason(StartupMessage(176) + QLatin1Char(' ') + path, result.why));
         return false;
     case eFileState::TooLarge:
-        MsgError(FormatText(StartupMessage(MsgDisplaysTooLarge), path, MaxDisplayEntries,
-                            static_cast<int>(MaxDisplaysFileBytes >> 20)));
+        MsgError(FormatMessage(StartupMessage(MsgDisplaysTooLarge), path, MaxDisplayEntries,
+                               static_cast<int>(MaxDisplaysFileBytes >> 20)));
         return false;
     case eFileState::NoMemory:
         MsgError(ReadNoMemoryText(path));
@@ -714,7 +708,7 @@ bool TDM::SaveConfigXml()
 {
     const QScopedValueRollback saving(m_saving, true);
     if (TSystemError why; !EnsureConfigFolder(&why)) {
-        SaveFailed(m_configFailure, {ConfigFolder, why, false}, true);
+        SaveFailed(m_configFailure, {ConfigFolder, why, false});
         return false;
     }
     const QString path = ConfigFilePath(ConfigFileName);
@@ -727,6 +721,6 @@ bool TDM::SaveConfigXml()
     }
     m_configFailure.reset();
     if (conflicts > 0)
-        PlainMessage(FormatText(StartupMessage(MsgSettingsChangedElsewhere), path));
+        PlainMessage(FormatMessage(StartupMessage(MsgSettingsChangedElsewhere), path));
     return true;
 }

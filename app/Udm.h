@@ -172,7 +172,8 @@ private:
     void ApplyDeviceCodePage();
     // The composition parameters and settings as config.xml would hold them now.
     TConfigValues OwnConfigValues() const;
-    // Makes the configuration folder when missing; reports it once when it cannot be made.
+    // Makes the configuration folder when missing; false with the reason when it cannot be
+    // made (the save that needed it reports it, SaveFailed).
     bool EnsureConfigFolder(TSystemError *why = nullptr);
     // A file of the configuration folder that could not be written, and why.
     struct TSaveFailure
@@ -181,11 +182,12 @@ private:
         TSystemError why;
         bool heldElsewhere = false;
     };
-    // Keeps a failure of a save of the own list or of config.xml: the retry timer is started
-    // when changes wait (not at the end), and the failure reported unless it already was or
-    // saves are quiet.
-    void SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure, bool reported = false);
-    // The file and, after ": ", why it could not be written (when known).
+    // Keeps a failure of a save of the own list or of config.xml (of the configuration folder
+    // when it cannot be made): the retry timer is started when changes wait (not at the end),
+    // and the failure reported, with the line saying the change is kept when one is, unless
+    // saves are quiet or the folder was already reported.
+    void SaveFailed(std::optional<TSaveFailure> &slot, TSaveFailure failure);
+    // The file and, after the language's ": ", why it could not be written (when known).
     static QString FailureLine(const TSaveFailure &failure);
     // The own list's changes and config.xml, where they wait to be saved, saved now; the
     // failures as lines for the question at Close.
@@ -211,8 +213,6 @@ private:
     TDisplaysReadResult ReadOwnDisplays(const QString &path, std::vector<TVX5Display> &into);
     // Reports what a read of a display-list file could not take; true when it was read.
     bool ReportDisplaysRead(const QString &path, const TDisplaysReadResult &result);
-    // Reports a folder that cannot be made, once per run for each folder.
-    void ReportFolderOnce(const QString &folder, const TSystemError &why);
 
     // The last save of the own list, or of config.xml, failed so: tried again until saved.
     std::optional<TSaveFailure> m_displaysFailure;
@@ -246,10 +246,11 @@ extern TDM *DM;
 QString StartupMessage(int n);
 
 // The system's reason for a failed file operation in the language's words (the English
-// words before a language is loaded; the system's own for a reason the message table does
-// not name); "" when none is known.
+// words before a language is loaded): a reason the message table names, else the general
+// one with the system's error number; "" when none is known.
 QString SystemReasonText(const TSystemError &error);
-// The failure message followed by ": " and the reason, or alone when none is known.
+// The failure message followed by the language's ": " (Labelled) and the reason, or alone
+// when none is known.
 QString WithSystemReason(const QString &message, const TSystemError &error);
 
 // How often a failed save of the display list or of the settings is tried again.

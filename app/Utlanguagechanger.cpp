@@ -322,7 +322,7 @@ QString LanguageTextFromBytes(const QByteArray &bytes)
 void FormatFrameTimeMessages()
 {
     for (const int n : {93, 295, 192})
-        SetMsg(n, FormatText(Msg(n), MinFrameTime));
+        SetMsg(n, FormatMessage(Msg(n), MinFrameTime));
 }
 
 QString TLanguageChanger::ProgramIniPath()
@@ -359,6 +359,7 @@ bool TLanguageChanger::LoadLanguage(const QString &code)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     LoadText(LanguageTextFromBytes(file.readAll()));
+    SetMessageNumbers(LanguageLocale(code));
     UseLanguageInQt(code);
     return true;
 }

@@ -42,8 +42,9 @@ public:
     // The languages the program ships, in menu order: Polish, English, French.
     static std::vector<TLangData> StandardLanguages();
 
-    // Loads the language of the code into the INI and the message table, and makes Qt's
-    // own texts and the number formats follow it (UseLanguageInQt, app/Umsgroutines.h).
+    // Loads the language of the code into the INI and the message table, with the number
+    // format of its messages (SetMessageNumbers), and makes Qt's own texts and the number
+    // formats follow it (UseLanguageInQt, app/Umsgroutines.h).
     // False when the program has no such language; the INI, the message table and Qt's
     // language then stay as they were.
     bool LoadLanguage(const QString &code);

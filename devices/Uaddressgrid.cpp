@@ -133,14 +133,15 @@ int ShowPortShortcut(int key, Qt::KeyboardModifiers modifiers, quint32 nativeSca
 
 QString TCellStatus::Text() const
 {
-    return MsgFormat(241, column, row, port, moduleColumn, moduleRow);
+    return MsgFormat(241, Ungrouped(column), Ungrouped(row), Ungrouped(port), Ungrouped(moduleColumn),
+                     Ungrouped(moduleRow));
 }
 
 QString TAddressCheck::OverPortText() const
 {
     if (overPort < 0)
         return {};
-    return MsgFormat(188, overPort + 1, QString::number(overCell.column), QString::number(overCell.row));
+    return MsgFormat(188, Ungrouped(overPort + 1), QString::number(overCell.column), QString::number(overCell.row));
 }
 
 QString TAddressCheck::IncompleteText() const
@@ -596,7 +597,7 @@ QByteArray AddressingFileBytes(const std::vector<TBoard> &boards, int gridColumn
 
 QString TAddressFileRead::Text() const
 {
-    return error.isEmpty() ? Msg(172) : Msg(172) + QStringLiteral(": ") + error;
+    return error.isEmpty() ? Msg(172) : Labelled(Msg(172), error);
 }
 
 TAddressFileRead ReadAddressingFile(const QByteArray &bytes)

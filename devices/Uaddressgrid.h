@@ -307,7 +307,8 @@ struct TAddressFileRead
     QString error;              // the system's or the XML reader's text, when there is one
     std::vector<TBoard> boards; // the accepted board children, in document order
 
-    // Message 172, then ": " and the system's or XML reader's text when there is one.
+    // Message 172, then the language's ": " (Labelled) and the system's or XML reader's
+    // text when there is one.
     QString Text() const;
 };
 // Reads an addressing file's bytes. Refused (afError): more than MaxAddressingFileSize

@@ -13,7 +13,8 @@ QString TUploadCheck::Text() const
     case 0:
         return strips.Text();
     case 188:
-        return MsgFormat(188, config.port + 1, QString::number(config.column + 1), QString::number(config.row + 1));
+        return MsgFormat(188, Ungrouped(config.port + 1), QString::number(config.column + 1),
+                         QString::number(config.row + 1));
     case MsgTooManyBoardCells:
         return TooManyBoardCellsText(boardType);
     case MsgBoardsSharePosition:

@@ -34,7 +34,8 @@ QString TimeText(qint64 totalMs, int count, qint64 rate)
     const qint64 minutes = totalMs / 60000;
     const qint64 seconds = totalMs / 1000 - minutes * 60;
     const qint64 ms = totalMs % 1000;
-    return MsgFormat(MsgFramesTime, minutes, seconds, ms, count, rate);
+    // The minutes are part of a time: never grouped.
+    return MsgFormat(MsgFramesTime, Ungrouped(minutes), seconds, ms, count, rate);
 }
 
 // A real number truncated towards zero into the range of T.

@@ -39,6 +39,20 @@ std::array<QString, MessageCount> &Table()
     return table;
 }
 
+// The number format of the built-in texts, which are English: group separators on.
+QLocale BuiltInNumbers()
+{
+    QLocale numbers(QLocale::English, QLocale::UnitedKingdom);
+    numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+    return numbers;
+}
+
+QLocale &Numbers()
+{
+    static QLocale numbers = BuiltInNumbers();
+    return numbers;
+}
+
 } // namespace
 
 const QString &Msg(int n)
@@ -67,7 +81,15 @@ void SetMsg(int n, const QString &text)
 void ResetMessages()
 {
     FillBuiltIn(Table());
+    Numbers() = BuiltInNumbers();
 }
+
+void SetMessageNumbers(const QLocale &locale)
+{
+    Numbers() = locale;
+    Numbers().setNumberOptions(QLocale::DefaultNumberOptions);
+}
+
 
 int ErrorMessageNumber(uint8_t code)
 {
@@ -142,11 +164,14 @@ QString AsText(const TFormatArg &arg)
     return std::get<QString>(v);
 }
 
-// Digits of a whole number with the sign and the minimum digit count of the precision.
-QString Integer(const TDirective &d, const TFormatArg &arg)
+// Digits of a whole number with the sign and the minimum digit count of the precision; a
+// decimal one without either written with the group separators of the number format, when
+// one is given.
+QString Integer(const TDirective &d, const TFormatArg &arg, const QLocale *numbers)
 {
     const qint64 value = AsInteger(arg);
     const QChar c = d.conversion;
+    const bool grouped = numbers && arg.grouped() && d.precision < 0 && !d.zero;
     QString digits;
     QString sign;
     if (c == u'x' || c == u'X' || c == u'u') {
@@ -157,9 +182,11 @@ QString Integer(const TDirective &d, const TFormatArg &arg)
         digits = QString::number(u, c == u'u' ? 10 : 16);
         if (c == u'X')
             digits = digits.toUpper();
+        if (c == u'u' && grouped)
+            digits = numbers->toString(u);
     } else {
         const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-        digits = QString::number(magnitude);
+        digits = grouped ? numbers->toString(magnitude) : QString::number(magnitude);
         if (value < 0)
             sign = QStringLiteral("-");
         else if (d.plus)
@@ -205,15 +232,16 @@ QString Real(const TDirective &d, const TFormatArg &arg)
     return sign + text;
 }
 
-QString Convert(const TDirective &d, const TFormatArg &arg)
+QString Convert(const TDirective &d, const TFormatArg &arg, const QLocale *numbers)
 {
     switch (d.conversion.unicode()) {
     case u'd':
     case u'i':
     case u'u':
+        return Integer(d, arg, numbers);
     case u'x':
     case u'X':
-        return Integer(d, arg);
+        return Integer(d, arg, nullptr);
     case u'f':
         return Real(d, arg);
     case u'c': {
@@ -230,9 +258,9 @@ QString Convert(const TDirective &d, const TFormatArg &arg)
     }
 }
 
-} // namespace
-
-QString FormatText(const QString &format, std::span<const TFormatArg> args)
+// Fills a format string as printf does; the whole numbers with the group separators of the
+// number format when one is given.
+QString Fill(const QString &format, std::span<const TFormatArg> args, const QLocale *numbers)
 {
     static const QString conversions = QStringLiteral("diuxXfcs");
     constexpr int maxField = 1000; // widths and precisions beyond this are not a format
@@ -295,7 +323,7 @@ QString FormatText(const QString &format, std::span<const TFormatArg> args)
             continue;
         }
         d.conversion = format[j];
-        QString field = Convert(d, args[next++]);
+        QString field = Convert(d, args[next++], numbers);
         if (field.size() < d.width) {
             const QString pad(d.width - field.size(), u' ');
             field = d.left ? field + pad : pad + field;
@@ -304,6 +332,18 @@ QString FormatText(const QString &format, std::span<const TFormatArg> args)
         i = j + 1;
     }
     return out;
+}
+
+} // namespace
+
+QString FormatText(const QString &format, std::span<const TFormatArg> args)
+{
+    return Fill(format, args, nullptr);
+}
+
+QString FormatMessage(const QString &format, std::span<const TFormatArg> args)
+{
+    return Fill(format, args, &Numbers());
 }
 
 QString Labelled(const QString &label, const QString &text)

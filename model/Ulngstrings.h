@@ -3,13 +3,14 @@
 // that are never translated, the one-byte result codes with their messages, and the filling
 // of the messages that are format strings.
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
 #include <span>
 #include <variant>
 
-constexpr int MessageCount = 509;
+constexpr int MessageCount = 489;
 
 // Message of result code 13: a spot would pass 65535 frames.
 constexpr int MsgFrameLimitReached = 380;
@@ -135,7 +136,7 @@ constexpr int MsgReasonTooManyFiles = 447;
 constexpr int MsgReasonInputOutput = 448;
 constexpr int MsgReasonNameTooLong = 449;
 constexpr int MsgReasonIsFolder = 450;
-constexpr int MsgReasonNotRegularFile = 508;
+constexpr int MsgReasonNotRegularFile = 488;
 
 // Esc or the title bar on windows that drop what the user did: the addressing window after
 // cells were changed, the new-display wizard after anything was entered (questions, Yes
@@ -209,6 +210,11 @@ constexpr int MsgDisplaysListFull = 484;
 // A label and what it labels on one line ("%s: %s": "Exception: connection refused"), with
 // the language's spacing around the colon (French keeps a no-break space before it).
 constexpr int MsgLabelled = 485;
+// Why the system refused a file operation when none of the reasons above says it: the
+// system's error number ("%d").
+constexpr int MsgReasonSystemRefused = 486;
+// A share in percent as the language writes it ("%s": the number, "12.5%", "12,5 %").
+constexpr int MsgPercent = 487;
 
 // Message n of the current language; "" for a number outside 0..MessageCount-1.
 // Until a language is loaded every message is empty except the identity lines 0 and 1.
@@ -259,6 +265,18 @@ int ErrorMessageNumber(uint8_t code);
 // The code's message in the current language.
 QString ErrorText(uint8_t code);
 
+// A whole number that a message shows as it is, without group separators (FormatMessage):
+// a number that names something (an address, a port, a spot or frame number), a part of a
+// time.
+struct TUngrouped
+{
+    qint64 value;
+};
+inline TUngrouped Ungrouped(qint64 value)
+{
+    return TUngrouped{value};
+}
+
 // One argument of a format string: a whole number, a real number or a text.
 class TFormatArg
 {
@@ -272,11 +290,15 @@ public:
     TFormatArg(double v) : m_value(v) {}
     TFormatArg(const QString &v) : m_value(v) {}
     TFormatArg(const char *v) : m_value(QString::fromUtf8(v)) {}
+    TFormatArg(TUngrouped v) : m_value(v.value), m_grouped(false) {}
 
     const std::variant<qint64, double, QString> &value() const { return m_value; }
+    // A message may write the number with group separators.
+    bool grouped() const { return m_grouped; }
 
 private:
     std::variant<qint64, double, QString> m_value;
+    bool m_grouped = true;
 };
 
 // Fills a format string as printf does: %d %i %u %x %X %s %f %c and %%, with the flags
@@ -297,12 +319,34 @@ QString FormatText(const QString &format, const Args &...args)
     }
 }
 
-// Message n filled with the arguments.
+// Fills a message of the program's language: as FormatText, and the whole numbers of %d, %i
+// and %u without a precision or a '0' flag are written with the group separators of the
+// messages' number format ("100,000" in English, "100 000" in French and Polish), except
+// those given as Ungrouped. User-interface thread only, as the message table.
+QString FormatMessage(const QString &format, std::span<const TFormatArg> args);
+
+template <typename... Args>
+QString FormatMessage(const QString &format, const Args &...args)
+{
+    if constexpr (sizeof...(Args) == 0) {
+        return FormatMessage(format, std::span<const TFormatArg>());
+    } else {
+        const TFormatArg list[] = {TFormatArg(args)...};
+        return FormatMessage(format, std::span<const TFormatArg>(list));
+    }
+}
+
+// Message n filled with the arguments (FormatMessage).
 template <typename... Args>
 QString MsgFormat(int n, const Args &...args)
 {
-    return FormatText(Msg(n), args...);
+    return FormatMessage(Msg(n), args...);
 }
+
+// The number format of the messages (FormatMessage): the loaded language's, set by the
+// language loader with its messages; English, as the built-in texts, until then and after
+// ResetMessages.
+void SetMessageNumbers(const QLocale &locale);
 
 // "label: text" as the language writes it (MsgLabelled); "label: text" while the language has
 // no such line.

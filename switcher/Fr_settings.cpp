@@ -118,8 +118,8 @@ void TfSettings::Button1Click()
     }
     m_dm.DisplayIP = edIP->text();
     m_dm.DisplayPort = edPort->text();
-    if (!m_dm.SaveSettings())
-        MsgWarning(m_dm.Texts().settingsNotSaved.arg(m_dm.SettingsPath()), this);
+    if (TSystemError why; !m_dm.SaveSettings(&why))
+        MsgWarning(SettingsNotSavedText(m_dm.Texts(), m_dm.SettingsPath(), why), this);
     accept();
 }
 

@@ -358,18 +358,18 @@ bool TDM::LoadSettings()
     return true;
 }
 
-bool TDM::SaveSettings()
+bool TDM::SaveSettings(TSystemError *why)
 {
-    if (m_settingsPath.isEmpty() || !EnsureFolder(QFileInfo(m_settingsPath).absolutePath()))
+    if (m_settingsPath.isEmpty() || !EnsureFolder(QFileInfo(m_settingsPath).absolutePath(), why))
         return false;
     // Written whole through the one file seam, which keeps the old file when the system
     // refuses the bytes; a missing file is made, an unreadable one is not written over.
     QByteArray text;
-    if (QFileInfo::exists(m_settingsPath) && !ReadFileBytes(m_settingsPath, text))
+    if (QFileInfo::exists(m_settingsPath) && !ReadFileBytes(m_settingsPath, text, why))
         return false;
     const std::optional<QByteArray> edited =
         WithIniValues(text, MainSection, {{IPName, DisplayIP}, {PortName, DisplayPort}});
-    return edited && SaveFileBytes(m_settingsPath, *edited);
+    return edited && SaveFileBytes(m_settingsPath, *edited, why);
 }
 
 void TDM::SetPolishTexts()

@@ -54,10 +54,10 @@ public:
     // Reads DisplayIP and DisplayPort, each with its default when missing. False only when
     // no settings path is known.
     bool LoadSettings();
-    // Writes both values into the file (WithIniValues), creating the company folder. False
-    // when the file could not be read or written, or would not read back to the values; the
-    // values stay in memory either way.
-    bool SaveSettings();
+    // Writes both values into the file (WithIniValues), creating the company folder. False,
+    // with the system's reason when it gave one, when the file could not be read or written,
+    // or would not read back to the values; the values stay in memory either way.
+    bool SaveSettings(TSystemError *why = nullptr);
 
     // The language and every text of the program in it; Qt's own texts (message boxes,
     // the edit fields' menus) follow it (UseLanguageInQt, app/Umsgroutines.h).

@@ -14,6 +14,21 @@ TSwitcherTexts MakeEnglish()
     t.reply206 = QStringLiteral("Wrong composition mode in the display");
     t.unequalReply = QStringLiteral("Error: %1, %2");
     t.settingsNotSaved = QStringLiteral("The settings could not be saved to %1.\nThey are kept until the program ends.");
+    t.settingsNotSavedWhy =
+        QStringLiteral("The settings could not be saved to %1: %2.\nThey are kept until the program ends.");
+    t.reasons = {
+        QStringLiteral("no space left on the disk"),
+        QStringLiteral("the disk quota is used up"),
+        QStringLiteral("permission denied"),
+        QStringLiteral("the disk is read-only"),
+        QStringLiteral("the file or folder does not exist"),
+        QStringLiteral("the file is too large"),
+        QStringLiteral("too many files are open"),
+        QStringLiteral("input/output error of the disk"),
+        QStringLiteral("the name is too long"),
+        QStringLiteral("it is a folder"),
+    };
+    t.systemRefused = QStringLiteral("the system refused the operation (error %1)");
     t.slogan = QStringLiteral("KRV - software for LED message displays");
     t.allRights = QStringLiteral("All rights reserved");
     t.settingsCaption = QStringLiteral("Settings");
@@ -42,6 +57,21 @@ TSwitcherTexts MakePolish()
     t.unequalReply = QStringLiteral("Błąd: %1, %2");
     t.settingsNotSaved =
         QStringLiteral("Nie udało się zapisać ustawień w pliku %1.\nPozostaną w użyciu do zamknięcia programu.");
+    t.settingsNotSavedWhy = QStringLiteral("Nie udało się zapisać ustawień w pliku %1: %2.\n"
+                                           "Pozostaną w użyciu do zamknięcia programu.");
+    t.reasons = {
+        QStringLiteral("brak wolnego miejsca na dysku"),
+        QStringLiteral("wyczerpany przydział miejsca na dysku"),
+        QStringLiteral("brak uprawnień"),
+        QStringLiteral("dysk jest tylko do odczytu"),
+        QStringLiteral("plik lub folder nie istnieje"),
+        QStringLiteral("plik jest za duży"),
+        QStringLiteral("otwartych jest zbyt wiele plików"),
+        QStringLiteral("błąd wejścia/wyjścia dysku"),
+        QStringLiteral("nazwa jest za długa"),
+        QStringLiteral("to jest folder"),
+    };
+    t.systemRefused = QStringLiteral("system odmówił wykonania operacji (błąd %1)");
     t.slogan = QStringLiteral("KRV - oprogramowanie dla wyświetlaczy LED");
     t.allRights = QStringLiteral("Wszelkie prawa zastrzeżone");
     t.settingsCaption = QStringLiteral("Ustawienia");
@@ -86,6 +116,24 @@ eLanguage LanguageOfCode(const QString &code)
 eLanguage LanguageOfLocale(const QLocale &locale)
 {
     return locale.language() == QLocale::Polish ? eLanguage::Polish : eLanguage::English;
+}
+
+QString SystemReasonText(const TSwitcherTexts &texts, const TSystemError &error)
+{
+    static_assert(std::tuple_size_v<decltype(texts.reasons)>
+                  == size_t(eSystemReason::Other) - size_t(eSystemReason::NoSpace));
+    const eSystemReason reason = error.Reason();
+    if (reason == eSystemReason::None)
+        return QString();
+    if (reason == eSystemReason::Other)
+        return texts.systemRefused.arg(error.code);
+    return texts.reasons[size_t(reason) - size_t(eSystemReason::NoSpace)];
+}
+
+QString SettingsNotSavedText(const TSwitcherTexts &texts, const QString &path, const TSystemError &error)
+{
+    const QString reason = SystemReasonText(texts, error);
+    return reason.isEmpty() ? texts.settingsNotSaved.arg(path) : texts.settingsNotSavedWhy.arg(path, reason);
 }
 
 } // namespace switcher

@@ -3,9 +3,12 @@
 // file: the language is chosen at start (Polish on a Polish system) and by its two
 // language buttons, and is not stored.
 
+#include "platform/Ufileio.h"
+
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace switcher {
@@ -26,8 +29,15 @@ struct TSwitcherTexts
     QString connectFailed;
     QString reply204;
     QString reply206;
-    QString unequalReply;     // two different reply bytes, %1 and %2 in decimal
-    QString settingsNotSaved; // %1: the settings file
+    QString unequalReply;        // two different reply bytes, %1 and %2 in decimal
+    QString settingsNotSaved;    // %1: the settings file
+    QString settingsNotSavedWhy; // %1: the settings file, %2: why (SystemReasonText)
+
+    // Why the system refused a file operation, as the editor's messages say it: the reasons of
+    // eSystemReason from NoSpace to IsFolder in that order, and any other with the system's
+    // error number (%1).
+    std::array<QString, 10> reasons;
+    QString systemRefused;
 
     // About window.
     QString slogan;
@@ -57,5 +67,12 @@ const TSwitcherTexts &TextsOf(eLanguage language);
 eLanguage LanguageOfCode(const QString &code);
 // Polish for a Polish locale, English for every other.
 eLanguage LanguageOfLocale(const QLocale &locale);
+
+// The system's reason for a failed file operation in the texts' language; "" when none is
+// known.
+QString SystemReasonText(const TSwitcherTexts &texts, const TSystemError &error);
+// The warning that the settings could not be saved to the file, with the reason when one is
+// known; the values stay until the program ends.
+QString SettingsNotSavedText(const TSwitcherTexts &texts, const QString &path, const TSystemError &error);
 
 } // namespace switcher

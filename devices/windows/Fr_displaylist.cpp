@@ -97,11 +97,11 @@ QString StatusLines(const TDeviceStatus &status)
     else if (status.uploadState == usComplete)
         state = MsgInfoUploaded;
     const QStringList lines = {
-        MsgFormat(MsgInfoSpotPlaying, status.currentSpot),
-        MsgFormat(MsgInfoFrameInSpot, status.frameInSpot),
-        MsgFormat(MsgInfoFrameFromStart, status.frameFromStart),
+        MsgFormat(MsgInfoSpotPlaying, Ungrouped(status.currentSpot)),
+        MsgFormat(MsgInfoFrameInSpot, Ungrouped(status.frameInSpot)),
+        MsgFormat(MsgInfoFrameFromStart, Ungrouped(status.frameFromStart)),
         Msg(state),
-        MsgFormat(MsgInfoLastGoodSpot, status.lastGoodSpot),
+        MsgFormat(MsgInfoLastGoodSpot, Ungrouped(status.lastGoodSpot)),
         MsgFormat(MsgInfoGoodFrames, status.goodFrames),
     };
     return lines.join(QLatin1Char('\n'));

@@ -61,11 +61,12 @@ QBrush SliceBrush(const QColor &colour)
     return QBrush(gradient);
 }
 
-// "12.5% Name": the share of the card first, with the decimal separator of the language.
+// "12.5% Name": the share of the card first, with the decimal separator of the language and
+// in its form of a percentage ("12,5 %" in French).
 QString LegendText(uint64_t frames, uint64_t capacity, const QString &name)
 {
     const double share = capacity == 0 ? 0.0 : 100.0 * static_cast<double>(frames) / static_cast<double>(capacity);
-    return QStringLiteral("%1% %2").arg(LanguageNumber(share, 1), name);
+    return MsgFormat(MsgPercent, LanguageNumber(share, 1)) + QLatin1Char(' ') + name;
 }
 
 } // namespace

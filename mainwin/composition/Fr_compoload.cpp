@@ -64,11 +64,11 @@ QString CompositionPartText(const TCompositionReadFailure &failure)
     case eCompositionPart::SpotList:
         return Msg(MsgCompositionPartSpotList);
     case eCompositionPart::Spot:
-        return MsgFormat(MsgCompositionPartSpot, spot);
+        return MsgFormat(MsgCompositionPartSpot, Ungrouped(spot));
     case eCompositionPart::Frame:
-        return MsgFormat(MsgCompositionPartFrame, frame, spot);
+        return MsgFormat(MsgCompositionPartFrame, Ungrouped(frame), Ungrouped(spot));
     case eCompositionPart::SpecialFrame:
-        return MsgFormat(MsgCompositionPartSpecialFrame, frame, spot);
+        return MsgFormat(MsgCompositionPartSpecialFrame, Ungrouped(frame), Ungrouped(spot));
     }
     return QString();
 }
@@ -239,7 +239,7 @@ void TfCompoLoad::ShowProgress()
     pbSpots->setValue(std::min(p.spot + 1, p.spotCount));
     pbFrames->setRange(0, std::max<int>(1, static_cast<int>(p.frameCount)));
     pbFrames->setValue(static_cast<int>(p.frameCount == 0 ? 1 : p.frame));
-    lbSpot->setText(MsgFormat(MsgLoadingSpot, p.spotNumber + 1, p.spotName, p.frameCount));
+    lbSpot->setText(MsgFormat(MsgLoadingSpot, Ungrouped(p.spotNumber + 1), p.spotName, p.frameCount));
 }
 
 void TfCompoLoad::ReadFinished()

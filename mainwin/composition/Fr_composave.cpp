@@ -168,7 +168,7 @@ bool SaveCompositionFile(QWidget *owner, const QString &path, TCompositionDocume
         return true;
     TMessageBoxRequest box;
     box.caption = ProgramTitle();
-    box.text = WithSystemReason(Msg(175), save.Why());
+    box.text = WithSystemReason(Msg(175) + QLatin1Char(' ') + path, save.Why());
     box.buttons = dbOk;
     Dialogs().MessageBox(owner, box);
     return false;

@@ -20,7 +20,7 @@ eExportOutcome ExportFrames(QWidget *owner, const TComposition &composition, boo
         return eExportOutcome::Cancelled;
 
     TFrameExport job(composition, folder, bySpot);
-    QProgressDialog progress(FormatText(Msg(MsgExportProgress), 0, static_cast<int>(job.Total())),
+    QProgressDialog progress(FormatMessage(Msg(MsgExportProgress), 0, static_cast<int>(job.Total())),
                              Msg(MsgExportCancel), 0, static_cast<int>(job.Total()), owner);
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowTitle(ProgramTitle());
@@ -33,14 +33,14 @@ eExportOutcome ExportFrames(QWidget *owner, const TComposition &composition, boo
     while (!job.Done()) {
         if (!job.Step()) {
             progress.close();
-            MsgError(FormatText(Msg(MsgExportCannotWrite), job.FailedPath()), owner);
+            MsgError(FormatMessage(Msg(MsgExportCannotWrite), job.FailedPath()), owner);
             return eExportOutcome::Failed;
         }
         // Let the windows paint and Cancel work a few times a second, not after every file.
         if (sinceUpdate.elapsed() >= 30 || job.Done()) {
             sinceUpdate.restart();
-            progress.setLabelText(FormatText(Msg(MsgExportProgress), static_cast<int>(job.Handled()),
-                                             static_cast<int>(job.Total())));
+            progress.setLabelText(FormatMessage(Msg(MsgExportProgress), static_cast<int>(job.Handled()),
+                                                static_cast<int>(job.Total())));
             progress.setValue(static_cast<int>(job.Handled())); // processes events while shown
             if (progress.wasCanceled())
                 return eExportOutcome::Stopped;

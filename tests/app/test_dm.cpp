@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -300,15 +302,23 @@ TEST_F(DataModule, HundredRejectedEntriesGiveOneBoxInTheUsersLanguage)
     }
 }
 
+// The reason stands after the file as the language sets a label apart: French with a space
+// that never breaks before the colon.
 TEST_F(DataModule, FailedSavesAndReadsOfTheListNameTheSystemsReasonInTheLanguage)
 {
     TDM dm;
     dm.Terminating = true;
     dm.Displays.resize(1);
     const QString missing = temp.path() + "/no/such/folder/out.krvvx5c";
-    for (const char *language : {"EN", "FR", "PL"}) {
-        SCOPED_TRACE(language);
-        dm.Settings.LangId = language;
+    const struct
+    {
+        const char *language;
+        const char *separator;
+    } cases[] = {{"EN", ": "}, {"FR", "\u00A0: "}, {"PL", ": "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString separator = QString::fromUtf8(c.separator);
+        dm.Settings.LangId = c.language;
         ASSERT_TRUE(dm.LoadLanguage());
         script->Clear();
         script->AnswerMessageBox(dbOk);
@@ -317,8 +327,85 @@ TEST_F(DataModule, FailedSavesAndReadsOfTheListNameTheSystemsReasonInTheLanguage
         std::vector<TVX5Display> into;
         EXPECT_FALSE(dm.LoadDisplaysXml(temp.path(), &into)) << "a folder is no file";
         ASSERT_EQ(script->Asked().size(), 2u);
-        EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + missing + ": " + Msg(MsgReasonNotFound));
-        EXPECT_EQ(script->Asked()[1].text, Msg(176) + " " + temp.path() + ": " + Msg(MsgReasonIsFolder));
+        EXPECT_EQ(script->Asked()[0].text, Msg(175) + " " + missing + separator + Msg(MsgReasonNotFound));
+        EXPECT_EQ(script->Asked()[1].text, Msg(176) + " " + temp.path() + separator + Msg(MsgReasonIsFolder));
+    }
+}
+
+// A reason the message table does not name is the general one, in the language's words with
+// the system's error number, never the system's English text; a save that keeps a change
+// says so whether the file or its folder was refused. Here the configuration folder is
+// replaced by a file while the program runs: it is told once, by the first save.
+TEST_F(DataModule, AReasonWithoutWordsOfItsOwnIsTheGeneralOneInTheLanguage)
+{
+    const struct
+    {
+        const char *language;
+        const char *separator;
+        const char *reason; // the general reason with EEXIST's number
+    } cases[] = {
+        {"EN", ": ", "the system refused the operation (error %1)"},
+        {"FR", "\u00A0: ", "le syst\u00E8me a refus\u00E9 l'op\u00E9ration (erreur %1)"},
+        {"PL", ": ", "system odm\u00F3wi\u0142 wykonania operacji (b\u0142\u0105d %1)"},
+    };
+    const QString english = QString::fromLocal8Bit(std::strerror(EEXIST));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        script->Clear();
+        QDir(ConfigBase()).removeRecursively();
+        TDM dm;
+        dm.Terminating = true;
+        dm.Settings.LangId = c.language;
+        ASSERT_TRUE(dm.LoadLanguage());
+        const QString reason = QString::fromUtf8(c.reason).arg(EEXIST);
+        EXPECT_EQ(SystemReasonText(TSystemError{EEXIST}), reason);
+
+        ASSERT_TRUE(QDir(dm.ConfigFolder).removeRecursively());
+        WriteText(dm.ConfigFolder, "a file where the folder should be");
+        script->AnswerMessageBox(dbOk);
+        EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("Hall")));
+        dm.Settings.SpecialFrame.TimeColor = 3;
+        EXPECT_FALSE(dm.SaveConfigXml());
+        ASSERT_EQ(script->Asked().size(), 1u) << "the folder is told once";
+        const QString text = script->Asked()[0].text;
+        EXPECT_EQ(text, Msg(175) + " " + dm.ConfigFolder + QString::fromUtf8(c.separator) + reason + "\n"
+                            + Msg(MsgSaveTriedAgain));
+        EXPECT_FALSE(text.contains(english)) << text.toStdString();
+        EXPECT_TRUE(dm.SaveRetryPending());
+    }
+}
+
+// Numbers in messages are written as the language writes them: grouped by thousands, with
+// its separator (Qt's: a comma, a narrow space that never breaks, a space that never breaks).
+TEST_F(DataModule, NumbersInMessagesAreGroupedAsTheLanguageGroupsThem)
+{
+    TDM dm;
+    dm.Terminating = true;
+    dm.Displays.resize(size_t(MaxDisplayEntries)); // a full list
+    const QString large = temp.path() + "/large.xml";
+    QByteArray file = DisplaysFileBytes(std::vector<TVX5Display>(1), "5.08");
+    file.replace("</Displays>", QByteArray("<D/>").repeated(MaxDisplayEntries) + "</Displays>");
+    WriteText(large, file);
+    const struct
+    {
+        const char *language;
+        const char *entries; // MaxDisplayEntries
+    } cases[] = {{"EN", "100,000"}, {"FR", "100\u202F000"}, {"PL", "100\u00A0000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        dm.Settings.LangId = c.language;
+        ASSERT_TRUE(dm.LoadLanguage());
+        script->Clear();
+        script->AnswerMessageBox(dbOk);
+        EXPECT_FALSE(dm.DisplayList.Append(OneModuleDisplay("One more")));
+        script->AnswerMessageBox(dbOk);
+        std::vector<TVX5Display> into;
+        EXPECT_FALSE(dm.LoadDisplaysXml(large, &into));
+        ASSERT_EQ(script->Asked().size(), 2u);
+        for (const TAskedDialog &asked : script->Asked()) {
+            EXPECT_TRUE(asked.text.contains(QString::fromUtf8(c.entries))) << asked.text.toStdString();
+            EXPECT_FALSE(asked.text.contains("100000")) << asked.text.toStdString();
+        }
     }
 }
 
@@ -497,8 +584,8 @@ TEST_F(DataModule, DisplaysFileBeyondTheBoundIsRefusedWithOneMessageAndKept)
     TDM dm;
     dm.Terminating = true;
     ASSERT_EQ(script->Asked().size(), 1u) << "one message";
-    EXPECT_EQ(script->Asked()[0].text, FormatText(StartupMessage(MsgDisplaysTooLarge), DisplaysXml(),
-                                                  MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20)));
+    EXPECT_EQ(script->Asked()[0].text, FormatMessage(StartupMessage(MsgDisplaysTooLarge), DisplaysXml(),
+                                                     MaxDisplayEntries, int(MaxDisplaysFileBytes >> 20)));
     EXPECT_EQ(script->Asked()[0].icon, TDialogIcon::Error);
     EXPECT_TRUE(dm.Displays.empty());
     EXPECT_EQ(ReadText(DisplaysXml()), file) << "the file is left as it was";

@@ -1,6 +1,7 @@
 // The rule of a run of frames cut short: the room a spot leaves a run, which results keep the
 // frames made, and what the user reads about it.
 #include "app/Ugenerationcut.h"
+#include "app/Umsgroutines.h"
 #include "app/Ucompositiondocument.h"
 #include "app/Utlanguagechanger.h"
 
@@ -29,7 +30,10 @@ TEST(GenerationCut, TheTextGivesTheReasonThenTheFramesKept)
             ASSERT_EQ(lines.size(), 2);
             EXPECT_EQ(lines[0], ErrorText(status));
             EXPECT_FALSE(lines[0].isEmpty());
-            EXPECT_TRUE(lines[1].endsWith(QStringLiteral("65535"))) << lines[1].toStdString();
+            // A count: grouped as the language groups its numbers.
+            QLocale numbers = LanguageLocale(QString::fromLatin1(language));
+            numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+            EXPECT_TRUE(lines[1].endsWith(numbers.toString(65535))) << lines[1].toStdString();
             EXPECT_FALSE(lines[1].contains(QLatin1Char('%')));
         }
     }

@@ -213,7 +213,7 @@ TEST_F(LanguageChanger, LoadsShippedLanguagesAndRefusesUnknownCodes)
                                       "on the left side of window."));
     EXPECT_EQ(Msg(293), QStringLiteral("Choose spot before adding frames"));
     EXPECT_EQ(Msg(361), QStringLiteral("Number of elements"));
-    EXPECT_EQ(Msg(380), QStringLiteral("Frame limit reached: a spot holds at most 65535 frames"));
+    EXPECT_EQ(Msg(380), QStringLiteral("Frame limit reached: a spot holds at most 65,535 frames"));
     QStringList english;
     for (int i = 2; i < MessageCount; ++i)
         english << Msg(i);
@@ -238,7 +238,7 @@ TEST_F(LanguageChanger, FrameTimeMessagesAreFilledAfterLoading)
     ASSERT_TRUE(changer.LoadLanguage(QStringLiteral("EN")));
     FormatFrameTimeMessages();
     EXPECT_EQ(Msg(93), QStringLiteral("Add many pictures - the fastest (17 ms)"));
-    EXPECT_EQ(Msg(192), QStringLiteral("Number must be in range 17 - 65000"));
+    EXPECT_EQ(Msg(192), QStringLiteral("Number must be in range 17 - 65,000"));
     EXPECT_EQ(Msg(295), QStringLiteral("Add many monochromatic pictures - the fastest (17 ms)"));
 }
 

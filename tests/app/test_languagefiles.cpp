@@ -10,12 +10,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include "app/Udm.h"
+#include "app/Umsgroutines.h"
+#include "devices/Uaddressgrid.h"
+#include "model/Uhelpers.h"
 #include "program/Uformregistry.h"
 #include "app/Utlanguagechanger.h"
 #include "model/Ulngstrings.h"
@@ -264,14 +268,8 @@ TEST(LanguageFiles, EveryMessageWithTheDirectivesOfEnglish)
         SCOPED_TRACE(code.toStdString());
         const TMemIniFile ini = Parsed(code);
         QStringList problems;
-        int unused = 0;
         for (int i = 0; i < MessageCount; ++i) {
             const QString key = QString::number(i);
-            // A number kept for a message still to come is in no language file.
-            if (!english.ValueExists(MsgSection, key) && !ini.ValueExists(MsgSection, key)) {
-                ++unused;
-                continue;
-            }
             const QString text = ini.ReadString(MsgSection, key);
             if (text.isEmpty())
                 problems << QStringLiteral("message %1 missing or empty").arg(i);
@@ -285,8 +283,8 @@ TEST(LanguageFiles, EveryMessageWithTheDirectivesOfEnglish)
                 problems << QStringLiteral("message %1: line breaks differ from English").arg(i);
         }
         const QStringList keys = ini.Keys(MsgSection);
-        if (keys.size() != MessageCount - unused)
-            problems << QStringLiteral("%1 message keys, expected %2").arg(keys.size()).arg(MessageCount - unused);
+        if (keys.size() != MessageCount)
+            problems << QStringLiteral("%1 message keys, expected %2").arg(keys.size()).arg(MessageCount);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -331,6 +329,8 @@ TEST(LanguageFiles, TextsThatWereWrongOnce)
         {"EN", "fDisplayInfo", "CButton1", "Check if you can connect with the display"},
         {"FR", "fDisplayInfo", "CButton1", "Vérifier la connexion avec l'afficheur"},
         {"PL", "fDisplayInfo", "CButton1", "Sprawdź, czy możesz połączyć się z wyświetlaczem"},
+        // A sequence ("séquence") is feminine.
+        {"FR", "fMain", "CacSpotMerge", "Fusionner avec la précédente"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.code) + "/" + c.section + "/" + c.key);
@@ -373,6 +373,72 @@ TEST(LanguageFiles, FrenchKeepsItsPunctuationWithTheWordBefore)
     const QRegularExpression breaking(QStringLiteral("[ \\t][?!;:»]|« "));
     const QStringList found = Matching(FrenchTexts(), breaking);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// A message that names a standard button of a message box names it as the button shows it:
+// as Qt's translation, which loading the language installs, writes it.
+TEST(LanguageFiles, MessagesNameTheStandardButtonsAsTheButtonsShowThem)
+{
+    const struct
+    {
+        int message;
+        std::vector<QMessageBox::StandardButton> buttons;
+    } named[] = {
+        {MsgUnsavedAtCloseChoice, {QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Cancel}},
+    };
+    for (const QString &code : Codes) {
+        SCOPED_TRACE(code.toStdString());
+        ResetMessages();
+        TLanguageChanger changer{QString()};
+        ASSERT_TRUE(changer.LoadLanguage(code));
+        for (const auto &n : named) {
+            SCOPED_TRACE(n.message);
+            QMessageBox box;
+            for (const QMessageBox::StandardButton button : n.buttons) {
+                box.setStandardButtons(button);
+                const QString word = box.button(button)->text().remove(QLatin1Char('&'));
+                ASSERT_FALSE(word.isEmpty());
+                const QRegularExpression asWord(QStringLiteral("(?<!\\p{L})") + QRegularExpression::escape(word)
+                                                    + QStringLiteral("(?!\\p{L})"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+                EXPECT_TRUE(asWord.match(Msg(n.message)).hasMatch())
+                    << (word + QStringLiteral(" in: ") + Msg(n.message)).toStdString();
+            }
+        }
+    }
+    TLanguageChanger{QString()}.LoadLanguage(QStringLiteral("EN"));
+    ResetMessages();
+}
+
+// Numbers in messages are written as the language writes them, grouped by thousands (Qt's
+// number format of the language: "65,000", "65 000" with a narrow or a plain space that never
+// breaks), those written in the files and those filled in alike; a number that names
+// something (an address, a port) or a part of a time is written as it is.
+TEST(LanguageFiles, NumbersInMessagesAreWrittenAsTheLanguageWritesThem)
+{
+    for (const QString &code : Codes) {
+        SCOPED_TRACE(code.toStdString());
+        ResetMessages();
+        TLanguageChanger changer{QString()};
+        ASSERT_TRUE(changer.LoadLanguage(code));
+        FormatFrameTimeMessages();
+        QLocale numbers = LanguageLocale(code);
+        numbers.setNumberOptions(QLocale::DefaultNumberOptions);
+        const auto grouped = [&numbers](qint64 n) { return numbers.toString(n); };
+        EXPECT_NE(grouped(65000), QStringLiteral("65000"));
+
+        EXPECT_TRUE(Msg(192).contains(grouped(65000))) << Msg(192).toStdString();
+        EXPECT_TRUE(Msg(MsgFrameLimitReached).contains(grouped(MaxFramesPerSpot)))
+            << Msg(MsgFrameLimitReached).toStdString();
+        const QString full = MsgFormat(MsgDisplaysListFull, MaxDisplayEntries, 128);
+        EXPECT_TRUE(full.contains(grouped(MaxDisplayEntries))) << full.toStdString();
+
+        const TCellStatus cell{1234, 2345, 3, 1001, 1002};
+        EXPECT_EQ(cell.Text(), FormatText(Msg(241), 1234, 2345, 3, 1001, 1002));
+        // 1000 minutes and 1 second in 500 frames (0 frames a second).
+        EXPECT_EQ(FramesTimeText(60001000, 500), FormatText(Msg(235), 1000, 1, 0, 500, 0));
+    }
+    ResetMessages();
 }
 
 TEST(LanguageFiles, FormsAndTheirSectionsMatch)

@@ -1,7 +1,7 @@
 // The save window: the composition written on its worker thread to the bytes the model
 // writes, the document taking the name and the saved state afterwards; a failing save
-// leaving everything as it was with message 175 and the system's reason in a plain box; no
-// Cancel.
+// leaving everything as it was with message 175, the file and the system's reason in a plain
+// box; no Cancel.
 #include "GuiFixture.h"
 
 #include "common/TestSupport.h"
@@ -94,16 +94,18 @@ TEST_F(CompoSave, AFailedSaveChangesNothingAndSays175AndWhy)
         const char *what;
         QString path;
         const char *language;
-        int reason; // 0: none
+        const char *separator; // between the file and the reason, as the language writes it
+        int reason;            // 0: none
         bool tooLarge = false; // the system lets no file grow past 64 KB
     };
     const Case cases[] = {
-        {"a folder that does not exist", File(QStringLiteral("no/such/folder/x.krvvx5")), "EN", MsgReasonNotFound},
-        {"a folder that does not exist, in French", File(QStringLiteral("no/such/folder/x.krvvx5")), "FR",
+        {"a folder that does not exist", File(QStringLiteral("no/such/folder/x.krvvx5")), "EN", ": ",
          MsgReasonNotFound},
-        {"the file cannot grow as large as the composition", File(QStringLiteral("large.krvvx5")), "PL",
+        {"a folder that does not exist, in French", File(QStringLiteral("no/such/folder/x.krvvx5")), "FR",
+         "\u00A0: ", MsgReasonNotFound},
+        {"the file cannot grow as large as the composition", File(QStringLiteral("large.krvvx5")), "PL", ": ",
          MsgReasonFileTooLarge, true},
-        {"a composition the reader would refuse: no reason of the system", good, "EN", 0},
+        {"a composition the reader would refuse: no reason of the system", good, "EN", "", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +118,10 @@ TEST_F(CompoSave, AFailedSaveChangesNothingAndSays175AndWhy)
             EXPECT_FALSE(SaveCompositionFile(nullptr, c.path, DM->Document));
         }
         ASSERT_EQ(Script().Asked().size(), 1u);
-        EXPECT_EQ(Script().Asked()[0].text, c.reason ? Msg(175) + QStringLiteral(": ") + Msg(c.reason) : Msg(175));
+        // The file named, as every failed save names it.
+        const QString failed = Msg(175) + QLatin1Char(' ') + c.path;
+        EXPECT_EQ(Script().Asked()[0].text,
+                  c.reason ? failed + QString::fromUtf8(c.separator) + Msg(c.reason) : failed);
         EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::None);
         EXPECT_EQ(Script().Asked()[0].buttons, uint32_t{dbOk});
         EXPECT_EQ(DM->Document.FileName(), good);

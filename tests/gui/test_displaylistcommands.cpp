@@ -358,12 +358,14 @@ TEST_F(DisplayCommands, ResetAndTheInformationLines)
         ASSERT_EQ(Script().Asked().size(), 1u);
         EXPECT_EQ(Script().Asked()[0].icon, TDialogIcon::Information);
         EXPECT_EQ(Script().Asked()[0].text,
-                  QStringList({MsgFormat(MsgInfoSpotPlaying, 3), MsgFormat(MsgInfoFrameInSpot, 65535),
-                               MsgFormat(MsgInfoFrameFromStart, 4000000000u), Msg(c.stateMessage),
+                  QStringList({MsgFormat(MsgInfoSpotPlaying, 3), MsgFormat(MsgInfoFrameInSpot, Ungrouped(65535)),
+                               MsgFormat(MsgInfoFrameFromStart, Ungrouped(4000000000)), Msg(c.stateMessage),
                                MsgFormat(MsgInfoLastGoodSpot, 4), MsgFormat(MsgInfoGoodFrames, 12)})
                       .join(QLatin1Char('\n')));
     }
+    // Frame numbers name frames: never grouped.
     EXPECT_TRUE(Script().Asked()[0].text.contains(QStringLiteral("4000000000")));
+    EXPECT_TRUE(Script().Asked()[0].text.contains(QStringLiteral("65535")));
 
     // A failed command shows nothing beyond its sending window.
     sim.SetRefuseConnections(true);

@@ -829,7 +829,7 @@ TEST_F(EditorPage, ARunCutByTheMemoryOrTheFrameLimitKeepsItsFrames)
         const QString text = Script().Asked().back().text;
         EXPECT_EQ(text.toStdString(), GenerationCutText(c.why, int(c.kept)).toStdString());
         EXPECT_TRUE(text.startsWith(ErrorText(c.why)));
-        EXPECT_TRUE(text.contains(QString::number(c.kept)));
+        EXPECT_TRUE(text.contains(FormatMessage(QStringLiteral("%d"), int(c.kept)))) << "as messages write numbers";
         ASSERT_EQ(page->PendingSpot.Frames.size(), c.kept);
         EXPECT_TRUE(g.Frames.empty());
         EXPECT_TRUE(page->EditorPreview->IsPlaying());

@@ -169,6 +169,8 @@ TEST_F(Estimate, CancellingTheCardSizeLeavesTheChartEmpty)
     EXPECT_EQ(form->CardMegabytes(), 0u);
 }
 
+// The share is written as the language writes a percentage: its decimal separator, and in
+// French a space that never breaks before the sign.
 TEST_F(Estimate, TheLegendWritesTheDecimalSeparatorOfTheLanguage)
 {
     Simulator().SetDiscoveryAnswer(FromHex("0A 01 01")); // 1 MB: 24 frames, the first spot 16.7%
@@ -176,7 +178,7 @@ TEST_F(Estimate, TheLegendWritesTheDecimalSeparatorOfTheLanguage)
     {
         const char *code;
         const char *share;
-    } cases[] = {{"EN", "16.7% "}, {"FR", "16,7% "}, {"PL", "16,7% "}};
+    } cases[] = {{"EN", "16.7% "}, {"FR", "16,7\u00A0% "}, {"PL", "16,7% "}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         UseLanguage(QString::fromLatin1(c.code));
@@ -184,7 +186,7 @@ TEST_F(Estimate, TheLegendWritesTheDecimalSeparatorOfTheLanguage)
         EXPECT_FALSE(Run(*form));
         ASSERT_EQ(form->Series1->count(), 4);
         EXPECT_EQ(form->Series1->slices().front()->label(),
-                  QString::fromLatin1(c.share) + DM->Composition.Spots.front().Name);
+                  QString::fromUtf8(c.share) + DM->Composition.Spots.front().Name);
     }
 }
 

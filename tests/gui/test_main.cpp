@@ -525,7 +525,8 @@ TEST_F(MainWindow, ASaveTheDiskRefusesKeepsTheFileAndCloseStillAsks)
             main.acSave->trigger();
         }
         ASSERT_EQ(Script().Asked().size(), 1u);
-        EXPECT_EQ(Script().Asked()[0].text, Msg(175) + QStringLiteral(": ") + Msg(MsgReasonFileTooLarge));
+        EXPECT_EQ(Script().Asked()[0].text,
+                  Msg(175) + QLatin1Char(' ') + path + QStringLiteral(": ") + Msg(MsgReasonFileTooLarge));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), old);
         saved.close();

@@ -46,12 +46,12 @@ mkfifo "$config/config.xml" "$config/displays.xml"
 j_start vx5 "$J_BIN/VX5"
 j_await_message
 j_shot pipe-displays
-j_expect_eq "message" "$(j_message 176) $config/displays.xml: $(j_message 508)" "$J_TEXT"
+j_expect_eq "message" "$(j_message 176) $config/displays.xml: $(j_message 488)" "$J_TEXT"
 j_click button:Ok
 # The next message follows at once.
 j_await "the message about config.xml" '.kind=="window" and .class=="QMessageBox" and (.text | contains("config.xml"))'
 j_await_message
-j_expect_eq "message" "$(j_message 176) $config/config.xml: $(j_message 508)" "$J_TEXT"
+j_expect_eq "message" "$(j_message 176) $config/config.xml: $(j_message 488)" "$J_TEXT"
 j_expect fQuestion
 j_click button:Ok
 j_await_gone QMessageBox
@@ -70,7 +70,7 @@ j_step "the settings' save says why it cannot write over the pipe; the window co
 j_await_message
 j_shot pipe-config-save
 case "$J_TEXT" in
-  "$(j_message 175) $config/config.xml: $(j_message 508)"*) ;;
+  "$(j_message 175) $config/config.xml: $(j_message 488)"*) ;;
   *) j_fail "unexpected message: $J_TEXT" ;;
 esac
 j_expect fMain
@@ -90,7 +90,7 @@ j_shot pipe-open
 # The file and the reason follow on lines of their own.
 text=$(jq -r 'select(.kind=="window" and .class=="QMessageBox") | .text' "$J_LAST")
 case "$text" in
-  *"$J_DOCS/pipe.krvvx5"*"$(j_message 508)"*) ;;
+  *"$J_DOCS/pipe.krvvx5"*"$(j_message 488)"*) ;;
   *) j_fail "the message does not say why: $text" ;;
 esac
 j_click button:Ok

@@ -98,7 +98,7 @@ TEST_F(Helpers, FramesTimeText)
         int frameTime; // -1: left alone
     };
     const Case cases[] = {
-        {90000, 3000, "Time: 1:30:0000,frames: 3000 (33 FPS)", 30},
+        {90000, 3000, "Time: 1:30:0000,frames: 3,000 (33 FPS)", 30},
         {65040, 1, "Time: 1:05:0040,frames: 1 (0 FPS)", 65040},
         {1000, 25, "Time: 0:01:0000,frames: 25 (25 FPS)", 40},
         {10, 25, "Time: 0:00:0010,frames: 25 (0 FPS)", 0}, // frame time below 1 ms: rate 0
@@ -111,7 +111,7 @@ TEST_F(Helpers, FramesTimeText)
         EXPECT_EQ(FramesTimeText(c.total, c.count, &frameTime), QString::fromUtf8(c.text)) << c.total << "/" << c.count;
         EXPECT_EQ(frameTime, c.frameTime) << c.total << "/" << c.count;
     }
-    EXPECT_EQ(FramesTimeText(90000, 3000), QStringLiteral("Time: 1:30:0000,frames: 3000 (33 FPS)"));
+    EXPECT_EQ(FramesTimeText(90000, 3000), QStringLiteral("Time: 1:30:0000,frames: 3,000 (33 FPS)"));
 }
 
 TEST_F(Helpers, FramesTimeTextFromRate)

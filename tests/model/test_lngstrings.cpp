@@ -4,6 +4,8 @@
 #include "model/Uglobaldefs.h"
 #include "model/Ulngstrings.h"
 
+#include <optional>
+
 namespace {
 
 // Loads a few English texts the way the language loader does: ascending message numbers.
@@ -145,4 +147,52 @@ TEST_F(MessageTable, MsgFormatFillsAMessage)
 {
     SetMsg(93, QStringLiteral("Add many pictures - the fastest (%d ms)"));
     EXPECT_EQ(MsgFormat(93, MinFrameTime), QStringLiteral("Add many pictures - the fastest (17 ms)"));
+}
+
+// A message writes its whole numbers as the messages' language does, grouped by thousands
+// with Qt's separator of that language; a number that names something stays as it is, and so
+// does a number with a digit count of its own, a hexadecimal one and every number of
+// FormatText, which fills texts that are not messages (file names, stored names).
+TEST_F(MessageTable, MessagesGroupTheirNumbersAsTheLanguageDoes)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<QLocale> numbers; // none: as built in
+        const char *want;
+    };
+    const QString format = QStringLiteral("%d|%u|%i|%d|%6d|%-8d|%.6d|%08d|%x|%d|%s");
+    const auto fill = [&format](const auto &formatter) {
+        return formatter(format, 100000, 123456u, -25000, 999, 12345, 65535, 12345, 12345, 100000,
+                         Ungrouped(100000), QStringLiteral("100000"));
+    };
+    const Case cases[] = {
+        {"built in: English", std::nullopt,
+         "100,000|123,456|-25,000|999|12,345|65,535  |012345|00012345|186a0|100000|100000"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedKingdom),
+         "100,000|123,456|-25,000|999|12,345|65,535  |012345|00012345|186a0|100000|100000"},
+        {"French", QLocale(QLocale::French, QLocale::France),
+         "100\u202F000|123\u202F456|-25\u202F000|999|12\u202F345|65\u202F535  "
+         "|012345|00012345|186a0|100000|100000"},
+        {"Polish: four digits stay together", QLocale(QLocale::Polish, QLocale::Poland),
+         "100\u00A0000|123\u00A0456|-25\u00A0000|999|12\u00A0345|65\u00A0535  "
+         "|012345|00012345|186a0|100000|100000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMessages();
+        if (c.numbers)
+            SetMessageNumbers(*c.numbers);
+        EXPECT_EQ(fill([](const QString &f, const auto &...args) { return FormatMessage(f, args...); }),
+                  QString::fromUtf8(c.want));
+        SetMsg(484, format);
+        EXPECT_EQ(fill([](const QString &, const auto &...args) { return MsgFormat(484, args...); }),
+                  QString::fromUtf8(c.want));
+        EXPECT_EQ(fill([](const QString &f, const auto &...args) { return FormatText(f, args...); }),
+                  QStringLiteral("100000|123456|-25000|999| 12345|65535   |012345|00012345|186a0|100000|100000"));
+    }
+    SetMessageNumbers(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(FormatMessage(QStringLiteral("%d"), 1000), QStringLiteral("1000"));
+    ResetMessages();
+    EXPECT_EQ(FormatMessage(QStringLiteral("%d"), 1000), QStringLiteral("1,000")) << "English again";
 }

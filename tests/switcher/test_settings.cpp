@@ -4,6 +4,8 @@
 #include "KeypadFixture.h"
 
 #include "common/TestSupport.h"
+#include "model/Ulngstrings.h"
+#include "platform/Ufileio.h"
 #include "switcher/Fr_settings.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -198,7 +201,10 @@ TEST_F(SettingsDialog, OkChangesOnlyTheTwoValuesAndADiskThatRefusesLeavesTheFile
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         if (c.limit >= 0) {
             ASSERT_EQ(script->Asked().size(), 1u);
-            EXPECT_EQ(script->Asked().front().text, dm->Texts().settingsNotSaved.arg(dm->SettingsPath()));
+            EXPECT_EQ(script->Asked().front().text,
+                      dm->Texts().settingsNotSavedWhy.arg(dm->SettingsPath(),
+                                                          dm->Texts().reasons[size_t(eSystemReason::FileTooLarge)
+                                                                              - size_t(eSystemReason::NoSpace)]));
         } else {
             EXPECT_TRUE(script->Asked().empty());
         }
@@ -402,6 +408,57 @@ TEST_F(SettingsDialog, ANamedPipeAsTheFileGivesTheDefaultsAndAWarningAtOk)
     EXPECT_EQ(pipe.ReadersThatWaited(), 0);
 }
 
+// A save the system refuses names the reason in the keypad's language, as the editor's boxes
+// do, and says the values are kept.
+TEST_F(SettingsDialog, ARefusedSaveSaysWhyInTheKeypadsLanguage)
+{
+    ASSERT_TRUE(EnsureFolder(QFileInfo(dm->SettingsPath()).absolutePath()));
+    struct Case
+    {
+        const char *what;
+        switcher::eLanguage language;
+        bool folderInTheWay; // a folder where the file goes, else no file may grow past 8 bytes
+        const char *want;    // %1: the file
+    };
+    const Case cases[] = {
+        {"English, file too large", switcher::eLanguage::English, false,
+         "The settings could not be saved to %1: the file is too large.\nThey are kept until the program ends."},
+        {"Polish, file too large", switcher::eLanguage::Polish, false,
+         "Nie uda\u0142o si\u0119 zapisa\u0107 ustawie\u0144 w pliku %1: plik jest za du\u017Cy.\n"
+         "Pozostan\u0105 w u\u017Cyciu do zamkni\u0119cia programu."},
+        {"English, a folder in the way", switcher::eLanguage::English, true,
+         "The settings could not be saved to %1: it is a folder.\nThey are kept until the program ends."},
+        {"Polish, a folder in the way", switcher::eLanguage::Polish, true,
+         "Nie uda\u0142o si\u0119 zapisa\u0107 ustawie\u0144 w pliku %1: to jest folder.\n"
+         "Pozostan\u0105 w u\u017Cyciu do zamkni\u0119cia programu."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Clear();
+        QFile::remove(dm->SettingsPath());
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(QDir().mkpath(dm->SettingsPath()));
+        }
+        dm->SetLanguage(c.language);
+        TfSettings dialog(*dm);
+        dialog.show();
+        dialog.edIP->setText(QStringLiteral("10.0.0.9"));
+        script->AnswerMessageBox(dbOk);
+        {
+            const TFileSizeLimit limit(c.folderInTheWay ? -1 : 8);
+            dialog.Button1->click();
+        }
+        ASSERT_EQ(script->Asked().size(), 1u);
+        EXPECT_EQ(script->Asked().front().text, QString::fromUtf8(c.want).arg(dm->SettingsPath()));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dm->DisplayIP, QStringLiteral("10.0.0.9"));
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(QDir().rmdir(dm->SettingsPath()));
+        }
+    }
+    dm->SetLanguage(switcher::eLanguage::English);
+}
+
 TEST_F(SettingsDialog, CaptionsFollowTheLanguageCode)
 {
     TfSettings dialog(*dm);
@@ -516,5 +573,32 @@ TEST(SwitcherTexts, SloganAndRightsLineAreTheEditorsMessagesZeroAndOne)
         ASSERT_FALSE(EditorMessage(code, 0).isEmpty());
         EXPECT_EQ(c.texts.slogan, EditorMessage(code, 0));
         EXPECT_EQ(c.texts.allRights, EditorMessage(code, 1));
+    }
+}
+
+// The keypad says why the system refused a save in the words of the editor's messages: each
+// reason the editor names (messages 441 to 450), and the general one with the error number
+// (message 486) for any other, never the system's English text.
+TEST(SwitcherTexts, ReasonsAreTheEditorsMessages)
+{
+    struct Case
+    {
+        const char *code;
+        const switcher::TSwitcherTexts &texts;
+    };
+    const Case cases[] = {{"EN", switcher::EnglishTexts()}, {"PL", switcher::PolishTexts()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        for (size_t i = 0; i < c.texts.reasons.size(); ++i) {
+            const int message = MsgReasonNoSpace + int(i);
+            ASSERT_FALSE(EditorMessage(code, message).isEmpty());
+            EXPECT_EQ(c.texts.reasons[i], EditorMessage(code, message)) << message;
+        }
+        EXPECT_EQ(switcher::SystemReasonText(c.texts, TSystemError{ENOSPC}), EditorMessage(code, MsgReasonNoSpace));
+        EXPECT_EQ(switcher::SystemReasonText(c.texts, TSystemError{EISDIR}), EditorMessage(code, MsgReasonIsFolder));
+        EXPECT_EQ(switcher::SystemReasonText(c.texts, TSystemError{EEXIST}),
+                  EditorMessage(code, MsgReasonSystemRefused).replace(QStringLiteral("%d"), QString::number(EEXIST)));
+        EXPECT_TRUE(switcher::SystemReasonText(c.texts, TSystemError{}).isEmpty());
     }
 }
