@@ -1,5 +1,7 @@
 #include "app/Udialogs.h"
 
+#include "app/Ulanguagefilemodel.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -86,7 +88,13 @@ public:
 
     QString ChooseFolder(QWidget *parent, const QString &caption, const QString &folder) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, folder, QFileDialog::ShowDirsOnly);
+        QFileDialog dialog(parent, caption, folder);
+        UseLanguageFileModel(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
     }
 
 private:
@@ -94,6 +102,7 @@ private:
                            QFileDialog::FileMode mode)
     {
         QFileDialog dialog(parent, request.caption, request.folder);
+        UseLanguageFileModel(dialog);
         dialog.setAcceptMode(accept);
         dialog.setFileMode(mode);
         if (!request.filter.isEmpty()) {

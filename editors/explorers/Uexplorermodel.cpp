@@ -1,5 +1,6 @@
 #include "editors/explorers/Uexplorermodel.h"
 
+#include "app/Ulanguagefilemodel.h"
 #include "model/Ulngstrings.h"
 
 #include <QApplication>
@@ -9,9 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The columns of QFileSystemModel.
-enum eColumn { ColName = 0, ColSize = 1, ColKind = 2, ColDate = 3 };
 
 QString ExtensionOf(const QString &fileName)
 {
@@ -145,7 +143,7 @@ TExplorerListProxy::TExplorerListProxy(QFileSystemModel *model, QObject *parent)
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     setSourceModel(model);
     setDynamicSortFilter(true);
-    sort(ColName, Qt::AscendingOrder);
+    sort(FileModelName, Qt::AscendingOrder);
 }
 
 void TExplorerListProxy::SetExtensions(const QStringList &extensions)
@@ -173,10 +171,12 @@ QModelIndex TExplorerListProxy::IndexOf(const QString &path) const
 
 QVariant TExplorerListProxy::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::DisplayRole && index.column() == ColKind) {
-        const QModelIndex source = mapToSource(index).siblingAtColumn(ColName);
+    if (role == Qt::DisplayRole && index.column() == FileModelKind) {
+        const QModelIndex source = mapToSource(index).siblingAtColumn(FileModelName);
         return ExplorerKindText(m_model->fileName(source), m_model->isDir(source));
     }
+    if (role == Qt::DisplayRole && (index.column() == FileModelSize || index.column() == FileModelDate))
+        return LanguageFileModelText(*m_model, mapToSource(index));
     return QSortFilterProxyModel::data(index, role);
 }
 
@@ -184,13 +184,13 @@ QVariant TExplorerListProxy::headerData(int section, Qt::Orientation orientation
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         switch (section) {
-        case ColName:
+        case FileModelName:
             return Msg(MsgExplorerColumnName);
-        case ColSize:
+        case FileModelSize:
             return Msg(MsgExplorerColumnSize);
-        case ColKind:
+        case FileModelKind:
             return Msg(MsgExplorerColumnKind);
-        case ColDate:
+        case FileModelDate:
             return Msg(MsgExplorerColumnDate);
         default:
             break;
@@ -204,7 +204,7 @@ void TExplorerListProxy::RefreshTexts()
     const int columns = columnCount();
     if (columns > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
-    // The kinds of the rows (and their order when sorted by kind).
+    // The kinds, sizes and dates of the rows (and their order when sorted by kind).
     invalidate();
 }
 
@@ -224,24 +224,24 @@ bool TExplorerListProxy::lessThan(const QModelIndex &left, const QModelIndex &ri
         return sortOrder() == Qt::AscendingOrder ? leftFolder : rightFolder;
     }
     // fileName reads the entry's name column, whatever column the index is of.
-    const QString leftName = m_model->fileName(left.siblingAtColumn(ColName));
-    const QString rightName = m_model->fileName(right.siblingAtColumn(ColName));
+    const QString leftName = m_model->fileName(left.siblingAtColumn(FileModelName));
+    const QString rightName = m_model->fileName(right.siblingAtColumn(FileModelName));
     switch (left.column()) {
-    case ColSize: {
+    case FileModelSize: {
         const qint64 a = leftFolder ? 0 : m_model->size(left);
         const qint64 b = rightFolder ? 0 : m_model->size(right);
         if (a != b)
             return a < b;
         break;
     }
-    case ColKind: {
+    case FileModelKind: {
         const int c = NaturalCompare(ExplorerKindText(leftName, leftFolder), ExplorerKindText(rightName, rightFolder),
                                      m_collator);
         if (c != 0)
             return c < 0;
         break;
     }
-    case ColDate: {
+    case FileModelDate: {
         const QDateTime a = m_model->lastModified(left);
         const QDateTime b = m_model->lastModified(right);
         if (a != b)

@@ -40,7 +40,8 @@ private:
 
 // Folders and the files of the accepted extensions, folders first, then by the sort column:
 // names in natural order without regard to case ("img2" before "img10"), sizes, kinds or
-// dates. The column titles and kinds come from the message table.
+// dates. The column titles and kinds come from the message table; sizes and dates are
+// written as the language writes them (app/Ulanguagefilemodel.h).
 class TExplorerListProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // The column titles and kinds are read again (after a change of language).
+    // The column titles, kinds, sizes and dates are read again (after a change of language).
     void RefreshTexts();
 
 protected:
