@@ -27,6 +27,7 @@ TSwitcherTexts MakeEnglish()
         QStringLiteral("input/output error of the disk"),
         QStringLiteral("the name is too long"),
         QStringLiteral("it is a folder"),
+        QStringLiteral("it is not a regular file (a named pipe, a device or a socket)"),
     };
     t.systemRefused = QStringLiteral("the system refused the operation (error %1)");
     t.slogan = QStringLiteral("KRV - software for LED message displays");
@@ -70,6 +71,7 @@ TSwitcherTexts MakePolish()
         QStringLiteral("błąd wejścia/wyjścia dysku"),
         QStringLiteral("nazwa jest za długa"),
         QStringLiteral("to jest folder"),
+        QStringLiteral("to nie jest zwykły plik (potok nazwany, urządzenie lub gniazdo)"),
     };
     t.systemRefused = QStringLiteral("system odmówił wykonania operacji (błąd %1)");
     t.slogan = QStringLiteral("KRV - oprogramowanie dla wyświetlaczy LED");

@@ -34,9 +34,9 @@ struct TSwitcherTexts
     QString settingsNotSavedWhy; // %1: the settings file, %2: why (SystemReasonText)
 
     // Why the system refused a file operation, as the editor's messages say it: the reasons of
-    // eSystemReason from NoSpace to IsFolder in that order, and any other with the system's
-    // error number (%1).
-    std::array<QString, 10> reasons;
+    // eSystemReason from NoSpace to NotRegularFile in that order, and any other with the
+    // system's error number (%1).
+    std::array<QString, 11> reasons;
     QString systemRefused;
 
     // About window.

@@ -402,6 +402,8 @@ TEST_F(SettingsDialog, ANamedPipeAsTheFileGivesTheDefaultsAndAWarningAtOk)
     script->AnswerMessageBox(dbOk);
     dialog.Button1->click();
     ASSERT_EQ(script->Asked().size(), 1u);
+    EXPECT_EQ(script->Asked().front().text,
+              switcher::SettingsNotSavedText(switcher::EnglishTexts(), dm->SettingsPath(), TSystemError{NotRegularFileError}));
     EXPECT_TRUE(script->Asked().front().text.contains(dm->SettingsPath())) << script->Asked().front().text.toStdString();
     EXPECT_EQ(dm->DisplayIP, QStringLiteral("10.0.0.9"));
     EXPECT_TRUE(pipe.StillAPipe());
@@ -590,8 +592,14 @@ TEST(SwitcherTexts, ReasonsAreTheEditorsMessages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         const QString code = QString::fromLatin1(c.code);
+        // The editor's reason messages, in the order of eSystemReason.
+        const int messages[] = {MsgReasonNoSpace,     MsgReasonQuotaExceeded, MsgReasonPermissionDenied,
+                                MsgReasonReadOnly,    MsgReasonNotFound,      MsgReasonFileTooLarge,
+                                MsgReasonTooManyFiles, MsgReasonInputOutput,  MsgReasonNameTooLong,
+                                MsgReasonIsFolder,    MsgReasonNotRegularFile};
+        ASSERT_EQ(c.texts.reasons.size(), std::size(messages));
         for (size_t i = 0; i < c.texts.reasons.size(); ++i) {
-            const int message = MsgReasonNoSpace + int(i);
+            const int message = messages[i];
             ASSERT_FALSE(EditorMessage(code, message).isEmpty());
             EXPECT_EQ(c.texts.reasons[i], EditorMessage(code, message)) << message;
         }
