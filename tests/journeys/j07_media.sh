@@ -9,6 +9,9 @@ j_begin
 # The explorers open at the home folder. The movie is long enough for its extraction to be
 # watched: 4000 frames of 40 ms.
 movie_frames=4000
+# Messages group their counts as the language does: English writes the movie's "4,000"
+# under its preview and in the editor's frame count.
+movie_frames_text="4,000"
 "$J_BIN/vx5journeytool" png "$J_HOME/picture.png" 64 16
 "$J_BIN/vx5journeytool" avi "$J_HOME/movie.avi" $movie_frames
 "$J_BIN/vx5journeytool" swf "$J_HOME/flash.swf"
@@ -45,7 +48,7 @@ j_await "the movie explorer on the editor page" '.name=="MovieExplorer" and .vw 
 line=$(j_entry_where "movie.avi" '.kind=="cell" and .win=="fMain" and .text=="movie.avi"')
 # shellcheck disable=SC2046
 j_click_at $(j_center "$line")
-j_await "the movie's length under its preview" ".name==\"lbMovieInfo\" and (.text | test(\"$movie_frames\"))"
+j_await "the movie's length under its preview" ".name==\"lbMovieInfo\" and (.text | contains(\"frames: $movie_frames_text \"))"
 j_shot movie-chosen
 
 j_step "extracted in the extractor window, its progress seen on the way"
@@ -56,7 +59,7 @@ j_await "the extraction under way" \
 j_shot movie-extracting
 j_step "extracting: $(jq -r 'select(.win=="fSimpleContentExtractor" and .name=="pbProgress") | "\(.value) of \(.maximum)"' "$J_LAST" | head -n1) frames"
 J_WAIT=60 j_await_gone fSimpleContentExtractor
-j_await "the movie's frames in the editor preview" ".name==\"lbFramesCount\" and .vw > 0 and (.text | test(\"$movie_frames\"))"
+j_await "the movie's frames in the editor preview" ".name==\"lbFramesCount\" and .vw > 0 and (.text | endswith(\" $movie_frames_text\"))"
 j_shot movie-preview
 j_click fMain/Button1
 j_await "the movie's frames in the second spot" ".name==\"lbFrameCount\" and .text == \"$(( picture_frames + movie_frames ))\""
