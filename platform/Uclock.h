@@ -55,9 +55,12 @@ private:
 TClock &SystemClock();
 
 // The processor time of the calling thread: now() counts only while that thread runs, so the
-// difference of two readings on one thread is the work it did in between, however long other
-// programs kept it waiting. Budgets of work (how long a picture may take to decode) run on it,
-// so that a busy machine does not turn a sound picture into an unreadable one. sleep blocks
+// difference of two readings on one thread is what it did in between, however long other
+// programs kept it waiting. Budgets of work (how long a picture may take to decode) run on it.
+// What the thread did includes what the system did for it: page faults, memory given back to
+// the system and the flushes of the other processors that go with it, interrupts that came
+// while it ran. A loaded machine stretches those to far more than the work itself, in bursts,
+// so a budget on this clock allows for them (TVideoLimits::pictureReserveMs). sleep blocks
 // the calling thread, as the system clock's does (and so moves now() hardly at all).
 class TThreadTimeClock final : public TClock
 {

@@ -54,13 +54,22 @@
 // are completed by probing the stream, for at most 1 MB, one second of the stream and a time
 // budget, after which the reader goes on with what it learnt.
 // Each picture has a time budget too, from when Next() starts on its index until the picture
-// is decoded: a picture still not decoded when it runs out, or decoded after it, counts as
-// unreadable and is neither scaled nor handed out (an index without data repeats as ever).
-// A decoder cannot be stopped inside a picture, so the budget is looked at between the
-// decoder's calls: a picture may take one call longer than its budget, never more. Both
-// budgets run on the clock of the limits: the reading thread's processor time
-// (ThreadTimeClock) unless a test gives another, so that they count the decoding work and
-// not the time a busy machine keeps the thread waiting.
+// is decoded: its own budget and the reserve, the time the pictures before it left of their
+// own budgets (at most pictureReserveMs; none before the first picture, none left after a
+// picture that ran over it). A picture still not decoded when that runs out, or decoded after
+// it, counts as unreadable and is neither scaled nor handed out. An index without data repeats
+// as ever; neither it nor an index whose data the decoder refuses changes the reserve. A
+// decoder cannot be stopped inside a picture, so the budget is looked at between the
+// decoder's calls: a picture may take one call longer than its budget and the reserve, never
+// more, and the pictures of a run take no more than their budgets together, but for that one
+// call of each late one. Both budgets run on the clock of the limits: the reading thread's
+// processor time (ThreadTimeClock) unless a test gives another, so that they do not count the
+// time a busy machine keeps the thread waiting. That time still counts what the system does
+// for the thread, which no clock tells apart from the decoding: on a loaded machine a sound
+// picture of a few microseconds' work has been charged half a second (page faults on fresh
+// memory, memory given back to the system with the flushes of the other processors that go
+// with it). The reserve takes such a burst; pictures that keep running over their budgets
+// spend it and are refused.
 //
 // Failures are eVideoError values, never texts: the reader runs on worker threads, which do
 // not read the message table; the caller turns them into message numbers.
@@ -99,11 +108,16 @@ struct TVideoLimits
     // Longest the stream is probed at opening (when its headers leave the codec or the picture
     // size open), in milliseconds.
     int probeBudgetMs = 250;
-    // Longest one picture may take to decode, in milliseconds; a picture over it is unreadable.
+    // Longest one picture may take to decode, in milliseconds; a picture over it (and over the
+    // reserve below) is unreadable.
     // Real pictures of the largest size take well under it (about 50 ms for 4096 x 4096 on a
     // desktop processor); pictures whose data claims a far larger size than it describes cost
     // the decoder much more.
     int pictureBudgetMs = 250;
+    // Longest a picture may take beyond its own budget out of what the pictures before it left
+    // of theirs, in milliseconds: bursts of the system's work that the clock charges to the
+    // reading thread (seen up to half a second on a loaded machine) cost no sound picture.
+    int pictureReserveMs = 2000;
     // The clock both budgets run on (not owned; it must outlive the reader); null for the
     // reading thread's processor time, ThreadTimeClock(). Tests give one that runs as they
     // please.

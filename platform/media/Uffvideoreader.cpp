@@ -397,6 +397,7 @@ void TFfVideoReader::Close()
     m_next = 0;
     m_frontier = 0;
     m_unreadable = 0;
+    m_budgetReserve = 0;
     m_inputEnded = false;
     m_interrupted = false;
     m_pending.clear();
@@ -632,7 +633,7 @@ bool TFfVideoReader::Next(TVideoPicture &picture)
         while (!ready.empty() && ready.front().index < m_next)
             ready.pop_front(); // a second picture for an index already given, or a late one
         if (!ready.empty() && ready.front().index == m_next) {
-            if (OverPictureBudget()) {
+            if (!SettlePictureBudget()) {
                 ready.pop_front();
                 SkipUnreadable();
                 continue;
@@ -660,9 +661,10 @@ bool TFfVideoReader::Next(TVideoPicture &picture)
             m_next = m_end;
             return false;
         }
-        if (m_fedForPicture && OverPictureBudget()) {
+        if (m_fedForPicture && OverPictureBudget(PictureTime())) {
             // Still not decoded: whatever the decoder makes of its data later comes too late
-            // (its picture, for an index already passed, is dropped).
+            // (its picture, for an index already passed, is dropped). It has spent the reserve.
+            m_budgetReserve = 0;
             SkipUnreadable();
             continue;
         }
@@ -684,9 +686,28 @@ void TFfVideoReader::SkipUnreadable()
     StartPictureBudget();
 }
 
-bool TFfVideoReader::OverPictureBudget() const
+qint64 TFfVideoReader::PictureTime() const
 {
-    return m_limits.clock && Now() - m_pictureStart > m_limits.pictureBudgetMs;
+    return Now() - m_pictureStart;
+}
+
+bool TFfVideoReader::OverPictureBudget(qint64 spent) const
+{
+    return m_limits.clock && spent > qint64(m_limits.pictureBudgetMs) + m_budgetReserve;
+}
+
+bool TFfVideoReader::SettlePictureBudget()
+{
+    const qint64 spent = PictureTime();
+    if (OverPictureBudget(spent)) {
+        m_budgetReserve = 0;
+        return false;
+    }
+    // What the picture left of its own budget goes to the reserve; what it took beyond its
+    // budget comes out of it.
+    const qint64 budget = m_limits.pictureBudgetMs;
+    m_budgetReserve = std::clamp<qint64>(m_budgetReserve + budget - spent, 0, std::max(0, m_limits.pictureReserveMs));
+    return true;
 }
 
 bool TFfVideoReader::Feed()

@@ -86,8 +86,14 @@ private:
     void StartPictureBudget();
     // The index Next() looks at gives no picture: counted, and the next index's budget starts.
     void SkipUnreadable();
-    // The picture of the index Next() looks at has taken longer than its budget.
-    bool OverPictureBudget() const;
+    // The time the index Next() looks at has taken so far, on the budgets' clock.
+    qint64 PictureTime() const;
+    // `spent` is more than the index's budget and the reserve.
+    bool OverPictureBudget(qint64 spent) const;
+    // The picture of the index Next() looks at is decoded: true when it came within its budget
+    // and the reserve, which then gains what it left of its own budget or gives what it took
+    // beyond; false when it came late, which leaves no reserve.
+    bool SettlePictureBudget();
     static int InterruptCallback(void *opaque);
     // The caller's interrupt flag is raised.
     bool InterruptRaised() const;
@@ -119,6 +125,7 @@ private:
 
     qint64 m_next = 0;       // the index Next() gives next
     qint64 m_pictureStart = 0;     // when Next() started on m_next, on the budgets' clock
+    qint64 m_budgetReserve = 0;    // what the pictures so far left of their budgets (ms)
     bool m_fedForPicture = false;  // the decoder had more data since then
     qint64 m_frontier = 0;   // every chunk before this index has been read
     qint64 m_unreadable = 0;

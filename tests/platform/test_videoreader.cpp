@@ -43,6 +43,34 @@ private:
     mutable std::atomic<qint64> m_now{0};
 };
 
+// The time a busy machine charges a reading thread on top of its work, in bursts: while the
+// reader works on the indices from `first` up to `last`, every reading of the clock is `step` ms
+// later than the one before; elsewhere the clock stands still. The reader reads its clock when
+// it starts on an index and when that index's picture is decoded, so each of those pictures is
+// charged `step`, whatever the decoding really took.
+class TChargingClock final : public TClock
+{
+public:
+    TChargingClock(qint64 first, qint64 last, qint64 step) : m_first(first), m_last(last), m_step(step) {}
+    // The reader whose index decides the charge (made after the clock, which its limits name).
+    void Watch(const TVideoReader *reader) { m_reader = reader; }
+    qint64 now() const override
+    {
+        const qint64 index = m_reader ? m_reader->NextIndex() : -1;
+        if (index >= m_first && index <= m_last)
+            m_now += m_step;
+        return m_now;
+    }
+    void sleep(int) override {}
+
+private:
+    const qint64 m_first;
+    const qint64 m_last;
+    const qint64 m_step;
+    const TVideoReader *m_reader = nullptr;
+    mutable qint64 m_now = 0;
+};
+
 TMovieShape MovieOf(eMovieCodec codec, int frames)
 {
     TMovieShape s;
@@ -771,6 +799,57 @@ TEST_F(VideoReaderTest, PicturesOverTheirTimeBudgetAreUnreadable)
             if (c.repeated[0] == false) {
                 EXPECT_GT(read[0].size(), 0u) << "the crafted pictures decode when given the time";
             }
+        }
+    }
+}
+
+TEST_F(VideoReaderTest, ABurstOfTimeChargedToOnePictureComesOutOfTheReserve)
+{
+    // A loaded machine charges the reading thread with work of the system's that is not the
+    // decoder's (page faults on fresh memory, memory given back with the flushes of the other
+    // processors that go with it): a sound picture of a few microseconds' work has been charged
+    // half a second. Each picture may take, beyond its own budget, what the pictures before it
+    // left of theirs (the reserve, at most pictureReserveMs): a burst on a sound video costs no
+    // picture, while pictures that keep running over spend the reserve and are refused as
+    // before. The first picture has no reserve yet.
+    const QByteArray bytes = MovieBytes(MovieOf(eMovieCodec::Mjpeg, 20));
+    struct Case
+    {
+        const char *what;
+        qint64 first, last, step;
+        std::vector<qint64> unreadable;
+    };
+    const Case cases[] = {
+        {"a burst over the budget, within the reserve", 10, 10, 250, {}},
+        {"the same burst on the first picture, before any reserve", 0, 0, 250, {0}},
+        {"a burst over the budget and the whole reserve", 10, 10, 401, {10}},
+        {"every picture from the tenth over its budget: the reserve runs out", 10, 19, 150, {16, 17, 18, 19}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(deferred ? "deferred" : "scaled");
+            TChargingClock clock(c.first, c.last, c.step);
+            TVideoLimits limits;
+            limits.clock = &clock;
+            limits.pictureBudgetMs = 100;
+            limits.pictureReserveMs = 300;
+            TVideoReader reader(limits);
+            clock.Watch(&reader);
+            ASSERT_EQ(int(reader.OpenMemory(bytes)), int(eVideoError::None));
+            reader.SetTargetSize(Target);
+            reader.SetDeferredScaling(deferred);
+            std::vector<qint64> given;
+            for (TVideoPicture picture; reader.Next(picture);) {
+                EXPECT_FALSE(picture.repeated) << "index " << picture.index;
+                given.push_back(picture.index);
+            }
+            std::vector<qint64> missing;
+            for (qint64 index = 0; index < 20; ++index)
+                if (std::find(given.begin(), given.end(), index) == given.end())
+                    missing.push_back(index);
+            EXPECT_EQ(missing, c.unreadable);
+            EXPECT_EQ(reader.Unreadable(), qint64(c.unreadable.size()));
         }
     }
 }
