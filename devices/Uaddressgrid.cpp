@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -692,21 +692,19 @@ TAddressFileRead ImportAddressingFile(TAddressGrid &grid, const QString &path)
     QFile file(path);
     TAddressFileRead result;
     result.outcome = TAddressFileRead::afError;
-    if (TSystemError why; !OpenFileForReading(file, QIODevice::ReadOnly, &why)) {
+    if (!OpenFileForReading(file, QIODevice::ReadOnly, &result.why)) {
         result.reason = TAddressFileRead::arUnreadable;
-        // The system's text, as Qt gives it; a file refused for its kind in the program's words.
-        result.error = why.Reason() == eSystemReason::NotRegularFile ? Msg(MsgReasonNotRegularFile)
-                                                                     : QString::fromLocal8Bit(std::strerror(why.code));
         return result;
     }
     if (file.size() > MaxAddressingFileSize) {
         result.reason = TAddressFileRead::arTooLarge;
         return result;
     }
+    errno = 0;
     const QByteArray bytes = file.read(MaxAddressingFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         result.reason = TAddressFileRead::arUnreadable;
-        result.error = file.errorString();
+        result.why = LastSystemError();
         return result;
     }
     return ImportAddressingBytes(grid, bytes);

@@ -25,6 +25,7 @@
 //     if (const auto check = grid.ValidateAddresses(); !check.ok) ...
 
 #include "model/Utvx5display.h"
+#include "platform/Ufileio.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -296,7 +297,7 @@ struct TAddressFileRead
     // Why a file was refused.
     enum eReason : uint8_t {
         arNone = 0,
-        arUnreadable = 1,   // the file could not be opened or read (error: the system's text)
+        arUnreadable = 1,   // the file could not be opened or read (why: the system's reason)
         arTooLarge = 2,     // more than MaxAddressingFileSize bytes
         arDocumentType = 3, // a document type declaration
         arNotXml = 4,       // not well-formed (error: the XML reader's text, line and column)
@@ -304,11 +305,12 @@ struct TAddressFileRead
     };
     eOutcome outcome = afNoChange;
     eReason reason = arNone;
-    QString error;              // the system's or the XML reader's text, when there is one
+    QString error;              // the XML reader's text, when there is one
+    TSystemError why;           // why the system did not let the file be read, when it did not
     std::vector<TBoard> boards; // the accepted board children, in document order
 
-    // Message 172, then the language's ": " (Labelled) and the system's or XML reader's
-    // text when there is one.
+    // Message 172, then the language's ": " (Labelled) and the XML reader's text when there is
+    // one. The window adds the system's reason in the language's words (WithSystemReason).
     QString Text() const;
 };
 // Reads an addressing file's bytes. Refused (afError): more than MaxAddressingFileSize

@@ -437,7 +437,7 @@ void TfDisplayAdresses::acImportExecute()
     EndCellEdit(true);
     const TAddressFileRead read = ImportAddressingFile(m_grid, path);
     if (read.outcome == TAddressFileRead::afError) {
-        MsgError(read.Text(), this);
+        MsgError(WithSystemReason(read.Text(), read.why), this);
         return;
     }
     SG->GridChanged();

@@ -597,20 +597,21 @@ TEST(AddressingFile, DamagedFiles)
     TAddressGrid grid = GridOf(Kind(2, 1, dtRectSingle, 0));
     const TAddressFileRead missing = ImportAddressingFile(grid, QStringLiteral("/nonexistent/a.krvvx5a"));
     EXPECT_EQ(missing.reason, TAddressFileRead::arUnreadable);
+    EXPECT_EQ(missing.why.Reason(), eSystemReason::NotFound);
     SetMsg(172, QStringLiteral("Error"));
-    EXPECT_TRUE(missing.Text().startsWith(QStringLiteral("Error: ")));
+    // The system's reason is the window's to word (WithSystemReason).
+    EXPECT_EQ(missing.Text(), QStringLiteral("Error"));
     EXPECT_EQ(TAddressFileRead().Text(), QStringLiteral("Error"));
 
-    // A named pipe is refused with the reason in the program's words, never waited on.
+    // A named pipe is refused with its reason, never waited on.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const vx5test::TNamedPipe pipe(dir.filePath(QStringLiteral("pipe.krvvx5a")));
     ASSERT_TRUE(pipe.Made());
-    SetMsg(MsgReasonNotRegularFile, QStringLiteral("not a regular file"));
     const TAddressFileRead piped = ImportAddressingFile(grid, dir.filePath(QStringLiteral("pipe.krvvx5a")));
     EXPECT_EQ(piped.outcome, TAddressFileRead::afError);
     EXPECT_EQ(piped.reason, TAddressFileRead::arUnreadable);
-    EXPECT_EQ(piped.Text(), QStringLiteral("Error: not a regular file"));
+    EXPECT_EQ(piped.why.Reason(), eSystemReason::NotRegularFile);
     EXPECT_EQ(pipe.ReadersThatWaited(), 0);
     ResetMessages();
 }

@@ -328,6 +328,40 @@ TEST_F(Addressing, DamagedFilesChangeNothingAndSayWhy)
     }
 }
 
+// A file the system does not let the import read: the reason in the language's words after the
+// language's own colon, never the system's English text.
+TEST_F(Addressing, AnImportTheSystemRefusesSaysWhyInTheLanguage)
+{
+    struct Case
+    {
+        const char *what;
+        const char *language;
+        QString path;
+        int reason;
+    };
+    const Case cases[] = {
+        {"a file that does not exist", "EN", DocumentsHome() + QStringLiteral("/no such grid.krvvx5a"),
+         MsgReasonNotFound},
+        {"a file that does not exist, in French", "FR", DocumentsHome() + QStringLiteral("/no such grid.krvvx5a"),
+         MsgReasonNotFound},
+        {"a folder, in Polish", "PL", DocumentsHome(), MsgReasonIsFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Script().Clear();
+        UseLanguage(QString::fromLatin1(c.language));
+        auto form = Open(Display(2, 1, dtRectSingle));
+        form->Grid().SetCellText(1, 1, QStringLiteral("ABCD"));
+        Script().AnswerOpenFile(c.path);
+        Script().AnswerMessageBox(dbOk);
+        form->acImport->trigger();
+        ASSERT_EQ(Script().Asked().size(), 2u);
+        EXPECT_EQ(Script().Asked()[1].text, Labelled(Msg(172), Msg(c.reason)));
+        EXPECT_EQ(Script().Asked()[1].icon, TDialogIcon::Error);
+        EXPECT_EQ(form->Grid().CellText(1, 1), QStringLiteral("ABCD"));
+    }
+}
+
 TEST_F(Addressing, AFailedExportNamesThePathAndWhy)
 {
     auto form = Open(Display(2, 1, dtRectSingle));
