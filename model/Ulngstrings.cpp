@@ -90,7 +90,6 @@ void SetMessageNumbers(const QLocale &locale)
     Numbers().setNumberOptions(QLocale::DefaultNumberOptions);
 }
 
-
 int ErrorMessageNumber(uint8_t code)
 {
     // Message number of codes 0..20, in code order.

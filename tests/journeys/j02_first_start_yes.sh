@@ -13,11 +13,7 @@ j_await_window fDisplaysKindAndSize
 j_await_gone fQuestion
 
 j_step "a single-sided rectangle of 6 x 2 modules of the first module type"
-j_click rbRegular
-j_fill edWidth 6
-j_fill edHeight 2
-j_click cbBoardType
-j_key Down Return
+j_fill_kind_and_size 6 2
 j_readme_shot kind-and-size fDisplaysKindAndSize
 j_click fDisplaysKindAndSize/btnOk
 

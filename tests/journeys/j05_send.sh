@@ -66,11 +66,7 @@ j_click fDisplayInfo/Button3
 j_await_gone fDisplayInfo
 j_click acSize
 j_await_window fDisplaysKindAndSize
-j_click rbRegular
-j_fill edWidth 4
-j_fill edHeight 1
-j_click cbBoardType
-j_key Down Return
+j_fill_kind_and_size 4 1
 j_click fDisplaysKindAndSize/btnOk
 j_await_gone fDisplaysKindAndSize
 j_await "the display's kind and size in the list" \

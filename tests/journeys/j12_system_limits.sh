@@ -59,11 +59,7 @@ j_await_window fQuestion
 j_click fQuestion/btnOk
 j_await_window fDisplaysKindAndSize
 j_await_gone fQuestion
-j_click rbRegular
-j_fill edWidth 4
-j_fill edHeight 1
-j_click cbBoardType
-j_key Down Return
+j_fill_kind_and_size 4 1
 j_click fDisplaysKindAndSize/btnOk
 
 j_step "the settings' save says why it cannot write over the pipe; the window comes"

@@ -681,14 +681,22 @@ j_first_start_answers()
   j_click fQuestion/btnOk
   j_await_window fDisplaysKindAndSize
   j_await_gone fQuestion
+  j_fill_kind_and_size "$width" "$height"
+  j_click fDisplaysKindAndSize/btnOk
+  j_await_window fMain
+  j_await_gone fDisplaysKindAndSize
+}
+
+# j_fill_kind_and_size WIDTH HEIGHT: a single-sided rectangle of WIDTH x HEIGHT modules of the
+# first module type chosen on the kind-and-size page shown (the dialog or the wizard's page).
+j_fill_kind_and_size()
+{
+  local width=$1 height=$2
   j_click rbRegular
   j_fill edWidth "$width"
   j_fill edHeight "$height"
   j_click cbBoardType
   j_key Down Return
-  j_click fDisplaysKindAndSize/btnOk
-  j_await_window fMain
-  j_await_gone fDisplaysKindAndSize
 }
 
 # j_requires JQ_CONDITION WHAT: ends the journey as skipped (status 77) when the program shows
@@ -809,11 +817,7 @@ j_new_display()
   j_fill edIP 127.0.0.1
   j_fill edPort "$J_SIM_PORT"
   j_click btnNext
-  j_click rbRegular
-  j_fill edWidth "$width"
-  j_fill edHeight "$height"
-  j_click cbBoardType
-  j_key Down Return
+  j_fill_kind_and_size "$width" "$height"
   j_click btnNext
   # The addressing page: the address printed on each module.
   j_fill_addresses SG

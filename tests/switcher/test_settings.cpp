@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <array>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -561,15 +562,25 @@ TEST_F(Language, QtsOwnTextsFollowTheLocaleAtStartAndTheButtons)
     w.sbEN->click();
 }
 
+namespace {
+
+// The keypad's languages, each with its texts.
+struct TKeypadLanguage
+{
+    const char *code;
+    const switcher::TSwitcherTexts &texts;
+};
+
+std::array<TKeypadLanguage, 2> KeypadLanguages()
+{
+    return {{{"EN", switcher::EnglishTexts()}, {"PL", switcher::PolishTexts()}}};
+}
+
+} // namespace
+
 TEST(SwitcherTexts, SloganAndRightsLineAreTheEditorsMessagesZeroAndOne)
 {
-    struct Case
-    {
-        const char *code;
-        const switcher::TSwitcherTexts &texts;
-    };
-    const Case cases[] = {{"EN", switcher::EnglishTexts()}, {"PL", switcher::PolishTexts()}};
-    for (const Case &c : cases) {
+    for (const TKeypadLanguage &c : KeypadLanguages()) {
         SCOPED_TRACE(c.code);
         const QString code = QString::fromLatin1(c.code);
         ASSERT_FALSE(EditorMessage(code, 0).isEmpty());
@@ -583,13 +594,7 @@ TEST(SwitcherTexts, SloganAndRightsLineAreTheEditorsMessagesZeroAndOne)
 // (message 486) for any other, never the system's English text.
 TEST(SwitcherTexts, ReasonsAreTheEditorsMessages)
 {
-    struct Case
-    {
-        const char *code;
-        const switcher::TSwitcherTexts &texts;
-    };
-    const Case cases[] = {{"EN", switcher::EnglishTexts()}, {"PL", switcher::PolishTexts()}};
-    for (const Case &c : cases) {
+    for (const TKeypadLanguage &c : KeypadLanguages()) {
         SCOPED_TRACE(c.code);
         const QString code = QString::fromLatin1(c.code);
         // The editor's reason messages, in the order of eSystemReason.
